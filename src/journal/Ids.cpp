@@ -1,0 +1,81 @@
+#include "Ids.h"
+
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr int kRadix = 36;
+
+int digitValue(char c)
+{
+    return c <= '9' ? c - '0' : c - 'a' + 10;
+}
+
+} // namespace
+
+namespace Ids {
+
+QString base36(quint64 value)
+{
+    char buffer[16];
+    int at = sizeof buffer;
+    do {
+        buffer[--at] = kDigits[value % kRadix];
+        value /= kRadix;
+    } while (value != 0);
+    return QString::fromLatin1(buffer + at, qsizetype(sizeof buffer) - at);
+}
+
+QString base36Fraction(double fraction, int maxDigits)
+{
+    // Digits are produced until the rest is within half a unit in the last place of the input,
+    // rounding the last digit to nearest, so the text is the shortest that denotes the double.
+    std::string digits;
+    double delta = 0.5 * (std::nextafter(fraction, 2.0) - fraction);
+    delta = std::max(std::nextafter(0.0, 1.0), delta);
+    if (fraction >= delta) {
+        do {
+            fraction *= kRadix;
+            delta *= kRadix;
+            const int digit = static_cast<int>(fraction);
+            digits.push_back(kDigits[digit]);
+            fraction -= digit;
+            if ((fraction > 0.5 || (fraction == 0.5 && (digit & 1))) && fraction + delta > 1) {
+                // Round up, carrying into earlier digits.
+                while (!digits.empty()) {
+                    const int last = digitValue(digits.back());
+                    digits.pop_back();
+                    if (last + 1 < kRadix) {
+                        digits.push_back(kDigits[last + 1]);
+                        break;
+                    }
+                }
+                break;
+            }
+        } while (fraction >= delta);
+    }
+    if (qsizetype(digits.size()) > maxDigits)
+        digits.resize(size_t(maxDigits));
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+}
+
+QString make(const Clock &clock, RandomSource &random, int randomDigits)
+{
+    return base36(quint64(clock.msecsSinceEpoch())) + base36Fraction(random.uniform(), randomDigits);
+}
+
+QString entryId(const Clock &clock, RandomSource &random)
+{
+    return make(clock, random, 6);
+}
+
+QString customTagId(const Clock &clock, RandomSource &random)
+{
+    return u"c_" + make(clock, random, 4);
+}
+
+} // namespace Ids

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "PersistedStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using OrderedJson = nlohmann::ordered_json;
+
+// A persisted store whose state is a small JSON object kept in member order: the defaults give
+// the declared fields and their order; stored members the store does not know are kept after
+// them and written back. Typed accessors read through, falling back to the default when a stored
+// value has another type.
+class JsonStore : public PersistedStore
+{
+    Q_OBJECT
+
+public:
+    [[nodiscard]] const OrderedJson &state() const { return m_state; }
+
+protected:
+    JsonStore(QString key, KeyValueStorage &storage, OrderedJson defaults, QObject *parent);
+
+    // Replaces the named fields whole (a shallow merge), then notifies and writes.
+    void set(std::vector<std::pair<std::string, OrderedJson>> fields);
+
+    [[nodiscard]] const OrderedJson &field(const char *name) const;
+    [[nodiscard]] bool boolField(const char *name) const;
+    [[nodiscard]] int intField(const char *name) const;
+
+    [[nodiscard]] QByteArray stateJson() const override;
+    Stored applyStored(const QByteArray &text) override;
+
+private:
+    OrderedJson m_defaults;
+    OrderedJson m_state;
+};
+
+// Text conversions between Qt and the JSON library, which holds UTF-8.
+inline std::string toJson(const QString &text)
+{
+    return text.toStdString();
+}
+inline QString fromJson(const OrderedJson &value)
+{
+    return value.is_string() ? QString::fromStdString(value.get_ref<const std::string &>())
+                             : QString();
+}
+// Compact JSON text, characters outside ASCII written as themselves.
+QByteArray dumpJson(const OrderedJson &value);

@@ -1,0 +1,163 @@
+#include "MoodStore.h"
+
+#include "DateKeys.h"
+#include "Ids.h"
+#include "MoodStateCodec.h"
+#include "StorageKeys.h"
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kDemoDays = 90;
+constexpr double kDemoEmptyDay = 0.18;
+constexpr double kDemoTagChance = 0.22;
+const char16_t *const kDemoTags[] = {u"p_work",  u"p_study", u"p_sport",  u"p_friend",
+                                     u"p_sleep", u"p_food",  u"p_rest",   u"p_family",
+                                     u"p_stress", u"p_fun"};
+
+} // namespace
+
+MoodStore::MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
+                     QObject *parent)
+    : PersistedStore(StorageKeys::mood, storage, parent)
+    , m_clock(clock)
+    , m_random(random)
+{
+    startHydration();
+}
+
+void MoodStore::upsert(const Draft &draft)
+{
+    const QString now = m_clock.isoTimestamp();
+    const MoodEntry *existing = m_state.entries.find(draft.entryDate);
+    MoodEntry entry{
+        .id = existing ? existing->id : Ids::entryId(m_clock, m_random),
+        .entryDate = draft.entryDate,
+        .score = draft.score,
+        .note = draft.note,
+        .tagIds = draft.tagIds,
+        .createdAt = existing ? existing->createdAt : now,
+        .updatedAt = now,
+    };
+    m_state.entries.put(draft.entryDate, std::move(entry));
+    m_state.entriesVerbatim.reset();
+    QStringList deleted = m_state.deletedDates;
+    deleted.removeAll(draft.entryDate);
+    setDeletedDates(std::move(deleted));
+    commit();
+}
+
+void MoodStore::remove(const QString &date)
+{
+    m_state.entries.remove(date);
+    m_state.entriesVerbatim.reset();
+    QStringList deleted = m_state.deletedDates;
+    if (!deleted.contains(date))
+        deleted.append(date);
+    setDeletedDates(std::move(deleted));
+    commit();
+}
+
+void MoodStore::clearDeleted()
+{
+    setDeletedDates({});
+    commit();
+}
+
+std::optional<MoodEntry> MoodStore::getByDate(const QString &date) const
+{
+    const MoodEntry *entry = m_state.entries.find(date);
+    return entry ? std::optional<MoodEntry>(*entry) : std::nullopt;
+}
+
+QList<MoodEntry> MoodStore::all() const
+{
+    const auto entries = m_state.entries.entries();
+    QList<MoodEntry> list(entries.begin(), entries.end());
+    std::stable_sort(list.begin(), list.end(), [](const MoodEntry &a, const MoodEntry &b) {
+        return a.entryDate > b.entryDate;
+    });
+    return list;
+}
+
+void MoodStore::seedDemo()
+{
+    const QString now = m_clock.isoTimestamp();
+    const QDate today = m_clock.today();
+    MoodJournal filled = m_state.entries;
+    for (int t = 0; t < kDemoDays; ++t) {
+        // Calendar arithmetic on the date alone: a daylight-saving change cannot skip a day.
+        const QString date = DateKeys::toKey(today.addDays(-t));
+        if (filled.contains(date))
+            continue;
+        if (m_random.uniform() < kDemoEmptyDay)
+            continue;
+        const double u = m_random.uniform();
+        MoodEntry entry;
+        entry.entryDate = date;
+        entry.score = int(std::floor(6 + 4 * (u - 0.45) + 0.5));
+        for (const char16_t *tag : kDemoTags) {
+            if (m_random.uniform() < kDemoTagChance)
+                entry.tagIds.append(QString::fromUtf16(tag));
+        }
+        entry.id = Ids::entryId(m_clock, m_random);
+        entry.createdAt = now;
+        entry.updatedAt = now;
+        filled.put(date, std::move(entry));
+    }
+    m_state.entries = std::move(filled);
+    m_state.entriesVerbatim.reset();
+    commit();
+}
+
+void MoodStore::clearAll()
+{
+    m_state.entries.clear();
+    m_state.entriesVerbatim.reset();
+    setDeletedDates({});
+    commit();
+}
+
+void MoodStore::setDeletedDates(QStringList dates)
+{
+    m_state.deletedDates = std::move(dates);
+    m_state.deletedDatesVerbatim.reset();
+}
+
+QByteArray MoodStore::stateJson() const
+{
+    return MoodStateCodec::writeState(m_state);
+}
+
+PersistedStore::Stored MoodStore::applyStored(const QByteArray &text)
+{
+    MoodStateCodec::Envelope envelope = MoodStateCodec::read(text);
+    switch (envelope.outcome) {
+    case MoodStateCodec::Outcome::Invalid: return Stored::Unreadable;
+    case MoodStateCodec::Outcome::NoState: return Stored::NotApplied;
+    case MoodStateCodec::Outcome::OtherVersion: return Stored::OtherVersion;
+    case MoodStateCodec::Outcome::Parsed: break;
+    }
+    StoredMoodState &stored = envelope.state;
+    if (stored.entries) {
+        m_state.entries = std::move(*stored.entries);
+        m_state.entriesVerbatim = std::move(stored.entriesVerbatim);
+    }
+    if (stored.deletedDates) {
+        m_state.deletedDates = std::move(*stored.deletedDates);
+        m_state.deletedDatesVerbatim = std::move(stored.deletedDatesVerbatim);
+    }
+    for (auto &[key, value] : stored.extras) {
+        auto it = std::find_if(m_state.extras.begin(), m_state.extras.end(),
+                               [&](const auto &extra) { return extra.first == key; });
+        if (it != m_state.extras.end())
+            it->second = std::move(value);
+        else
+            m_state.extras.emplace_back(std::move(key), std::move(value));
+    }
+    return Stored::Applied;
+}
