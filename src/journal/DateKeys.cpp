@@ -27,17 +27,22 @@ QString toKey(QDate date)
 
 QDate fromKey(QStringView key)
 {
+    // Digits only: toInt() would also take a sign or a space, e.g. "2025- 1-05".
     if (key.size() != 10 || key[4] != u'-' || key[7] != u'-')
         return {};
-    bool ok = false;
-    const int year = key.first(4).toInt(&ok);
-    if (!ok)
-        return {};
-    const int month = key.sliced(5, 2).toInt(&ok);
-    if (!ok)
-        return {};
-    const int day = key.sliced(8, 2).toInt(&ok);
-    return ok ? QDate(year, month, day) : QDate();
+    int fields[3] = {0, 0, 0};
+    int field = 0;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (i == 4 || i == 7) {
+            ++field;
+            continue;
+        }
+        const char16_t c = key[i].unicode();
+        if (c < u'0' || c > u'9')
+            return {};
+        fields[field] = fields[field] * 10 + (c - u'0');
+    }
+    return QDate(fields[0], fields[1], fields[2]);
 }
 
 QString today(const Clock &clock)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ChatMessage.h"
+#include "journal/JsonStore.h"
+
+#include <QList>
+
+// The conversation with the companion, oldest message first, persisted under "velto-chat".
+class ChatStore final : public JsonStore
+{
+    Q_OBJECT
+
+public:
+    explicit ChatStore(KeyValueStorage &storage, QObject *parent = nullptr);
+
+    [[nodiscard]] QList<ChatMessage> messages() const;
+    void setMessages(const QList<ChatMessage> &messages);
+    // Takes the messages as the service sent them, members this program does not read included;
+    // anything but an array empties the conversation.
+    void setMessages(OrderedJson messages);
+    void add(const ChatMessage &message);
+    void clear();
+
+private:
+    [[nodiscard]] OrderedJson storedMessages() const;
+};

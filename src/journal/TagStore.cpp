@@ -1,0 +1,78 @@
+#include "TagStore.h"
+
+#include "Ids.h"
+#include "PresetTags.h"
+#include "StorageKeys.h"
+
+namespace {
+
+Tag tagFromJson(const OrderedJson &object)
+{
+    Tag tag{fromJson(object.value("id", OrderedJson())), fromJson(object.value("name", OrderedJson())),
+            fromJson(object.value("category", OrderedJson())), std::nullopt};
+    const auto isPreset = object.find("isPreset");
+    if (isPreset != object.end() && isPreset->is_boolean())
+        tag.isPreset = isPreset->get<bool>();
+    return tag;
+}
+
+} // namespace
+
+TagStore::TagStore(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
+                   QObject *parent)
+    : JsonStore(StorageKeys::tags, storage, {{"customTags", OrderedJson::array()}}, parent)
+    , m_clock(clock)
+    , m_random(random)
+{
+}
+
+OrderedJson TagStore::storedTags() const
+{
+    const OrderedJson &tags = field("customTags");
+    return tags.is_array() ? tags : OrderedJson::array();
+}
+
+QList<Tag> TagStore::customTags() const
+{
+    QList<Tag> tags;
+    for (const OrderedJson &tag : storedTags()) {
+        if (tag.is_object())
+            tags.append(tagFromJson(tag));
+    }
+    return tags;
+}
+
+Tag TagStore::addTag(const QString &name)
+{
+    Tag tag{Ids::customTagId(m_clock, m_random), name, QStringLiteral("自定义"), std::nullopt};
+    OrderedJson tags = storedTags();
+    tags.push_back({{"id", toJson(tag.id)}, {"name", toJson(tag.name)},
+                    {"category", toJson(tag.category)}});
+    set({{"customTags", std::move(tags)}});
+    return tag;
+}
+
+void TagStore::removeTag(const QString &id)
+{
+    const std::string wanted = toJson(id);
+    OrderedJson kept = OrderedJson::array();
+    for (const OrderedJson &tag : storedTags()) {
+        if (!tag.is_object() || tag.value("id", OrderedJson()) != wanted)
+            kept.push_back(tag);
+    }
+    set({{"customTags", std::move(kept)}});
+}
+
+QList<Tag> TagStore::allTags() const
+{
+    return PRESET_TAGS + customTags();
+}
+
+std::optional<Tag> TagStore::byId(const QString &id) const
+{
+    for (const Tag &tag : allTags()) {
+        if (tag.id == id)
+            return tag;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,241 @@
+#include "journal/FileStorage.h"
+#include "journal/MoodStore.h"
+#include "journal/StorageKeys.h"
+#include "shell/RandomSource.h"
+#include "support/Golden.h"
+#include "support/MemoryStorage.h"
+#include "support/TestSetup.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+MoodStore::Draft draft(const char *date, int score, const QString &note = {},
+                       QStringList tags = {})
+{
+    return {.entryDate = QString::fromLatin1(date), .score = score, .note = note,
+            .tagIds = std::move(tags)};
+}
+
+QStringList keysOf(const MoodJournal &journal)
+{
+    QStringList keys;
+    for (qsizetype i = 0; i < journal.size(); ++i)
+        keys.append(journal.keyAt(i));
+    return keys;
+}
+
+} // namespace
+
+class TestMoodStore : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MoodStore> hydrated(KeyValueStorage &storage, const Clock &clock,
+                                        RandomSource &random)
+    {
+        auto store = std::make_unique<MoodStore>(storage, clock, random);
+        if (!QTest::qWaitFor([&] { return store->hasHydrated(); }))
+            qFatal("store did not hydrate");
+        return store;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void savingADateAgainKeepsItsIdentity()
+    {
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5, 0.25});
+        auto store = hydrated(storage, clock, random);
+
+        store->upsert(draft("2025-01-01", 9, QStringLiteral("升职了"), {QStringLiteral("p_work")}));
+        const MoodEntry first = *store->getByDate(QStringLiteral("2025-01-01"));
+        QCOMPARE(first.id, QStringLiteral("m5d4ruo0i"));
+        QCOMPARE(first.createdAt, QStringLiteral("2025-01-01T00:00:00.000Z"));
+
+        clock.advanceMSecs(90'061'001);
+        store->upsert(draft("2025-01-01", 4));
+        const MoodEntry second = *store->getByDate(QStringLiteral("2025-01-01"));
+        QCOMPARE(second.id, first.id);
+        QCOMPARE(second.createdAt, first.createdAt);
+        QCOMPARE(second.updatedAt, QStringLiteral("2025-01-02T01:01:01.001Z"));
+        QCOMPARE(second.score, 4);
+        QVERIFY(second.note.isEmpty());
+        QVERIFY(second.tagIds.isEmpty());
+        QCOMPARE(store->entries().size(), 1);
+        QCOMPARE(storage.writes.size(), 2); // every operation writes through at once
+    }
+
+    void deletionsAreRemembered()
+    {
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        auto store = hydrated(storage, clock, random);
+
+        store->upsert(draft("2024-12-30", 5));
+        store->remove(QStringLiteral("2024-12-30"));
+        store->remove(QStringLiteral("2024-12-29")); // no entry: still remembered
+        store->remove(QStringLiteral("2024-12-29"));
+        QVERIFY(store->entries().isEmpty());
+        QCOMPARE(store->deletedDates(),
+                 QStringList({QStringLiteral("2024-12-30"), QStringLiteral("2024-12-29")}));
+
+        store->upsert(draft("2024-12-30", 6)); // saving takes the date out again
+        QCOMPARE(store->deletedDates(), QStringList{QStringLiteral("2024-12-29")});
+
+        store->clearAll();
+        QVERIFY(store->entries().isEmpty());
+        QVERIFY(store->deletedDates().isEmpty()); // cleared entries are not deletions
+        store->upsert(draft("2024-12-28", 6));
+        store->clearDeleted();
+        QCOMPARE(store->entries().size(), 1);
+    }
+
+    void allListsNewestFirst()
+    {
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-01-02T08:00:00");
+        ScriptedRandom random({0.5});
+        auto store = hydrated(storage, clock, random);
+        QVERIFY(store->all().isEmpty());
+        store->upsert(draft("2024-12-31", 3));
+        store->upsert(draft("2025-01-01", 4));
+        store->upsert(draft("2024-02-29", 5));
+        QStringList dates;
+        for (const MoodEntry &entry : store->all())
+            dates.append(entry.entryDate);
+        QCOMPARE(dates, QStringList({QStringLiteral("2025-01-01"), QStringLiteral("2024-12-31"),
+                                     QStringLiteral("2024-02-29")}));
+    }
+
+    void envelopeMatchesGolden()
+    {
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5, 0.123456789});
+        auto store = hydrated(storage, clock, random);
+        store->upsert(draft("2025-01-01", 9, QStringLiteral("  \"好\"\t\\\n"),
+                            {QStringLiteral("p_work"), QStringLiteral("c_m5d4ruo0i")}));
+        clock.advanceMSecs(1000);
+        store->upsert(draft("2024-12-31", 2, QString(QChar(0x1f)) + u"é"));
+        store->remove(QStringLiteral("2024-12-25"));
+        QCOMPARE_GOLDEN(QStringLiteral("mood-envelope.json"), storage.values.value(StorageKeys::mood));
+        QVERIFY(!storage.values.value(StorageKeys::mood).contains("upsert"));
+    }
+
+    void orderAndContentSurviveARestart()
+    {
+        QTemporaryDir folder;
+        FixedClock clock = clockAt("2025-03-01T21:00:00");
+        ScriptedRandom random({0.3, 0.7});
+        QByteArray before;
+        {
+            FileStorage storage(folder.path(), clock);
+            auto store = hydrated(storage, clock, random);
+            for (const char *date : {"2025-02-10", "2025-01-05", "2025-02-28", "2024-12-01"})
+                store->upsert(draft(date, 6, QStringLiteral("记一笔")));
+            store->upsert(draft("2025-01-05", 2, QStringLiteral("改过")));
+            store->remove(QStringLiteral("2025-02-28"));
+            store->upsert(draft("2025-02-28", 7)); // saved again: counts as added anew
+            before = store->envelope();
+        }
+        FileStorage storage(folder.path(), clock);
+        auto store = hydrated(storage, clock, random);
+        QCOMPARE(keysOf(store->entries()),
+                 QStringList({QStringLiteral("2025-02-10"), QStringLiteral("2025-01-05"),
+                              QStringLiteral("2024-12-01"), QStringLiteral("2025-02-28")}));
+        QCOMPARE(store->getByDate(QStringLiteral("2025-01-05"))->note, QStringLiteral("改过"));
+        QCOMPARE(store->envelope(), before);
+    }
+
+    void demoDataFillsNinetyDaysWithoutReplacing()
+    {
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-06-15T12:00:00");
+        // The upsert's id draw; then day 0: kept (0.5), score u=0.45 → 6, tags: only p_work and
+        // p_fun, id draw; day 1: skipped (0.1); from day 2 the scripted list repeats.
+        ScriptedRandom random({0.7, 0.5, 0.45, 0.0, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.21, 0.5,
+                               0.1, 0.1});
+        auto store = hydrated(storage, clock, random);
+        store->upsert(draft("2025-06-13", 10, QStringLiteral("mine")));
+        const qsizetype writesBefore = storage.writes.size();
+        store->seedDemo();
+        QCOMPARE(storage.writes.size(), writesBefore + 1); // one change
+
+        const MoodJournal &journal = store->entries();
+        QCOMPARE(journal.keyAt(0), QStringLiteral("2025-06-13"));
+        QCOMPARE(journal.keyAt(1), QStringLiteral("2025-06-15")); // today first, then backwards
+        const MoodEntry today = *journal.find(QStringLiteral("2025-06-15"));
+        QCOMPARE(today.score, 6);
+        QCOMPARE(today.tagIds, QStringList({QStringLiteral("p_work"), QStringLiteral("p_fun")}));
+        QVERIFY(today.note.isEmpty());
+        QCOMPARE(today.createdAt, QStringLiteral("2025-06-15T04:00:00.000Z"));
+        QVERIFY(!journal.contains(QStringLiteral("2025-06-14")));
+        QCOMPARE(journal.find(QStringLiteral("2025-06-13"))->note, QStringLiteral("mine"));
+    }
+
+    void demoScoresFollowTheDraw_data()
+    {
+        QTest::addColumn<double>("u");
+        QTest::addColumn<int>("score");
+        QTest::newRow("lowest") << 0.0 << 4;
+        QTest::newRow("below 5") << 0.074 << 4;
+        QTest::newRow("half rounds up") << 0.075 << 5;
+        QTest::newRow("middle") << 0.45 << 6;
+        QTest::newRow("top") << 0.999 << 8;
+    }
+    void demoScoresFollowTheDraw()
+    {
+        QFETCH(double, u);
+        QFETCH(int, score);
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-06-15T12:00:00");
+        ScriptedRandom random({0.5, u, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.5});
+        auto store = hydrated(storage, clock, random);
+        store->seedDemo();
+        QCOMPARE(store->entries().entries().front().score, score);
+    }
+
+    void demoDataIsPlausibleAcrossADaylightSavingChange()
+    {
+        MemoryStorage storage;
+        // 90 days back from here crosses the March change in New York.
+        FixedClock clock = clockAt("2025-04-20T00:30:00", "America/New_York");
+        SeededRandom random(2025);
+        auto store = hydrated(storage, clock, random);
+        store->seedDemo();
+
+        const MoodJournal &journal = store->entries();
+        QVERIFY2(journal.size() > 55 && journal.size() < 90, qPrintable(QString::number(journal.size())));
+        QDate previous;
+        for (qsizetype i = 0; i < journal.size(); ++i) {
+            const MoodEntry &entry = journal.entries()[size_t(i)];
+            const QDate date = QDate::fromString(entry.entryDate, Qt::ISODate);
+            QVERIFY(date <= QDate(2025, 4, 20) && date >= QDate(2025, 1, 21));
+            if (previous.isValid())
+                QVERIFY(date < previous); // strictly backwards, one key per day
+            previous = date;
+            QVERIFY(entry.score >= 4 && entry.score <= 8);
+            QVERIFY(entry.note.isEmpty());
+        }
+        // Every one of the 90 days taken: nothing is added and nothing is drawn.
+        MemoryStorage fullStorage;
+        ScriptedRandom noSkips({0.9});
+        auto full = hydrated(fullStorage, clock, noSkips);
+        full->seedDemo();
+        QCOMPARE(full->entries().size(), 90);
+        const qsizetype draws = noSkips.drawn();
+        full->seedDemo();
+        QCOMPARE(full->entries().size(), 90);
+        QCOMPARE(noSkips.drawn(), draws);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMoodStore)
+#include "tst_moodstore.moc"
