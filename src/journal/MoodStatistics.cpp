@@ -48,11 +48,11 @@ int keyMonth(const QString &key)
 {
     if (key.size() < 7)
         return 0;
-    const QChar tens = key[5];
-    const QChar ones = key[6];
-    if (!tens.isDigit() || !ones.isDigit())
+    const char16_t tens = key[5].unicode();
+    const char16_t ones = key[6].unicode();
+    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
         return 0;
-    const int month = tens.digitValue() * 10 + ones.digitValue();
+    const int month = (tens - u'0') * 10 + (ones - u'0');
     return month >= 1 && month <= 12 ? month : 0;
 }
 
@@ -62,7 +62,7 @@ std::optional<int> scoreOn(const MoodJournal &journal, const QString &key)
     return entry ? std::optional<int>(entry->score) : std::nullopt;
 }
 
-template<typename Keep>
+template <typename Keep>
 QList<MoodStatistics::TagCount> countTags(std::span<const MoodEntry> entries, int limit, Keep keep)
 {
     QList<MoodStatistics::TagCount> counts;
@@ -81,7 +81,7 @@ QList<MoodStatistics::TagCount> countTags(std::span<const MoodEntry> entries, in
         }
     }
     std::stable_sort(counts.begin(), counts.end(),
-                     [](const auto &a, const auto &b) { return a.count > b.count; });
+        [](const auto &a, const auto &b) { return a.count > b.count; });
     counts.resize(std::clamp<qsizetype>(limit, 0, counts.size()));
     return counts;
 }
@@ -156,9 +156,8 @@ Extremes extremes(std::span<const MoodEntry> entries, int year)
         else if (entry.score <= 2)
             result.lows.append(entry);
     }
-    const auto newestFirst = [](const MoodEntry &a, const MoodEntry &b) {
-        return a.entryDate > b.entryDate;
-    };
+    const auto newestFirst
+        = [](const MoodEntry &a, const MoodEntry &b) { return a.entryDate > b.entryDate; };
     std::stable_sort(result.highlights.begin(), result.highlights.end(), newestFirst);
     std::stable_sort(result.lows.begin(), result.lows.end(), newestFirst);
     return result;
@@ -192,8 +191,8 @@ YearPixels yearPixels(const MoodJournal &journal, int year)
         for (int day = 1; day <= days; ++day) {
             writeKey(key, QDate(year, month, day));
             const MoodEntry *entry = journal.find(key);
-            row[size_t(day - 1)] = entry ? Pixel{PixelState::Scored, entry->score}
-                                         : Pixel{PixelState::Empty, 0};
+            row[size_t(day - 1)]
+                = entry ? Pixel{PixelState::Scored, entry->score} : Pixel{PixelState::Empty, 0};
         }
     }
     return pixels;
@@ -233,7 +232,7 @@ QList<RecentDay> recentDays(const MoodJournal &journal, int n, QDate today)
         const QDate date = today.addDays(-k);
         const QString key = DateKeys::toKey(date);
         days.append({key, DateKeys::WEEKDAY_LETTERS[size_t(DateKeys::weekdayIndex(date))],
-                     scoreOn(journal, key)});
+            scoreOn(journal, key)});
     }
     return days;
 }
@@ -246,7 +245,7 @@ QList<TagCount> topTags(std::span<const MoodEntry> entries, int limit)
 TagCorrelation tagCorrelation(std::span<const MoodEntry> entries, int limit)
 {
     return {countTags(entries, limit, [](const MoodEntry &e) { return e.score >= 7; }),
-            countTags(entries, limit, [](const MoodEntry &e) { return e.score <= 4; })};
+        countTags(entries, limit, [](const MoodEntry &e) { return e.score <= 4; })};
 }
 
 } // namespace MoodStatistics

@@ -55,9 +55,8 @@ QString scoreLabel(int score)
 
 QString mascotMood(int score)
 {
-    static const std::array<QString, 5> moods = {
-        QStringLiteral("sad"), QStringLiteral("low"), QStringLiteral("calm"),
-        QStringLiteral("good"), QStringLiteral("happy")};
+    static const std::array<QString, 5> moods = {QStringLiteral("sad"), QStringLiteral("low"),
+        QStringLiteral("calm"), QStringLiteral("good"), QStringLiteral("happy")};
     return moods[size_t(scoreBand(score))];
 }
 

@@ -4,7 +4,8 @@ namespace {
 
 Tag preset(const char16_t *id, const char16_t *name, const char16_t *category)
 {
-    return Tag{QString::fromUtf16(id), QString::fromUtf16(name), QString::fromUtf16(category), true};
+    return Tag{QString::fromUtf16(id), QString::fromUtf16(name), QString::fromUtf16(category),
+               true};
 }
 
 } // namespace

@@ -8,8 +8,10 @@ namespace {
 
 Tag tagFromJson(const OrderedJson &object)
 {
-    Tag tag{fromJson(object.value("id", OrderedJson())), fromJson(object.value("name", OrderedJson())),
-            fromJson(object.value("category", OrderedJson())), std::nullopt};
+    const auto text = [&object](const char *name) {
+        return fromJson(object.value(name, OrderedJson()));
+    };
+    Tag tag{text("id"), text("name"), text("category"), std::nullopt};
     const auto isPreset = object.find("isPreset");
     if (isPreset != object.end() && isPreset->is_boolean())
         tag.isPreset = isPreset->get<bool>();

@@ -1,0 +1,55 @@
+#include "JournalFixture.h"
+
+#include "journal/DateKeys.h"
+#include "journal/MoodStateCodec.h"
+#include "journal/PresetTags.h"
+#include "shell/RandomSource.h"
+
+namespace {
+
+const char *const kSentences[] = {
+    "今天开会拖了很久，回家路上听了一会儿雨声，心情慢慢平静下来。",
+    "和朋友一起吃了火锅，聊到很晚。",
+    "Slept badly, but the morning run helped a lot.",
+    "项目终于上线了！虽然加班到十点，但是很有成就感。",
+    "有点累，想早点睡。",
+    "Called mum; she sounded happy. Cooked dinner and read a chapter.",
+    "下午下起了大雨，窝在家里看了一部老电影，很治愈。",
+    "被领导批评了，心里不太舒服，不过明天会更好。",
+    "Long walk by the river after work — the air was cold and clear.",
+    "学习了两个小时，进度比预期快。",
+};
+
+} // namespace
+
+MoodState makeJournal(int days, QDate lastDay)
+{
+    SeededRandom random(20261220);
+    MoodState state;
+    state.entries.reserve(days);
+    const QDate first = lastDay.addDays(-(days - 1));
+    for (int i = 0; i < days; ++i) {
+        const QDate date = first.addDays(i);
+        MoodEntry entry;
+        entry.entryDate = DateKeys::toKey(date);
+        entry.id = u"m" + QString::number(1700000000000LL + i * 86400000LL, 36) + u"x7k2q";
+        entry.score = 1 + int(random.uniform() * 10);
+        const int sentences = int(random.uniform() * 4);
+        for (int s = 0; s < sentences; ++s)
+            entry.note += QString::fromUtf8(kSentences[int(random.uniform() * 10)]);
+        const int tags = int(random.uniform() * 4);
+        for (int t = 0; t < tags; ++t)
+            entry.tagIds.append(PRESET_TAGS.at(qsizetype(random.uniform() * double(PRESET_TAGS.size()))).id);
+        entry.createdAt = QDateTime(date, QTime(21, 30), Qt::UTC).toString(Qt::ISODateWithMs);
+        entry.updatedAt = entry.createdAt;
+        const QString key = entry.entryDate;
+        state.entries.put(key, std::move(entry));
+    }
+    return state;
+}
+
+QByteArray makeEnvelope(int days, QDate lastDay)
+{
+    return "{\"state\":" + MoodStateCodec::writeState(makeJournal(days, lastDay))
+        + ",\"version\":0}";
+}

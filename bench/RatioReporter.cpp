@@ -1,0 +1,42 @@
+#include "RatioReporter.h"
+
+#include <cstdio>
+
+RatioReporter::RatioReporter(std::vector<Figure> figures)
+    : m_figures(std::move(figures))
+{
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+            continue;
+        const double seconds =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        // The run name carries the options too ("BM_X/3650/min_time:0.200/repeats:7"); keep the
+        // function and its argument.
+        m_medianMs[run.run_name.function_name + '/' + run.run_name.args] = seconds * 1000.0;
+    }
+}
+
+void RatioReporter::Finalize()
+{
+    ConsoleReporter::Finalize();
+    std::fflush(stdout);
+    for (const Figure &figure : m_figures) {
+        const auto measured = m_medianMs.find(figure.measured);
+        if (measured == m_medianMs.end())
+            continue;
+        std::printf("time: %s %.3f\n", figure.name.c_str(), measured->second);
+        if (figure.floor.empty())
+            continue;
+        const auto floor = m_medianMs.find(figure.floor);
+        if (floor != m_medianMs.end() && floor->second > 0) {
+            std::printf("time: %s_floor %.3f\n", figure.name.c_str(), floor->second);
+            std::printf("ratio: %s %.2f\n", figure.name.c_str(), measured->second / floor->second);
+        }
+    }
+    std::fflush(stdout);
+}

@@ -1,0 +1,167 @@
+// The journal's hot paths beside their floors: a save with its write-through beside the bare
+// atomic write of the same bytes, hydration beside reading and parsing the same bytes, and the
+// statistics of one analysis redraw.
+#include "JournalFixture.h"
+#include "RatioReporter.h"
+
+#include "journal/FileStorage.h"
+#include "journal/MoodStatistics.h"
+#include "journal/MoodStore.h"
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+namespace {
+
+const QDate kToday(2026, 12, 20);
+
+const FixedClock &benchClock()
+{
+    static const FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
+    return clock;
+}
+
+// A data folder holding a stored journal of `days` days.
+struct StoredJournal
+{
+    explicit StoredJournal(int days)
+        : envelope(makeEnvelope(days, kToday))
+        , storage(folder.path(), benchClock())
+    {
+        storage.write(QStringLiteral("velto-mood"), envelope);
+    }
+    QTemporaryDir folder;
+    QByteArray envelope;
+    FileStorage storage;
+};
+
+void hydrateNow(MoodStore &store)
+{
+    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
+    if (!store.hasHydrated())
+        std::abort();
+}
+
+void BM_Upsert(benchmark::State &state)
+{
+    StoredJournal stored(int(state.range(0)));
+    SeededRandom random(1);
+    MoodStore store(stored.storage, benchClock(), random);
+    hydrateNow(store);
+    const MoodJournal &journal = store.entries();
+    qsizetype at = 0;
+    for (auto _ : state) {
+        const MoodEntry &entry = journal.entries()[size_t(at)];
+        store.upsert({.entryDate = entry.entryDate, .score = 11 - entry.score, .note = entry.note,
+                      .tagIds = entry.tagIds});
+        at = (at + 97) % journal.size();
+    }
+}
+
+void BM_AtomicWriteFloor(benchmark::State &state)
+{
+    StoredJournal stored(int(state.range(0)));
+    const QString path = stored.storage.pathOf(QStringLiteral("velto-mood"));
+    for (auto _ : state) {
+        QSaveFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(stored.envelope);
+        if (!file.commit())
+            std::abort();
+    }
+}
+
+void BM_Hydrate(benchmark::State &state)
+{
+    StoredJournal stored(int(state.range(0)));
+    SeededRandom random(1);
+    for (auto _ : state) {
+        MoodStore store(stored.storage, benchClock(), random);
+        hydrateNow(store);
+        benchmark::DoNotOptimize(store.entries().size());
+    }
+}
+
+void BM_ReadAndParseFloor(benchmark::State &state)
+{
+    StoredJournal stored(int(state.range(0)));
+    const QString path = stored.storage.pathOf(QStringLiteral("velto-mood"));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray text = file.readAll();
+        const simdjson::padded_string padded(text.data(), size_t(text.size()));
+        simdjson::dom::element root = parser.parse(padded).value();
+        // Visit every entry's members, as a reader must.
+        size_t visited = 0;
+        const simdjson::dom::object entries = root["state"]["entries"].get_object().value();
+        for (auto [date, entry] : entries) {
+            const simdjson::dom::object members = entry.get_object().value();
+            for (auto [key, value] : members) {
+                visited += key.size();
+                benchmark::DoNotOptimize(value.type());
+            }
+        }
+        benchmark::DoNotOptimize(visited);
+    }
+}
+
+void BM_AnalysisStatistics(benchmark::State &state)
+{
+    const MoodState stored = makeJournal(int(state.range(0)), kToday);
+    const MoodJournal &journal = stored.entries;
+    using namespace MoodStatistics;
+    for (auto _ : state) {
+        const auto entries = journal.entries();
+        benchmark::DoNotOptimize(computeStreak(journal, kToday));
+        benchmark::DoNotOptimize(average(entries));
+        benchmark::DoNotOptimize(weekAverage(entries, kToday));
+        benchmark::DoNotOptimize(distribution(entries));
+        benchmark::DoNotOptimize(extremes(entries, kToday.year()));
+        benchmark::DoNotOptimize(monthCalendar(journal, kToday.year(), kToday.month()));
+        benchmark::DoNotOptimize(yearPixels(journal, kToday.year()));
+        benchmark::DoNotOptimize(monthlyTrend(journal, kToday.year()));
+        benchmark::DoNotOptimize(recentDays(journal, 7, kToday));
+        benchmark::DoNotOptimize(topTags(entries, 5));
+        benchmark::DoNotOptimize(tagCorrelation(entries, 3));
+    }
+}
+
+void configure(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(3650)->Arg(36500)->Unit(benchmark::kMillisecond)->Repetitions(7)
+        ->ReportAggregatesOnly(true)->MinTime(0.2);
+}
+
+BENCHMARK(BM_Upsert)->Apply(configure);
+BENCHMARK(BM_AtomicWriteFloor)->Apply(configure);
+BENCHMARK(BM_Hydrate)->Apply(configure);
+BENCHMARK(BM_ReadAndParseFloor)->Apply(configure);
+BENCHMARK(BM_AnalysisStatistics)->Apply(configure);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({
+        {"upsert_3650", "BM_Upsert/3650", "BM_AtomicWriteFloor/3650"},
+        {"upsert_36500", "BM_Upsert/36500", "BM_AtomicWriteFloor/36500"},
+        {"hydrate_3650", "BM_Hydrate/3650", "BM_ReadAndParseFloor/3650"},
+        {"hydrate_36500", "BM_Hydrate/36500", "BM_ReadAndParseFloor/36500"},
+        {"statistics_3650", "BM_AnalysisStatistics/3650", ""},
+        {"statistics_36500", "BM_AnalysisStatistics/36500", ""},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
