@@ -30,20 +30,19 @@ MoodState makeJournal(int days, QDate lastDay)
     const QDate first = lastDay.addDays(-(days - 1));
     for (int i = 0; i < days; ++i) {
         const QDate date = first.addDays(i);
-        MoodEntry entry;
-        entry.entryDate = DateKeys::toKey(date);
-        entry.id = u"m" + QString::number(1700000000000LL + i * 86400000LL, 36) + u"x7k2q";
-        entry.score = 1 + int(random.uniform() * 10);
+        const QString key = DateKeys::toKey(date);
+        const QString id = u"m" + QString::number(1700000000000LL + i * 86400000LL, 36) + u"x7k2q";
+        const int score = 1 + int(random.uniform() * 10);
+        QString note;
         const int sentences = int(random.uniform() * 4);
         for (int s = 0; s < sentences; ++s)
-            entry.note += QString::fromUtf8(kSentences[int(random.uniform() * 10)]);
+            note += QString::fromUtf8(kSentences[int(random.uniform() * 10)]);
+        QStringList tagIds;
         const int tags = int(random.uniform() * 4);
         for (int t = 0; t < tags; ++t)
-            entry.tagIds.append(PRESET_TAGS.at(qsizetype(random.uniform() * double(PRESET_TAGS.size()))).id);
-        entry.createdAt = QDateTime(date, QTime(21, 30), Qt::UTC).toString(Qt::ISODateWithMs);
-        entry.updatedAt = entry.createdAt;
-        const QString key = entry.entryDate;
-        state.entries.put(key, std::move(entry));
+            tagIds.append(PRESET_TAGS.at(qsizetype(random.uniform() * double(PRESET_TAGS.size()))).id);
+        const QString at = QDateTime(date, QTime(21, 30), Qt::UTC).toString(Qt::ISODateWithMs);
+        state.entries.put(key, MoodEntry(id, key, score, note, tagIds, at, at));
     }
     return state;
 }

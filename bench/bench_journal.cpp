@@ -59,8 +59,8 @@ void BM_Upsert(benchmark::State &state)
     qsizetype at = 0;
     for (auto _ : state) {
         const MoodEntry &entry = journal.entries()[size_t(at)];
-        store.upsert({.entryDate = entry.entryDate, .score = 11 - entry.score, .note = entry.note,
-                      .tagIds = entry.tagIds});
+        store.upsert({.entryDate = entry.entryDate(), .score = 11 - entry.score(),
+                      .note = entry.note(), .tagIds = entry.tagIds()});
         at = (at + 97) % journal.size();
     }
 }
@@ -83,9 +83,12 @@ void BM_Hydrate(benchmark::State &state)
     StoredJournal stored(int(state.range(0)));
     SeededRandom random(1);
     for (auto _ : state) {
-        MoodStore store(stored.storage, benchClock(), random);
-        hydrateNow(store);
-        benchmark::DoNotOptimize(store.entries().size());
+        auto store = std::make_unique<MoodStore>(stored.storage, benchClock(), random);
+        hydrateNow(*store);
+        benchmark::DoNotOptimize(store->entries().size());
+        state.PauseTiming(); // freeing the journal is not part of loading it
+        store.reset();
+        state.ResumeTiming();
     }
 }
 

@@ -33,9 +33,9 @@ int JsonStore::intField(const char *name) const
     return value.is_number_integer() ? value.get<int>() : m_defaults.at(name).get<int>();
 }
 
-QByteArray JsonStore::stateJson() const
+void JsonStore::appendStateJson(QByteArray &out) const
 {
-    return dumpJson(m_state);
+    out.append(dumpJson(m_state));
 }
 
 PersistedStore::Stored JsonStore::applyStored(const QByteArray &text)

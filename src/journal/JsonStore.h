@@ -31,7 +31,7 @@ protected:
     [[nodiscard]] bool boolField(const char *name) const;
     [[nodiscard]] int intField(const char *name) const;
 
-    [[nodiscard]] QByteArray stateJson() const override;
+    void appendStateJson(QByteArray &out) const override;
     Stored applyStored(const QByteArray &text) override;
 
 private:

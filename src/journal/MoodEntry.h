@@ -1,18 +1,105 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
-// One day's record; at most one per local calendar day.
-struct MoodEntry
-{
-    QString id;
-    QString entryDate; // date key "YYYY-MM-DD", equal to its key in the journal
-    int score = 0;     // 1..10
-    QString note;
-    QStringList tagIds; // in the order they were picked
-    QString createdAt;  // ISO 8601 UTC with milliseconds
-    QString updatedAt;
+#include <memory>
 
-    bool operator==(const MoodEntry &) const = default;
+// One day's record; at most one per local calendar day. Fields, in stored order: id, entryDate
+// (a date key), score (1..10), note, tagIds (in picking order), createdAt and updatedAt (ISO 8601
+// UTC with milliseconds).
+//
+// An entry is held as its stored JSON text and reads its texts from it on demand: a journal has
+// tens of thousands of entries, most of which are only counted or written back, so none pays
+// for texts nobody shows. Copies share the text.
+class MoodEntry
+{
+public:
+    MoodEntry() = default;
+    MoodEntry(const QString &id, const QString &entryDate, int score, const QString &note,
+              const QStringList &tagIds, const QString &createdAt, const QString &updatedAt);
+
+    [[nodiscard]] QString id() const;
+    [[nodiscard]] QString entryDate() const;
+    [[nodiscard]] int score() const { return m_score; }
+    [[nodiscard]] QString note() const;
+    [[nodiscard]] QStringList tagIds() const;
+    [[nodiscard]] QString createdAt() const;
+    [[nodiscard]] QString updatedAt() const;
+
+    // The entry date as the number yyyymmdd, which orders like the key; 0 when it is not a key.
+    [[nodiscard]] qint32 dateNumber() const { return m_date; }
+    // Each tag id as UTF-8, without building a list.
+    template<typename Visit>
+    void forEachTagId(Visit &&visit) const;
+
+    // The entry's compact stored JSON object.
+    [[nodiscard]] const QByteArray &json() const { return m_json; }
+
+    bool operator==(const MoodEntry &other) const;
+
+    // Builds entries while reading a stored journal (see MoodStateCodec).
+    class Builder;
+    // An entry read from a stored object of another shape (unknown members, other types): it
+    // keeps that text to write back and answers from the fields it could read.
+    static MoodEntry fromOtherShape(QByteArray storedJson, const QString &id,
+                                    const QString &entryDate, int score, const QString &note,
+                                    const QStringList &tagIds, const QString &createdAt,
+                                    const QString &updatedAt);
+
+private:
+    struct OtherShape;
+    [[nodiscard]] QString textAt(quint32 offset) const;
+    void visitTags(void (*visit)(void *, QByteArrayView), void *context) const;
+
+    QByteArray m_json;
+    qint32 m_date = 0;
+    int m_score = 0;
+    // Where each text value starts in m_json (at its opening quote); the id is at 6.
+    quint32 m_entryDateAt = 0;
+    quint32 m_noteAt = 0;
+    quint32 m_tagsAt = 0;
+    quint32 m_createdAt = 0;
+    quint32 m_updatedAt = 0;
+    std::shared_ptr<const OtherShape> m_other;
 };
+
+// Appends the members of an entry in stored order, recording where each text starts.
+class MoodEntry::Builder
+{
+public:
+    explicit Builder(QByteArray &scratch);
+
+    void id(QByteArrayView utf8);
+    void entryDate(QByteArrayView utf8);
+    void score(int score);
+    void note(QByteArrayView utf8);
+    void beginTags();
+    void tag(QByteArrayView utf8);
+    void endTags();
+    void createdAt(QByteArrayView utf8);
+    void updatedAt(QByteArrayView utf8);
+    // The entry; the scratch buffer can be reused afterwards.
+    [[nodiscard]] MoodEntry finish();
+
+private:
+    QByteArray &m_out;
+    MoodEntry m_entry;
+    bool m_firstTag = true;
+};
+
+template<typename Visit>
+void MoodEntry::forEachTagId(Visit &&visit) const
+{
+    visitTags([](void *context, QByteArrayView tag) { (*static_cast<Visit *>(context))(tag); },
+              &visit);
+}
+
+// The yyyymmdd number of a "YYYY-MM-DD" key, or 0 when the text does not have that shape.
+qint32 dateNumberOf(QByteArrayView key);
+qint32 dateNumberOf(QStringView key);
+// The key of a yyyymmdd number.
+QString dateKeyOf(qint32 number);
+void appendDateKeyOf(QByteArray &out, qint32 number);

@@ -2,99 +2,113 @@
 
 #include "JsonText.h"
 
-namespace {
-
-QByteArray entryJson(const MoodEntry &entry)
+qsizetype MoodJournal::indexOf(QStringView key) const
 {
-    QByteArray out;
-    out.reserve(160 + entry.note.size() * 3);
-    out.append("{\"id\":");
-    JsonText::appendString(out, QStringView(entry.id));
-    out.append(",\"entryDate\":");
-    JsonText::appendString(out, QStringView(entry.entryDate));
-    out.append(",\"score\":").append(QByteArray::number(entry.score));
-    out.append(",\"note\":");
-    JsonText::appendString(out, QStringView(entry.note));
-    out.append(",\"tagIds\":");
-    JsonText::appendStringList(out, entry.tagIds);
-    out.append(",\"createdAt\":");
-    JsonText::appendString(out, QStringView(entry.createdAt));
-    out.append(",\"updatedAt\":");
-    JsonText::appendString(out, QStringView(entry.updatedAt));
-    out.append('}');
-    return out;
+    if (const qint32 number = dateNumberOf(key))
+        return m_index.value(number, -1);
+    return m_otherIndex.isEmpty() ? -1 : m_otherIndex.value(key.toString(), -1);
 }
 
-} // namespace
-
-const MoodEntry *MoodJournal::find(const QString &date) const
+const MoodEntry *MoodJournal::find(QStringView key) const
 {
-    const auto it = m_index.constFind(date);
+    const qsizetype at = indexOf(key);
+    return at < 0 ? nullptr : &m_entries[size_t(at)];
+}
+
+const MoodEntry *MoodJournal::findDate(qint32 dateNumber) const
+{
+    const auto it = m_index.constFind(dateNumber);
     return it == m_index.cend() ? nullptr : &m_entries[size_t(*it)];
 }
 
-void MoodJournal::put(const QString &date, MoodEntry entry)
+QString MoodJournal::keyAt(qsizetype i) const
 {
-    putVerbatim(date, std::move(entry), QByteArray());
+    const qint32 number = m_keyNumbers[size_t(i)];
+    return number ? dateKeyOf(number) : m_otherKeys[size_t(i)];
 }
 
-void MoodJournal::putVerbatim(const QString &date, MoodEntry entry, QByteArray storedJson)
+void MoodJournal::put(const QString &key, MoodEntry entry)
 {
-    const auto it = m_index.constFind(date);
-    if (it != m_index.cend()) {
-        const auto at = size_t(*it);
-        m_entries[at] = std::move(entry);
-        m_json[at] = std::move(storedJson);
+    const qsizetype existing = indexOf(key);
+    if (existing >= 0) {
+        m_entries[size_t(existing)] = std::move(entry);
         return;
     }
-    m_index.insert(date, qsizetype(m_entries.size()));
-    m_keys.push_back(date);
+    const auto at = qsizetype(m_entries.size());
+    const qint32 number = dateNumberOf(QStringView(key));
+    if (number)
+        m_index.insert(number, at);
+    else
+        m_otherIndex.insert(key, at);
+    m_keyNumbers.push_back(number);
+    m_otherKeys.push_back(number ? QString() : key);
     m_entries.push_back(std::move(entry));
-    m_json.push_back(std::move(storedJson));
 }
 
-bool MoodJournal::remove(const QString &date)
+bool MoodJournal::append(qint32 dateNumber, MoodEntry entry)
 {
-    const auto it = m_index.constFind(date);
-    if (it == m_index.cend())
+    const auto at = qsizetype(m_entries.size());
+    if (!dateNumber || m_index.contains(dateNumber))
         return false;
-    const auto at = size_t(*it);
-    m_index.erase(it);
-    m_keys.erase(m_keys.begin() + qsizetype(at));
-    m_entries.erase(m_entries.begin() + qsizetype(at));
-    m_json.erase(m_json.begin() + qsizetype(at));
-    for (auto i = m_index.begin(); i != m_index.end(); ++i) {
-        if (size_t(*i) > at)
+    m_index.insert(dateNumber, at);
+    m_keyNumbers.push_back(dateNumber);
+    m_otherKeys.emplace_back();
+    m_entries.push_back(std::move(entry));
+    return true;
+}
+
+bool MoodJournal::remove(QStringView key)
+{
+    const qsizetype at = indexOf(key);
+    if (at < 0)
+        return false;
+    if (m_keyNumbers[size_t(at)])
+        m_index.remove(m_keyNumbers[size_t(at)]);
+    else
+        m_otherIndex.remove(m_otherKeys[size_t(at)]);
+    m_entries.erase(m_entries.begin() + at);
+    m_keyNumbers.erase(m_keyNumbers.begin() + at);
+    m_otherKeys.erase(m_otherKeys.begin() + at);
+    for (auto i = m_index.begin(); i != m_index.end(); ++i)
+        if (*i > at)
             --*i;
-    }
+    for (auto i = m_otherIndex.begin(); i != m_otherIndex.end(); ++i)
+        if (*i > at)
+            --*i;
     return true;
 }
 
 void MoodJournal::clear()
 {
-    m_keys.clear();
     m_entries.clear();
-    m_json.clear();
+    m_keyNumbers.clear();
+    m_otherKeys.clear();
     m_index.clear();
+    m_otherIndex.clear();
 }
 
 void MoodJournal::reserve(qsizetype count)
 {
-    m_keys.reserve(size_t(count));
     m_entries.reserve(size_t(count));
-    m_json.reserve(size_t(count));
+    m_keyNumbers.reserve(size_t(count));
+    m_otherKeys.reserve(size_t(count));
     m_index.reserve(count);
 }
 
-const QByteArray &MoodJournal::jsonAt(qsizetype i) const
+void MoodJournal::appendQuotedKey(QByteArray &out, qsizetype i) const
 {
-    QByteArray &cached = m_json[size_t(i)];
-    if (cached.isEmpty())
-        cached = entryJson(m_entries[size_t(i)]);
-    return cached;
+    const qint32 number = m_keyNumbers[size_t(i)];
+    if (number) {
+        out.append('"');
+        appendDateKeyOf(out, number);
+        out.append('"');
+        return;
+    }
+    JsonText::appendString(out, QStringView(m_otherKeys[size_t(i)]));
 }
 
 bool MoodJournal::operator==(const MoodJournal &other) const
 {
-    return m_keys == other.m_keys && m_entries == other.m_entries;
+    return m_keyNumbers == other.m_keyNumbers && m_otherKeys == other.m_otherKeys
+        && m_entries == other.m_entries;
 }

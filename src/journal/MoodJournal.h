@@ -11,37 +11,40 @@
 // The journal: date key → MoodEntry, in the order the dates were added. Replacing a date's entry
 // keeps its place; a new date goes to the end. That order is data: it breaks ties in the
 // statistics and is the order of the stored object.
-//
-// Each entry's stored JSON text is cached beside it, so writing the journal after one change
-// serialises only that entry.
 class MoodJournal
 {
 public:
     [[nodiscard]] bool isEmpty() const { return m_entries.empty(); }
     [[nodiscard]] qsizetype size() const { return qsizetype(m_entries.size()); }
-    [[nodiscard]] bool contains(const QString &date) const { return m_index.contains(date); }
-    [[nodiscard]] const MoodEntry *find(const QString &date) const;
+    [[nodiscard]] bool contains(QStringView key) const { return find(key) != nullptr; }
+    [[nodiscard]] const MoodEntry *find(QStringView key) const;
+    // The entry under the key of a yyyymmdd number; the statistics look days up this way.
+    [[nodiscard]] const MoodEntry *findDate(qint32 dateNumber) const;
 
     // The entries in map order: the journal's entry list.
     [[nodiscard]] std::span<const MoodEntry> entries() const { return m_entries; }
-    [[nodiscard]] const QString &keyAt(qsizetype i) const { return m_keys[size_t(i)]; }
+    [[nodiscard]] QString keyAt(qsizetype i) const;
 
-    void put(const QString &date, MoodEntry entry);
-    bool remove(const QString &date);
+    // Puts `entry` under `key`; the key is almost always the entry's own date.
+    void put(const QString &key, MoodEntry entry);
+    // Appends an entry under the key of a yyyymmdd number; false when that key is taken.
+    bool append(qint32 dateNumber, MoodEntry entry);
+    bool remove(QStringView key);
     void clear();
     void reserve(qsizetype count);
 
-    // The stored text of the entry at `i`: its cached form, serialised when missing.
-    [[nodiscard]] const QByteArray &jsonAt(qsizetype i) const;
-    // Puts an entry whose stored text must be written back as it was read, e.g. one with members
-    // this version does not know.
-    void putVerbatim(const QString &date, MoodEntry entry, QByteArray storedJson);
+    // The key of entry `i` as a quoted JSON text, appended to `out`.
+    void appendQuotedKey(QByteArray &out, qsizetype i) const;
 
     bool operator==(const MoodJournal &other) const;
 
 private:
-    std::vector<QString> m_keys;
+    [[nodiscard]] qsizetype indexOf(QStringView key) const;
+
     std::vector<MoodEntry> m_entries;
-    mutable std::vector<QByteArray> m_json;
-    QHash<QString, qsizetype> m_index;
+    // Each key is held as its yyyymmdd number; a key of any other shape (0 there) as its text.
+    std::vector<qint32> m_keyNumbers;
+    std::vector<QString> m_otherKeys;
+    QHash<qint32, qsizetype> m_index;
+    QHash<QString, qsizetype> m_otherIndex;
 };

@@ -45,13 +45,9 @@ void putExtra(std::vector<std::pair<QByteArray, QByteArray>> &extras, QByteArray
 constexpr std::string_view kEntryFields[] = {"id",     "entryDate", "score",    "note",
                                              "tagIds", "createdAt", "updatedAt"};
 
-bool readString(ondemand::value value, QString &into)
+QByteArrayView view(std::string_view text)
 {
-    std::string_view text;
-    if (value.get_string().get(text))
-        return false;
-    into = qstring(text);
-    return true;
+    return {text.data(), qsizetype(text.size())};
 }
 
 bool readStringList(ondemand::value value, QStringList &into)
@@ -68,33 +64,49 @@ bool readStringList(ondemand::value value, QStringList &into)
     return true;
 }
 
-bool readEntryFast(ondemand::object object, MoodEntry &entry)
+// Reads one entry of exactly the stored shape, whose entryDate is its key.
+bool readEntryFast(ondemand::object object, std::string_view key, MoodEntry::Builder &entry)
 {
     int at = 0;
     for (auto member : object) {
         ondemand::field field;
-        std::string_view key;
-        if (std::move(member).get(field) || field.unescaped_key().get(key) || at >= 7
-            || key != kEntryFields[at])
+        std::string_view name;
+        if (std::move(member).get(field) || field.unescaped_key().get(name) || at >= 7
+            || name != kEntryFields[at])
             return false;
         ondemand::value value = field.value();
-        bool ok = false;
-        switch (at) {
-        case 0: ok = readString(value, entry.id); break;
-        case 1: ok = readString(value, entry.entryDate); break;
-        case 2: {
+        std::string_view text;
+        if (at == 2) {
             int64_t score = 0;
-            ok = !value.get_int64().get(score) && score >= INT_MIN && score <= INT_MAX;
-            entry.score = int(score);
-            break;
+            if (value.get_int64().get(score) || score < INT_MIN || score > INT_MAX)
+                return false;
+            entry.score(int(score));
+        } else if (at == 4) {
+            ondemand::array tags;
+            if (value.get_array().get(tags))
+                return false;
+            entry.beginTags();
+            for (auto tag : tags) {
+                if (tag.get_string().get(text))
+                    return false;
+                entry.tag(view(text));
+            }
+            entry.endTags();
+        } else {
+            if (value.get_string().get(text))
+                return false;
+            switch (at) {
+            case 0: entry.id(view(text)); break;
+            case 1:
+                if (text != key)
+                    return false;
+                entry.entryDate(view(text));
+                break;
+            case 3: entry.note(view(text)); break;
+            case 5: entry.createdAt(view(text)); break;
+            case 6: entry.updatedAt(view(text)); break;
+            }
         }
-        case 3: ok = readString(value, entry.note); break;
-        case 4: ok = readStringList(value, entry.tagIds); break;
-        case 5: ok = readString(value, entry.createdAt); break;
-        case 6: ok = readString(value, entry.updatedAt); break;
-        }
-        if (!ok)
-            return false;
         ++at;
     }
     return at == 7;
@@ -105,6 +117,8 @@ bool readEntriesFast(ondemand::value value, MoodJournal &journal)
     ondemand::object object;
     if (value.get_object().get(object))
         return false;
+    QByteArray scratch;
+    scratch.reserve(4096);
     for (auto member : object) {
         ondemand::field field;
         std::string_view key;
@@ -112,13 +126,12 @@ bool readEntriesFast(ondemand::value value, MoodJournal &journal)
         if (std::move(member).get(field) || field.unescaped_key().get(key)
             || field.value().get_object().get(entryObject))
             return false;
-        const QString date = qstring(key);
-        if (journal.contains(date))
+        // The key must outlive the entry's own strings in the parser's buffer.
+        const qint32 date = dateNumberOf(view(key));
+        MoodEntry::Builder entry(scratch);
+        if (!date || !readEntryFast(entryObject, key, entry)
+            || !journal.append(date, entry.finish()))
             return false;
-        MoodEntry entry;
-        if (!readEntryFast(entryObject, entry))
-            return false;
-        journal.put(date, std::move(entry));
     }
     return true;
 }
@@ -200,55 +213,54 @@ QString stringOr(dom::object object, std::string_view name, const QString &fallb
     return object[name].get_string().get(text) ? fallback : qstring(text);
 }
 
-// Reads what it can of an entry; `regular` tells whether writing it back anew gives the same
-// members in the same order.
-MoodEntry readEntryGeneral(const QString &date, dom::element element, bool &regular)
+// Reads what it can of an entry. One of exactly the stored shape is built anew; any other is
+// kept with its stored text.
+MoodEntry readEntryGeneral(const QString &key, dom::element element)
 {
-    MoodEntry entry;
-    entry.entryDate = date;
     dom::object object;
-    if (element.get_object().get(object)) {
-        regular = false;
-        return entry;
-    }
+    if (element.get_object().get(object))
+        return MoodEntry::fromOtherShape(compact(element), {}, key, 0, {}, {}, {}, {});
     int at = 0;
-    regular = object.size() == 7;
-    for (auto [key, value] : object) {
-        if (at >= 7 || key != kEntryFields[at])
+    bool regular = object.size() == 7;
+    int score = 0;
+    QStringList tagIds;
+    for (auto [name, value] : object) {
+        if (at >= 7 || name != kEntryFields[at])
             regular = false;
         ++at;
-        if (key == "score") {
-            int64_t score = 0;
-            if (value.get_int64().get(score) || score < INT_MIN || score > INT_MAX)
+        if (name == "score") {
+            int64_t number = 0;
+            if (value.get_int64().get(number) || number < INT_MIN || number > INT_MAX)
                 regular = false;
             else
-                entry.score = int(score);
-        } else if (key == "tagIds") {
+                score = int(number);
+        } else if (name == "tagIds") {
             dom::array tags;
             if (value.get_array().get(tags)) {
                 regular = false;
                 continue;
             }
-            entry.tagIds.clear();
+            tagIds.clear();
             for (auto tag : tags) {
                 std::string_view text;
                 if (tag.get_string().get(text))
                     regular = false;
                 else
-                    entry.tagIds.append(qstring(text));
+                    tagIds.append(qstring(text));
             }
-        } else if (key == "id" || key == "entryDate" || key == "note" || key == "createdAt"
-                   || key == "updatedAt") {
-            if (!value.is_string())
-                regular = false;
+        } else if (!value.is_string()) {
+            regular = false;
         }
     }
-    entry.id = stringOr(object, "id");
-    entry.entryDate = stringOr(object, "entryDate", date);
-    entry.note = stringOr(object, "note");
-    entry.createdAt = stringOr(object, "createdAt");
-    entry.updatedAt = stringOr(object, "updatedAt");
-    return entry;
+    const QString id = stringOr(object, "id");
+    const QString entryDate = stringOr(object, "entryDate", key);
+    const QString note = stringOr(object, "note");
+    const QString createdAt = stringOr(object, "createdAt");
+    const QString updatedAt = stringOr(object, "updatedAt");
+    if (regular)
+        return MoodEntry(id, entryDate, score, note, tagIds, createdAt, updatedAt);
+    return MoodEntry::fromOtherShape(compact(element), id, entryDate, score, note, tagIds,
+                                     createdAt, updatedAt);
 }
 
 Envelope readGeneral(const padded_string &text)
@@ -294,13 +306,8 @@ Envelope readGeneral(const padded_string &text)
             }
             MoodJournal journal;
             for (auto [date, entryValue] : entries) {
-                const QString dateKey = qstring(date);
-                bool regular = true;
-                MoodEntry entry = readEntryGeneral(dateKey, entryValue, regular);
-                if (regular)
-                    journal.put(dateKey, std::move(entry));
-                else
-                    journal.putVerbatim(dateKey, std::move(entry), compact(entryValue));
+                const QString key = qstring(date);
+                journal.put(key, readEntryGeneral(key, entryValue));
             }
             stored.entries = std::move(journal);
         } else if (key == "deletedDates") {
@@ -343,15 +350,15 @@ Envelope read(QByteArrayView text)
     return readGeneral(padded);
 }
 
-QByteArray writeState(const MoodState &state)
+void appendState(QByteArray &out, const MoodState &state)
 {
     const MoodJournal &journal = state.entries;
-    qsizetype size = 64;
-    for (qsizetype i = 0; i < journal.size(); ++i)
-        size += journal.jsonAt(i).size() + journal.keyAt(i).size() + 4;
-
-    QByteArray out;
+    const auto entries = journal.entries();
+    qsizetype size = out.size() + 64;
+    for (const MoodEntry &entry : entries)
+        size += entry.json().size() + 14;
     out.reserve(size);
+
     out.append("{\"entries\":");
     if (state.entriesVerbatim) {
         out.append(*state.entriesVerbatim);
@@ -360,8 +367,8 @@ QByteArray writeState(const MoodState &state)
         for (qsizetype i = 0; i < journal.size(); ++i) {
             if (i > 0)
                 out.append(',');
-            JsonText::appendString(out, QStringView(journal.keyAt(i)));
-            out.append(':').append(journal.jsonAt(i));
+            journal.appendQuotedKey(out, i);
+            out.append(':').append(entries[size_t(i)].json());
         }
         out.append('}');
     }
@@ -373,6 +380,12 @@ QByteArray writeState(const MoodState &state)
     for (const auto &[key, value] : state.extras)
         out.append(',').append(key).append(':').append(value);
     out.append('}');
+}
+
+QByteArray writeState(const MoodState &state)
+{
+    QByteArray out;
+    appendState(out, state);
     return out;
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 // Reading and writing the mood store's envelope. The journal can hold tens of thousands of days,
-// so both directions stream: the writer concatenates each entry's cached text, the reader walks
+// so both directions stream: the writer concatenates each entry's stored text, the reader walks
 // the document once with simdjson and keeps the member order.
 namespace MoodStateCodec {
 
@@ -22,7 +22,8 @@ struct Envelope
 // Parses a whole stored text, {"state":{...},"version":0}.
 Envelope read(QByteArrayView text);
 
-// The compact state object.
+// The compact state object, appended to `out`.
+void appendState(QByteArray &out, const MoodState &state);
 QByteArray writeState(const MoodState &state);
 
 } // namespace MoodStateCodec

@@ -9,79 +9,49 @@
 
 namespace {
 
-// Writes the key of `date` into a reused buffer, so day-by-day lookups allocate nothing.
-void writeKey(QString &key, QDate date)
+// Dates are handled as yyyymmdd numbers, which order like their keys and need no text.
+qint32 numberOf(QDate date)
 {
-    const int year = date.year();
-    if (year < 0 || year > 9999) {
-        key = DateKeys::toKey(date);
-        return;
-    }
-    key.resize(10);
-    QChar *out = key.data();
-    const auto digit = [](int value) { return QChar(u'0' + value % 10); };
-    out[0] = digit(year / 1000);
-    out[1] = digit(year / 100);
-    out[2] = digit(year / 10);
-    out[3] = digit(year);
-    out[4] = u'-';
-    out[5] = digit(date.month() / 10);
-    out[6] = digit(date.month());
-    out[7] = u'-';
-    out[8] = digit(date.day() / 10);
-    out[9] = digit(date.day());
+    return date.year() * 10000 + date.month() * 100 + date.day();
 }
 
-// "YYYY-", the prefix every key of that year starts with.
-QString yearPrefix(int year)
+int yearOf(qint32 number)
 {
-    return QString::number(year).rightJustified(4, u'0') + u'-';
+    return number / 10000;
 }
 
-bool inYear(const QString &key, const QString &prefix)
+int monthOf(qint32 number)
 {
-    return key.startsWith(prefix);
+    return number / 100 % 100;
 }
 
-// The month of a key from its characters, or 0 when they are not a month.
-int keyMonth(const QString &key)
+std::optional<int> scoreOn(const MoodJournal &journal, QDate date)
 {
-    if (key.size() < 7)
-        return 0;
-    const char16_t tens = key[5].unicode();
-    const char16_t ones = key[6].unicode();
-    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
-        return 0;
-    const int month = (tens - u'0') * 10 + (ones - u'0');
-    return month >= 1 && month <= 12 ? month : 0;
+    const MoodEntry *entry = journal.findDate(numberOf(date));
+    return entry ? std::optional<int>(entry->score()) : std::nullopt;
 }
 
-std::optional<int> scoreOn(const MoodJournal &journal, const QString &key)
-{
-    const MoodEntry *entry = journal.find(key);
-    return entry ? std::optional<int>(entry->score) : std::nullopt;
-}
-
-template <typename Keep>
+template<typename Keep>
 QList<MoodStatistics::TagCount> countTags(std::span<const MoodEntry> entries, int limit, Keep keep)
 {
     QList<MoodStatistics::TagCount> counts;
-    QHash<QString, qsizetype> index;
+    QHash<QByteArray, qsizetype> index;
     for (const MoodEntry &entry : entries) {
         if (!keep(entry))
             continue;
-        for (const QString &tagId : entry.tagIds) {
-            const auto it = index.constFind(tagId);
+        entry.forEachTagId([&](QByteArrayView tag) {
+            // Look up without copying; only a tag met for the first time is copied.
+            const auto it = index.constFind(QByteArray::fromRawData(tag.data(), tag.size()));
             if (it != index.cend()) {
                 ++counts[*it].count;
-            } else {
-                index.insert(tagId, counts.size());
-                counts.append({tagId, 1});
+                return;
             }
-        }
+            index.insert(tag.toByteArray(), counts.size());
+            counts.append({QString::fromUtf8(tag), 1});
+        });
     }
     std::stable_sort(counts.begin(), counts.end(),
-        [](const auto &a, const auto &b) { return a.count > b.count; });
+                     [](const auto &a, const auto &b) { return a.count > b.count; });
     counts.resize(std::clamp<qsizetype>(limit, 0, counts.size()));
     return counts;
 }
@@ -92,18 +62,13 @@ namespace MoodStatistics {
 
 int computeStreak(const MoodJournal &journal, QDate today)
 {
-    QString key;
     QDate day = today;
-    writeKey(key, day);
-    if (!journal.contains(key)) {
+    if (!journal.findDate(numberOf(day)))
         day = day.addDays(-1);
-        writeKey(key, day);
-    }
     int streak = 0;
-    while (journal.contains(key)) {
+    while (journal.findDate(numberOf(day))) {
         ++streak;
         day = day.addDays(-1);
-        writeKey(key, day);
     }
     return streak;
 }
@@ -114,18 +79,18 @@ std::optional<double> average(std::span<const MoodEntry> entries)
         return std::nullopt;
     qint64 sum = 0;
     for (const MoodEntry &entry : entries)
-        sum += entry.score;
+        sum += entry.score();
     return double(sum) / double(entries.size());
 }
 
 std::optional<double> weekAverage(std::span<const MoodEntry> entries, QDate today)
 {
-    const QString cutoff = DateKeys::toKey(today.addDays(-6));
+    const qint32 cutoff = numberOf(today.addDays(-6));
     qint64 sum = 0;
     qint64 count = 0;
     for (const MoodEntry &entry : entries) {
-        if (entry.entryDate >= cutoff) {
-            sum += entry.score;
+        if (entry.dateNumber() >= cutoff) {
+            sum += entry.score();
             ++count;
         }
     }
@@ -138,26 +103,26 @@ std::array<int, 11> distribution(std::span<const MoodEntry> entries)
 {
     std::array<int, 11> counts{};
     for (const MoodEntry &entry : entries) {
-        if (entry.score >= 1 && entry.score <= 10)
-            ++counts[size_t(entry.score)];
+        if (entry.score() >= 1 && entry.score() <= 10)
+            ++counts[size_t(entry.score())];
     }
     return counts;
 }
 
 Extremes extremes(std::span<const MoodEntry> entries, int year)
 {
-    const QString prefix = yearPrefix(year);
     Extremes result;
     for (const MoodEntry &entry : entries) {
-        if (!inYear(entry.entryDate, prefix))
+        if (yearOf(entry.dateNumber()) != year)
             continue;
-        if (entry.score >= 9)
+        if (entry.score() >= 9)
             result.highlights.append(entry);
-        else if (entry.score <= 2)
+        else if (entry.score() <= 2)
             result.lows.append(entry);
     }
-    const auto newestFirst
-        = [](const MoodEntry &a, const MoodEntry &b) { return a.entryDate > b.entryDate; };
+    const auto newestFirst = [](const MoodEntry &a, const MoodEntry &b) {
+        return a.dateNumber() > b.dateNumber();
+    };
     std::stable_sort(result.highlights.begin(), result.highlights.end(), newestFirst);
     std::stable_sort(result.lows.begin(), result.lows.end(), newestFirst);
     return result;
@@ -173,10 +138,9 @@ QList<CalendarCell> monthCalendar(const MoodJournal &journal, int year, int mont
     QList<CalendarCell> cells;
     cells.reserve(blanks + days);
     cells.resize(blanks);
-    QString key;
     for (int day = 1; day <= days; ++day) {
-        writeKey(key, QDate(year, month, day));
-        cells.append({key, scoreOn(journal, key)});
+        const QDate date(year, month, day);
+        cells.append({DateKeys::toKey(date), scoreOn(journal, date)});
     }
     return cells;
 }
@@ -184,15 +148,13 @@ QList<CalendarCell> monthCalendar(const MoodJournal &journal, int year, int mont
 YearPixels yearPixels(const MoodJournal &journal, int year)
 {
     YearPixels pixels{};
-    QString key;
     for (int month = 1; month <= 12; ++month) {
         const int days = QDate(year, month, 1).daysInMonth();
         auto &row = pixels[size_t(month - 1)];
         for (int day = 1; day <= days; ++day) {
-            writeKey(key, QDate(year, month, day));
-            const MoodEntry *entry = journal.find(key);
-            row[size_t(day - 1)]
-                = entry ? Pixel{PixelState::Scored, entry->score} : Pixel{PixelState::Empty, 0};
+            const MoodEntry *entry = journal.findDate(year * 10000 + month * 100 + day);
+            row[size_t(day - 1)] =
+                entry ? Pixel{PixelState::Scored, entry->score()} : Pixel{PixelState::Empty, 0};
         }
     }
     return pixels;
@@ -200,18 +162,14 @@ YearPixels yearPixels(const MoodJournal &journal, int year)
 
 std::array<std::optional<double>, 12> monthlyTrend(const MoodJournal &journal, int year)
 {
-    const QString prefix = yearPrefix(year);
     std::array<qint64, 12> sums{};
     std::array<int, 12> counts{};
-    const std::span<const MoodEntry> entries = journal.entries();
-    for (qsizetype i = 0; i < journal.size(); ++i) {
-        const QString &key = journal.keyAt(i);
-        if (!inYear(key, prefix))
+    for (const MoodEntry &entry : journal.entries()) {
+        const qint32 date = entry.dateNumber();
+        const int month = monthOf(date);
+        if (yearOf(date) != year || month < 1 || month > 12)
             continue;
-        const int month = keyMonth(key);
-        if (month == 0)
-            continue;
-        sums[size_t(month - 1)] += entries[size_t(i)].score;
+        sums[size_t(month - 1)] += entry.score();
         ++counts[size_t(month - 1)];
     }
     std::array<std::optional<double>, 12> trend;
@@ -230,9 +188,9 @@ QList<RecentDay> recentDays(const MoodJournal &journal, int n, QDate today)
     days.reserve(n);
     for (int k = n - 1; k >= 0; --k) {
         const QDate date = today.addDays(-k);
-        const QString key = DateKeys::toKey(date);
-        days.append({key, DateKeys::WEEKDAY_LETTERS[size_t(DateKeys::weekdayIndex(date))],
-            scoreOn(journal, key)});
+        days.append({DateKeys::toKey(date),
+                     DateKeys::WEEKDAY_LETTERS[size_t(DateKeys::weekdayIndex(date))],
+                     scoreOn(journal, date)});
     }
     return days;
 }
@@ -244,8 +202,8 @@ QList<TagCount> topTags(std::span<const MoodEntry> entries, int limit)
 
 TagCorrelation tagCorrelation(std::span<const MoodEntry> entries, int limit)
 {
-    return {countTags(entries, limit, [](const MoodEntry &e) { return e.score >= 7; }),
-        countTags(entries, limit, [](const MoodEntry &e) { return e.score <= 4; })};
+    return {countTags(entries, limit, [](const MoodEntry &e) { return e.score() >= 7; }),
+            countTags(entries, limit, [](const MoodEntry &e) { return e.score() <= 4; })};
 }
 
 } // namespace MoodStatistics

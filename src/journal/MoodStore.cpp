@@ -34,15 +34,9 @@ void MoodStore::upsert(const Draft &draft)
 {
     const QString now = m_clock.isoTimestamp();
     const MoodEntry *existing = m_state.entries.find(draft.entryDate);
-    MoodEntry entry{
-        .id = existing ? existing->id : Ids::entryId(m_clock, m_random),
-        .entryDate = draft.entryDate,
-        .score = draft.score,
-        .note = draft.note,
-        .tagIds = draft.tagIds,
-        .createdAt = existing ? existing->createdAt : now,
-        .updatedAt = now,
-    };
+    MoodEntry entry(existing ? existing->id() : Ids::entryId(m_clock, m_random), draft.entryDate,
+                    draft.score, draft.note, draft.tagIds, existing ? existing->createdAt() : now,
+                    now);
     m_state.entries.put(draft.entryDate, std::move(entry));
     m_state.entriesVerbatim.reset();
     QStringList deleted = m_state.deletedDates;
@@ -79,7 +73,7 @@ QList<MoodEntry> MoodStore::all() const
     const auto entries = m_state.entries.entries();
     QList<MoodEntry> list(entries.begin(), entries.end());
     std::stable_sort(list.begin(), list.end(), [](const MoodEntry &a, const MoodEntry &b) {
-        return a.entryDate > b.entryDate;
+        return a.dateNumber() > b.dateNumber();
     });
     return list;
 }
@@ -97,17 +91,14 @@ void MoodStore::seedDemo()
         if (m_random.uniform() < kDemoEmptyDay)
             continue;
         const double u = m_random.uniform();
-        MoodEntry entry;
-        entry.entryDate = date;
-        entry.score = int(std::floor(6 + 4 * (u - 0.45) + 0.5));
+        const int score = int(std::floor(6 + 4 * (u - 0.45) + 0.5));
+        QStringList tagIds;
         for (const char16_t *tag : kDemoTags) {
             if (m_random.uniform() < kDemoTagChance)
-                entry.tagIds.append(QString::fromUtf16(tag));
+                tagIds.append(QString::fromUtf16(tag));
         }
-        entry.id = Ids::entryId(m_clock, m_random);
-        entry.createdAt = now;
-        entry.updatedAt = now;
-        filled.put(date, std::move(entry));
+        const QString id = Ids::entryId(m_clock, m_random);
+        filled.put(date, MoodEntry(id, date, score, {}, tagIds, now, now));
     }
     m_state.entries = std::move(filled);
     m_state.entriesVerbatim.reset();
@@ -128,9 +119,9 @@ void MoodStore::setDeletedDates(QStringList dates)
     m_state.deletedDatesVerbatim.reset();
 }
 
-QByteArray MoodStore::stateJson() const
+void MoodStore::appendStateJson(QByteArray &out) const
 {
-    return MoodStateCodec::writeState(m_state);
+    MoodStateCodec::appendState(out, m_state);
 }
 
 PersistedStore::Stored MoodStore::applyStored(const QByteArray &text)

@@ -46,7 +46,7 @@ public:
     void clearAll();
 
 protected:
-    [[nodiscard]] QByteArray stateJson() const override;
+    void appendStateJson(QByteArray &out) const override;
     Stored applyStored(const QByteArray &text) override;
 
 private:

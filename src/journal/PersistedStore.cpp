@@ -35,11 +35,16 @@ std::function<void()> PersistedStore::onFinishHydration(std::function<void()> li
 
 QByteArray PersistedStore::envelope() const
 {
-    const QByteArray state = stateJson();
     QByteArray text;
-    text.reserve(state.size() + 24);
-    text.append("{\"state\":").append(state).append(",\"version\":0}");
+    appendEnvelope(text);
     return text;
+}
+
+void PersistedStore::appendEnvelope(QByteArray &out) const
+{
+    out.append("{\"state\":");
+    appendStateJson(out);
+    out.append(",\"version\":0}");
 }
 
 void PersistedStore::hydrate()
@@ -87,5 +92,7 @@ void PersistedStore::write()
     }
     // A failed write is not reported and keeps the change in memory; the next write stores the
     // whole state again.
-    m_storage.write(m_key, envelope());
+    m_writeBuffer.truncate(0);
+    appendEnvelope(m_writeBuffer);
+    m_storage.write(m_key, m_writeBuffer);
 }

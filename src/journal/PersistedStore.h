@@ -53,8 +53,8 @@ protected:
     // last, once its defaults are in place.
     void startHydration();
 
-    // The data state as a compact JSON object, fields in declaration order.
-    [[nodiscard]] virtual QByteArray stateJson() const = 0;
+    // Appends the data state as a compact JSON object, fields in declaration order.
+    virtual void appendStateJson(QByteArray &out) const = 0;
     // Parses `text` and, when it carries a state of version 0, merges it into the store.
     virtual Stored applyStored(const QByteArray &text) = 0;
 
@@ -70,10 +70,13 @@ protected:
 private:
     void hydrate();
     void write();
+    void appendEnvelope(QByteArray &out) const;
 
     QString m_key;
     KeyValueStorage &m_storage;
     std::optional<QByteArray> m_storedText;
+    // Reused by every write, so a large store does not fault in fresh pages each time.
+    QByteArray m_writeBuffer;
     // A stored text that was not applied; kept aside before the first write replaces it.
     std::optional<QByteArray> m_unapplied;
     bool m_hydrated = false;

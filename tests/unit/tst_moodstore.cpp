@@ -55,18 +55,18 @@ private Q_SLOTS:
 
         store->upsert(draft("2025-01-01", 9, QStringLiteral("升职了"), {QStringLiteral("p_work")}));
         const MoodEntry first = *store->getByDate(QStringLiteral("2025-01-01"));
-        QCOMPARE(first.id, QStringLiteral("m5d4ruo0i"));
-        QCOMPARE(first.createdAt, QStringLiteral("2025-01-01T00:00:00.000Z"));
+        QCOMPARE(first.id(), QStringLiteral("m5d4ruo0i"));
+        QCOMPARE(first.createdAt(), QStringLiteral("2025-01-01T00:00:00.000Z"));
 
         clock.advanceMSecs(90'061'001);
         store->upsert(draft("2025-01-01", 4));
         const MoodEntry second = *store->getByDate(QStringLiteral("2025-01-01"));
-        QCOMPARE(second.id, first.id);
-        QCOMPARE(second.createdAt, first.createdAt);
-        QCOMPARE(second.updatedAt, QStringLiteral("2025-01-02T01:01:01.001Z"));
-        QCOMPARE(second.score, 4);
-        QVERIFY(second.note.isEmpty());
-        QVERIFY(second.tagIds.isEmpty());
+        QCOMPARE(second.id(), first.id());
+        QCOMPARE(second.createdAt(), first.createdAt());
+        QCOMPARE(second.updatedAt(), QStringLiteral("2025-01-02T01:01:01.001Z"));
+        QCOMPARE(second.score(), 4);
+        QVERIFY(second.note().isEmpty());
+        QVERIFY(second.tagIds().isEmpty());
         QCOMPARE(store->entries().size(), 1);
         QCOMPARE(storage.writes.size(), 2); // every operation writes through at once
     }
@@ -109,7 +109,7 @@ private Q_SLOTS:
         store->upsert(draft("2024-02-29", 5));
         QStringList dates;
         for (const MoodEntry &entry : store->all())
-            dates.append(entry.entryDate);
+            dates.append(entry.entryDate());
         QCOMPARE(dates, QStringList({QStringLiteral("2025-01-01"), QStringLiteral("2024-12-31"),
                                      QStringLiteral("2024-02-29")}));
     }
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(keysOf(store->entries()),
                  QStringList({QStringLiteral("2025-02-10"), QStringLiteral("2025-01-05"),
                               QStringLiteral("2024-12-01"), QStringLiteral("2025-02-28")}));
-        QCOMPARE(store->getByDate(QStringLiteral("2025-01-05"))->note, QStringLiteral("改过"));
+        QCOMPARE(store->getByDate(QStringLiteral("2025-01-05"))->note(), QStringLiteral("改过"));
         QCOMPARE(store->envelope(), before);
     }
 
@@ -172,12 +172,12 @@ private Q_SLOTS:
         QCOMPARE(journal.keyAt(0), QStringLiteral("2025-06-13"));
         QCOMPARE(journal.keyAt(1), QStringLiteral("2025-06-15")); // today first, then backwards
         const MoodEntry today = *journal.find(QStringLiteral("2025-06-15"));
-        QCOMPARE(today.score, 6);
-        QCOMPARE(today.tagIds, QStringList({QStringLiteral("p_work"), QStringLiteral("p_fun")}));
-        QVERIFY(today.note.isEmpty());
-        QCOMPARE(today.createdAt, QStringLiteral("2025-06-15T04:00:00.000Z"));
+        QCOMPARE(today.score(), 6);
+        QCOMPARE(today.tagIds(), QStringList({QStringLiteral("p_work"), QStringLiteral("p_fun")}));
+        QVERIFY(today.note().isEmpty());
+        QCOMPARE(today.createdAt(), QStringLiteral("2025-06-15T04:00:00.000Z"));
         QVERIFY(!journal.contains(QStringLiteral("2025-06-14")));
-        QCOMPARE(journal.find(QStringLiteral("2025-06-13"))->note, QStringLiteral("mine"));
+        QCOMPARE(journal.find(QStringLiteral("2025-06-13"))->note(), QStringLiteral("mine"));
     }
 
     void demoScoresFollowTheDraw_data()
@@ -199,7 +199,7 @@ private Q_SLOTS:
         ScriptedRandom random({0.5, u, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.5});
         auto store = hydrated(storage, clock, random);
         store->seedDemo();
-        QCOMPARE(store->entries().entries().front().score, score);
+        QCOMPARE(store->entries().entries().front().score(), score);
     }
 
     void demoDataIsPlausibleAcrossADaylightSavingChange()
@@ -216,13 +216,13 @@ private Q_SLOTS:
         QDate previous;
         for (qsizetype i = 0; i < journal.size(); ++i) {
             const MoodEntry &entry = journal.entries()[size_t(i)];
-            const QDate date = QDate::fromString(entry.entryDate, Qt::ISODate);
+            const QDate date = QDate::fromString(entry.entryDate(), Qt::ISODate);
             QVERIFY(date <= QDate(2025, 4, 20) && date >= QDate(2025, 1, 21));
             if (previous.isValid())
                 QVERIFY(date < previous); // strictly backwards, one key per day
             previous = date;
-            QVERIFY(entry.score >= 4 && entry.score <= 8);
-            QVERIFY(entry.note.isEmpty());
+            QVERIFY(entry.score() >= 4 && entry.score() <= 8);
+            QVERIFY(entry.note().isEmpty());
         }
         // Every one of the 90 days taken: nothing is added and nothing is drawn.
         MemoryStorage fullStorage;

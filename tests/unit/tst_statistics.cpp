@@ -14,12 +14,7 @@ namespace {
 
 MoodEntry entry(const QString &date, int score, const QStringList &tags = {})
 {
-    MoodEntry e;
-    e.id = u"id-" + date;
-    e.entryDate = date;
-    e.score = score;
-    e.tagIds = tags;
-    return e;
+    return MoodEntry(u"id-" + date, date, score, {}, tags, {}, {});
 }
 
 // Entries go in in the given order, which is the journal's map order.
@@ -27,7 +22,7 @@ MoodJournal journalOf(const QList<MoodEntry> &entries)
 {
     MoodJournal journal;
     for (const MoodEntry &e : entries)
-        journal.put(e.entryDate, e);
+        journal.put(e.entryDate(), e);
     return journal;
 }
 
@@ -183,9 +178,8 @@ private Q_SLOTS:
     void extremesOfAYear()
     {
         auto withId = [](const char *date, int score, const char *id) {
-            MoodEntry e = entry(QString::fromLatin1(date), score);
-            e.id = QString::fromLatin1(id);
-            return e;
+            return MoodEntry(QString::fromLatin1(id), QString::fromLatin1(date), score, {}, {}, {},
+                             {});
         };
         // A plain list, so two entries may share a date; they keep their order.
         const std::vector<MoodEntry> list = {withId("2025-02-01", 9, "feb"),
@@ -196,10 +190,10 @@ private Q_SLOTS:
         const Extremes ex = extremes(list, 2025);
         QStringList high;
         for (const MoodEntry &e : ex.highlights)
-            high.append(e.id);
+            high.append(e.id());
         QStringList low;
         for (const MoodEntry &e : ex.lows)
-            low.append(e.id);
+            low.append(e.id());
         QCOMPARE(high,
             (QStringList{
                 QStringLiteral("nov"), QStringLiteral("feb"), QStringLiteral("feb-again")}));

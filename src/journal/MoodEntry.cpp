@@ -1,0 +1,311 @@
+#include "MoodEntry.h"
+
+#include "JsonText.h"
+
+struct MoodEntry::OtherShape
+{
+    QString id;
+    QString entryDate;
+    QString note;
+    QStringList tagIds;
+    QString createdAt;
+    QString updatedAt;
+};
+
+namespace {
+
+constexpr quint32 kIdAt = 6; // {"id":
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+// Reads the JSON string that starts at `at` (its opening quote) in text this program wrote;
+// `end` receives the position after the closing quote.
+QByteArray decodeString(QByteArrayView json, qsizetype at, qsizetype *end = nullptr)
+{
+    const char *data = json.data();
+    qsizetype i = at + 1;
+    const qsizetype start = i;
+    bool escaped = false;
+    while (i < json.size() && data[i] != '"') {
+        if (data[i] == '\\') {
+            escaped = true;
+            ++i;
+        }
+        ++i;
+    }
+    if (end)
+        *end = i + 1;
+    if (!escaped)
+        return QByteArray(data + start, i - start);
+
+    QByteArray out;
+    out.reserve(i - start);
+    for (qsizetype j = start; j < i; ++j) {
+        if (data[j] != '\\') {
+            out.append(data[j]);
+            continue;
+        }
+        const char c = data[++j];
+        switch (c) {
+        case 'b': out.append('\b'); break;
+        case 'f': out.append('\f'); break;
+        case 'n': out.append('\n'); break;
+        case 'r': out.append('\r'); break;
+        case 't': out.append('\t'); break;
+        case 'u': {
+            // The writer escapes only control characters this way.
+            int code = 0;
+            for (int k = 1; k <= 4 && j + k < i; ++k)
+                code = code * 16 + hexValue(data[j + k]);
+            out.append(QString(QChar(code)).toUtf8());
+            j += 4;
+            break;
+        }
+        default: out.append(c); break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+MoodEntry::MoodEntry(const QString &id, const QString &entryDate, int score, const QString &note,
+                     const QStringList &tagIds, const QString &createdAt,
+                     const QString &updatedAt)
+{
+    QByteArray scratch;
+    Builder builder(scratch);
+    builder.id(id.toUtf8());
+    builder.entryDate(entryDate.toUtf8());
+    builder.score(score);
+    builder.note(note.toUtf8());
+    builder.beginTags();
+    for (const QString &tag : tagIds)
+        builder.tag(tag.toUtf8());
+    builder.endTags();
+    builder.createdAt(createdAt.toUtf8());
+    builder.updatedAt(updatedAt.toUtf8());
+    *this = builder.finish();
+}
+
+MoodEntry MoodEntry::fromOtherShape(QByteArray storedJson, const QString &id,
+                                    const QString &entryDate, int score, const QString &note,
+                                    const QStringList &tagIds, const QString &createdAt,
+                                    const QString &updatedAt)
+{
+    MoodEntry entry;
+    entry.m_json = std::move(storedJson);
+    entry.m_score = score;
+    entry.m_date = dateNumberOf(QStringView(entryDate));
+    entry.m_other = std::make_shared<const OtherShape>(
+        OtherShape{id, entryDate, note, tagIds, createdAt, updatedAt});
+    return entry;
+}
+
+QString MoodEntry::textAt(quint32 offset) const
+{
+    if (m_json.isEmpty())
+        return {};
+    return QString::fromUtf8(decodeString(m_json, offset));
+}
+
+QString MoodEntry::id() const
+{
+    return m_other ? m_other->id : textAt(kIdAt);
+}
+
+QString MoodEntry::entryDate() const
+{
+    return m_other ? m_other->entryDate : textAt(m_entryDateAt);
+}
+
+QString MoodEntry::note() const
+{
+    return m_other ? m_other->note : textAt(m_noteAt);
+}
+
+QString MoodEntry::createdAt() const
+{
+    return m_other ? m_other->createdAt : textAt(m_createdAt);
+}
+
+QString MoodEntry::updatedAt() const
+{
+    return m_other ? m_other->updatedAt : textAt(m_updatedAt);
+}
+
+QStringList MoodEntry::tagIds() const
+{
+    if (m_other)
+        return m_other->tagIds;
+    QStringList tags;
+    forEachTagId([&](QByteArrayView tag) { tags.append(QString::fromUtf8(tag)); });
+    return tags;
+}
+
+void MoodEntry::visitTags(void (*visit)(void *, QByteArrayView), void *context) const
+{
+    if (m_other) {
+        for (const QString &tag : m_other->tagIds)
+            visit(context, QByteArrayView(tag.toUtf8()));
+        return;
+    }
+    if (m_json.isEmpty())
+        return;
+    const QByteArrayView json(m_json);
+    qsizetype at = m_tagsAt + 1; // after '['
+    while (at < json.size() && json[at] == '"') {
+        qsizetype end = 0;
+        const qsizetype close = json.indexOf('"', at + 1);
+        const QByteArrayView raw = json.sliced(at + 1, close - at - 1);
+        if (!raw.contains('\\')) {
+            visit(context, raw);
+            end = close + 1;
+        } else {
+            const QByteArray decoded = decodeString(json, at, &end);
+            visit(context, decoded);
+        }
+        at = end < json.size() && json[end] == ',' ? end + 1 : end;
+    }
+}
+
+bool MoodEntry::operator==(const MoodEntry &other) const
+{
+    return m_json == other.m_json;
+}
+
+MoodEntry::Builder::Builder(QByteArray &scratch)
+    : m_out(scratch)
+{
+    m_out.truncate(0);
+}
+
+void MoodEntry::Builder::id(QByteArrayView utf8)
+{
+    m_out.append("{\"id\":");
+    JsonText::appendString(m_out, utf8);
+}
+
+void MoodEntry::Builder::entryDate(QByteArrayView utf8)
+{
+    m_out.append(",\"entryDate\":");
+    m_entry.m_entryDateAt = quint32(m_out.size());
+    JsonText::appendString(m_out, utf8);
+    m_entry.m_date = dateNumberOf(utf8);
+}
+
+void MoodEntry::Builder::score(int score)
+{
+    m_out.append(",\"score\":").append(QByteArray::number(score));
+    m_entry.m_score = score;
+}
+
+void MoodEntry::Builder::note(QByteArrayView utf8)
+{
+    m_out.append(",\"note\":");
+    m_entry.m_noteAt = quint32(m_out.size());
+    JsonText::appendString(m_out, utf8);
+}
+
+void MoodEntry::Builder::beginTags()
+{
+    m_out.append(",\"tagIds\":");
+    m_entry.m_tagsAt = quint32(m_out.size());
+    m_out.append('[');
+}
+
+void MoodEntry::Builder::tag(QByteArrayView utf8)
+{
+    if (!std::exchange(m_firstTag, false))
+        m_out.append(',');
+    JsonText::appendString(m_out, utf8);
+}
+
+void MoodEntry::Builder::endTags()
+{
+    m_out.append(']');
+}
+
+void MoodEntry::Builder::createdAt(QByteArrayView utf8)
+{
+    m_out.append(",\"createdAt\":");
+    m_entry.m_createdAt = quint32(m_out.size());
+    JsonText::appendString(m_out, utf8);
+}
+
+void MoodEntry::Builder::updatedAt(QByteArrayView utf8)
+{
+    m_out.append(",\"updatedAt\":");
+    m_entry.m_updatedAt = quint32(m_out.size());
+    JsonText::appendString(m_out, utf8);
+    m_out.append('}');
+}
+
+MoodEntry MoodEntry::Builder::finish()
+{
+    m_entry.m_json = QByteArray(m_out.constData(), m_out.size());
+    return std::move(m_entry);
+}
+
+qint32 dateNumberOf(QByteArrayView key)
+{
+    if (key.size() != 10 || key[4] != '-' || key[7] != '-')
+        return 0;
+    qint32 number = 0;
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7)
+            continue;
+        const char c = key[i];
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+qint32 dateNumberOf(QStringView key)
+{
+    if (key.size() != 10)
+        return 0;
+    char latin[10];
+    for (qsizetype i = 0; i < 10; ++i) {
+        const char16_t c = key[i].unicode();
+        latin[i] = c < 0x80 ? char(c) : '?';
+    }
+    return dateNumberOf(QByteArrayView(latin, 10));
+}
+
+QString dateKeyOf(qint32 number)
+{
+    QByteArray text;
+    appendDateKeyOf(text, number);
+    return QString::fromLatin1(text);
+}
+
+void appendDateKeyOf(QByteArray &out, qint32 number)
+{
+    char text[10];
+    const int year = number / 10000;
+    const int month = number / 100 % 100;
+    const int day = number % 100;
+    text[0] = char('0' + year / 1000 % 10);
+    text[1] = char('0' + year / 100 % 10);
+    text[2] = char('0' + year / 10 % 10);
+    text[3] = char('0' + year % 10);
+    text[4] = '-';
+    text[5] = char('0' + month / 10);
+    text[6] = char('0' + month % 10);
+    text[7] = '-';
+    text[8] = char('0' + day / 10);
+    text[9] = char('0' + day % 10);
+    out.append(text, 10);
+}
