@@ -6,6 +6,7 @@
 
 #include "journal/FileStorage.h"
 #include "journal/MoodStatistics.h"
+#include "journal/MoodStateCodec.h"
 #include "journal/MoodStore.h"
 #include "shell/Clock.h"
 #include "shell/RandomSource.h"
@@ -96,8 +97,8 @@ void BM_ReadAndParseFloor(benchmark::State &state)
 {
     StoredJournal stored(int(state.range(0)));
     const QString path = stored.storage.pathOf(QStringLiteral("velto-mood"));
-    simdjson::dom::parser parser;
     for (auto _ : state) {
+        simdjson::dom::parser parser; // loading happens once per run, with a parser of its own
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray text = file.readAll();
@@ -149,6 +150,19 @@ BENCHMARK(BM_AtomicWriteFloor)->Apply(configure);
 BENCHMARK(BM_Hydrate)->Apply(configure);
 BENCHMARK(BM_ReadAndParseFloor)->Apply(configure);
 BENCHMARK(BM_AnalysisStatistics)->Apply(configure);
+
+void BM_CodecOnly(benchmark::State &state)
+{
+    const QByteArray text = makeEnvelope(int(state.range(0)), kToday);
+    for (auto _ : state) {
+        auto envelope = MoodStateCodec::read(text);
+        benchmark::DoNotOptimize(envelope.outcome);
+        state.PauseTiming();
+        envelope = {};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CodecOnly)->Arg(3650)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr qint64 kReadPadding = 64; // what simdjson reads past the end of a text
+
 bool writeAtomically(const QString &path, const QByteArray &text)
 {
     QSaveFile file(path);
@@ -40,7 +42,16 @@ std::optional<QByteArray> FileStorage::read(const QString &key)
     QFile file(pathOf(key));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.readAll();
+    // Spare room past the end lets the JSON reader parse the text where it lies.
+    const qint64 size = file.size();
+    QByteArray text;
+    text.reserve(size + kReadPadding);
+    text.resize(size);
+    const qint64 read = file.read(text.data(), size);
+    if (read < 0)
+        return std::nullopt;
+    text.resize(read);
+    return text;
 }
 
 bool FileStorage::write(const QString &key, const QByteArray &text)

@@ -1,5 +1,7 @@
 #include "JsonText.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -9,38 +11,72 @@ bool needsEscape(unsigned char c)
     return c < 0x20 || c == '"' || c == '\\';
 }
 
+// Whether any of the eight bytes in `word` is a control character, a quote or a backslash.
+bool anyNeedsEscape(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const auto hasZero = [](quint64 x) { return (x - ones) & ~x & highs; };
+    const quint64 below0x20 = (word - ones * 0x20) & ~word & highs;
+    return below0x20 | hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'));
+}
+
+// Writes `text` escaped at `out`, which has room for six bytes per input byte; returns the end.
+char *writeEscaped(char *out, const char *text, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        // Most text needs no escape: copy it eight bytes at a time.
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, text + i, 8);
+            if (anyNeedsEscape(word))
+                break;
+            std::memcpy(out, &word, 8);
+            out += 8;
+            i += 8;
+        }
+        const qsizetype stop = std::min(size, i + 8);
+        for (; i < stop; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (!needsEscape(c)) {
+                *out++ = char(c);
+                continue;
+            }
+            *out++ = '\\';
+            switch (c) {
+            case '"': *out++ = '"'; break;
+            case '\\': *out++ = '\\'; break;
+            case '\b': *out++ = 'b'; break;
+            case '\f': *out++ = 'f'; break;
+            case '\n': *out++ = 'n'; break;
+            case '\r': *out++ = 'r'; break;
+            case '\t': *out++ = 't'; break;
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 0xf];
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 namespace JsonText {
 
 void appendString(QByteArray &out, QByteArrayView utf8)
 {
-    out.append('"');
-    const char *data = utf8.data();
-    const qsizetype size = utf8.size();
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (!needsEscape(c))
-            continue;
-        out.append(data + runStart, i - runStart);
-        runStart = i + 1;
-        switch (c) {
-        case '"': out.append("\\\"", 2); break;
-        case '\\': out.append("\\\\", 2); break;
-        case '\b': out.append("\\b", 2); break;
-        case '\f': out.append("\\f", 2); break;
-        case '\n': out.append("\\n", 2); break;
-        case '\r': out.append("\\r", 2); break;
-        case '\t': out.append("\\t", 2); break;
-        default: {
-            const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-            out.append(escaped, sizeof escaped);
-        }
-        }
-    }
-    out.append(data + runStart, size - runStart);
-    out.append('"');
+    const qsizetype start = out.size();
+    out.resize(start + 2 + 6 * utf8.size());
+    char *at = out.data() + start;
+    *at++ = '"';
+    at = writeEscaped(at, utf8.data(), utf8.size());
+    *at++ = '"';
+    out.resize(at - out.constData());
 }
 
 void appendString(QByteArray &out, QStringView text)

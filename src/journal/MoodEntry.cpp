@@ -2,6 +2,7 @@
 
 #include "JsonText.h"
 
+
 struct MoodEntry::OtherShape
 {
     QString id;
@@ -103,7 +104,8 @@ MoodEntry MoodEntry::fromOtherShape(QByteArray storedJson, const QString &id,
                                     const QString &updatedAt)
 {
     MoodEntry entry;
-    entry.m_json = std::move(storedJson);
+    const auto size = storedJson.size();
+    entry.setText(std::move(storedJson), 0, size);
     entry.m_score = score;
     entry.m_date = dateNumberOf(QStringView(entryDate));
     entry.m_other = std::make_shared<const OtherShape>(
@@ -111,11 +113,49 @@ MoodEntry MoodEntry::fromOtherShape(QByteArray storedJson, const QString &id,
     return entry;
 }
 
+MoodEntry MoodEntry::fromParts(const Parts &parts, QByteArray &scratch)
+{
+    Builder builder(scratch);
+    builder.id(parts.id);
+    builder.entryDate(parts.entryDate);
+    builder.score(parts.score);
+    builder.note(parts.note);
+    builder.beginTags();
+    for (const QByteArrayView tag : parts.tagIds)
+        builder.tag(tag);
+    builder.endTags();
+    builder.createdAt(parts.createdAt);
+    builder.updatedAt(parts.updatedAt);
+    return builder.finish();
+}
+
+MoodEntry MoodEntry::shareText(const QByteArray &text, qsizetype begin, qsizetype size,
+                               const Layout &layout)
+{
+    MoodEntry entry;
+    entry.setText(text, begin, size);
+    entry.m_entryDateAt = layout.entryDateAt;
+    entry.m_noteAt = layout.noteAt;
+    entry.m_tagsAt = layout.tagsAt;
+    entry.m_createdAt = layout.createdAt;
+    entry.m_updatedAt = layout.updatedAt;
+    entry.m_score = layout.score;
+    entry.m_date = layout.date;
+    return entry;
+}
+
+void MoodEntry::setText(QByteArray text, qsizetype begin, qsizetype size)
+{
+    m_text = std::move(text);
+    m_begin = quint32(begin);
+    m_size = quint32(size);
+}
+
 QString MoodEntry::textAt(quint32 offset) const
 {
-    if (m_json.isEmpty())
+    if (m_size == 0)
         return {};
-    return QString::fromUtf8(decodeString(m_json, offset));
+    return QString::fromUtf8(decodeString(json(), offset));
 }
 
 QString MoodEntry::id() const
@@ -159,9 +199,9 @@ void MoodEntry::visitTags(void (*visit)(void *, QByteArrayView), void *context) 
             visit(context, QByteArrayView(tag.toUtf8()));
         return;
     }
-    if (m_json.isEmpty())
+    if (m_size == 0)
         return;
-    const QByteArrayView json(m_json);
+    const QByteArrayView json = this->json();
     qsizetype at = m_tagsAt + 1; // after '['
     while (at < json.size() && json[at] == '"') {
         qsizetype end = 0;
@@ -180,7 +220,7 @@ void MoodEntry::visitTags(void (*visit)(void *, QByteArrayView), void *context) 
 
 bool MoodEntry::operator==(const MoodEntry &other) const
 {
-    return m_json == other.m_json;
+    return json() == other.json();
 }
 
 MoodEntry::Builder::Builder(QByteArray &scratch)
@@ -252,7 +292,7 @@ void MoodEntry::Builder::updatedAt(QByteArrayView utf8)
 
 MoodEntry MoodEntry::Builder::finish()
 {
-    m_entry.m_json = QByteArray(m_out.constData(), m_out.size());
+    m_entry.setText(QByteArray(m_out.constData(), m_out.size()), 0, m_out.size());
     return std::move(m_entry);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <span>
 
 // One day's record; at most one per local calendar day. Fields, in stored order: id, entryDate
 // (a date key), score (1..10), note, tagIds (in picking order), createdAt and updatedAt (ISO 8601
@@ -36,12 +37,42 @@ public:
     void forEachTagId(Visit &&visit) const;
 
     // The entry's compact stored JSON object.
-    [[nodiscard]] const QByteArray &json() const { return m_json; }
+    [[nodiscard]] QByteArrayView json() const
+    {
+        return QByteArrayView(m_text.constData() + m_begin, m_size);
+    }
 
     bool operator==(const MoodEntry &other) const;
 
     // Builds entries while reading a stored journal (see MoodStateCodec).
     class Builder;
+    // The values of an entry as read from stored text, as UTF-8.
+    struct Parts
+    {
+        QByteArrayView id;
+        QByteArrayView entryDate;
+        int score = 0;
+        QByteArrayView note;
+        std::span<const QByteArrayView> tagIds;
+        QByteArrayView createdAt;
+        QByteArrayView updatedAt;
+    };
+    // The entry of `parts`, written anew into `scratch` and copied out.
+    static MoodEntry fromParts(const Parts &parts, QByteArray &scratch);
+    // Where the values sit in an entry's compact text.
+    struct Layout
+    {
+        quint32 entryDateAt = 0;
+        quint32 noteAt = 0;
+        quint32 tagsAt = 0;
+        quint32 createdAt = 0;
+        quint32 updatedAt = 0;
+        int score = 0;
+        qint32 date = 0;
+    };
+    // The entry whose compact text is the `size` bytes of `text` from `begin`; it shares `text`.
+    static MoodEntry shareText(const QByteArray &text, qsizetype begin, qsizetype size,
+                               const Layout &layout);
     // An entry read from a stored object of another shape (unknown members, other types): it
     // keeps that text to write back and answers from the fields it could read.
     static MoodEntry fromOtherShape(QByteArray storedJson, const QString &id,
@@ -52,12 +83,17 @@ public:
 private:
     struct OtherShape;
     [[nodiscard]] QString textAt(quint32 offset) const;
+    void setText(QByteArray text, qsizetype begin, qsizetype size);
     void visitTags(void (*visit)(void *, QByteArrayView), void *context) const;
 
-    QByteArray m_json;
+    // The stored text, shared with others read from the same file: the entry is m_size bytes
+    // from m_begin.
+    QByteArray m_text;
+    quint32 m_begin = 0;
+    quint32 m_size = 0;
     qint32 m_date = 0;
     int m_score = 0;
-    // Where each text value starts in m_json (at its opening quote); the id is at 6.
+    // Where each text value starts in json() (at its opening quote); the id is at 6.
     quint32 m_entryDateAt = 0;
     quint32 m_noteAt = 0;
     quint32 m_tagsAt = 0;

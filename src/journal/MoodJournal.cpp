@@ -2,10 +2,31 @@
 
 #include "JsonText.h"
 
+#include <algorithm>
+
+qsizetype MoodJournal::positionOf(qint32 dateNumber) const
+{
+    const auto it = std::lower_bound(m_index.begin(), m_index.end(), dateNumber,
+                                     [](const auto &slot, qint32 date) { return slot.first < date; });
+    return it != m_index.end() && it->first == dateNumber ? it->second : -1;
+}
+
+void MoodJournal::insertIndex(qint32 dateNumber, qsizetype position)
+{
+    // Dates usually arrive in order, so most inserts go at the end.
+    if (m_index.empty() || m_index.back().first < dateNumber) {
+        m_index.emplace_back(dateNumber, position);
+        return;
+    }
+    const auto it = std::lower_bound(m_index.begin(), m_index.end(), dateNumber,
+                                     [](const auto &slot, qint32 date) { return slot.first < date; });
+    m_index.insert(it, {dateNumber, position});
+}
+
 qsizetype MoodJournal::indexOf(QStringView key) const
 {
     if (const qint32 number = dateNumberOf(key))
-        return m_index.value(number, -1);
+        return positionOf(number);
     return m_otherIndex.isEmpty() ? -1 : m_otherIndex.value(key.toString(), -1);
 }
 
@@ -17,8 +38,8 @@ const MoodEntry *MoodJournal::find(QStringView key) const
 
 const MoodEntry *MoodJournal::findDate(qint32 dateNumber) const
 {
-    const auto it = m_index.constFind(dateNumber);
-    return it == m_index.cend() ? nullptr : &m_entries[size_t(*it)];
+    const qsizetype at = positionOf(dateNumber);
+    return at < 0 ? nullptr : &m_entries[size_t(at)];
 }
 
 QString MoodJournal::keyAt(qsizetype i) const
@@ -37,7 +58,7 @@ void MoodJournal::put(const QString &key, MoodEntry entry)
     const auto at = qsizetype(m_entries.size());
     const qint32 number = dateNumberOf(QStringView(key));
     if (number)
-        m_index.insert(number, at);
+        insertIndex(number, at);
     else
         m_otherIndex.insert(key, at);
     m_keyNumbers.push_back(number);
@@ -45,12 +66,14 @@ void MoodJournal::put(const QString &key, MoodEntry entry)
     m_entries.push_back(std::move(entry));
 }
 
-bool MoodJournal::append(qint32 dateNumber, MoodEntry entry)
+bool MoodJournal::append(qint32 dateNumber, MoodEntry &&entry)
 {
     const auto at = qsizetype(m_entries.size());
-    if (!dateNumber || m_index.contains(dateNumber))
+    if (!dateNumber)
         return false;
-    m_index.insert(dateNumber, at);
+    if (!m_index.empty() && m_index.back().first >= dateNumber && positionOf(dateNumber) >= 0)
+        return false;
+    insertIndex(dateNumber, at);
     m_keyNumbers.push_back(dateNumber);
     m_otherKeys.emplace_back();
     m_entries.push_back(std::move(entry));
@@ -62,16 +85,16 @@ bool MoodJournal::remove(QStringView key)
     const qsizetype at = indexOf(key);
     if (at < 0)
         return false;
-    if (m_keyNumbers[size_t(at)])
-        m_index.remove(m_keyNumbers[size_t(at)]);
+    if (const qint32 number = m_keyNumbers[size_t(at)])
+        std::erase_if(m_index, [number](const auto &slot) { return slot.first == number; });
     else
         m_otherIndex.remove(m_otherKeys[size_t(at)]);
     m_entries.erase(m_entries.begin() + at);
     m_keyNumbers.erase(m_keyNumbers.begin() + at);
     m_otherKeys.erase(m_otherKeys.begin() + at);
-    for (auto i = m_index.begin(); i != m_index.end(); ++i)
-        if (*i > at)
-            --*i;
+    for (auto &slot : m_index)
+        if (slot.second > at)
+            --slot.second;
     for (auto i = m_otherIndex.begin(); i != m_otherIndex.end(); ++i)
         if (*i > at)
             --*i;
@@ -92,7 +115,7 @@ void MoodJournal::reserve(qsizetype count)
     m_entries.reserve(size_t(count));
     m_keyNumbers.reserve(size_t(count));
     m_otherKeys.reserve(size_t(count));
-    m_index.reserve(count);
+    m_index.reserve(size_t(count));
 }
 
 void MoodJournal::appendQuotedKey(QByteArray &out, qsizetype i) const

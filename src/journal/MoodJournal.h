@@ -27,8 +27,9 @@ public:
 
     // Puts `entry` under `key`; the key is almost always the entry's own date.
     void put(const QString &key, MoodEntry entry);
-    // Appends an entry under the key of a yyyymmdd number; false when that key is taken.
-    bool append(qint32 dateNumber, MoodEntry entry);
+    // Appends an entry under the key of a yyyymmdd number; false, leaving `entry` as it is,
+    // when that key is taken.
+    bool append(qint32 dateNumber, MoodEntry &&entry);
     bool remove(QStringView key);
     void clear();
     void reserve(qsizetype count);
@@ -40,11 +41,15 @@ public:
 
 private:
     [[nodiscard]] qsizetype indexOf(QStringView key) const;
+    [[nodiscard]] qsizetype positionOf(qint32 dateNumber) const;
+    void insertIndex(qint32 dateNumber, qsizetype position);
 
     std::vector<MoodEntry> m_entries;
     // Each key is held as its yyyymmdd number; a key of any other shape (0 there) as its text.
     std::vector<qint32> m_keyNumbers;
     std::vector<QString> m_otherKeys;
-    QHash<qint32, qsizetype> m_index;
+    // (date number, position) ordered by date: loading a journal, whose dates mostly come in
+    // order, then costs one pass, and a lookup a binary search.
+    std::vector<std::pair<qint32, qsizetype>> m_index;
     QHash<QString, qsizetype> m_otherIndex;
 };

@@ -1,8 +1,11 @@
 #include "MoodStateCodec.h"
 
+#include "CompactJournalScan.h"
 #include "JsonText.h"
 
 #include <simdjson.h>
+
+#include <cstring>
 
 #include <string_view>
 
@@ -38,10 +41,6 @@ void putExtra(std::vector<std::pair<QByteArray, QByteArray>> &extras, QByteArray
     extras.emplace_back(std::move(key), std::move(value));
 }
 
-// ---- The fast path: the shape this program writes, walked once on demand. ----------------------
-// It gives up (returns false) at the first thing it does not expect; the general path then reads
-// the same text.
-
 constexpr std::string_view kEntryFields[] = {"id",     "entryDate", "score",    "note",
                                              "tagIds", "createdAt", "updatedAt"};
 
@@ -50,156 +49,52 @@ QByteArrayView view(std::string_view text)
     return {text.data(), qsizetype(text.size())};
 }
 
-bool readStringList(ondemand::value value, QStringList &into)
+// The values of an entry stored in exactly the shape this program writes, whose date is its key.
+bool readParts(dom::object object, std::string_view key, MoodEntry::Parts &parts,
+               std::vector<QByteArrayView> &tags)
 {
-    ondemand::array array;
-    if (value.get_array().get(array))
+    if (object.size() != 7)
         return false;
-    for (auto item : array) {
-        std::string_view text;
-        if (item.get_string().get(text))
-            return false;
-        into.append(qstring(text));
-    }
-    return true;
-}
-
-// Reads one entry of exactly the stored shape, whose entryDate is its key.
-bool readEntryFast(ondemand::object object, std::string_view key, MoodEntry::Builder &entry)
-{
+    tags.clear();
     int at = 0;
-    for (auto member : object) {
-        ondemand::field field;
-        std::string_view name;
-        if (std::move(member).get(field) || field.unescaped_key().get(name) || at >= 7
-            || name != kEntryFields[at])
+    for (auto [name, value] : object) {
+        if (name != kEntryFields[at])
             return false;
-        ondemand::value value = field.value();
         std::string_view text;
         if (at == 2) {
             int64_t score = 0;
             if (value.get_int64().get(score) || score < INT_MIN || score > INT_MAX)
                 return false;
-            entry.score(int(score));
+            parts.score = int(score);
         } else if (at == 4) {
-            ondemand::array tags;
-            if (value.get_array().get(tags))
+            dom::array array;
+            if (value.get_array().get(array))
                 return false;
-            entry.beginTags();
-            for (auto tag : tags) {
+            for (auto tag : array) {
                 if (tag.get_string().get(text))
                     return false;
-                entry.tag(view(text));
+                tags.push_back(view(text));
             }
-            entry.endTags();
         } else {
             if (value.get_string().get(text))
                 return false;
             switch (at) {
-            case 0: entry.id(view(text)); break;
+            case 0: parts.id = view(text); break;
             case 1:
                 if (text != key)
                     return false;
-                entry.entryDate(view(text));
+                parts.entryDate = view(text);
                 break;
-            case 3: entry.note(view(text)); break;
-            case 5: entry.createdAt(view(text)); break;
-            case 6: entry.updatedAt(view(text)); break;
+            case 3: parts.note = view(text); break;
+            case 5: parts.createdAt = view(text); break;
+            case 6: parts.updatedAt = view(text); break;
             }
         }
         ++at;
     }
-    return at == 7;
-}
-
-bool readEntriesFast(ondemand::value value, MoodJournal &journal)
-{
-    ondemand::object object;
-    if (value.get_object().get(object))
-        return false;
-    QByteArray scratch;
-    scratch.reserve(4096);
-    for (auto member : object) {
-        ondemand::field field;
-        std::string_view key;
-        ondemand::object entryObject;
-        if (std::move(member).get(field) || field.unescaped_key().get(key)
-            || field.value().get_object().get(entryObject))
-            return false;
-        // The key must outlive the entry's own strings in the parser's buffer.
-        const qint32 date = dateNumberOf(view(key));
-        MoodEntry::Builder entry(scratch);
-        if (!date || !readEntryFast(entryObject, key, entry)
-            || !journal.append(date, entry.finish()))
-            return false;
-    }
+    parts.tagIds = tags;
     return true;
 }
-
-bool readStateFast(ondemand::value value, StoredMoodState &state)
-{
-    ondemand::object object;
-    if (value.get_object().get(object))
-        return false;
-    for (auto member : object) {
-        ondemand::field field;
-        std::string_view key;
-        if (std::move(member).get(field) || field.unescaped_key().get(key))
-            return false;
-        if (key == "entries" && !state.entries) {
-            MoodJournal journal;
-            if (!readEntriesFast(field.value(), journal))
-                return false;
-            state.entries = std::move(journal);
-        } else if (key == "deletedDates" && !state.deletedDates) {
-            QStringList dates;
-            if (!readStringList(field.value(), dates))
-                return false;
-            state.deletedDates = std::move(dates);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<Envelope> readFast(const padded_string &text)
-{
-    ondemand::parser parser;
-    ondemand::document doc;
-    ondemand::object root;
-    if (parser.iterate(text).get(doc) || doc.get_object().get(root))
-        return std::nullopt;
-    Envelope envelope;
-    bool sawState = false;
-    bool sawVersion = false;
-    double version = 0;
-    for (auto member : root) {
-        ondemand::field field;
-        std::string_view key;
-        if (std::move(member).get(field) || field.unescaped_key().get(key))
-            return std::nullopt;
-        if (key == "state" && !sawState) {
-            if (!readStateFast(field.value(), envelope.state))
-                return std::nullopt;
-            sawState = true;
-        } else if (key == "version" && !sawVersion) {
-            if (field.value().get_double().get(version))
-                return std::nullopt;
-            sawVersion = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    // Anything after the root object makes the text invalid; the general path says so.
-    const char *trailing = nullptr;
-    if (!doc.current_location().get(trailing) || !sawState)
-        return std::nullopt;
-    envelope.outcome = (sawVersion && version != 0.0) ? Outcome::OtherVersion : Outcome::Parsed;
-    return envelope;
-}
-
-// ---- The general path: any valid JSON, read whole. ----------------------------------------------
 
 QByteArray compact(dom::element element)
 {
@@ -263,12 +158,37 @@ MoodEntry readEntryGeneral(const QString &key, dom::element element)
                                      createdAt, updatedAt);
 }
 
-Envelope readGeneral(const padded_string &text)
+MoodJournal readEntries(dom::object entries)
+{
+    MoodJournal journal;
+    journal.reserve(qsizetype(entries.size()));
+    QByteArray scratch;
+    std::vector<QByteArrayView> tags;
+    for (auto [key, value] : entries) {
+        dom::object object;
+        MoodEntry::Parts parts;
+        const qint32 date = dateNumberOf(view(key));
+        const bool regular =
+            date && !value.get_object().get(object) && readParts(object, key, parts, tags);
+        MoodEntry entry = regular ? MoodEntry::fromParts(parts, scratch)
+                                  : readEntryGeneral(qstring(key), value);
+        if (!journal.append(date, std::move(entry)))
+            journal.put(qstring(key), std::move(entry)); // a key given twice: the later wins
+    }
+    return journal;
+}
+
+// Reads a whole envelope with simdjson. `states` and `entriesMembers` receive how many "state"
+// members the root has and how many "entries" members the state taken has.
+Envelope readEnvelope(const QByteArray &text, int *states = nullptr, int *entriesMembers = nullptr)
 {
     Envelope envelope;
     dom::parser parser;
     dom::element root;
-    if (parser.parse(text).get(root)) {
+    const bool padded = text.capacity() - text.size() >= qsizetype(SIMDJSON_PADDING);
+    const auto parsed = padded ? parser.parse(text.constData(), size_t(text.size()), false)
+                               : parser.parse(text.constData(), size_t(text.size()), true);
+    if (parsed.get(root)) {
         envelope.outcome = Outcome::Invalid;
         return envelope;
     }
@@ -280,6 +200,8 @@ Envelope readGeneral(const padded_string &text)
     std::optional<dom::element> state;
     std::optional<dom::element> version;
     for (auto [key, value] : rootObject) {
+        if (key == "state" && states)
+            ++*states;
         if (key == "state")
             state = value;
         else if (key == "version")
@@ -296,6 +218,8 @@ Envelope readGeneral(const padded_string &text)
     StoredMoodState &stored = envelope.state;
     for (auto [key, value] : stateObject) {
         if (key == "entries") {
+            if (entriesMembers)
+                ++*entriesMembers;
             dom::object entries;
             stored.entries.reset();
             stored.entriesVerbatim.reset();
@@ -304,12 +228,7 @@ Envelope readGeneral(const padded_string &text)
                 stored.entries = MoodJournal();
                 continue;
             }
-            MoodJournal journal;
-            for (auto [date, entryValue] : entries) {
-                const QString key = qstring(date);
-                journal.put(key, readEntryGeneral(key, entryValue));
-            }
-            stored.entries = std::move(journal);
+            stored.entries = readEntries(entries);
         } else if (key == "deletedDates") {
             stored.deletedDates.reset();
             stored.deletedDatesVerbatim.reset();
@@ -338,16 +257,44 @@ Envelope readGeneral(const padded_string &text)
     return envelope;
 }
 
+// A file this program wrote starts like this.
+constexpr QByteArrayView kCompactStart = R"({"state":{"entries":{)";
+
+// Reads a text this program wrote without parsing its journal twice: the entries are scanned
+// from the bytes, and the rest of the document, with the entries left out, is read as usual.
+// Nothing when the text is of another form.
+std::optional<Envelope> readCompact(const QByteArray &text)
+{
+    if (!QByteArrayView(text).startsWith(kCompactStart))
+        return std::nullopt;
+    MoodJournal journal;
+    qsizetype at = kCompactStart.size();
+    if (!CompactJournalScan::scan(text, at, journal)
+        || !simdjson::validate_utf8(text.constData(), size_t(at)))
+        return std::nullopt;
+
+    QByteArray rest;
+    rest.reserve(kCompactStart.size() + 1 + text.size() - at + qsizetype(SIMDJSON_PADDING));
+    rest.append(kCompactStart).append('}').append(QByteArrayView(text).sliced(at));
+    int states = 0;
+    int entriesMembers = 0;
+    Envelope envelope = readEnvelope(rest, &states, &entriesMembers);
+    if (envelope.outcome == Outcome::Parsed && (states != 1 || entriesMembers != 1))
+        return std::nullopt; // a member given twice: let the general reader sort it out
+    if (envelope.outcome == Outcome::Parsed)
+        envelope.state.entries = std::move(journal);
+    return envelope;
+}
+
 } // namespace
 
 namespace MoodStateCodec {
 
-Envelope read(QByteArrayView text)
+Envelope read(const QByteArray &text)
 {
-    const padded_string padded(text.data(), size_t(text.size()));
-    if (auto fast = readFast(padded))
-        return std::move(*fast);
-    return readGeneral(padded);
+    if (std::optional<Envelope> compact = readCompact(text))
+        return std::move(*compact);
+    return readEnvelope(text);
 }
 
 void appendState(QByteArray &out, const MoodState &state)

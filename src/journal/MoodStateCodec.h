@@ -7,8 +7,9 @@
 #include <optional>
 
 // Reading and writing the mood store's envelope. The journal can hold tens of thousands of days,
-// so both directions stream: the writer concatenates each entry's stored text, the reader walks
-// the document once with simdjson and keeps the member order.
+// so neither direction builds texts per entry: the writer concatenates each entry's stored text,
+// and the reader parses the document once with simdjson, keeps the member order, and lets each
+// entry take a copy of its own compact text.
 namespace MoodStateCodec {
 
 enum class Outcome { Parsed, NoState, OtherVersion, Invalid };
@@ -19,8 +20,9 @@ struct Envelope
     StoredMoodState state; // meaningful when outcome is Parsed
 };
 
-// Parses a whole stored text, {"state":{...},"version":0}.
-Envelope read(QByteArrayView text);
+// Parses a whole stored text, {"state":{...},"version":0}. The entries share `text`; with at
+// least simdjson::SIMDJSON_PADDING bytes of spare capacity it is parsed in place.
+Envelope read(const QByteArray &text);
 
 // The compact state object, appended to `out`.
 void appendState(QByteArray &out, const MoodState &state);

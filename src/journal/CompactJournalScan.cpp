@@ -1,0 +1,172 @@
+#include "CompactJournalScan.h"
+
+#include <cstring>
+
+namespace {
+
+// Whether any byte is a backslash or a control character: either needs an escape, which this
+// reader leaves to the general one. Eight bytes at a time.
+bool needsEscape(const char *data, qsizetype size)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        const quint64 control = (word - ones * 0x20) & ~word & highs;
+        const quint64 backslash = word ^ (ones * '\\');
+        if (control | ((backslash - ones) & ~backslash & highs))
+            return true;
+    }
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 || c == '\\')
+            return true;
+    }
+    return false;
+}
+
+class Cursor
+{
+public:
+    Cursor(const QByteArray &text, qsizetype at)
+        : m_data(text.constData())
+        , m_end(text.size())
+        , m_at(at)
+    {
+    }
+
+    [[nodiscard]] qsizetype at() const { return m_at; }
+    [[nodiscard]] char peek() const { return m_at < m_end ? m_data[m_at] : '\0'; }
+
+    template<qsizetype N>
+    bool literal(const char (&piece)[N])
+    {
+        constexpr qsizetype size = N - 1;
+        if (m_end - m_at < size || std::memcmp(m_data + m_at, piece, size) != 0)
+            return false;
+        m_at += size;
+        return true;
+    }
+
+    // A text without escapes, cursor on its opening quote; `begin` and `size` give its content.
+    bool plainText(qsizetype &begin, qsizetype &size)
+    {
+        if (peek() != '"')
+            return false;
+        begin = m_at + 1;
+        const void *close = std::memchr(m_data + begin, '"', size_t(m_end - begin));
+        if (!close)
+            return false;
+        const qsizetype end = static_cast<const char *>(close) - m_data;
+        if (needsEscape(m_data + begin, end - begin))
+            return false;
+        size = end - begin;
+        m_at = end + 1;
+        return true;
+    }
+
+    bool plainText()
+    {
+        qsizetype begin = 0;
+        qsizetype size = 0;
+        return plainText(begin, size);
+    }
+
+    // A whole number as the writer writes it: no plus sign, no leading zero.
+    bool integer(int &value)
+    {
+        const bool negative = peek() == '-';
+        if (negative)
+            ++m_at;
+        const qsizetype first = m_at;
+        qint64 number = 0;
+        while (m_at < m_end && m_data[m_at] >= '0' && m_data[m_at] <= '9' && m_at - first < 10)
+            number = number * 10 + (m_data[m_at++] - '0');
+        const qsizetype digits = m_at - first;
+        if (digits == 0 || (digits > 1 && m_data[first] == '0') || (negative && number == 0)
+            || number > INT_MAX)
+            return false;
+        value = int(negative ? -number : number);
+        return true;
+    }
+
+private:
+    const char *m_data;
+    qsizetype m_end;
+    qsizetype m_at;
+};
+
+bool scanEntry(const QByteArray &text, Cursor &cursor, MoodJournal &journal)
+{
+    qsizetype keyBegin = 0;
+    qsizetype keySize = 0;
+    if (!cursor.plainText(keyBegin, keySize) || !cursor.literal(":"))
+        return false;
+    const qint32 date = dateNumberOf(QByteArrayView(text.constData() + keyBegin, keySize));
+    const qsizetype begin = cursor.at();
+    const auto offset = [&] { return quint32(cursor.at() - begin); };
+
+    MoodEntry::Layout layout;
+    layout.date = date;
+    if (!date || !cursor.literal(R"({"id":)") || !cursor.plainText()
+        || !cursor.literal(R"(,"entryDate":)"))
+        return false;
+    layout.entryDateAt = offset();
+    qsizetype dateBegin = 0;
+    qsizetype dateSize = 0;
+    if (!cursor.plainText(dateBegin, dateSize) || dateSize != keySize
+        || std::memcmp(text.constData() + dateBegin, text.constData() + keyBegin, size_t(keySize))
+               != 0
+        || !cursor.literal(R"(,"score":)") || !cursor.integer(layout.score)
+        || !cursor.literal(R"(,"note":)"))
+        return false;
+    layout.noteAt = offset();
+    if (!cursor.plainText() || !cursor.literal(R"(,"tagIds":)"))
+        return false;
+    layout.tagsAt = offset();
+    if (!cursor.literal("["))
+        return false;
+    if (!cursor.literal("]")) {
+        do {
+            if (!cursor.plainText())
+                return false;
+        } while (cursor.literal(","));
+        if (!cursor.literal("]"))
+            return false;
+    }
+    if (!cursor.literal(R"(,"createdAt":)"))
+        return false;
+    layout.createdAt = offset();
+    if (!cursor.plainText() || !cursor.literal(R"(,"updatedAt":)"))
+        return false;
+    layout.updatedAt = offset();
+    if (!cursor.plainText() || !cursor.literal("}"))
+        return false;
+    MoodEntry entry = MoodEntry::shareText(text, begin, cursor.at() - begin, layout);
+    if (!journal.append(date, std::move(entry)))
+        journal.put(dateKeyOf(date), std::move(entry)); // a key given twice: the later wins
+    return true;
+}
+
+} // namespace
+
+namespace CompactJournalScan {
+
+bool scan(const QByteArray &text, qsizetype &at, MoodJournal &journal)
+{
+    Cursor cursor(text, at);
+    if (!cursor.literal("}")) {
+        do {
+            if (!scanEntry(text, cursor, journal))
+                return false;
+        } while (cursor.literal(","));
+        if (!cursor.literal("}"))
+            return false;
+    }
+    at = cursor.at();
+    return true;
+}
+
+} // namespace CompactJournalScan
