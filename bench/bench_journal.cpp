@@ -6,7 +6,6 @@
 
 #include "journal/FileStorage.h"
 #include "journal/MoodStatistics.h"
-#include "journal/MoodStateCodec.h"
 #include "journal/MoodStore.h"
 #include "shell/Clock.h"
 #include "shell/RandomSource.h"
@@ -151,18 +150,6 @@ BENCHMARK(BM_Hydrate)->Apply(configure);
 BENCHMARK(BM_ReadAndParseFloor)->Apply(configure);
 BENCHMARK(BM_AnalysisStatistics)->Apply(configure);
 
-void BM_CodecOnly(benchmark::State &state)
-{
-    const QByteArray text = makeEnvelope(int(state.range(0)), kToday);
-    for (auto _ : state) {
-        auto envelope = MoodStateCodec::read(text);
-        benchmark::DoNotOptimize(envelope.outcome);
-        state.PauseTiming();
-        envelope = {};
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_CodecOnly)->Arg(3650)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

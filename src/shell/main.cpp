@@ -1,5 +1,5 @@
 #include "journal/FileStorage.h"
-#include "journal/MoodStore.h"
+#include "shell/AppContext.h"
 #include "shell/Clock.h"
 #include "shell/DataFolderLock.h"
 #include "shell/RandomSource.h"
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     }
 
     FileStorage storage(folder, Clock::system());
-    MoodStore mood(storage, Clock::system(), RandomSource::system());
+    AppContext context(storage, Clock::system(), RandomSource::system());
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
