@@ -1,0 +1,52 @@
+#include "QmlHarness.h"
+
+#include <QQmlComponent>
+#include <QQmlExtensionPlugin>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(AureloPlugin)
+
+QmlHarness::QmlHarness(int width, int height)
+    : m_window(std::make_unique<QQuickWindow>())
+{
+    m_window->resize(width, height);
+    m_window->setColor(Qt::white);
+}
+
+QmlHarness::~QmlHarness()
+{
+    delete m_root;
+}
+
+QQuickItem *QmlHarness::load(const QByteArray &qml)
+{
+    QQmlComponent component(&m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tests/Harness.qml")));
+    QObject *object = component.create();
+    if (!object) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        return nullptr;
+    }
+    delete m_root;
+    m_root = item;
+    item->setParentItem(m_window->contentItem());
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("window not exposed");
+    return item;
+}
+
+QQuickItem *QmlHarness::find(const QString &objectName) const
+{
+    return m_root ? m_root->findChild<QQuickItem *>(objectName) : nullptr;
+}
+
+QImage QmlHarness::grab()
+{
+    return m_window->grabWindow();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+// Loads real QML of the Aurelo module into an offscreen window of the phone size, for UI tests:
+// items are found by objectName and pressed with QTest.
+class QmlHarness
+{
+public:
+    QmlHarness(int width = 430, int height = 920);
+    ~QmlHarness();
+
+    // Creates the item that `qml` describes (its imports included) and shows it in the window;
+    // fails the test and returns nullptr on errors.
+    QQuickItem *load(const QByteArray &qml);
+
+    [[nodiscard]] QQmlEngine &engine() { return m_engine; }
+    [[nodiscard]] QQuickWindow &window() { return *m_window; }
+
+    // The first item below the root with that objectName.
+    [[nodiscard]] QQuickItem *find(const QString &objectName) const;
+    // The window's pixels, rendered now.
+    [[nodiscard]] QImage grab();
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_root = nullptr;
+};
