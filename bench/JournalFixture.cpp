@@ -40,7 +40,8 @@ MoodState makeJournal(int days, QDate lastDay)
         QStringList tagIds;
         const int tags = int(random.uniform() * 4);
         for (int t = 0; t < tags; ++t)
-            tagIds.append(PRESET_TAGS.at(qsizetype(random.uniform() * double(PRESET_TAGS.size()))).id);
+            tagIds.append(
+                PRESET_TAGS.at(qsizetype(random.uniform() * double(PRESET_TAGS.size()))).id);
         const QString at = QDateTime(date, QTime(21, 30), Qt::UTC).toString(Qt::ISODateWithMs);
         state.entries.put(key, MoodEntry(id, key, score, note, tagIds, at, at));
     }
@@ -49,6 +50,6 @@ MoodState makeJournal(int days, QDate lastDay)
 
 QByteArray makeEnvelope(int days, QDate lastDay)
 {
-    return "{\"state\":" + MoodStateCodec::writeState(makeJournal(days, lastDay))
-        + ",\"version\":0}";
+    return "{\"state\":" + MoodStateCodec::writeState(makeJournal(days, lastDay)) +
+           ",\"version\":0}";
 }

@@ -4,8 +4,7 @@
 
 RatioReporter::RatioReporter(std::vector<Figure> figures)
     : m_figures(std::move(figures))
-{
-}
+{ }
 
 void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +13,9 @@ class RatioReporter final : public benchmark::ConsoleReporter
 public:
     struct Figure
     {
-        std::string name;      // e.g. "upsert_3650"
-        std::string measured;  // benchmark name, e.g. "BM_Upsert/3650"
-        std::string floor;     // empty when the figure has no floor
+        std::string name; // e.g. "upsert_3650"
+        std::string measured; // benchmark name, e.g. "BM_Upsert/3650"
+        std::string floor; // empty when the figure has no floor
     };
 
     explicit RatioReporter(std::vector<Figure> figures);

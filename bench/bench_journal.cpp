@@ -3,7 +3,6 @@
 // statistics of one analysis redraw.
 #include "JournalFixture.h"
 #include "RatioReporter.h"
-
 #include "journal/FileStorage.h"
 #include "journal/MoodStatistics.h"
 #include "journal/MoodStore.h"
@@ -24,7 +23,8 @@ const QDate kToday(2026, 12, 20);
 
 const FixedClock &benchClock()
 {
-    static const FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
+    static const FixedClock clock =
+        FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     return clock;
 }
 
@@ -59,8 +59,10 @@ void BM_Upsert(benchmark::State &state)
     qsizetype at = 0;
     for (auto _ : state) {
         const MoodEntry &entry = journal.entries()[size_t(at)];
-        store.upsert({.entryDate = entry.entryDate(), .score = 11 - entry.score(),
-                      .note = entry.note(), .tagIds = entry.tagIds()});
+        store.upsert({.entryDate = entry.entryDate(),
+                      .score = 11 - entry.score(),
+                      .note = entry.note(),
+                      .tagIds = entry.tagIds()});
         at = (at + 97) % journal.size();
     }
 }
@@ -140,8 +142,12 @@ void BM_AnalysisStatistics(benchmark::State &state)
 
 void configure(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(3650)->Arg(36500)->Unit(benchmark::kMillisecond)->Repetitions(7)
-        ->ReportAggregatesOnly(true)->MinTime(0.2);
+    benchmark->Arg(3650)
+        ->Arg(36500)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.2);
 }
 
 BENCHMARK(BM_Upsert)->Apply(configure);
@@ -149,7 +155,6 @@ BENCHMARK(BM_AtomicWriteFloor)->Apply(configure);
 BENCHMARK(BM_Hydrate)->Apply(configure);
 BENCHMARK(BM_ReadAndParseFloor)->Apply(configure);
 BENCHMARK(BM_AnalysisStatistics)->Apply(configure);
-
 
 } // namespace
 

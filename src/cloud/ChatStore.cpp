@@ -13,8 +13,7 @@ OrderedJson toRecord(const ChatMessage &message)
 
 ChatStore::ChatStore(KeyValueStorage &storage, QObject *parent)
     : JsonStore(StorageKeys::chat, storage, {{"messages", OrderedJson::array()}}, parent)
-{
-}
+{ }
 
 OrderedJson ChatStore::storedMessages() const
 {

@@ -27,8 +27,7 @@ Insight Insight::fromJson(const OrderedJson &record)
 
 InsightStore::InsightStore(KeyValueStorage &storage, QObject *parent)
     : JsonStore(StorageKeys::insight, storage, {{"byPeriod", OrderedJson::object()}}, parent)
-{
-}
+{ }
 
 void InsightStore::setInsight(const QString &period, OrderedJson insight)
 {

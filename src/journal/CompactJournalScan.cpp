@@ -34,14 +34,12 @@ public:
         : m_data(text.constData())
         , m_end(text.size())
         , m_at(at)
-    {
-    }
+    { }
 
     [[nodiscard]] qsizetype at() const { return m_at; }
     [[nodiscard]] char peek() const { return m_at < m_end ? m_data[m_at] : '\0'; }
 
-    template<qsizetype N>
-    bool literal(const char (&piece)[N])
+    template <qsizetype N> bool literal(const char (&piece)[N])
     {
         constexpr qsizetype size = N - 1;
         if (m_end - m_at < size || std::memcmp(m_data + m_at, piece, size) != 0)
@@ -85,8 +83,8 @@ public:
         while (m_at < m_end && m_data[m_at] >= '0' && m_data[m_at] <= '9' && m_at - first < 10)
             number = number * 10 + (m_data[m_at++] - '0');
         const qsizetype digits = m_at - first;
-        if (digits == 0 || (digits > 1 && m_data[first] == '0') || (negative && number == 0)
-            || number > INT_MAX)
+        if (digits == 0 || (digits > 1 && m_data[first] == '0') || (negative && number == 0) ||
+            number > INT_MAX)
             return false;
         value = int(negative ? -number : number);
         return true;
@@ -110,17 +108,17 @@ bool scanEntry(const QByteArray &text, Cursor &cursor, MoodJournal &journal)
 
     MoodEntry::Layout layout;
     layout.date = date;
-    if (!date || !cursor.literal(R"({"id":)") || !cursor.plainText()
-        || !cursor.literal(R"(,"entryDate":)"))
+    if (!date || !cursor.literal(R"({"id":)") || !cursor.plainText() ||
+        !cursor.literal(R"(,"entryDate":)"))
         return false;
     layout.entryDateAt = offset();
     qsizetype dateBegin = 0;
     qsizetype dateSize = 0;
-    if (!cursor.plainText(dateBegin, dateSize) || dateSize != keySize
-        || std::memcmp(text.constData() + dateBegin, text.constData() + keyBegin, size_t(keySize))
-               != 0
-        || !cursor.literal(R"(,"score":)") || !cursor.integer(layout.score)
-        || !cursor.literal(R"(,"note":)"))
+    if (!cursor.plainText(dateBegin, dateSize) || dateSize != keySize ||
+        std::memcmp(text.constData() + dateBegin, text.constData() + keyBegin, size_t(keySize)) !=
+            0 ||
+        !cursor.literal(R"(,"score":)") || !cursor.integer(layout.score) ||
+        !cursor.literal(R"(,"note":)"))
         return false;
     layout.noteAt = offset();
     if (!cursor.plainText() || !cursor.literal(R"(,"tagIds":)"))

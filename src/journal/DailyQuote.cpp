@@ -8,7 +8,8 @@ quint32 dayHash(QDate date)
 {
     // Eight digits, yyyyMMdd, produced without a formatted string.
     const int digits[] = {date.year() / 1000 % 10, date.year() / 100 % 10, date.year() / 10 % 10,
-        date.year() % 10, date.month() / 10, date.month() % 10, date.day() / 10, date.day() % 10};
+                          date.year() % 10,        date.month() / 10,      date.month() % 10,
+                          date.day() / 10,         date.day() % 10};
     quint32 h = 0;
     for (const int digit : digits)
         h = 31u * h + quint32(u'0' + digit);

@@ -29,8 +29,7 @@ inline const QString DEFAULT_PATTERN = QStringLiteral("M月D日");
 [[nodiscard]] QString today(const Clock &clock);
 
 // Pattern tokens: YYYY, MM, M, DD, D, HH, mm; every other character is copied.
-[[nodiscard]] QString formatDate(const QDateTime &localTime,
-                                 QStringView pattern = DEFAULT_PATTERN);
+[[nodiscard]] QString formatDate(const QDateTime &localTime, QStringView pattern = DEFAULT_PATTERN);
 [[nodiscard]] QString formatDate(QStringView key, QStringView pattern = DEFAULT_PATTERN);
 // A point in time, shown in the given zone.
 [[nodiscard]] QString formatInstant(const QDateTime &instant, const QTimeZone &zone,

@@ -29,8 +29,7 @@ bool writeAtomically(const QString &path, const QByteArray &text)
 FileStorage::FileStorage(QString folder, const Clock &clock)
     : m_folder(std::move(folder))
     , m_clock(clock)
-{
-}
+{ }
 
 QString FileStorage::pathOf(const QString &key) const
 {
@@ -66,12 +65,12 @@ bool FileStorage::keepAside(const QString &key, const QByteArray &text)
     const QString stamp = m_clock.now().toUTC().toString(u"yyyyMMdd'T'HHmmsszzz'Z'");
     const QString path = m_folder + u'/' + key + u".unreadable-" + stamp + u".json";
     if (!QDir().mkpath(m_folder) || !writeAtomically(path, text)) {
-        qCWarning(lcStorage).noquote() << "Could not keep a copy of unreadable" << key << "at"
-                                       << path;
+        qCWarning(lcStorage).noquote()
+            << "Could not keep a copy of unreadable" << key << "at" << path;
         return false;
     }
-    qCWarning(lcStorage).noquote() << "Stored" << key << "could not be read; kept a copy at"
-                                   << path;
+    qCWarning(lcStorage).noquote()
+        << "Stored" << key << "could not be read; kept a copy at" << path;
     return true;
 }
 

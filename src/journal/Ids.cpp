@@ -65,7 +65,8 @@ QString base36Fraction(double fraction, int maxDigits)
 
 QString make(const Clock &clock, RandomSource &random, int randomDigits)
 {
-    return base36(quint64(clock.msecsSinceEpoch())) + base36Fraction(random.uniform(), randomDigits);
+    return base36(quint64(clock.msecsSinceEpoch())) +
+           base36Fraction(random.uniform(), randomDigits);
 }
 
 QString entryId(const Clock &clock, RandomSource &random)

@@ -46,8 +46,8 @@ PersistedStore::Stored JsonStore::applyStored(const QByteArray &text)
     if (!stored.is_object())
         return Stored::NotApplied;
     const auto version = stored.find("version");
-    if (version != stored.end() && version->is_number()
-        && !versionTakesState(version->get<double>()))
+    if (version != stored.end() && version->is_number() &&
+        !versionTakesState(version->get<double>()))
         return Stored::OtherVersion;
     const auto state = stored.find("state");
     if (state == stored.end() || !state->is_object())

@@ -3,7 +3,6 @@
 #include "PersistedStore.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <utility>
 #include <vector>

@@ -2,7 +2,6 @@
 
 #include "JsonText.h"
 
-
 struct MoodEntry::OtherShape
 {
     QString id;
@@ -80,8 +79,7 @@ QByteArray decodeString(QByteArrayView json, qsizetype at, qsizetype *end = null
 } // namespace
 
 MoodEntry::MoodEntry(const QString &id, const QString &entryDate, int score, const QString &note,
-                     const QStringList &tagIds, const QString &createdAt,
-                     const QString &updatedAt)
+                     const QStringList &tagIds, const QString &createdAt, const QString &updatedAt)
 {
     QByteArray scratch;
     Builder builder(scratch);
@@ -106,8 +104,8 @@ MoodEntry MoodEntry::fromOtherShape(QByteArray storedJson, const QString &id,
     MoodEntry entry;
     const auto size = storedJson.size();
     entry.setText(std::move(storedJson), 0, size);
-    entry.m_score = score;
-    entry.m_date = dateNumberOf(QStringView(entryDate));
+    entry.m_layout.score = score;
+    entry.m_layout.date = dateNumberOf(QStringView(entryDate));
     entry.m_other = std::make_shared<const OtherShape>(
         OtherShape{id, entryDate, note, tagIds, createdAt, updatedAt});
     return entry;
@@ -134,13 +132,7 @@ MoodEntry MoodEntry::shareText(const QByteArray &text, qsizetype begin, qsizetyp
 {
     MoodEntry entry;
     entry.setText(text, begin, size);
-    entry.m_entryDateAt = layout.entryDateAt;
-    entry.m_noteAt = layout.noteAt;
-    entry.m_tagsAt = layout.tagsAt;
-    entry.m_createdAt = layout.createdAt;
-    entry.m_updatedAt = layout.updatedAt;
-    entry.m_score = layout.score;
-    entry.m_date = layout.date;
+    entry.m_layout = layout;
     return entry;
 }
 
@@ -165,22 +157,22 @@ QString MoodEntry::id() const
 
 QString MoodEntry::entryDate() const
 {
-    return m_other ? m_other->entryDate : textAt(m_entryDateAt);
+    return m_other ? m_other->entryDate : textAt(m_layout.entryDateAt);
 }
 
 QString MoodEntry::note() const
 {
-    return m_other ? m_other->note : textAt(m_noteAt);
+    return m_other ? m_other->note : textAt(m_layout.noteAt);
 }
 
 QString MoodEntry::createdAt() const
 {
-    return m_other ? m_other->createdAt : textAt(m_createdAt);
+    return m_other ? m_other->createdAt : textAt(m_layout.createdAt);
 }
 
 QString MoodEntry::updatedAt() const
 {
-    return m_other ? m_other->updatedAt : textAt(m_updatedAt);
+    return m_other ? m_other->updatedAt : textAt(m_layout.updatedAt);
 }
 
 QStringList MoodEntry::tagIds() const
@@ -202,7 +194,7 @@ void MoodEntry::visitTags(void (*visit)(void *, QByteArrayView), void *context) 
     if (m_size == 0)
         return;
     const QByteArrayView json = this->json();
-    qsizetype at = m_tagsAt + 1; // after '['
+    qsizetype at = m_layout.tagsAt + 1; // after '['
     while (at < json.size() && json[at] == '"') {
         qsizetype end = 0;
         const qsizetype close = json.indexOf('"', at + 1);
@@ -238,28 +230,28 @@ void MoodEntry::Builder::id(QByteArrayView utf8)
 void MoodEntry::Builder::entryDate(QByteArrayView utf8)
 {
     m_out.append(",\"entryDate\":");
-    m_entry.m_entryDateAt = quint32(m_out.size());
+    m_entry.m_layout.entryDateAt = quint32(m_out.size());
     JsonText::appendString(m_out, utf8);
-    m_entry.m_date = dateNumberOf(utf8);
+    m_entry.m_layout.date = dateNumberOf(utf8);
 }
 
 void MoodEntry::Builder::score(int score)
 {
     m_out.append(",\"score\":").append(QByteArray::number(score));
-    m_entry.m_score = score;
+    m_entry.m_layout.score = score;
 }
 
 void MoodEntry::Builder::note(QByteArrayView utf8)
 {
     m_out.append(",\"note\":");
-    m_entry.m_noteAt = quint32(m_out.size());
+    m_entry.m_layout.noteAt = quint32(m_out.size());
     JsonText::appendString(m_out, utf8);
 }
 
 void MoodEntry::Builder::beginTags()
 {
     m_out.append(",\"tagIds\":");
-    m_entry.m_tagsAt = quint32(m_out.size());
+    m_entry.m_layout.tagsAt = quint32(m_out.size());
     m_out.append('[');
 }
 
@@ -278,14 +270,14 @@ void MoodEntry::Builder::endTags()
 void MoodEntry::Builder::createdAt(QByteArrayView utf8)
 {
     m_out.append(",\"createdAt\":");
-    m_entry.m_createdAt = quint32(m_out.size());
+    m_entry.m_layout.createdAt = quint32(m_out.size());
     JsonText::appendString(m_out, utf8);
 }
 
 void MoodEntry::Builder::updatedAt(QByteArrayView utf8)
 {
     m_out.append(",\"updatedAt\":");
-    m_entry.m_updatedAt = quint32(m_out.size());
+    m_entry.m_layout.updatedAt = quint32(m_out.size());
     JsonText::appendString(m_out, utf8);
     m_out.append('}');
 }

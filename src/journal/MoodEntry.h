@@ -24,17 +24,16 @@ public:
 
     [[nodiscard]] QString id() const;
     [[nodiscard]] QString entryDate() const;
-    [[nodiscard]] int score() const { return m_score; }
+    [[nodiscard]] int score() const { return m_layout.score; }
     [[nodiscard]] QString note() const;
     [[nodiscard]] QStringList tagIds() const;
     [[nodiscard]] QString createdAt() const;
     [[nodiscard]] QString updatedAt() const;
 
     // The entry date as the number yyyymmdd, which orders like the key; 0 when it is not a key.
-    [[nodiscard]] qint32 dateNumber() const { return m_date; }
+    [[nodiscard]] qint32 dateNumber() const { return m_layout.date; }
     // Each tag id as UTF-8, without building a list.
-    template<typename Visit>
-    void forEachTagId(Visit &&visit) const;
+    template <typename Visit> void forEachTagId(Visit &&visit) const;
 
     // The entry's compact stored JSON object.
     [[nodiscard]] QByteArrayView json() const
@@ -59,7 +58,8 @@ public:
     };
     // The entry of `parts`, written anew into `scratch` and copied out.
     static MoodEntry fromParts(const Parts &parts, QByteArray &scratch);
-    // Where the values sit in an entry's compact text.
+    // Where the values sit in an entry's compact text (each text at its opening quote; the id
+    // always at 6), with the two values the statistics read most.
     struct Layout
     {
         quint32 entryDateAt = 0;
@@ -91,14 +91,7 @@ private:
     QByteArray m_text;
     quint32 m_begin = 0;
     quint32 m_size = 0;
-    qint32 m_date = 0;
-    int m_score = 0;
-    // Where each text value starts in json() (at its opening quote); the id is at 6.
-    quint32 m_entryDateAt = 0;
-    quint32 m_noteAt = 0;
-    quint32 m_tagsAt = 0;
-    quint32 m_createdAt = 0;
-    quint32 m_updatedAt = 0;
+    Layout m_layout;
     std::shared_ptr<const OtherShape> m_other;
 };
 
@@ -126,8 +119,7 @@ private:
     bool m_firstTag = true;
 };
 
-template<typename Visit>
-void MoodEntry::forEachTagId(Visit &&visit) const
+template <typename Visit> void MoodEntry::forEachTagId(Visit &&visit) const
 {
     visitTags([](void *context, QByteArrayView tag) { (*static_cast<Visit *>(context))(tag); },
               &visit);

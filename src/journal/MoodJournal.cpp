@@ -6,8 +6,9 @@
 
 qsizetype MoodJournal::positionOf(qint32 dateNumber) const
 {
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), dateNumber,
-                                     [](const auto &slot, qint32 date) { return slot.first < date; });
+    const auto it =
+        std::lower_bound(m_index.begin(), m_index.end(), dateNumber,
+                         [](const auto &slot, qint32 date) { return slot.first < date; });
     return it != m_index.end() && it->first == dateNumber ? it->second : -1;
 }
 
@@ -18,8 +19,9 @@ void MoodJournal::insertIndex(qint32 dateNumber, qsizetype position)
         m_index.emplace_back(dateNumber, position);
         return;
     }
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), dateNumber,
-                                     [](const auto &slot, qint32 date) { return slot.first < date; });
+    const auto it =
+        std::lower_bound(m_index.begin(), m_index.end(), dateNumber,
+                         [](const auto &slot, qint32 date) { return slot.first < date; });
     m_index.insert(it, {dateNumber, position});
 }
 
@@ -132,6 +134,6 @@ void MoodJournal::appendQuotedKey(QByteArray &out, qsizetype i) const
 
 bool MoodJournal::operator==(const MoodJournal &other) const
 {
-    return m_keyNumbers == other.m_keyNumbers && m_otherKeys == other.m_otherKeys
-        && m_entries == other.m_entries;
+    return m_keyNumbers == other.m_keyNumbers && m_otherKeys == other.m_otherKeys &&
+           m_entries == other.m_entries;
 }

@@ -3,10 +3,8 @@
 #include "CompactJournalScan.h"
 #include "JsonText.h"
 
-#include <simdjson.h>
-
 #include <cstring>
-
+#include <simdjson.h>
 #include <string_view>
 
 using namespace simdjson;
@@ -170,8 +168,8 @@ MoodJournal readEntries(dom::object entries)
         const qint32 date = dateNumberOf(view(key));
         const bool regular =
             date && !value.get_object().get(object) && readParts(object, key, parts, tags);
-        MoodEntry entry = regular ? MoodEntry::fromParts(parts, scratch)
-                                  : readEntryGeneral(qstring(key), value);
+        MoodEntry entry =
+            regular ? MoodEntry::fromParts(parts, scratch) : readEntryGeneral(qstring(key), value);
         if (!journal.append(date, std::move(entry)))
             journal.put(qstring(key), std::move(entry)); // a key given twice: the later wins
     }
@@ -269,8 +267,8 @@ std::optional<Envelope> readCompact(const QByteArray &text)
         return std::nullopt;
     MoodJournal journal;
     qsizetype at = kCompactStart.size();
-    if (!CompactJournalScan::scan(text, at, journal)
-        || !simdjson::validate_utf8(text.constData(), size_t(at)))
+    if (!CompactJournalScan::scan(text, at, journal) ||
+        !simdjson::validate_utf8(text.constData(), size_t(at)))
         return std::nullopt;
 
     QByteArray rest;

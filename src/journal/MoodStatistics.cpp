@@ -31,7 +31,7 @@ std::optional<int> scoreOn(const MoodJournal &journal, QDate date)
     return entry ? std::optional<int>(entry->score()) : std::nullopt;
 }
 
-template<typename Keep>
+template <typename Keep>
 QList<MoodStatistics::TagCount> countTags(std::span<const MoodEntry> entries, int limit, Keep keep)
 {
     QList<MoodStatistics::TagCount> counts;

@@ -59,8 +59,8 @@ using YearPixels = std::array<std::array<Pixel, 31>, 12>;
 [[nodiscard]] YearPixels yearPixels(const MoodJournal &journal, int year);
 
 // Mean score of each month of the year, January first.
-[[nodiscard]] std::array<std::optional<double>, 12> monthlyTrend(
-    const MoodJournal &journal, int year);
+[[nodiscard]] std::array<std::optional<double>, 12> monthlyTrend(const MoodJournal &journal,
+                                                                 int year);
 
 // The last `n` days, oldest first and ending today, with their weekday letter.
 struct RecentDay

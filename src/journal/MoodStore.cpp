@@ -15,9 +15,8 @@ namespace {
 constexpr int kDemoDays = 90;
 constexpr double kDemoEmptyDay = 0.18;
 constexpr double kDemoTagChance = 0.22;
-const char16_t *const kDemoTags[] = {u"p_work",  u"p_study", u"p_sport",  u"p_friend",
-                                     u"p_sleep", u"p_food",  u"p_rest",   u"p_family",
-                                     u"p_stress", u"p_fun"};
+const char16_t *const kDemoTags[] = {u"p_work", u"p_study", u"p_sport",  u"p_friend", u"p_sleep",
+                                     u"p_food", u"p_rest",  u"p_family", u"p_stress", u"p_fun"};
 
 } // namespace
 

@@ -28,35 +28,25 @@ MoodColor scoreColor(int score)
 QString scoreLabel(int score)
 {
     switch (score) {
-    case 1:
-        return QStringLiteral("糟透了");
-    case 2:
-        return QStringLiteral("很难过");
-    case 3:
-        return QStringLiteral("低落");
-    case 4:
-        return QStringLiteral("有点 down");
-    case 5:
-        return QStringLiteral("一般");
-    case 6:
-        return QStringLiteral("还可以");
-    case 7:
-        return QStringLiteral("不错");
-    case 8:
-        return QStringLiteral("挺好的");
-    case 9:
-        return QStringLiteral("很棒");
-    case 10:
-        return QStringLiteral("好极了");
-    default:
-        return {};
+    case 1: return QStringLiteral("糟透了");
+    case 2: return QStringLiteral("很难过");
+    case 3: return QStringLiteral("低落");
+    case 4: return QStringLiteral("有点 down");
+    case 5: return QStringLiteral("一般");
+    case 6: return QStringLiteral("还可以");
+    case 7: return QStringLiteral("不错");
+    case 8: return QStringLiteral("挺好的");
+    case 9: return QStringLiteral("很棒");
+    case 10: return QStringLiteral("好极了");
+    default: return {};
     }
 }
 
 QString mascotMood(int score)
 {
     static const std::array<QString, 5> moods = {QStringLiteral("sad"), QStringLiteral("low"),
-        QStringLiteral("calm"), QStringLiteral("good"), QStringLiteral("happy")};
+                                                 QStringLiteral("calm"), QStringLiteral("good"),
+                                                 QStringLiteral("happy")};
     return moods[size_t(scoreBand(score))];
 }
 

@@ -11,8 +11,7 @@ PersistedStore::PersistedStore(QString key, KeyValueStorage &storage, QObject *p
     : QObject(parent)
     , m_key(std::move(key))
     , m_storage(storage)
-{
-}
+{ }
 
 PersistedStore::~PersistedStore() = default;
 
@@ -29,7 +28,8 @@ std::function<void()> PersistedStore::onFinishHydration(std::function<void()> li
     return [store = QPointer<PersistedStore>(this), id] {
         if (!store)
             return;
-        std::erase_if(store->m_finishListeners, [id](const auto &entry) { return entry.first == id; });
+        std::erase_if(store->m_finishListeners,
+                      [id](const auto &entry) { return entry.first == id; });
     };
 }
 
@@ -52,12 +52,8 @@ void PersistedStore::hydrate()
     if (m_storedText) {
         const QByteArray text = *std::exchange(m_storedText, std::nullopt);
         switch (applyStored(text)) {
-        case Stored::Applied:
-            Q_EMIT changed();
-            break;
-        case Stored::NotApplied:
-            m_unapplied = text;
-            break;
+        case Stored::Applied: Q_EMIT changed(); break;
+        case Stored::NotApplied: m_unapplied = text; break;
         case Stored::OtherVersion:
             m_unapplied = text;
             qCWarning(lcStorage, "State loaded from storage couldn't be migrated since no migrate "

@@ -41,10 +41,10 @@ Q_SIGNALS:
 protected:
     // What became of a stored text.
     enum class Stored {
-        Applied,      // its state was merged into the store
-        NotApplied,   // valid JSON without a state to take (null, no "state", not an object)
+        Applied, // its state was merged into the store
+        NotApplied, // valid JSON without a state to take (null, no "state", not an object)
         OtherVersion, // a numeric version other than 0
-        Unreadable,   // not valid JSON
+        Unreadable, // not valid JSON
     };
 
     PersistedStore(QString key, KeyValueStorage &storage, QObject *parent);

@@ -25,8 +25,7 @@ TagStore::TagStore(KeyValueStorage &storage, const Clock &clock, RandomSource &r
     : JsonStore(StorageKeys::tags, storage, {{"customTags", OrderedJson::array()}}, parent)
     , m_clock(clock)
     , m_random(random)
-{
-}
+{ }
 
 OrderedJson TagStore::storedTags() const
 {
@@ -48,8 +47,8 @@ Tag TagStore::addTag(const QString &name)
 {
     Tag tag{Ids::customTagId(m_clock, m_random), name, QStringLiteral("自定义"), std::nullopt};
     OrderedJson tags = storedTags();
-    tags.push_back({{"id", toJson(tag.id)}, {"name", toJson(tag.name)},
-                    {"category", toJson(tag.category)}});
+    tags.push_back(
+        {{"id", toJson(tag.id)}, {"name", toJson(tag.name)}, {"category", toJson(tag.category)}});
     set({{"customTags", std::move(tags)}});
     return tag;
 }

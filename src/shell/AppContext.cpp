@@ -8,5 +8,4 @@ AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSourc
     , m_settings(storage)
     , m_insights(storage)
     , m_chat(storage)
-{
-}
+{ }

@@ -45,8 +45,7 @@ const Clock &Clock::system()
 FixedClock::FixedClock(QDateTime now, QTimeZone zone)
     : m_now(now.toUTC())
     , m_zone(std::move(zone))
-{
-}
+{ }
 
 FixedClock FixedClock::at(const QString &localTime, const QByteArray &zoneId)
 {

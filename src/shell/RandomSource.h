@@ -22,8 +22,7 @@ class SeededRandom final : public RandomSource
 public:
     explicit SeededRandom(quint64 seed)
         : m_engine(seed)
-    {
-    }
+    { }
     double uniform() override { return m_dist(m_engine); }
 
 private:
@@ -37,8 +36,7 @@ class ScriptedRandom final : public RandomSource
 public:
     explicit ScriptedRandom(QList<double> draws)
         : m_draws(std::move(draws))
-    {
-    }
+    { }
     double uniform() override
     {
         if (m_draws.isEmpty())

@@ -10,8 +10,7 @@ SettingsStore::SettingsStore(KeyValueStorage &storage, QObject *parent)
                  {"appLockEnabled", false},
                  {"onboarded", false}},
                 parent)
-{
-}
+{ }
 
 void SettingsStore::setReminderEnabled(bool enabled)
 {

@@ -32,8 +32,9 @@ int main(int argc, char *argv[])
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(101); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(101); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Aurelo/qml/Main.qml")));
     return QGuiApplication::exec();
 }

@@ -44,8 +44,9 @@ private Q_SLOTS:
         QCOMPARE(*storage.read(StorageKeys::mood), QByteArray("{}"));
         QCOMPARE(fileText(folder + u"/velto-tags.json"), QByteArray("[]"));
         // Nothing but the two files: the atomic writes leave no temporary behind.
-        QCOMPARE(QDir(folder).entryList(QDir::Files),
-                 QStringList({QStringLiteral("velto-mood.json"), QStringLiteral("velto-tags.json")}));
+        QCOMPARE(
+            QDir(folder).entryList(QDir::Files),
+            QStringList({QStringLiteral("velto-mood.json"), QStringLiteral("velto-tags.json")}));
     }
 
     void failedWriteLeavesTheOldText()
@@ -67,8 +68,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         FileStorage storage(dir.path(), m_clock);
         const QString aside = dir.path() + u"/velto-mood.unreadable-20261220T090807654Z.json";
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(u"kept a copy at " + QRegularExpression::escape(aside)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"kept a copy at " +
+                                                              QRegularExpression::escape(aside)));
         QVERIFY(storage.keepAside(StorageKeys::mood, "{broken"));
         QCOMPARE(fileText(aside), QByteArray("{broken"));
     }
@@ -97,9 +98,9 @@ private Q_SLOTS:
         SeededRandom random(1);
         AppContext context(storage, m_clock, random);
         QVERIFY(QTest::qWaitFor([&] {
-            return context.mood().hasHydrated() && context.tags().hasHydrated()
-                && context.settings().hasHydrated() && context.insights().hasHydrated()
-                && context.chat().hasHydrated();
+            return context.mood().hasHydrated() && context.tags().hasHydrated() &&
+                   context.settings().hasHydrated() && context.insights().hasHydrated() &&
+                   context.chat().hasHydrated();
         }));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         QCOMPARE(context.tags().allTags().size(), 16);

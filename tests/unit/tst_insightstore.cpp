@@ -69,9 +69,9 @@ private Q_SLOTS:
     void hydratesAfterTheEventLoop()
     {
         MemoryStorage storage;
-        storage.values.insert(StorageKeys::insight, QByteArray(R"({"state":{"seen":true,)")
-                                                        + R"("byPeriod":{"month":)" + kMonth
-                                                        + R"(}},"version":0})");
+        storage.values.insert(StorageKeys::insight, QByteArray(R"({"state":{"seen":true,)") +
+                                                        R"("byPeriod":{"month":)" + kMonth +
+                                                        R"(}},"version":0})");
         InsightStore store(storage);
         QVERIFY(!store.insight(QStringLiteral("month")));
 
@@ -79,8 +79,8 @@ private Q_SLOTS:
         QCOMPARE(store.insight(QStringLiteral("month")), parsed(kMonth));
         store.setInsight(QStringLiteral("week"), parsed(kYear));
         QCOMPARE(storage.values.value(StorageKeys::insight),
-                 QByteArray(QByteArray(R"({"state":{"byPeriod":{"month":)") + kMonth
-                            + R"(,"week":)" + kYear + R"(},"seen":true},"version":0})"));
+                 QByteArray(QByteArray(R"({"state":{"byPeriod":{"month":)") + kMonth +
+                            R"(,"week":)" + kYear + R"(},"seen":true},"version":0})"));
     }
 
     void missingByPeriodReadsEmpty()
@@ -108,23 +108,22 @@ private Q_SLOTS:
         QTest::newRow("made here, count written as float")
             << QByteArray(R"({"insight":"平稳","source":"local","recordedDays":5.0})")
             << QStringLiteral("平稳") << QString() << qint64(5) << false;
-        QTest::newRow("empty") << QByteArray("{}") << QString() << QString() << qint64(-1)
-                               << false;
+        QTest::newRow("empty") << QByteArray("{}") << QString() << QString() << qint64(-1) << false;
         QTest::newRow("other types")
             << QByteArray(R"({"insight":3,"source":"AI","periodLabel":null,"recordedDays":"5"})")
             << QString() << QString() << qint64(-1) << false;
         QTest::newRow("fractional count") << QByteArray(R"({"recordedDays":2.5})") << QString()
                                           << QString() << qint64(-1) << false;
-        QTest::newRow("not an object") << QByteArray(R"(["ai"])") << QString() << QString()
-                                       << qint64(-1) << false;
+        QTest::newRow("not an object")
+            << QByteArray(R"(["ai"])") << QString() << QString() << qint64(-1) << false;
     }
 
     void typedView()
     {
         QFETCH(QByteArray, record);
         QFETCH(qint64, recordedDays);
-        const Insight insight
-            = Insight::fromJson(OrderedJson::parse(record.cbegin(), record.cend()));
+        const Insight insight =
+            Insight::fromJson(OrderedJson::parse(record.cbegin(), record.cend()));
         QTEST(insight.insight, "insight");
         QTEST(insight.periodLabel, "periodLabel");
         QCOMPARE(insight.recordedDays.value_or(-1), recordedDays);

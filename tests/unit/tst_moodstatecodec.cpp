@@ -16,8 +16,7 @@ const QByteArray kCompact =
 
 QByteArray pretty(const QByteArray &compact)
 {
-    return QByteArray::fromStdString(
-        OrderedJson::parse(compact.toStdString()).dump(2, ' ', false));
+    return QByteArray::fromStdString(OrderedJson::parse(compact.toStdString()).dump(2, ' ', false));
 }
 
 QByteArray written(const MoodStateCodec::Envelope &envelope)
@@ -62,7 +61,8 @@ private Q_SLOTS:
         escaped.replace("升职了", "\\u5347职了");
         QTest::newRow("escaped note") << escaped;
         QByteArray reordered = kCompact;
-        reordered.replace(R"({"state":)", R"({"version":0,"state":)").replace(R"(,"version":0})", "}");
+        reordered.replace(R"({"state":)", R"({"version":0,"state":)")
+            .replace(R"(,"version":0})", "}");
         QTest::newRow("version first") << reordered;
     }
     void otherFormsReadTheSame()

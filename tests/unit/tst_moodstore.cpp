@@ -13,10 +13,11 @@
 
 namespace {
 
-MoodStore::Draft draft(const char *date, int score, const QString &note = {},
-                       QStringList tags = {})
+MoodStore::Draft draft(const char *date, int score, const QString &note = {}, QStringList tags = {})
 {
-    return {.entryDate = QString::fromLatin1(date), .score = score, .note = note,
+    return {.entryDate = QString::fromLatin1(date),
+            .score = score,
+            .note = note,
             .tagIds = std::move(tags)};
 }
 
@@ -125,7 +126,8 @@ private Q_SLOTS:
         clock.advanceMSecs(1000);
         store->upsert(draft("2024-12-31", 2, QString(QChar(0x1f)) + u"é"));
         store->remove(QStringLiteral("2024-12-25"));
-        QCOMPARE_GOLDEN(QStringLiteral("mood-envelope.json"), storage.values.value(StorageKeys::mood));
+        QCOMPARE_GOLDEN(QStringLiteral("mood-envelope.json"),
+                        storage.values.value(StorageKeys::mood));
         QVERIFY(!storage.values.value(StorageKeys::mood).contains("upsert"));
     }
 
@@ -160,8 +162,8 @@ private Q_SLOTS:
         FixedClock clock = clockAt("2025-06-15T12:00:00");
         // The upsert's id draw; then day 0: kept (0.5), score u=0.45 → 6, tags: only p_work and
         // p_fun, id draw; day 1: skipped (0.1); from day 2 the scripted list repeats.
-        ScriptedRandom random({0.7, 0.5, 0.45, 0.0, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.21, 0.5,
-                               0.1, 0.1});
+        ScriptedRandom random(
+            {0.7, 0.5, 0.45, 0.0, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.21, 0.5, 0.1, 0.1});
         auto store = hydrated(storage, clock, random);
         store->upsert(draft("2025-06-13", 10, QStringLiteral("mine")));
         const qsizetype writesBefore = storage.writes.size();
@@ -212,7 +214,8 @@ private Q_SLOTS:
         store->seedDemo();
 
         const MoodJournal &journal = store->entries();
-        QVERIFY2(journal.size() > 55 && journal.size() < 90, qPrintable(QString::number(journal.size())));
+        QVERIFY2(journal.size() > 55 && journal.size() < 90,
+                 qPrintable(QString::number(journal.size())));
         QDate previous;
         for (qsizetype i = 0; i < journal.size(); ++i) {
             const MoodEntry &entry = journal.entries()[size_t(i)];

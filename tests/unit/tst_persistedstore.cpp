@@ -80,7 +80,8 @@ private Q_SLOTS:
 
         QTest::newRow("version 0") << envelopeWithOneEntry("0") << true << 1 << false;
         QTest::newRow("no version") << envelopeWithOneEntry({}) << true << 1 << false;
-        QTest::newRow("version not a number") << envelopeWithOneEntry("\"2\"") << true << 1 << false;
+        QTest::newRow("version not a number")
+            << envelopeWithOneEntry("\"2\"") << true << 1 << false;
         QTest::newRow("version 0.0") << envelopeWithOneEntry("0.0") << true << 1 << false;
         QTest::newRow("version 1") << envelopeWithOneEntry("1") << true << 0 << true;
         QTest::newRow("not JSON") << QByteArray(R"({"state":{"entries":)") << false << 0 << true;
@@ -88,8 +89,8 @@ private Q_SLOTS:
         QTest::newRow("empty text") << QByteArray() << false << 0 << true;
         QTest::newRow("null") << QByteArray("null") << true << 0 << true;
         QTest::newRow("no state") << QByteArray(R"({"version":0})") << true << 0 << true;
-        QTest::newRow("state not an object") << QByteArray(R"({"state":[],"version":0})") << true
-                                             << 0 << true;
+        QTest::newRow("state not an object")
+            << QByteArray(R"({"state":[],"version":0})") << true << 0 << true;
     }
     void storedTexts()
     {
@@ -145,15 +146,15 @@ private Q_SLOTS:
             R"({"mood":"x","id":"b","entryDate":"2024-05-01","score":5.5,"note":"\u4f60"})";
         storage.values.insert(StorageKeys::mood,
                               R"({"version":0,"state":{"later":{"b":[1,2,{"c":null}]},)"
-                              R"("deletedDates":null,"entries":{"2024-05-01":)"
-                              + odd + R"(}, "also": "好"}})");
+                              R"("deletedDates":null,"entries":{"2024-05-01":)" +
+                                  odd + R"(}, "also": "好"}})");
         MoodStore store(storage, m_clock, m_random);
         QVERIFY(QTest::qWaitFor([&] { return store.hasHydrated(); }));
         QCOMPARE(store.entries().size(), 1);
         QVERIFY(store.deletedDates().isEmpty()); // null reads as the empty list
 
-        store.upsert({.entryDate = QStringLiteral("2024-05-02"), .score = 6, .note = {},
-                      .tagIds = {}});
+        store.upsert(
+            {.entryDate = QStringLiteral("2024-05-02"), .score = 6, .note = {}, .tagIds = {}});
         const QByteArray written = storage.values.value(StorageKeys::mood);
         // Known fields first in their order, then the unknown ones in stored order; the entry of
         // another shape is written back with all its members, and the null field now holds the
@@ -173,7 +174,8 @@ private Q_SLOTS:
         MoodStore other(second, m_clock, m_random);
         QVERIFY(QTest::qWaitFor([&] { return other.hasHydrated(); }));
         other.seedDemo();
-        QVERIFY(second.values.value(StorageKeys::mood).endsWith(R"(,"deletedDates":null},"version":0})"));
+        QVERIFY(second.values.value(StorageKeys::mood)
+                    .endsWith(R"(,"deletedDates":null},"version":0})"));
     }
 
     void failedWriteKeepsTheChangeAndTheNextWriteStoresEverything()
@@ -182,14 +184,14 @@ private Q_SLOTS:
         MoodStore store(storage, m_clock, m_random);
         QVERIFY(QTest::qWaitFor([&] { return store.hasHydrated(); }));
         storage.failWrites = true;
-        store.upsert({.entryDate = QStringLiteral("2025-01-01"), .score = 8, .note = {},
-                      .tagIds = {}});
+        store.upsert(
+            {.entryDate = QStringLiteral("2025-01-01"), .score = 8, .note = {}, .tagIds = {}});
         QCOMPARE(store.entries().size(), 1);
         QVERIFY(storage.values.isEmpty());
 
         storage.failWrites = false;
-        store.upsert({.entryDate = QStringLiteral("2024-12-31"), .score = 4, .note = {},
-                      .tagIds = {}});
+        store.upsert(
+            {.entryDate = QStringLiteral("2024-12-31"), .score = 4, .note = {}, .tagIds = {}});
         const QByteArray written = storage.values.value(StorageKeys::mood);
         QVERIFY(written.contains("\"2025-01-01\":{"));
         QVERIFY(written.contains("\"2024-12-31\":{"));

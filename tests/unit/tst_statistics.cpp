@@ -102,7 +102,8 @@ private Q_SLOTS:
     {
         FixedClock clock = clockAt("2025-03-05T00:00:00", "Asia/Shanghai");
         const MoodJournal journal = journalOf({entry(QStringLiteral("2025-03-04"), 6),
-            entry(QStringLiteral("2025-03-03"), 6), entry(QStringLiteral("2025-03-02"), 6)});
+                                               entry(QStringLiteral("2025-03-03"), 6),
+                                               entry(QStringLiteral("2025-03-02"), 6)});
         QCOMPARE(computeStreak(journal, clock.today()), 3);
         clock.setLocal(QStringLiteral("2025-03-05T23:59:59"));
         QCOMPARE(computeStreak(journal, clock.today()), 3);
@@ -126,7 +127,8 @@ private Q_SLOTS:
     void averageOfAnyList()
     {
         const std::vector<MoodEntry> list = {entry(QStringLiteral("2025-03-01"), 2),
-            entry(QStringLiteral("2025-03-01"), 5), entry(QStringLiteral("2024-01-01"), 9)};
+                                             entry(QStringLiteral("2025-03-01"), 5),
+                                             entry(QStringLiteral("2024-01-01"), 9)};
         QCOMPARE(average(list), std::optional<double>(16.0 / 3.0));
     }
 
@@ -139,17 +141,19 @@ private Q_SLOTS:
         QTest::newRow("six days ago in, seven out")
             << today
             << QList<MoodEntry>{entry(QStringLiteral("2025-03-04"), 8),
-                   entry(QStringLiteral("2025-03-03"), 1), entry(QStringLiteral("2025-03-10"), 4)}
+                                entry(QStringLiteral("2025-03-03"), 1),
+                                entry(QStringLiteral("2025-03-10"), 4)}
             << 6.0;
         QTest::newRow("later dates count")
             << today
             << QList<MoodEntry>{entry(QStringLiteral("2025-03-12"), 9),
-                   entry(QStringLiteral("2025-03-09"), 4)}
+                                entry(QStringLiteral("2025-03-09"), 4)}
             << 6.5;
-        QTest::newRow("across New Year") << QDate(2025, 1, 3)
-                                         << QList<MoodEntry>{entry(QStringLiteral("2024-12-28"), 3),
-                                                entry(QStringLiteral("2024-12-27"), 10)}
-                                         << 3.0;
+        QTest::newRow("across New Year")
+            << QDate(2025, 1, 3)
+            << QList<MoodEntry>{entry(QStringLiteral("2024-12-28"), 3),
+                                entry(QStringLiteral("2024-12-27"), 10)}
+            << 3.0;
         QTest::newRow("only older entries")
             << today << QList<MoodEntry>{entry(QStringLiteral("2025-02-01"), 7)} << -1.0;
     }
@@ -168,10 +172,11 @@ private Q_SLOTS:
 
     void distributionCountsOnlyValidScores()
     {
-        const std::vector<MoodEntry> list = {entry(QStringLiteral("2025-03-01"), 0),
-            entry(QStringLiteral("2025-03-02"), 1), entry(QStringLiteral("2025-03-03"), 5),
-            entry(QStringLiteral("2025-03-04"), 5), entry(QStringLiteral("2025-03-05"), 10),
-            entry(QStringLiteral("2025-03-06"), 11), entry(QStringLiteral("2025-03-07"), -3)};
+        const std::vector<MoodEntry> list = {
+            entry(QStringLiteral("2025-03-01"), 0),  entry(QStringLiteral("2025-03-02"), 1),
+            entry(QStringLiteral("2025-03-03"), 5),  entry(QStringLiteral("2025-03-04"), 5),
+            entry(QStringLiteral("2025-03-05"), 10), entry(QStringLiteral("2025-03-06"), 11),
+            entry(QStringLiteral("2025-03-07"), -3)};
         QCOMPARE(distribution(list), (std::array<int, 11>{0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 1}));
     }
 
@@ -182,11 +187,12 @@ private Q_SLOTS:
                              {});
         };
         // A plain list, so two entries may share a date; they keep their order.
-        const std::vector<MoodEntry> list = {withId("2025-02-01", 9, "feb"),
-            withId("2024-12-31", 10, "last-year"), withId("2025-11-30", 10, "nov"),
-            withId("2025-02-01", 10, "feb-again"), withId("2025-06-01", 8, "eight"),
-            withId("2025-06-02", 3, "three"), withId("2025-01-15", 2, "jan-low"),
-            withId("2025-07-01", 1, "jul-low"), withId("2026-01-01", 1, "next-year")};
+        const std::vector<MoodEntry> list = {
+            withId("2025-02-01", 9, "feb"),      withId("2024-12-31", 10, "last-year"),
+            withId("2025-11-30", 10, "nov"),     withId("2025-02-01", 10, "feb-again"),
+            withId("2025-06-01", 8, "eight"),    withId("2025-06-02", 3, "three"),
+            withId("2025-01-15", 2, "jan-low"),  withId("2025-07-01", 1, "jul-low"),
+            withId("2026-01-01", 1, "next-year")};
         const Extremes ex = extremes(list, 2025);
         QStringList high;
         for (const MoodEntry &e : ex.highlights)
@@ -194,9 +200,8 @@ private Q_SLOTS:
         QStringList low;
         for (const MoodEntry &e : ex.lows)
             low.append(e.id());
-        QCOMPARE(high,
-            (QStringList{
-                QStringLiteral("nov"), QStringLiteral("feb"), QStringLiteral("feb-again")}));
+        QCOMPARE(high, (QStringList{QStringLiteral("nov"), QStringLiteral("feb"),
+                                    QStringLiteral("feb-again")}));
         QCOMPARE(low, (QStringList{QStringLiteral("jul-low"), QStringLiteral("jan-low")}));
     }
 
@@ -257,9 +262,10 @@ private Q_SLOTS:
         QFETCH(PixelState, state);
         QFETCH(int, score);
         const MoodJournal journal = journalOf({entry(QStringLiteral("2025-02-28"), 3),
-            entry(QStringLiteral("2025-12-31"), 10), entry(QStringLiteral("2024-02-29"), 6)});
-        const Pixel pixel
-            = MoodStatistics::yearPixels(journal, year)[size_t(month - 1)][size_t(day - 1)];
+                                               entry(QStringLiteral("2025-12-31"), 10),
+                                               entry(QStringLiteral("2024-02-29"), 6)});
+        const Pixel pixel =
+            MoodStatistics::yearPixels(journal, year)[size_t(month - 1)][size_t(day - 1)];
         QCOMPARE(pixel.state, state);
         if (state == PixelState::Scored)
             QCOMPARE(pixel.score, score);
@@ -269,8 +275,8 @@ private Q_SLOTS:
     {
         const MoodJournal journal = journalOf(
             {entry(QStringLiteral("2025-01-05"), 4), entry(QStringLiteral("2024-01-10"), 1),
-                entry(QStringLiteral("2025-03-31"), 9), entry(QStringLiteral("2025-01-20"), 7),
-                entry(QStringLiteral("2025-12-01"), 2), entry(QStringLiteral("2026-03-01"), 1)});
+             entry(QStringLiteral("2025-03-31"), 9), entry(QStringLiteral("2025-01-20"), 7),
+             entry(QStringLiteral("2025-12-01"), 2), entry(QStringLiteral("2026-03-01"), 1)});
         std::array<std::optional<double>, 12> expected;
         expected[0] = 5.5;
         expected[2] = 9.0;
@@ -287,12 +293,12 @@ private Q_SLOTS:
         };
         QTest::newRow("a week") << 7
                                 << QList<RecentDay>{day("2025-02-27", "四", 6),
-                                       day("2025-02-28", "五", std::nullopt),
-                                       day("2025-03-01", "六", std::nullopt),
-                                       day("2025-03-02", "日", std::nullopt),
-                                       day("2025-03-03", "一", 2),
-                                       day("2025-03-04", "二", std::nullopt),
-                                       day("2025-03-05", "三", 8)};
+                                                    day("2025-02-28", "五", std::nullopt),
+                                                    day("2025-03-01", "六", std::nullopt),
+                                                    day("2025-03-02", "日", std::nullopt),
+                                                    day("2025-03-03", "一", 2),
+                                                    day("2025-03-04", "二", std::nullopt),
+                                                    day("2025-03-05", "三", 8)};
         QTest::newRow("today only") << 1 << QList<RecentDay>{day("2025-03-05", "三", 8)};
         QTest::newRow("none") << 0 << QList<RecentDay>{};
     }
@@ -302,7 +308,7 @@ private Q_SLOTS:
         QFETCH(QList<RecentDay>, days);
         const MoodJournal journal = journalOf(
             {entry(QStringLiteral("2025-03-05"), 8), entry(QStringLiteral("2025-02-26"), 9),
-                entry(QStringLiteral("2025-03-03"), 2), entry(QStringLiteral("2025-02-27"), 6)});
+             entry(QStringLiteral("2025-03-03"), 2), entry(QStringLiteral("2025-02-27"), 6)});
         QCOMPARE(MoodStatistics::recentDays(journal, n, QDate(2025, 3, 5)), days);
     }
 
@@ -314,7 +320,7 @@ private Q_SLOTS:
         // Map order b, a, c, d; ties keep it even though the dates run the other way.
         QTest::newRow("all") << 10
                              << QStringList{QStringLiteral("a"), QStringLiteral("c"),
-                                    QStringLiteral("b"), QStringLiteral("d")}
+                                            QStringLiteral("b"), QStringLiteral("d")}
                              << QList<int>{2, 2, 1, 1};
         QTest::newRow("cut to limit")
             << 3 << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b")}
@@ -326,10 +332,10 @@ private Q_SLOTS:
         QFETCH(int, limit);
         QFETCH(QStringList, ids);
         QFETCH(QList<int>, counts);
-        const MoodJournal journal = journalOf({entry(QStringLiteral("2025-03-03"), 5,
-                                                   {QStringLiteral("b"), QStringLiteral("a")}),
-            entry(QStringLiteral("2025-03-02"), 5, {QStringLiteral("a"), QStringLiteral("c")}),
-            entry(QStringLiteral("2025-03-01"), 5, {QStringLiteral("c"), QStringLiteral("d")})});
+        const MoodJournal journal = journalOf(
+            {entry(QStringLiteral("2025-03-03"), 5, {QStringLiteral("b"), QStringLiteral("a")}),
+             entry(QStringLiteral("2025-03-02"), 5, {QStringLiteral("a"), QStringLiteral("c")}),
+             entry(QStringLiteral("2025-03-01"), 5, {QStringLiteral("c"), QStringLiteral("d")})});
         const QList<TagCount> top = MoodStatistics::topTags(journal.entries(), limit);
         QCOMPARE(tagIdsOf(top), ids);
         QCOMPARE(countsOf(top), counts);
@@ -341,11 +347,11 @@ private Q_SLOTS:
         const QString y = QStringLiteral("y");
         const QString z = QStringLiteral("z");
         const MoodJournal journal = journalOf({entry(QStringLiteral("2025-03-01"), 7, {x}),
-            entry(QStringLiteral("2025-03-02"), 4, {y}),
-            entry(QStringLiteral("2025-03-03"), 5, {z}),
-            entry(QStringLiteral("2025-03-04"), 6, {z}),
-            entry(QStringLiteral("2025-03-05"), 10, {y, x}),
-            entry(QStringLiteral("2025-03-06"), 1, {y})});
+                                               entry(QStringLiteral("2025-03-02"), 4, {y}),
+                                               entry(QStringLiteral("2025-03-03"), 5, {z}),
+                                               entry(QStringLiteral("2025-03-04"), 6, {z}),
+                                               entry(QStringLiteral("2025-03-05"), 10, {y, x}),
+                                               entry(QStringLiteral("2025-03-06"), 1, {y})});
         const TagCorrelation tc = tagCorrelation(journal.entries(), 5);
         QCOMPARE(tc.high, (QList<TagCount>{{x, 2}, {y, 1}}));
         QCOMPARE(tc.low, (QList<TagCount>{{y, 2}}));

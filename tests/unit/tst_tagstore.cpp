@@ -129,8 +129,8 @@ private Q_SLOTS:
     void storedTagsAreWrittenBackWhole()
     {
         const QByteArray plain = R"({"id":"c_a","name":"散步","category":"自定义"})";
-        const QByteArray unusual
-            = R"({"id":"c_b","name":"画画","category":"自定义","isPreset":null,"color":"#fff"})";
+        const QByteArray unusual =
+            R"({"id":"c_b","name":"画画","category":"自定义","isPreset":null,"color":"#fff"})";
         MemoryStorage storage;
         const QByteArray tags = "[" + plain + ',' + unusual + ']';
         storage.values.insert(StorageKeys::tags,
@@ -150,9 +150,9 @@ private Q_SLOTS:
         store.addTag(QStringLiteral("新"));
         store.removeTag(QStringLiteral("c_a"));
         QCOMPARE(storage.values.value(StorageKeys::tags),
-                 QByteArray(R"({"state":{"customTags":[)" + unusual
-                            + R"(,{"id":"c_m5d4ruo0i","name":"新","category":"自定义"}]},)"
-                            + R"("version":0})"));
+                 QByteArray(R"({"state":{"customTags":[)" + unusual +
+                            R"(,{"id":"c_m5d4ruo0i","name":"新","category":"自定义"}]},)" +
+                            R"("version":0})"));
     }
 
     void storedStateKeepsDefaultsAndUnknownMembers()
