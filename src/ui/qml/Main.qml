@@ -2,13 +2,10 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 
+// The one window. Its title and sizes come from the start-up configuration, which also shows it.
 Window {
     id: window
-    title: "Aurelo Velto"
-    width: 430
-    height: 920
-    minimumWidth: 360
-    minimumHeight: 640
-    visible: true
+    objectName: "mainWindow"
+    visible: false
     color: "#FBF7F0"
 }

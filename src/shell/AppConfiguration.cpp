@@ -1,0 +1,12 @@
+#include "AppConfiguration.h"
+
+bool AppConfiguration::build(AppConfiguration &into)
+{
+    into.productName = QStringLiteral("Aurelo");
+    into.version = QStringLiteral(AURELO_VERSION);
+    into.identifier = QStringLiteral(AURELO_APP_ID);
+    into.windowTitle = QStringLiteral("Aurelo Velto");
+    into.windowSize = QSize(430, 920);
+    into.minimumWindowSize = QSize(360, 640);
+    return !into.identifier.isEmpty();
+}
