@@ -1,5 +1,7 @@
 #include "AppConfiguration.h"
 
+#include "WindowIcon.h"
+
 bool AppConfiguration::build(AppConfiguration &into)
 {
     into.productName = QStringLiteral("Aurelo");
@@ -8,5 +10,6 @@ bool AppConfiguration::build(AppConfiguration &into)
     into.windowTitle = QStringLiteral("Aurelo Velto");
     into.windowSize = QSize(430, 920);
     into.minimumWindowSize = QSize(360, 640);
-    return !into.identifier.isEmpty();
+    into.windowIcon = windowIconImage();
+    return !into.identifier.isEmpty() && into.windowIcon.size() == QSize(32, 32);
 }

@@ -13,6 +13,7 @@ struct AppConfiguration
     QString windowTitle;
     QSize windowSize;
     QSize minimumWindowSize;
+    QImage windowIcon; // 32 × 32 RGBA
 
     // Assembles the configuration; false when a part of it is unusable.
     [[nodiscard]] static bool build(AppConfiguration &into);

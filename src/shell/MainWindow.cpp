@@ -2,6 +2,8 @@
 
 #include "AppConfiguration.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
@@ -14,6 +16,8 @@ QQuickWindow *openMainWindow(QQmlApplicationEngine &engine, const AppConfigurati
             for (const QQmlError &warning : list)
                 warnings.append(warning.toString());
         });
+    // The module lives in the resources at :/Aurelo, so its QML types resolve from "qrc:/".
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Aurelo/qml/Main.qml")));
     QObject::disconnect(connection);
 
@@ -27,6 +31,7 @@ QQuickWindow *openMainWindow(QQmlApplicationEngine &engine, const AppConfigurati
         return nullptr;
     }
     window->setTitle(config.windowTitle);
+    window->setIcon(QIcon(QPixmap::fromImage(config.windowIcon)));
     window->setMinimumSize(config.minimumWindowSize);
     window->resize(config.windowSize);
     window->show();

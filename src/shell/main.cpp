@@ -7,6 +7,8 @@
 #include "shell/RandomSource.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupThread.h"
+#include "ui/AppFonts.h"
+#include "ui/IconImageProvider.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -60,8 +62,10 @@ int main(int argc, char *argv[])
     FileStorage storage(folder, Clock::system());
     AppContext context(storage, Clock::system(), RandomSource::system());
 
+    applyAppFonts();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlApplicationEngine engine;
+    registerIconProvider(engine);
     QString error;
     QQuickWindow *window = openMainWindow(engine, config, &error);
     if (!window) {

@@ -1,5 +1,7 @@
 #include "QmlHarness.h"
 
+#include "IconImageProvider.h"
+
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QTest>
@@ -9,6 +11,8 @@ Q_IMPORT_QML_PLUGIN(AureloPlugin)
 QmlHarness::QmlHarness(int width, int height)
     : m_window(std::make_unique<QQuickWindow>())
 {
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
+    registerIconProvider(m_engine);
     m_window->resize(width, height);
     m_window->setColor(Qt::white);
 }

@@ -1,0 +1,18 @@
+#include "Theme.h"
+
+#include "AppFonts.h"
+#include "journal/MoodTexts.h"
+
+Theme::Theme(QObject *parent)
+    : QObject(parent)
+    , m_fontFamily(appFontFamily())
+{
+    for (const MoodTexts::MoodColor &pair : MoodTexts::MOOD_COLORS)
+        m_moodColors.append(QVariant::fromValue(ThemeMoodColor{pair.main, pair.soft}));
+}
+
+ThemeMoodColor Theme::moodColor(int score) const
+{
+    const MoodTexts::MoodColor pair = MoodTexts::scoreColor(score);
+    return {pair.main, pair.soft};
+}
