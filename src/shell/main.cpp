@@ -9,6 +9,7 @@
 #include "shell/StartupThread.h"
 #include "ui/AppFonts.h"
 #include "ui/IconImageProvider.h"
+#include "ui/StoreSingletons.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
 
     FileStorage storage(folder, Clock::system());
     AppContext context(storage, Clock::system(), RandomSource::system());
+    StoreSingletons::setContext(&context);
 
     applyAppFonts();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
