@@ -23,7 +23,8 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    std::fflush(stdout);
+    // The table may end inside a colour escape: start the figures on a line of their own.
+    std::printf("\033[0m\n");
     for (const Figure &figure : m_figures) {
         const auto measured = m_medianMs.find(figure.measured);
         if (measured == m_medianMs.end())
