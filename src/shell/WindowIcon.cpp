@@ -44,16 +44,18 @@ void drawFace(QPainter &painter)
 
 } // namespace
 
-QImage windowIconImage()
+QImage windowIconImage(int size)
 {
-    QImage image(SIZE, SIZE, QImage::Format_RGBA8888);
+    QImage image(size, size, QImage::Format_RGBA8888);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The design is laid out on a 32-unit grid.
+    painter.scale(qreal(size) / SIZE, qreal(size) / SIZE);
 
     QLinearGradient gradient(0, 0, 0, SIZE);
     gradient.setColorAt(0, QColor(0xF8, 0xB1, 0x3D));
     gradient.setColorAt(1, QColor(0xED, 0x92, 0x0F));
-    painter.fillRect(image.rect(), gradient);
+    painter.fillRect(QRectF(0, 0, SIZE, SIZE), gradient);
 
     drawRays(painter);
     painter.setPen(Qt::NoPen);

@@ -1,83 +1,10 @@
-#include "journal/FileStorage.h"
-#include "shell/AppConfiguration.h"
-#include "shell/AppContext.h"
-#include "shell/Clock.h"
-#include "shell/DataFolderLock.h"
-#include "shell/MainWindow.h"
-#include "shell/RandomSource.h"
-#include "shell/SingleInstance.h"
-#include "shell/StartupThread.h"
-#include "ui/AppFonts.h"
-#include "ui/IconImageProvider.h"
-#include "ui/StoreSingletons.h"
+#include "shell/AppStartup.h"
 
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickStyle>
-#include <QQuickWindow>
-
-#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(AureloPlugin)
 
-namespace {
-
-constexpr int kStartupFailure = 101;
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "%s\n", message);
-    return kStartupFailure;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-
-    AppConfiguration config;
-    switch (StartupThread::run([&config] { return AppConfiguration::build(config); })) {
-    case StartupThread::Result::NoThread: return fail("unable to create thread with 8MiB stack");
-    case StartupThread::Result::Failed:
-        return fail("error: the generated application context failed during its creation");
-    case StartupThread::Result::Done: break;
-    }
-    QGuiApplication::setApplicationName(config.productName);
-    QGuiApplication::setApplicationVersion(config.version);
-    QGuiApplication::setDesktopFileName(config.identifier);
-
-    // A second start raises the first one's window and leaves the data folder alone.
-    const QString folder = FileStorage::defaultFolder();
-    SingleInstance instance(folder);
-    if (instance.askRunningToRaise())
-        return 0;
-    DataFolderLock lock(folder);
-    if (!lock.acquire()) {
-        std::fputs("Aurelo is already running with this data folder.\n", stderr);
-        return 0;
-    }
-    instance.listen();
-
-    FileStorage storage(folder, Clock::system());
-    AppContext context(storage, Clock::system(), RandomSource::system());
-    StoreSingletons::setContext(&context);
-
-    applyAppFonts();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QQmlApplicationEngine engine;
-    registerIconProvider(engine);
-    QString error;
-    QQuickWindow *window = openMainWindow(engine, config, &error);
-    if (!window) {
-        std::fprintf(stderr, "error while running application: %s\n", qPrintable(error));
-        return kStartupFailure;
-    }
-    QObject::connect(&instance, &SingleInstance::raiseRequested, window, [window] {
-        window->showNormal();
-        window->raise();
-        window->requestActivate();
-    });
-    return QGuiApplication::exec();
+    return runApplication(argc, argv);
 }

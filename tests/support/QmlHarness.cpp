@@ -47,7 +47,18 @@ QQuickItem *QmlHarness::load(const QByteArray &qml)
 
 QQuickItem *QmlHarness::find(const QString &objectName) const
 {
-    return m_root ? m_root->findChild<QQuickItem *>(objectName) : nullptr;
+    return findItem(m_window->contentItem(), objectName);
+}
+
+QQuickItem *QmlHarness::findItem(QQuickItem *root, const QString &objectName)
+{
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 QImage QmlHarness::grab()

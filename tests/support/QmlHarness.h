@@ -22,8 +22,10 @@ public:
     [[nodiscard]] QQmlEngine &engine() { return m_engine; }
     [[nodiscard]] QQuickWindow &window() { return *m_window; }
 
-    // The first item below the root with that objectName.
+    // The first item in the window with that objectName, popups included. It walks the item
+    // tree: items made by repeaters have no QObject parent for findChild to follow.
     [[nodiscard]] QQuickItem *find(const QString &objectName) const;
+    [[nodiscard]] static QQuickItem *findItem(QQuickItem *root, const QString &objectName);
     // The window's pixels, rendered now.
     [[nodiscard]] QImage grab();
 

@@ -1,6 +1,10 @@
+#include "StoreSingletons.h"
 #include "shell/AppConfiguration.h"
+#include "shell/AppContext.h"
 #include "shell/MainWindow.h"
+#include "shell/RandomSource.h"
 #include "shell/StartupThread.h"
+#include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
 #include <QQmlApplicationEngine>
@@ -25,6 +29,13 @@ private Q_SLOTS:
         QCOMPARE(config.productName, QStringLiteral("Aurelo"));
         QCOMPARE(config.version, QStringLiteral("1.0.0"));
 
+        // The window's gates read the settings store.
+        MemoryStorage storage;
+        const FixedClock clock = clockAt("2025-01-01T08:00:00");
+        SeededRandom random(1);
+        AppContext context(storage, clock, random);
+        StoreSingletons::setContext(&context);
+
         QQmlApplicationEngine engine;
         QString error;
         QQuickWindow *window = openMainWindow(engine, config, &error);
@@ -34,6 +45,7 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(430, 920));
         QCOMPARE(window->minimumSize(), QSize(360, 640));
         QVERIFY(window->maximumSize().width() >= 16777215); // no upper limit of our own
+        StoreSingletons::setContext(nullptr);
     }
 
     void startupWorkRunsOnALargeStack()

@@ -1,4 +1,4 @@
-pragma ComponentBehavior: Bound
+// Not bound: the onboarding gate makes the screen stack from a component declared here.
 import QtQuick
 import QtQuick.Window
 import Aurelo
@@ -10,13 +10,24 @@ Window {
     visible: false
     color: Theme.colors.bg
 
-    Router {
-        id: router
-        objectName: "router"
-    }
-
-    AppFrame {
+    LockGate {
         anchors.fill: parent
-        router: router
+
+        OnboardingGate {
+            anchors.fill: parent
+
+            // The screen stack, router included, so it starts anew after the introduction.
+            Item {
+                Router {
+                    id: router
+                    objectName: "router"
+                }
+
+                AppFrame {
+                    anchors.fill: parent
+                    router: router
+                }
+            }
+        }
     }
 }

@@ -1,0 +1,150 @@
+// Start-up of the real program on an empty journal beside a bare Qt Quick window: whole
+// processes, started alternately, each timed from just before it is spawned to the first frame
+// it reports and to its exit. Prints the medians, then `time:` and `ratio:` lines.
+// Usage: aurelo_startup_bench PROGRAM FLOOR [RUNS]
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// A start that takes this long is stuck (a gate that never opens, say), not slow.
+constexpr long long kGiveUpNs = 30'000'000'000LL;
+
+struct Timing
+{
+    double firstFrameMs;
+    double processMs;
+};
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Runs `program` once; nothing when it failed or never reported a frame.
+std::optional<Timing> runOnce(const char *program)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char *argv[] = {const_cast<char *>(program), nullptr};
+
+    const long long started = monotonicNs();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[256];
+    bool stuck = false;
+    for (;;) {
+        const long long left = started + kGiveUpNs - monotonicNs();
+        pollfd ready{out[0], POLLIN, 0};
+        if (left <= 0 || poll(&ready, 1, int(left / 1'000'000) + 1) == 0) {
+            stuck = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, std::size_t(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const long long ended = monotonicNs();
+
+    const auto at = text.find("first-frame-ns: ");
+    if (stuck || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
+        return std::nullopt;
+    const long long frame = std::atoll(text.c_str() + at + std::strlen("first-frame-ns: "));
+    return Timing{double(frame - started) / 1e6, double(ended - started) / 1e6};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Series
+{
+    const char *program;
+    std::vector<double> firstFrame;
+    std::vector<double> process;
+
+    bool add()
+    {
+        const auto timing = runOnce(program);
+        if (!timing) {
+            std::fprintf(stderr, "%s failed or showed no first frame\n", program);
+            return false;
+        }
+        firstFrame.push_back(timing->firstFrameMs);
+        process.push_back(timing->processMs);
+        return true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fputs("usage: aurelo_startup_bench PROGRAM FLOOR [RUNS]\n", stderr);
+        return 2;
+    }
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
+    Series program{argv[1], {}, {}};
+    Series floor{argv[2], {}, {}};
+
+    // One of each first, uncounted: it fills the page cache and the font cache.
+    if (!program.add() || !floor.add())
+        return 1;
+    program = {argv[1], {}, {}};
+    floor = {argv[2], {}, {}};
+    for (int i = 0; i < runs; ++i) {
+        // Alternating, so a slow spell of the machine hits both alike.
+        if (!(i % 2 ? floor.add() && program.add() : program.add() && floor.add()))
+            return 1;
+    }
+
+    const double frame = median(program.firstFrame);
+    const double frameFloor = median(floor.firstFrame);
+    std::printf("start-up, median of %d runs each: first frame / whole process\n", runs);
+    std::printf("  aurelo, empty journal  %8.1f ms  %8.1f ms\n", frame, median(program.process));
+    std::printf("  bare Qt Quick window   %8.1f ms  %8.1f ms\n", frameFloor,
+                median(floor.process));
+    std::printf("time: startup_empty_process %.3f\n", median(program.process));
+    std::printf("time: startup_empty_process_floor %.3f\n", median(floor.process));
+    std::printf("time: startup_empty_floor %.3f\n", frameFloor);
+    std::printf("ratio: startup_empty %.2f\n", frame / frameFloor);
+    std::printf("time: startup_empty %.3f\n", frame);
+    return 0;
+}

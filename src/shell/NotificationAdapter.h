@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+// Where the program meets the system's notifications. The profile screen and the frame talk to
+// this interface only, so a delivering variant plugs in without touching them.
+class NotificationAdapter
+{
+public:
+    virtual ~NotificationAdapter() = default;
+
+    // Once, when the frame starts.
+    virtual void configureNotifications() = 0;
+    // Whether reminders may be shown; asks the user when the system allows that. A failure while
+    // asking answers false.
+    virtual QCoro::Task<bool> ensureNotificationPermission() = 0;
+    virtual QCoro::Task<> scheduleDailyReminder(int hour, int minute) = 0;
+    virtual QCoro::Task<> cancelDailyReminder() = 0;
+};
+
+// The desktop variant: a reminder stays a stored preference and is never delivered, so there is
+// no permission to hold and the answer is always no.
+class DesktopNotificationAdapter final : public NotificationAdapter
+{
+public:
+    void configureNotifications() override;
+    QCoro::Task<bool> ensureNotificationPermission() override;
+    QCoro::Task<> scheduleDailyReminder(int hour, int minute) override;
+    QCoro::Task<> cancelDailyReminder() override;
+};

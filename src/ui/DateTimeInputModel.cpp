@@ -1,0 +1,182 @@
+#include "DateTimeInputModel.h"
+
+#include "journal/DateKeys.h"
+
+#include <QVariantMap>
+
+DateTimeInputModel::DateTimeInputModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DateTimeInputModel::setValue(const QDateTime &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    showMonthOf(localDay());
+    Q_EMIT valueChanged();
+    Q_EMIT textChanged();
+    Q_EMIT calendarChanged();
+}
+
+void DateTimeInputModel::setMode(const QString &mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    showMonthOf(localDay());
+    Q_EMIT modeChanged();
+    Q_EMIT textChanged();
+    Q_EMIT calendarChanged();
+}
+
+void DateTimeInputModel::setMaximumDate(const QDateTime &maximum)
+{
+    if (maximum == m_maximum)
+        return;
+    m_maximum = maximum;
+    showMonthOf(localDay());
+    Q_EMIT maximumDateChanged();
+    Q_EMIT calendarChanged();
+}
+
+QString DateTimeInputModel::text() const
+{
+    if (!m_value.isValid())
+        return {};
+    const QDateTime local = m_value.toLocalTime();
+    return isTimeMode() ? local.time().toString(QStringLiteral("HH:mm"))
+                        : DateKeys::toKey(local.date());
+}
+
+int DateTimeInputModel::hour() const
+{
+    return m_value.isValid() ? m_value.toLocalTime().time().hour() : 0;
+}
+
+int DateTimeInputModel::minute() const
+{
+    return m_value.isValid() ? m_value.toLocalTime().time().minute() : 0;
+}
+
+QString DateTimeInputModel::monthTitle() const
+{
+    if (!m_month.isValid())
+        return {};
+    return QString::number(m_month.year()) % u'年' % QString::number(m_month.month()) % u'月';
+}
+
+QVariantList DateTimeInputModel::days() const
+{
+    QVariantList cells;
+    if (!m_month.isValid())
+        return cells;
+    const QDate selected = localDay();
+    const int blanks = DateKeys::weekdayIndex(m_month);
+    for (int i = 0; i < blanks; ++i)
+        cells.append(QVariantMap{{QStringLiteral("day"), 0}});
+    for (QDate day = m_month; day.month() == m_month.month(); day = day.addDays(1)) {
+        cells.append(QVariantMap{{QStringLiteral("day"), day.day()},
+                                 {QStringLiteral("key"), DateKeys::toKey(day)},
+                                 {QStringLiteral("offered"), offers(day)},
+                                 {QStringLiteral("selected"), day == selected}});
+    }
+    while (cells.size() % 7 != 0)
+        cells.append(QVariantMap{{QStringLiteral("day"), 0}});
+    return cells;
+}
+
+bool DateTimeInputModel::canShowNext() const
+{
+    return m_month.isValid() && offers(m_month.addMonths(1));
+}
+
+QString DateTimeInputModel::twoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QStringList DateTimeInputModel::weekdayLetters() const
+{
+    return {DateKeys::WEEKDAY_LETTERS.begin(), DateKeys::WEEKDAY_LETTERS.end()};
+}
+
+bool DateTimeInputModel::offers(QDate day) const
+{
+    const QDate latest = maximumDay();
+    return day.isValid() && (!latest.isValid() || day <= latest);
+}
+
+void DateTimeInputModel::showPreviousMonth()
+{
+    if (!m_month.isValid())
+        return;
+    m_month = m_month.addMonths(-1);
+    Q_EMIT calendarChanged();
+}
+
+void DateTimeInputModel::showNextMonth()
+{
+    if (!canShowNext())
+        return;
+    m_month = m_month.addMonths(1);
+    Q_EMIT calendarChanged();
+}
+
+void DateTimeInputModel::chooseDay(const QString &key)
+{
+    const QDate day = DateKeys::fromKey(key);
+    if (isTimeMode() || !offers(day))
+        return;
+    report(QDateTime(day, QTime(0, 0)));
+}
+
+void DateTimeInputModel::chooseTime(int hour, int minute)
+{
+    const QTime time(hour, minute);
+    if (!isTimeMode() || !m_value.isValid() || !time.isValid())
+        return;
+    report(QDateTime(m_value.toLocalTime().date(), time));
+}
+
+void DateTimeInputModel::pickerOpened()
+{
+    m_chosenSinceOpened = false;
+    showMonthOf(localDay());
+    Q_EMIT calendarChanged();
+}
+
+void DateTimeInputModel::pickerClosed()
+{
+    if (m_chosenSinceOpened)
+        return;
+    m_chosenSinceOpened = true; // one close, one report
+    Q_EMIT reported(QStringLiteral("dismissed"), QVariant());
+}
+
+QDate DateTimeInputModel::localDay() const
+{
+    return m_value.isValid() ? m_value.toLocalTime().date() : QDate();
+}
+
+QDate DateTimeInputModel::maximumDay() const
+{
+    // Time mode edits the value's own day, whatever the limit says.
+    return m_maximum.isValid() && !isTimeMode() ? m_maximum.toLocalTime().date() : QDate();
+}
+
+void DateTimeInputModel::showMonthOf(QDate day)
+{
+    const QDate latest = maximumDay();
+    if (!day.isValid() || (latest.isValid() && day > latest))
+        day = latest;
+    if (day.isValid())
+        m_month = QDate(day.year(), day.month(), 1);
+}
+
+void DateTimeInputModel::report(const QDateTime &chosen)
+{
+    m_chosenSinceOpened = true;
+    Q_EMIT reported(QStringLiteral("set"), chosen);
+}

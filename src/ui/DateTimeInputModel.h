@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQmlIntegration>
+
+// The field that picks a calendar day or a time of day. Controlled: it shows `value` and reports
+// a choice through `reported`, "set" with the new local date and time, or "dismissed" with none
+// when the picker closes without one. In date mode it also pages a month calendar that offers no
+// day after `maximumDate`.
+class DateTimeInputModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QDateTime value READ value WRITE setValue NOTIFY valueChanged)
+    // "date" or "time".
+    Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
+    // Its local day is the latest the calendar offers; invalid for no limit.
+    Q_PROPERTY(QDateTime maximumDate READ maximumDate WRITE setMaximumDate
+                   NOTIFY maximumDateChanged)
+    // "YYYY-MM-DD" in date mode, "HH:mm" in time mode.
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    Q_PROPERTY(int hour READ hour NOTIFY valueChanged)
+    Q_PROPERTY(int minute READ minute NOTIFY valueChanged)
+    Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY calendarChanged)
+    // The shown month's cells, Sunday first, in whole weeks: `day` (0 for the blanks before the
+    // first), `key`, `offered` and `selected`.
+    Q_PROPERTY(QVariantList days READ days NOTIFY calendarChanged)
+    Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY calendarChanged)
+    Q_PROPERTY(QStringList weekdayLetters READ weekdayLetters CONSTANT)
+
+public:
+    explicit DateTimeInputModel(QObject *parent = nullptr);
+
+    [[nodiscard]] QDateTime value() const { return m_value; }
+    void setValue(const QDateTime &value);
+    [[nodiscard]] QString mode() const { return m_mode; }
+    void setMode(const QString &mode);
+    [[nodiscard]] QDateTime maximumDate() const { return m_maximum; }
+    void setMaximumDate(const QDateTime &maximum);
+
+    [[nodiscard]] QString text() const;
+    [[nodiscard]] int hour() const;
+    [[nodiscard]] int minute() const;
+    [[nodiscard]] QString monthTitle() const;
+    [[nodiscard]] QVariantList days() const;
+    [[nodiscard]] bool canShowNext() const;
+    [[nodiscard]] QStringList weekdayLetters() const;
+    [[nodiscard]] QDate shownMonth() const { return m_month; }
+
+    // An hour or minute as the time picker writes it, e.g. "07".
+    Q_INVOKABLE static QString twoDigits(int number);
+    // Whether the calendar lets the user pick that day.
+    [[nodiscard]] bool offers(QDate day) const;
+
+    Q_INVOKABLE void showPreviousMonth();
+    Q_INVOKABLE void showNextMonth();
+    // Reports the day at local midnight, if the calendar offers it.
+    Q_INVOKABLE void chooseDay(const QString &key);
+    // Reports the value's day at that hour and minute.
+    Q_INVOKABLE void chooseTime(int hour, int minute);
+    // The picker opens on the value's month; closing it without a choice dismisses the field.
+    Q_INVOKABLE void pickerOpened();
+    Q_INVOKABLE void pickerClosed();
+
+Q_SIGNALS:
+    void valueChanged();
+    void modeChanged();
+    void maximumDateChanged();
+    void textChanged();
+    void calendarChanged();
+    void reported(const QString &kind, const QVariant &date);
+
+private:
+    [[nodiscard]] bool isTimeMode() const { return m_mode == u"time"; }
+    [[nodiscard]] QDate localDay() const;
+    [[nodiscard]] QDate maximumDay() const;
+    void showMonthOf(QDate day);
+    void report(const QDateTime &chosen);
+
+    QDateTime m_value;
+    QString m_mode = QStringLiteral("date");
+    QDateTime m_maximum;
+    QDate m_month; // its first day
+    bool m_chosenSinceOpened = false;
+};

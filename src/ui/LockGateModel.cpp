@@ -1,0 +1,125 @@
+#include "LockGateModel.h"
+
+LockGateModel::LockGateModel(QObject *parent)
+    : QObject(parent)
+{ }
+
+LockGateModel::~LockGateModel()
+{
+    if (m_unregister)
+        m_unregister();
+}
+
+void LockGateModel::setSettings(SettingsStore *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings) {
+        connect(m_settings, &SettingsStore::changed, this, [this] {
+            if (!m_settings->appLockEnabled())
+                setLocked(false);
+        });
+    }
+    Q_EMIT settingsChanged();
+    if (m_completed)
+        waitForSettings();
+}
+
+AppLockAdapter *LockGateModel::appLock()
+{
+    return m_appLock ? m_appLock.data() : &m_desktopLock;
+}
+
+void LockGateModel::setAppLock(AppLockAdapter *appLock)
+{
+    if (m_appLock == appLock)
+        return;
+    m_appLock = appLock;
+    Q_EMIT appLockChanged();
+}
+
+void LockGateModel::setWindowVisible(bool visible)
+{
+    if (m_windowVisible == visible)
+        return;
+    const bool cameBack = !m_windowVisible && visible;
+    m_windowVisible = visible;
+    Q_EMIT windowVisibleChanged();
+    if (cameBack && m_settings && m_settings->appLockEnabled())
+        lockAndAttempt();
+}
+
+void LockGateModel::componentComplete()
+{
+    m_completed = true;
+    waitForSettings();
+}
+
+void LockGateModel::waitForSettings()
+{
+    if (!m_settings || m_hydrated || m_unregister)
+        return;
+    if (m_settings->hasHydrated()) {
+        markHydrated();
+        return;
+    }
+    m_unregister = m_settings->onFinishHydration([this] { markHydrated(); });
+    // Hydration may have finished while the listener was being registered.
+    if (m_settings->hasHydrated())
+        markHydrated();
+}
+
+void LockGateModel::markHydrated()
+{
+    if (m_hydrated)
+        return;
+    m_hydrated = true;
+    if (auto unregister = std::exchange(m_unregister, {}))
+        unregister();
+    Q_EMIT hydratedChanged();
+    if (!std::exchange(m_startupChecked, true) && m_settings->appLockEnabled())
+        lockAndAttempt();
+}
+
+void LockGateModel::lockAndAttempt()
+{
+    setLocked(true);
+    unlock();
+}
+
+void LockGateModel::unlock()
+{
+    if (m_attemptRunning)
+        return;
+    runAttempt();
+}
+
+QCoro::Task<> LockGateModel::runAttempt()
+{
+    QPointer<LockGateModel> self(this);
+    m_attemptRunning = true;
+    Q_EMIT attemptRunningChanged();
+    bool unlocked = false;
+    try {
+        unlocked = co_await appLock()->authenticate();
+    } catch (...) {
+        // A check that broke down is a check that did not pass.
+    }
+    if (!self)
+        co_return;
+    if (unlocked)
+        setLocked(false);
+    m_attemptRunning = false;
+    Q_EMIT attemptRunningChanged();
+}
+
+void LockGateModel::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    Q_EMIT lockedChanged();
+}

@@ -1,0 +1,132 @@
+#include "OnboardingGateModel.h"
+
+#include <array>
+
+namespace {
+
+struct Page
+{
+    const char *mood;
+    const char *title;
+    const char *text;
+};
+
+constexpr std::array pages{
+    Page{"happy", "记录每天的心情",
+         "用 1–10 分，花一分钟看见今天的自己。日积月累，你会更懂自己的情绪规律。"},
+    Page{"calm", "极端的日子，写下原因",
+         "特别好或特别糟的那天（≤2 或 ≥9 分），"
+         "我们会请你写一句原因——那往往是最值得回看的线索。"},
+    Page{"good", "你的心情，只属于你",
+         "数据默认存在本机，登录后才云端备份。隐私优先，绝不分析或外传给任何人。"},
+};
+
+} // namespace
+
+OnboardingGateModel::OnboardingGateModel(QObject *parent)
+    : QObject(parent)
+{ }
+
+OnboardingGateModel::~OnboardingGateModel()
+{
+    if (m_unregister)
+        m_unregister();
+}
+
+void OnboardingGateModel::setSettings(SettingsStore *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings)
+        connect(m_settings, &SettingsStore::changed, this, &OnboardingGateModel::update);
+    Q_EMIT settingsChanged();
+    if (m_completed)
+        waitForSettings();
+}
+
+int OnboardingGateModel::pageCount()
+{
+    return int(pages.size());
+}
+
+QString OnboardingGateModel::mood() const
+{
+    return QString::fromUtf8(pages.at(m_page - 1).mood);
+}
+
+QString OnboardingGateModel::title() const
+{
+    return QString::fromUtf8(pages.at(m_page - 1).title);
+}
+
+QString OnboardingGateModel::text() const
+{
+    return QString::fromUtf8(pages.at(m_page - 1).text);
+}
+
+void OnboardingGateModel::next()
+{
+    if (lastPage())
+        skip();
+    else
+        setPage(m_page + 1);
+}
+
+void OnboardingGateModel::skip()
+{
+    if (m_settings)
+        m_settings->setOnboarded(true);
+}
+
+void OnboardingGateModel::componentComplete()
+{
+    m_completed = true;
+    waitForSettings();
+}
+
+void OnboardingGateModel::waitForSettings()
+{
+    if (!m_settings || m_hydrated || m_unregister)
+        return;
+    if (m_settings->hasHydrated()) {
+        markHydrated();
+        return;
+    }
+    m_unregister = m_settings->onFinishHydration([this] { markHydrated(); });
+    // Hydration may have finished while the listener was being registered.
+    if (m_settings->hasHydrated())
+        markHydrated();
+}
+
+void OnboardingGateModel::markHydrated()
+{
+    if (m_hydrated)
+        return;
+    m_hydrated = true;
+    if (auto unregister = std::exchange(m_unregister, {}))
+        unregister();
+    Q_EMIT hydratedChanged();
+    update();
+}
+
+void OnboardingGateModel::update()
+{
+    const bool shows = m_hydrated && m_settings && !m_settings->onboarded();
+    if (m_showsPages == shows)
+        return;
+    if (shows)
+        setPage(1);
+    m_showsPages = shows;
+    Q_EMIT showsPagesChanged();
+}
+
+void OnboardingGateModel::setPage(int page)
+{
+    if (m_page == page)
+        return;
+    m_page = page;
+    Q_EMIT pageChanged();
+}

@@ -1,0 +1,205 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Aurelo
+
+// All tags as chips that toggle, four to a row, and an add chip that names a new tag in place.
+// Controlled: it shows `tags` (each with `id` and `name`) and `selectedIds`, and reports a press
+// through `toggled` and a new name through `created`; it changes neither list itself.
+Item {
+    id: root
+
+    property var tags: []
+    property var selectedIds: []
+    // Shows the add chip; the caller then handles `created`.
+    property bool allowCreate: false
+
+    signal toggled(string id)
+    signal created(string name)
+
+    readonly property real chipWidth: pickerModel.chipWidth(root.width, Theme.spacing.sm)
+
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight
+
+    TagPickerModel {
+        id: pickerModel
+        onCreated: (name) => root.created(name)
+        onAddingChanged: {
+            if (pickerModel.adding)
+                nameField.forceActiveFocus()
+        }
+    }
+
+    Column {
+        id: column
+        width: root.width
+        spacing: Theme.spacing.sm
+
+        Flow {
+            objectName: "tagChips"
+            width: parent.width
+            spacing: Theme.spacing.sm
+
+            Repeater {
+                model: root.tags
+
+                AbstractButton {
+                    id: chip
+                    required property var modelData
+                    readonly property bool selected:
+                        root.selectedIds.indexOf(chip.modelData.id) >= 0
+
+                    objectName: "tagChip-" + chip.modelData.id
+                    width: root.chipWidth
+                    padding: Theme.spacing.sm
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: chip.modelData.name
+                    Accessible.checked: chip.selected
+                    onClicked: root.toggled(chip.modelData.id)
+
+                    background: Rectangle {
+                        radius: Theme.radius.pill
+                        color: chip.selected ? Theme.colors.brand : Theme.colors.surface
+                        border.width: 1
+                        border.color: chip.selected ? Theme.colors.brand : Theme.colors.line
+                    }
+                    contentItem: AppText {
+                        text: chip.modelData.name
+                        lines: 1
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: Theme.fontSize.caption + 1
+                        font.weight: Font.DemiBold
+                        color: chip.selected ? "white" : Theme.colors.text
+                    }
+                }
+            }
+
+            AbstractButton {
+                id: addChip
+                objectName: "tagAddChip"
+                visible: root.allowCreate && !pickerModel.adding
+                topPadding: Theme.spacing.sm
+                bottomPadding: Theme.spacing.sm
+                leftPadding: Theme.spacing.md
+                rightPadding: Theme.spacing.md
+                Accessible.role: Accessible.Button
+                Accessible.name: "自定义标签"
+                onClicked: pickerModel.startAdding()
+
+                background: Rectangle {
+                    radius: Theme.radius.pill
+                    color: Theme.colors.surface
+
+                    // Rectangle draws no dashes: the pill's outline as a path, half a pixel in.
+                    Shape {
+                        anchors.fill: parent
+                        antialiasing: true
+
+                        ShapePath {
+                            strokeColor: Theme.colors.brand
+                            strokeWidth: 1
+                            strokeStyle: ShapePath.DashLine
+                            dashPattern: [4, 3]
+                            fillColor: "transparent"
+                            startX: addChip.height / 2
+                            startY: 0.5
+                            PathLine { x: addChip.width - addChip.height / 2; y: 0.5 }
+                            PathArc {
+                                x: addChip.width - addChip.height / 2
+                                y: addChip.height - 0.5
+                                radiusX: addChip.height / 2 - 0.5
+                                radiusY: addChip.height / 2 - 0.5
+                            }
+                            PathLine { x: addChip.height / 2; y: addChip.height - 0.5 }
+                            PathArc {
+                                x: addChip.height / 2
+                                y: 0.5
+                                radiusX: addChip.height / 2 - 0.5
+                                radiusY: addChip.height / 2 - 0.5
+                            }
+                        }
+                    }
+                }
+                contentItem: AppText {
+                    text: "＋ 自定义"
+                    wrapMode: Text.NoWrap
+                    font.pixelSize: Theme.fontSize.caption + 1
+                    font.weight: Font.DemiBold
+                    color: Theme.colors.brand
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "tagAddRow"
+            visible: pickerModel.adding
+            width: parent.width
+            spacing: Theme.spacing.sm
+
+            TextField {
+                id: nameField
+                objectName: "tagNameField"
+                Layout.fillWidth: true
+                placeholderText: "新标签名"
+                maximumLength: pickerModel.maxNameLength
+                text: pickerModel.name
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSize.caption + 1
+                color: Theme.colors.text
+                placeholderTextColor: Theme.colors.textMuted
+                Accessible.name: "新标签名"
+                onTextEdited: pickerModel.name = nameField.text
+                onAccepted: pickerModel.confirm()
+
+                background: Rectangle {
+                    radius: Theme.radius.pill
+                    color: Theme.colors.surface
+                    border.width: 1
+                    border.color: nameField.activeFocus ? Theme.colors.brand : Theme.colors.line
+                }
+            }
+
+            AbstractButton {
+                id: confirmButton
+                objectName: "tagConfirmButton"
+                topPadding: Theme.spacing.sm
+                bottomPadding: Theme.spacing.sm
+                leftPadding: Theme.spacing.lg
+                rightPadding: Theme.spacing.lg
+                Accessible.role: Accessible.Button
+                Accessible.name: "添加"
+                onClicked: pickerModel.confirm()
+
+                background: Rectangle {
+                    radius: Theme.radius.pill
+                    color: Theme.colors.brand
+                }
+                contentItem: AppText {
+                    text: "添加"
+                    wrapMode: Text.NoWrap
+                    font.pixelSize: Theme.fontSize.caption + 1
+                    font.weight: Font.Bold
+                    color: "white"
+                }
+            }
+
+            AbstractButton {
+                objectName: "tagCancelButton"
+                padding: Theme.spacing.sm
+                Accessible.role: Accessible.Button
+                Accessible.name: "取消"
+                onClicked: pickerModel.cancel()
+
+                contentItem: AppText {
+                    text: "取消"
+                    wrapMode: Text.NoWrap
+                    font.pixelSize: Theme.fontSize.caption + 1
+                    color: Theme.colors.textMuted
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Aurelo
+
+// The cover of a locked window. It takes every press, so nothing underneath reacts.
+Rectangle {
+    id: overlay
+    objectName: "lockOverlay"
+
+    signal unlockPressed
+
+    color: Theme.colors.bg
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: wheel => wheel.accepted = true
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: Theme.spacing.md
+
+        Icon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "sunny"
+            color: Theme.colors.brand
+            size: 56
+        }
+        AppText {
+            objectName: "lockTitle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            topPadding: Theme.spacing.md
+            text: "Aurelo已锁定"
+            color: Theme.colors.text
+            font.pixelSize: Theme.fontSize.title
+            font.weight: Font.ExtraBold
+        }
+        AppText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "验证身份后继续"
+            color: Theme.colors.textMuted
+            font.pixelSize: Theme.fontSize.body
+        }
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: unlockButton.width
+            height: unlockButton.height + Theme.spacing.xl
+
+            AbstractButton {
+                id: unlockButton
+                objectName: "unlockButton"
+                y: Theme.spacing.xl
+                topPadding: Theme.spacing.md
+                bottomPadding: Theme.spacing.md
+                leftPadding: Theme.spacing.xl
+                rightPadding: Theme.spacing.xl
+                Accessible.role: Accessible.Button
+                Accessible.name: "解锁"
+                onClicked: overlay.unlockPressed()
+
+                background: Rectangle {
+                    radius: Theme.radius.pill
+                    color: Theme.colors.brand
+                }
+                contentItem: Row {
+                    spacing: Theme.spacing.sm
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "lock-open-outline"
+                        color: "white"
+                        size: 18
+                    }
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "解锁"
+                        color: "white"
+                        font.pixelSize: Theme.fontSize.body
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,240 @@
+#include "DateTimeInputModel.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QByteArray inputQml = "import QtQuick\nimport Aurelo\n"
+                            "Item {\n"
+                            "    width: 430; height: 920\n"
+                            "    property var reports: []\n"
+                            "    property alias input: field\n"
+                            "    DateTimeInput {\n"
+                            "        id: field; objectName: \"field\"; x: 40; y: 40; width: 200\n"
+                            "        onChange: (kind, date) => parent.reports = parent.reports"
+                            ".concat([[kind, date]])\n"
+                            "    }\n"
+                            "}";
+
+QDateTime local(const char *text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
+}
+
+// Walks the item tree: popup content and repeater delegates are not QObject children.
+} // namespace
+
+class TestDateTimeInput : public QObject
+{
+    Q_OBJECT
+
+private:
+    QmlHarness *m_harness = nullptr;
+    QQuickItem *m_root = nullptr;
+    QQuickItem *m_field = nullptr;
+
+    void load(const char *mode, const char *value, const char *maximum = nullptr)
+    {
+        m_harness = new QmlHarness;
+        m_root = m_harness->load(inputQml);
+        QVERIFY(m_root);
+        m_field = m_harness->find(QStringLiteral("field"));
+        m_field->setProperty("mode", QString::fromLatin1(mode));
+        m_field->setProperty("value", local(value));
+        if (maximum)
+            m_field->setProperty("maximumDate", local(maximum));
+        m_harness->window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&m_harness->window()));
+    }
+    [[nodiscard]] QQuickItem *item(const QString &objectName) const
+    {
+        return QmlHarness::findItem(m_harness->window().contentItem(), objectName);
+    }
+    void click(QQuickItem *target)
+    {
+        const QPointF centre(target->width() / 2, target->height() / 2);
+        QTest::mouseClick(&m_harness->window(), Qt::LeftButton, {},
+                          target->mapToScene(centre).toPoint());
+    }
+    void openPicker()
+    {
+        click(m_field);
+        QTRY_VERIFY(pickerOpen());
+        QVERIFY(!m_harness->grab().isNull()); // lays the picker out
+    }
+    [[nodiscard]] bool pickerOpen() const
+    {
+        QObject *picker = m_field->findChild<QObject *>(QStringLiteral("dateTimePicker"));
+        return picker && picker->property("opened").toBool();
+    }
+    [[nodiscard]] QVariantList reports() const { return m_root->property("reports").toList(); }
+    [[nodiscard]] QString shown() const
+    {
+        return item(QStringLiteral("dateTimeText"))->property("text").toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+    void cleanup()
+    {
+        delete m_harness;
+        m_harness = nullptr;
+    }
+
+    void showsTheValue_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date") << u"date"_qs << local("2025-03-05T15:40:00") << u"2025-03-05"_qs;
+        QTest::newRow("time") << u"time"_qs << local("2025-03-05T21:00:00") << u"21:00"_qs;
+        QTest::newRow("early time") << u"time"_qs << local("2025-03-05T07:05:59") << u"07:05"_qs;
+        QTest::newRow("no value") << u"date"_qs << QDateTime() << QString();
+    }
+    void showsTheValue()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QDateTime, value);
+        QFETCH(QString, text);
+        DateTimeInputModel model;
+        model.setMode(mode);
+        model.setValue(value);
+        QCOMPARE(model.text(), text);
+    }
+
+    // With the maximum on the 5th, nothing after it is offered, not even a later month.
+    void calendarEndsAtTheMaximum()
+    {
+        DateTimeInputModel model;
+        model.setValue(local("2025-03-05T15:40:00"));
+        model.setMaximumDate(local("2025-03-05T09:00:00"));
+        QCOMPARE(model.monthTitle(), u"2025年3月"_qs);
+        const QVariantList days = model.days();
+        QCOMPARE(days.size(), 42); // 1 March 2025 is a Saturday: six blanks, six weeks
+        QCOMPARE(days.at(5).toMap().value(u"day"_qs).toInt(), 0);
+        QCOMPARE(days.at(6).toMap().value(u"key"_qs).toString(), u"2025-03-01"_qs);
+        for (const QVariant &cell : days) {
+            const QVariantMap day = cell.toMap();
+            QCOMPARE(day.value(u"offered"_qs).toBool(),
+                     day.value(u"day"_qs).toInt() >= 1 && day.value(u"day"_qs).toInt() <= 5);
+            QCOMPARE(day.value(u"selected"_qs).toBool(), day.value(u"day"_qs).toInt() == 5);
+        }
+        QVERIFY(!model.canShowNext());
+        model.showNextMonth();
+        QCOMPARE(model.shownMonth(), QDate(2025, 3, 1));
+
+        QSignalSpy reported(&model, &DateTimeInputModel::reported);
+        model.chooseDay(u"2025-03-06"_qs);
+        QCOMPARE(reported.count(), 0);
+
+        model.showPreviousMonth();
+        QCOMPARE(model.shownMonth(), QDate(2025, 2, 1));
+        QVERIFY(model.canShowNext());
+    }
+
+    // In the real field: a later day cannot be pressed; an earlier one is set at local midnight
+    // and closes the picker without a "dismissed".
+    void choosingADay()
+    {
+        load("date", "2025-03-05T15:40:00", "2025-03-05T23:59:00");
+        QCOMPARE(shown(), u"2025-03-05"_qs);
+        openPicker();
+        QQuickItem *later = item(u"calendarDay-2025-03-06"_qs);
+        QVERIFY(later);
+        QVERIFY(!later->isEnabled());
+        QVERIFY(!item(u"calendarNext"_qs)->isEnabled());
+        click(later);
+        QVERIFY(reports().isEmpty());
+
+        click(item(u"calendarDay-2025-03-02"_qs));
+        QTRY_VERIFY(!pickerOpen());
+        QCOMPARE(reports().size(), 1);
+        const QVariantList report = reports().at(0).toList();
+        QCOMPARE(report.at(0).toString(), u"set"_qs);
+        QCOMPARE(report.at(1).toDateTime().toLocalTime(), local("2025-03-02T00:00:00.000"));
+    }
+
+    void closingWithoutAChoiceDismisses()
+    {
+        load("date", "2025-03-05T15:40:00");
+        openPicker();
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!pickerOpen());
+        QCOMPARE(reports().size(), 1);
+        const QVariantList report = reports().at(0).toList();
+        QCOMPARE(report.at(0).toString(), u"dismissed"_qs);
+        QVERIFY(!report.at(1).isValid());
+    }
+
+    // The value's own day at the chosen hour and minute, seconds and milliseconds cleared.
+    void choosingATime_data()
+    {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<QDateTime>("set");
+        QTest::newRow("morning") << local("2025-06-15T21:00:00") << 7 << 5
+                                 << local("2025-06-15T07:05:00.000");
+        QTest::newRow("seconds cleared") << local("2025-06-15T21:00:37.250") << 23 << 59
+                                         << local("2025-06-15T23:59:00.000");
+        QTest::newRow("midnight") << local("2025-06-15T00:30:00") << 0 << 0
+                                  << local("2025-06-15T00:00:00.000");
+    }
+    void choosingATime()
+    {
+        QFETCH(QDateTime, value);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(QDateTime, set);
+        DateTimeInputModel model;
+        model.setMode(u"time"_qs);
+        model.setValue(value);
+        model.setMaximumDate(value.addDays(-3)); // ignored in time mode
+        QSignalSpy reported(&model, &DateTimeInputModel::reported);
+        model.chooseTime(hour, minute);
+        QCOMPARE(reported.count(), 1);
+        QCOMPARE(reported.at(0).at(0).toString(), u"set"_qs);
+        QCOMPARE(reported.at(0).at(1).toDateTime(), set);
+    }
+
+    // Each step of the hour or minute is set at once and the picker stays open; closing it then
+    // dismisses nothing.
+    void timePickerReportsEachChange()
+    {
+        load("time", "2025-06-15T21:00:00");
+        connect(m_field, SIGNAL(change(QString, QVariant)), this, SLOT(follow(QString, QVariant)));
+        QCOMPARE(shown(), u"21:00"_qs);
+        openPicker();
+        QQuickItem *hour = item(u"timeHour"_qs);
+        QQuickItem *minute = item(u"timeMinute"_qs);
+        QCOMPARE(hour->property("value").toInt(), 21);
+        hour->forceActiveFocus();
+        QTest::keyClick(&m_harness->window(), Qt::Key_Down);
+        minute->forceActiveFocus();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&m_harness->window(), Qt::Key_Up);
+        QVERIFY(pickerOpen());
+        QCOMPARE(reports().size(), 6);
+        QCOMPARE(reports().at(0).toList().at(1).toDateTime(), local("2025-06-15T20:00:00"));
+        QCOMPARE(reports().at(5).toList().at(1).toDateTime(), local("2025-06-15T20:05:00"));
+        QCOMPARE(shown(), u"20:05"_qs);
+
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!pickerOpen());
+        QCOMPARE(reports().size(), 6);
+    }
+
+private Q_SLOTS:
+    // The caller's part: take every time that is set.
+    void follow(const QString &kind, const QVariant &date)
+    {
+        if (kind == u"set")
+            m_field->setProperty("value", date);
+    }
+};
+
+QTEST_MAIN(TestDateTimeInput)
+#include "tst_datetimeinput.moc"

@@ -1,0 +1,285 @@
+#include "IconImageProvider.h"
+#include "LockGateModel.h"
+#include "StoreSingletons.h"
+#include "journal/StorageKeys.h"
+#include "shell/AppContext.h"
+#include "shell/AppLockAdapter.h"
+#include "shell/RandomSource.h"
+#include "support/MemoryStorage.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QCoro/QCoroSignal>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+// An identity check that answers only when the test says so.
+class FakeAppLock final : public AppLockAdapter
+{
+    Q_OBJECT
+
+public:
+    QCoro::Task<bool> authenticate(QString prompt) override
+    {
+        ++calls;
+        lastPrompt = prompt;
+        // The signal reaches the waiting check in a later event-loop step.
+        const std::optional<bool> passed = co_await qCoro(this, &FakeAppLock::answered);
+        co_return passed.value_or(false);
+    }
+    QCoro::Task<bool> canUseAppLock() override { co_return false; }
+
+    int calls = 0;
+    QString lastPrompt;
+
+Q_SIGNALS:
+    void answered(bool passed);
+};
+
+// The two start-up gates around a real frame, on stored settings of the test's choosing.
+class TestGates : public QObject
+{
+    Q_OBJECT
+
+    // Loaders and repeaters make items outside the QObject tree, so search the item tree.
+    static QQuickItem *findItem(QQuickItem *from, const QString &name)
+    {
+        for (QQuickItem *child : from->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    struct Run
+    {
+        // `stored` is the text under the settings key; null leaves the storage empty.
+        explicit Run(const QByteArray &stored, bool fakeLock = true)
+        {
+            if (!stored.isNull())
+                storage.values.insert(StorageKeys::settings, stored);
+            context = std::make_unique<AppContext>(storage, clock, random);
+            StoreSingletons::setContext(context.get());
+            harness.engine().rootContext()->setContextProperty(QStringLiteral("fakeAppLock"),
+                                                               fakeLock ? &appLock : nullptr);
+            root = harness.load(R"(
+                import QtQuick
+                import Aurelo
+                LockGate {
+                    width: 430; height: 920
+                    appLock: fakeAppLock
+                    OnboardingGate {
+                        anchors.fill: parent
+                        Item {
+                            Router { id: router }
+                            AppFrame { anchors.fill: parent; router: router }
+                        }
+                    }
+                })");
+        }
+        ~Run() { StoreSingletons::setContext(nullptr); }
+
+        SettingsStore &settings() { return context->settings(); }
+        QQuickItem *item(const QString &name) const { return findItem(root, name); }
+        bool shows(const QString &name) const
+        {
+            const QQuickItem *found = item(name);
+            return found && found->isVisible();
+        }
+        bool showsFrame() const { return shows(QStringLiteral("placeholder-index")); }
+        bool showsPages() const { return shows(QStringLiteral("onboardingPages")); }
+        bool locked() const { return shows(QStringLiteral("lockOverlay")); }
+        bool attemptRunning() const { return root->findChild<LockGateModel *>()->attemptRunning(); }
+        QString buttonText() const
+        {
+            return item(QStringLiteral("onboardingNext"))->property("text").toString();
+        }
+        void press(const QString &name)
+        {
+            QQuickItem *target = item(name);
+            QVERIFY2(target && target->isVisible(), qPrintable(name));
+            const QPointF centre(target->width() / 2, target->height() / 2);
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                              target->mapToScene(centre).toPoint());
+        }
+
+        MemoryStorage storage;
+        const FixedClock clock = clockAt("2025-06-15T09:30:00");
+        SeededRandom random{1};
+        std::unique_ptr<AppContext> context;
+        FakeAppLock appLock;
+        QmlHarness harness;
+        QQuickItem *root = nullptr;
+    };
+
+    static QByteArray stored(const char *state)
+    {
+        return QByteArray(R"({"state":)") + state + R"(,"version":0})";
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void firstStartWalksThroughTheIntroduction()
+    {
+        Run run({});
+        QVERIFY(run.root);
+        QTRY_VERIFY(run.showsPages());
+        QVERIFY(!run.item(QStringLiteral("appFrame")));
+        QVERIFY(run.shows(QStringLiteral("onboardingSkip")));
+        QCOMPARE(run.buttonText(), QStringLiteral("下一步"));
+        QCOMPARE(run.item(QStringLiteral("onboardingTitle"))->property("text").toString(),
+                 QStringLiteral("记录每天的心情"));
+
+        run.press(QStringLiteral("onboardingNext"));
+        run.press(QStringLiteral("onboardingNext"));
+        QCOMPARE(run.item(QStringLiteral("onboardingTitle"))->property("text").toString(),
+                 QStringLiteral("你的心情，只属于你"));
+        QVERIFY(!run.shows(QStringLiteral("onboardingSkip")));
+        QCOMPARE(run.buttonText(), QStringLiteral("开始记录"));
+
+        run.press(QStringLiteral("onboardingNext"));
+        QVERIFY(run.showsFrame());
+        QVERIFY(!run.showsPages());
+        QVERIFY(run.storage.values.value(StorageKeys::settings).contains(R"("onboarded":true)"));
+    }
+
+    void skipOnPageTwoEndsTheIntroduction()
+    {
+        Run run({});
+        QTRY_VERIFY(run.showsPages());
+        run.press(QStringLiteral("onboardingNext"));
+        run.press(QStringLiteral("onboardingSkip"));
+        QVERIFY(run.showsFrame());
+        QVERIFY(run.settings().onboarded());
+    }
+
+    void onboardedGoesStraightToTheFrame()
+    {
+        Run run(stored(R"({"onboarded":true})"));
+        QTRY_VERIFY(run.settings().hasHydrated());
+        QVERIFY(run.showsFrame());
+        QVERIFY(!run.showsPages());
+        QVERIFY(!run.locked());
+    }
+
+    void storedLockCoversUntilTheAnswer()
+    {
+        Run run(stored(R"({"appLockEnabled":true,"onboarded":true})"));
+        QTRY_VERIFY(run.locked());
+        QCOMPARE(run.appLock.calls, 1);
+        QCOMPARE(run.appLock.lastPrompt, QStringLiteral("验证身份以解锁Aurelo"));
+        // The content is there underneath, keeping its state.
+        QVERIFY(run.item(QStringLiteral("placeholder-index")));
+
+        Q_EMIT run.appLock.answered(true);
+        QTRY_VERIFY(!run.locked());
+        QVERIFY(!run.attemptRunning());
+    }
+
+    void desktopCheckOpensTheStoredLock()
+    {
+        Run run(stored(R"({"appLockEnabled":true,"onboarded":true})"), false);
+        QTRY_VERIFY(run.settings().hasHydrated());
+        QTRY_VERIFY(!run.locked());
+        QVERIFY(run.showsFrame());
+    }
+
+    void comingBackFromHiddenLocksWhenTheLockIsOn_data()
+    {
+        QTest::addColumn<bool>("lockOn");
+        QTest::newRow("lock on") << true;
+        QTest::newRow("lock off") << false;
+    }
+
+    void comingBackFromHiddenLocksWhenTheLockIsOn()
+    {
+        QFETCH(bool, lockOn);
+        Run run(stored(R"({"onboarded":true})"));
+        QTRY_VERIFY(run.settings().hasHydrated());
+        // Read when the window comes back, not at start.
+        run.settings().setAppLockEnabled(lockOn);
+        QVERIFY(!run.locked());
+
+        run.harness.window().hide();
+        QVERIFY(!run.locked());
+        run.harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&run.harness.window()));
+        QCOMPARE(run.locked(), lockOn);
+        QCOMPARE(run.appLock.calls, lockOn ? 1 : 0);
+    }
+
+    void failedAttemptKeepsTheCoverAndAttemptsDoNotOverlap()
+    {
+        Run run(stored(R"({"appLockEnabled":true,"onboarded":true})"));
+        QTRY_VERIFY(run.locked());
+        QCOMPARE(run.appLock.calls, 1);
+        QVERIFY(run.attemptRunning());
+
+        run.press(QStringLiteral("unlockButton"));
+        QCOMPARE(run.appLock.calls, 1);
+
+        Q_EMIT run.appLock.answered(false);
+        QTRY_VERIFY(!run.attemptRunning());
+        QVERIFY(run.locked());
+        run.press(QStringLiteral("unlockButton"));
+        QCOMPARE(run.appLock.calls, 2);
+
+        // Switching the lock off uncovers at once, even with an attempt still out.
+        run.settings().setAppLockEnabled(false);
+        QVERIFY(!run.locked());
+    }
+
+    // The real window, so a gate that cannot make the stack from there shows up.
+    void mainWindowShowsTheFrameInsideTheGates()
+    {
+        MemoryStorage storage;
+        storage.values.insert(StorageKeys::settings, stored(R"({"onboarded":true})"));
+        const FixedClock clock = clockAt("2025-06-15T09:30:00");
+        SeededRandom random(1);
+        AppContext context(storage, clock, random);
+        StoreSingletons::setContext(&context);
+
+        QQmlApplicationEngine engine;
+        QStringList warnings;
+        connect(&engine, &QQmlApplicationEngine::warnings, this,
+                [&warnings](const QList<QQmlError> &list) {
+                    for (const QQmlError &warning : list)
+                        warnings.append(warning.toString());
+                });
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        registerIconProvider(engine);
+        engine.load(QUrl(QStringLiteral("qrc:/Aurelo/qml/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        window->show();
+        QTRY_VERIFY(context.settings().hasHydrated());
+        auto *frame = findItem(window->contentItem(), QStringLiteral("appFrame"));
+        QVERIFY(frame && frame->isVisible());
+        QCOMPARE(warnings, QStringList());
+        StoreSingletons::setContext(nullptr);
+    }
+
+    void unreadableSettingsKeepTheContent()
+    {
+        Run run(R"({"state":{"onboarded":false,"appLockEnabled":true)");
+        // The stores hydrate in the order they were made; the last one done means the settings'
+        // turn has passed.
+        QTRY_VERIFY(run.context->chat().hasHydrated());
+        QVERIFY(!run.settings().hasHydrated());
+        QVERIFY(run.showsFrame());
+        QVERIFY(!run.showsPages());
+        QVERIFY(!run.locked());
+        QCOMPARE(run.appLock.calls, 0);
+    }
+};
+
+QTEST_MAIN(TestGates)
+#include "tst_gates.moc"

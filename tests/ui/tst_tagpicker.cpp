@@ -1,0 +1,253 @@
+#include "TagPickerModel.h"
+#include "journal/PresetTags.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QAccessible>
+#include <QTest>
+
+namespace {
+
+// A picker inset as the record screen's card insets it, with a caller that records what it gets.
+QByteArray pickerQml(int windowWidth)
+{
+    return "import QtQuick\nimport Aurelo\n"
+           "Item {\n"
+           "    width: "
+           + QByteArray::number(windowWidth)
+           + "; height: 920\n"
+             "    property var tags: []\n"
+             "    property var selected: []\n"
+             "    property var toggles: []\n"
+             "    property var names: []\n"
+             "    TagPicker {\n"
+             "        objectName: \"picker\"; x: 40; y: 40; width: parent.width - 80\n"
+             "        tags: parent.tags; selectedIds: parent.selected; allowCreate: true\n"
+             "        onToggled: (id) => parent.toggles = parent.toggles.concat([id])\n"
+             "        onCreated: (name) => parent.names = parent.names.concat([name])\n"
+             "    }\n"
+             "}";
+}
+
+// The sixteen presets and one custom tag.
+QVariantList seventeenTags()
+{
+    QVariantList tags;
+    for (const Tag &tag : PRESET_TAGS)
+        tags.append(QVariantMap{{QStringLiteral("id"), tag.id},
+                                {QStringLiteral("name"), tag.name}});
+    tags.append(QVariantMap{{QStringLiteral("id"), QStringLiteral("custom-1")},
+                            {QStringLiteral("name"), QStringLiteral("午睡")}});
+    return tags;
+}
+
+// Repeater delegates have no QObject parent, so findChild misses them: walk the item tree.
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+class TestTagPicker : public QObject
+{
+    Q_OBJECT
+
+private:
+    QmlHarness *m_harness = nullptr;
+    QQuickItem *m_root = nullptr;
+
+    void load(int windowWidth)
+    {
+        m_harness = new QmlHarness(windowWidth);
+        m_root = m_harness->load(pickerQml(windowWidth));
+        QVERIFY(m_root);
+        m_root->setProperty("tags", seventeenTags());
+        m_harness->window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&m_harness->window()));
+        QVERIFY(!m_harness->grab().isNull()); // lays the chips out
+    }
+    [[nodiscard]] QQuickItem *item(const QString &objectName) const
+    {
+        return m_harness->find(objectName);
+    }
+    [[nodiscard]] QQuickItem *chip(int index) const
+    {
+        const QString id = seventeenTags().at(index).toMap().value(QStringLiteral("id")).toString();
+        return QmlHarness::findItem(m_root, QStringLiteral("tagChip-") + id);
+    }
+    void click(QQuickItem *target)
+    {
+        QTest::mouseClick(&m_harness->window(), Qt::LeftButton, {},
+                          sceneRect(target).center().toPoint());
+    }
+    // Each character as a key press, as a keyboard or an input method delivers it.
+    void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            const auto key = c == u' ' ? Qt::Key_Space : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Click, &m_harness->window(), key, QString(c), {});
+        }
+    }
+    [[nodiscard]] QStringList created() const
+    {
+        return m_root->property("names").toStringList();
+    }
+    [[nodiscard]] bool rowOpen() const { return item(QStringLiteral("tagAddRow"))->isVisible(); }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+    void cleanup()
+    {
+        delete m_harness;
+        m_harness = nullptr;
+    }
+
+    void trimmedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("spaces") << u"  午睡  "_qs << u"午睡"_qs;
+        QTest::newRow("line breaks and tabs") << u"\n\t午睡\r\n"_qs << u"午睡"_qs;
+        QTest::newRow("ideographic space") << u"\u3000午睡\u3000"_qs << u"午睡"_qs;
+        QTest::newRow("no-break space") << u"\u00A0午睡\u00A0"_qs << u"午睡"_qs;
+        QTest::newRow("inner space kept") << u" 午 睡 "_qs << u"午 睡"_qs;
+        QTest::newRow("blank") << u" \u3000\u00A0\n"_qs << QString();
+    }
+    void trimmedName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QCOMPARE(TagPickerModel::trimmedName(typed), name);
+    }
+
+    // Seventeen chips fill four rows and share the fifth with the add chip, inside the row.
+    void fourChipsPerRow_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("360") << 360;
+        QTest::newRow("430") << 430;
+        QTest::newRow("1280") << 1280;
+    }
+    void fourChipsPerRow()
+    {
+        QFETCH(int, windowWidth);
+        load(windowWidth);
+        const QRectF picker = sceneRect(item(QStringLiteral("picker")));
+        QList<qreal> rowTops;
+        for (int i = 0; i < 17; ++i) {
+            const QRectF box = sceneRect(chip(i));
+            QVERIFY(box.right() <= picker.right());
+            QVERIFY(box.width() <= 0.23 * picker.width());
+            QVERIFY(box.width() > 0.2 * picker.width());
+            if (i % 4 == 0)
+                rowTops.append(box.top());
+            QCOMPARE(box.top(), rowTops.last());
+        }
+        QCOMPARE(rowTops.size(), 5);
+        QVERIFY(rowTops.at(1) > rowTops.at(0));
+        const QRectF add = sceneRect(item(QStringLiteral("tagAddChip")));
+        QCOMPARE(add.top(), rowTops.last());
+        QVERIFY(add.left() > sceneRect(chip(16)).right());
+    }
+
+    // A wide row gives each chip 23 % of it, to the pixel.
+    void chipWidthIsAShareOfTheRow()
+    {
+        QCOMPARE(TagPickerModel::chipWidth(400, 8), 92.0);
+        QCOMPARE(TagPickerModel::chipWidth(280, 8), 64.0); // 23 % would not leave room for gaps
+    }
+
+    void pressingAChipOnlyReportsIt()
+    {
+        load(430);
+        m_root->setProperty("selected", QStringList{seventeenTags().at(2).toMap()
+                                                        .value(QStringLiteral("id")).toString()});
+        QQuickItem *selected = chip(2);
+        QCOMPARE(selected->property("selected").toBool(), true);
+        QCOMPARE(chip(0)->property("selected").toBool(), false);
+        QCOMPARE(m_harness->grab().pixelColor(sceneRect(selected).center().toPoint()
+                                              + QPoint(0, -8)),
+                 QColor(0xF5, 0xA6, 0x23));
+        click(chip(0));
+        click(selected);
+        QCOMPARE(m_root->property("toggles").toStringList().size(), 2);
+        QCOMPARE(chip(0)->property("selected").toBool(), false);
+        QCOMPARE(selected->property("selected").toBool(), true);
+    }
+
+    // Typed with spaces around it, by the button or by Enter: the trimmed name, and the row closes.
+    void addingCreatesTheTrimmedName_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("Enter") << true;
+        QTest::newRow("添加") << false;
+    }
+    void addingCreatesTheTrimmedName()
+    {
+        QFETCH(bool, byEnter);
+        load(430);
+        QVERIFY(!rowOpen());
+        click(item(QStringLiteral("tagAddChip")));
+        QVERIFY(rowOpen());
+        QVERIFY(!item(QStringLiteral("tagAddChip"))->isVisible());
+        QQuickItem *field = item(QStringLiteral("tagNameField"));
+        QVERIFY(field->hasActiveFocus());
+        type(u"  午睡  "_qs);
+        if (byEnter)
+            QTest::keyClick(&m_harness->window(), Qt::Key_Return);
+        else
+            click(item(QStringLiteral("tagConfirmButton")));
+        QCOMPARE(created(), QStringList{u"午睡"_qs});
+        QVERIFY(!rowOpen());
+        QVERIFY(item(QStringLiteral("tagAddChip"))->isVisible());
+        QCOMPARE(field->property("text").toString(), QString());
+    }
+
+    void blankNameIsRefused()
+    {
+        load(430);
+        click(item(QStringLiteral("tagAddChip")));
+        type(u"   "_qs);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Enter);
+        QVERIFY(created().isEmpty());
+        QVERIFY(!rowOpen());
+    }
+
+    void ninthCharacterIsRefused()
+    {
+        load(430);
+        click(item(QStringLiteral("tagAddChip")));
+        type(u"一二三四五六七八九"_qs);
+        QCOMPARE(item(QStringLiteral("tagNameField"))->property("text").toString(),
+                 u"一二三四五六七八"_qs);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Return);
+        QCOMPARE(created(), QStringList{u"一二三四五六七八"_qs});
+    }
+
+    void cancelDropsTheName()
+    {
+        load(430);
+        click(item(QStringLiteral("tagAddChip")));
+        type(u"午睡"_qs);
+        click(item(QStringLiteral("tagCancelButton")));
+        QVERIFY(!rowOpen());
+        QVERIFY(created().isEmpty());
+        click(item(QStringLiteral("tagAddChip")));
+        QCOMPARE(item(QStringLiteral("tagNameField"))->property("text").toString(), QString());
+    }
+
+    void addChipNeedsCreation()
+    {
+        load(430);
+        QQuickItem *picker = item(QStringLiteral("picker"));
+        picker->setProperty("allowCreate", false);
+        QVERIFY(!item(QStringLiteral("tagAddChip"))->isVisible());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chip(16));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), u"午睡"_qs);
+    }
+};
+
+QTEST_MAIN(TestTagPicker)
+#include "tst_tagpicker.moc"

@@ -1,0 +1,132 @@
+// aurelo-shots FOLDER: one PNG per screen and widget state, rendered offscreen at the window's
+// size on fixed data and a fixed clock. A new state is one line in shots() below.
+#include "ShotRenderer.h"
+#include "ShotStorage.h"
+
+#include "shell/AppContext.h"
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+#include "ui/AppFonts.h"
+#include "ui/StoreSingletons.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(AureloPlugin)
+
+namespace {
+
+Shot::Setup pressTab(const char *route)
+{
+    return [name = QString(u"tabButton-" + QString::fromUtf8(route))](const ShotWindow &shot) {
+        return shot.click(name);
+    };
+}
+
+Shot::Setup push(const char *path)
+{
+    return [path = QString::fromUtf8(path)](const ShotWindow &shot) {
+        QObject *router = shot.object(QStringLiteral("router"));
+        return router && QMetaObject::invokeMethod(router, "push", Q_ARG(QString, path));
+    };
+}
+
+QByteArray mascot(const char *mood)
+{
+    return QByteArrayLiteral("SunMascot { anchors.centerIn: parent; width: 200; height: 200;"
+                             " size: 200; mood: \"")
+           + mood + "\" }";
+}
+
+QByteArray button(const char *states)
+{
+    return QByteArrayLiteral("PrimaryButton { anchors.centerIn: parent; width: 382;"
+                             " title: \"保存\"; ")
+           + states + " }";
+}
+
+std::vector<Shot> shots()
+{
+    return {
+        frameShot("frame-tab-index", pressTab("index")),
+        frameShot("frame-tab-analysis", pressTab("analysis")),
+        frameShot("frame-tab-chat", pressTab("chat")),
+        frameShot("frame-tab-history", pressTab("history")),
+        frameShot("frame-tab-profile", pressTab("profile")),
+        frameShot("stack-about", push("/about")),
+        sceneShot("mascot-happy", mascot("happy")),
+        sceneShot("mascot-good", mascot("good")),
+        sceneShot("mascot-calm", mascot("calm")),
+        sceneShot("mascot-care", mascot("care")),
+        sceneShot("mascot-low", mascot("low")),
+        sceneShot("mascot-sad", mascot("sad")),
+        sceneShot("button-normal", button("")),
+        sceneShot("button-disabled", button("disabled: true")),
+        sceneShot("button-loading", button("loading: true")),
+        sceneShot("card", R"(
+            Card {
+                anchors.centerIn: parent
+                width: 382
+                Column {
+                    width: parent.width
+                    spacing: Theme.spacing.sm
+                    AppText { text: "今天的心情"; font.pixelSize: Theme.fontSize.subtitle }
+                    AppText {
+                        width: parent.width
+                        text: "把今天发生的小事记下来，明天的你会感谢现在的自己。"
+                        color: Theme.colors.textMuted
+                    }
+                }
+            })"),
+    };
+}
+
+// Settings as after the first-run introduction, so the frame shows the tabs.
+const QByteArray kSettings = R"({"state":{"reminderEnabled":false,"reminderHour":21,)"
+                             R"("reminderMinute":0,"appLockEnabled":false,"onboarded":true},)"
+                             R"("version":0})";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: aurelo-shots FOLDER\n", stderr);
+        return 2;
+    }
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        return 1;
+    }
+    // A shot that was renamed or dropped must not linger beside the current ones.
+    for (const QString &old : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
+        folder.remove(old);
+
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    ShotStorage storage;
+    storage.write(QStringLiteral("velto-settings"), kSettings);
+    const FixedClock clock =
+        FixedClock::at(QStringLiteral("2025-06-15T09:30:00"), QByteArrayLiteral("Asia/Shanghai"));
+    SeededRandom random(1);
+    AppContext context(storage, clock, random);
+    StoreSingletons::setContext(&context);
+
+    applyAppFonts();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    int failed = 0;
+    for (const Shot &shot : shots()) {
+        if (!renderShot(shot, folder.absolutePath()))
+            ++failed;
+    }
+    StoreSingletons::setContext(nullptr);
+    return failed == 0 ? 0 : 1;
+}
