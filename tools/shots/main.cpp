@@ -51,6 +51,48 @@ QByteArray button(const char *states)
            + states + " }";
 }
 
+Shot::Setup clickTimes(const char *objectName, int times)
+{
+    return [name = QString::fromUtf8(objectName), times](const ShotWindow &shot) {
+        for (int i = 0; i < times; ++i) {
+            if (!shot.click(name))
+                return false;
+        }
+        return true;
+    };
+}
+
+Shot::Setup call(const char *objectName, const char *method)
+{
+    return [name = QString::fromUtf8(objectName), method](const ShotWindow &shot) {
+        QObject *object = shot.object(name);
+        return object && QMetaObject::invokeMethod(object, method);
+    };
+}
+
+QByteArray onboarding()
+{
+    return QByteArrayLiteral(
+        "OnboardingPages { anchors.fill: parent;"
+        " gateModel: OnboardingGateModel { settings: SettingsStore } }");
+}
+
+const QByteArray kPresetTags =
+    R"([{id:"p_work",name:"工作"},{id:"p_study",name:"学习"},{id:"p_overtime",name:"加班"},)"
+    R"({id:"p_family",name:"家人"},{id:"p_friend",name:"朋友"},{id:"p_social",name:"社交"},)"
+    R"({id:"p_alone",name:"独处"},{id:"p_sleep",name:"睡眠"},{id:"p_sport",name:"运动"},)"
+    R"({id:"p_food",name:"饮食"},{id:"p_rest",name:"休息"},{id:"p_fun",name:"娱乐"},)"
+    R"({id:"p_weather",name:"天气"},{id:"p_stress",name:"压力"},{id:"p_achieve",name:"成就"},)"
+    R"({id:"p_lonely",name:"孤独"}])";
+
+QByteArray dateTimeInput(const char *mode)
+{
+    return QByteArrayLiteral("DateTimeInput { objectName: \"input\"; x: 24; y: 120; width: 382;"
+                             " value: new Date(2025, 5, 15, 21, 0); maximumDate: new Date(2025, 5, 15);"
+                             " mode: \"")
+           + mode + "\" }";
+}
+
 std::vector<Shot> shots()
 {
     return {
@@ -69,6 +111,18 @@ std::vector<Shot> shots()
         sceneShot("button-normal", button("")),
         sceneShot("button-disabled", button("disabled: true")),
         sceneShot("button-loading", button("loading: true")),
+        sceneShot("onboarding-page-1", onboarding()),
+        sceneShot("onboarding-page-2", onboarding(), clickTimes("onboardingNext", 1)),
+        sceneShot("onboarding-page-3", onboarding(), clickTimes("onboardingNext", 2)),
+        sceneShot("lock-overlay", "LockOverlay { anchors.fill: parent }"),
+        sceneShot("slider-empty", "ScoreSlider { x: 24; y: 200; width: 382 }"),
+        sceneShot("slider-score-8", "ScoreSlider { x: 24; y: 200; width: 382; score: 8 }"),
+        sceneShot("tagpicker-adding",
+                  "TagPicker { x: 24; y: 120; width: 382; allowCreate: true;"
+                  " selectedIds: [\"p_work\", \"p_sleep\"]; tags: " + kPresetTags + " }",
+                  clickTimes("tagAddChip", 1)),
+        sceneShot("dateinput-date-open", dateTimeInput("date"), call("input", "open")),
+        sceneShot("dateinput-time-open", dateTimeInput("time"), call("input", "open")),
         sceneShot("card", R"(
             Card {
                 anchors.centerIn: parent
