@@ -1,6 +1,6 @@
 #include "AppConfiguration.h"
 
-#include "WindowIcon.h"
+#include "ResourceTable.h"
 
 bool AppConfiguration::build(AppConfiguration &into)
 {
@@ -10,6 +10,9 @@ bool AppConfiguration::build(AppConfiguration &into)
     into.windowTitle = QStringLiteral("Aurelo Velto");
     into.windowSize = QSize(430, 920);
     into.minimumWindowSize = QSize(360, 640);
-    into.windowIcon = windowIconImage();
+    const std::optional<QByteArray> icon = ResourceTable::find(u"/icons/window.png");
+    if (!icon)
+        return false;
+    into.windowIcon = QImage::fromData(*icon, "PNG").convertToFormat(QImage::Format_RGBA8888);
     return !into.identifier.isEmpty() && into.windowIcon.size() == QSize(32, 32);
 }

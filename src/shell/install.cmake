@@ -1,7 +1,6 @@
 # What `cmake --install` puts beside the executable: the desktop entry, named after the
 # identifier the program gives itself as its desktop file name, and the window icon's drawing at
 # the icon theme's sizes.
-add_subdirectory(${PROJECT_SOURCE_DIR}/tools/icon-render ${CMAKE_BINARY_DIR}/tools/icon-render)
 
 set(desktop_file ${CMAKE_CURRENT_BINARY_DIR}/${AURELO_APP_ID}.desktop)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/aurelo.desktop.in ${desktop_file} @ONLY)

@@ -1,5 +1,5 @@
 # The embedded resource table: the Ionicons glyphs of icon-glyphs.txt, fetched from npm at build
-# time, brotli-packed by tools/resource-packer into a source of aurelo_core.
+# time, and the window icon, brotli-packed by tools/resource-packer into a source of aurelo_core.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET GLOBAL libbrotlidec)
 # Qt Svg draws the glyphs.
@@ -27,6 +27,16 @@ foreach(glyph IN LISTS glyphs)
 endforeach()
 list(JOIN glyphs "," glyph_arg)
 
+# The window icon, drawn at build time by the same code that draws the installed icons.
+set(window_icon ${CMAKE_CURRENT_BINARY_DIR}/window-icon.png)
+add_custom_command(
+    OUTPUT ${window_icon}
+    COMMAND aurelo-icon-render 32 ${window_icon}
+    DEPENDS aurelo-icon-render
+    COMMENT "Drawing the window icon"
+    VERBATIM)
+list(APPEND packer_inputs /icons/window.png ${window_icon})
+
 add_custom_command(
     OUTPUT ${svgs}
     COMMAND ${CMAKE_COMMAND} -DNPM=${AURELO_NPM} -DVERSION=${ionicons_version}
@@ -41,7 +51,7 @@ add_custom_command(
     OUTPUT ${packed_source}
     COMMAND aurelo-resource-packer -o ${packed_source} --include shell/PackedResource.h
         ${packer_inputs}
-    DEPENDS aurelo-resource-packer ${svgs}
+    DEPENDS aurelo-resource-packer ${svgs} ${window_icon}
     COMMENT "Packing the embedded resources"
     VERBATIM)
 # aurelo_core lives in the parent folder, so the rule needs a target of this one to hang on.

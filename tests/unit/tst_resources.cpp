@@ -3,6 +3,7 @@
 #include "support/TestSetup.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -49,7 +50,18 @@ private Q_SLOTS:
             QVERIFY2(svg->startsWith("<svg") && svg->trimmed().endsWith("</svg>"),
                      qPrintable(glyph));
         }
-        QCOMPARE(ResourceTable::paths().size(), glyphs.size());
+        // The glyphs and the window icon, nothing else.
+        QCOMPARE(ResourceTable::paths().size(), glyphs.size() + 1);
+    }
+
+    void windowIconIsPacked()
+    {
+        const auto png = ResourceTable::find(u"/icons/window.png");
+        QVERIFY(png);
+        const QImage icon = QImage::fromData(*png, "PNG");
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QCOMPARE(icon.convertToFormat(QImage::Format_RGBA8888),
+                 windowIconImage().convertToFormat(QImage::Format_RGBA8888));
     }
 
     void pathsAreSortedAndUnique()
