@@ -1,4 +1,4 @@
-pragma ComponentBehavior: Bound
+// Not bound: Qt 6.4 will not let a loader make a bound inline component.
 import QtQuick
 import Aurelo
 
@@ -25,9 +25,12 @@ Item {
         anchors.fill: parent
     }
 
-    LockOverlay {
+    // Made only while locked, so an unlocked start pays nothing for it.
+    Loader {
         anchors.fill: parent
-        visible: model.locked
-        onUnlockPressed: model.unlock()
+        active: model.locked
+        sourceComponent: LockOverlay {
+            onUnlockPressed: model.unlock()
+        }
     }
 }

@@ -1,4 +1,4 @@
-pragma ComponentBehavior: Bound
+// Not bound: Qt 6.4 will not let a loader make a bound inline component.
 import QtQuick
 import Aurelo
 
@@ -22,9 +22,12 @@ Item {
         sourceComponent: gate.content
     }
 
-    OnboardingPages {
+    // Made only when shown: most starts never need the pages.
+    Loader {
         anchors.fill: parent
-        visible: model.showsPages
-        gateModel: model
+        active: model.showsPages
+        sourceComponent: OnboardingPages {
+            gateModel: model
+        }
     }
 }
