@@ -10,9 +10,13 @@ bool AppConfiguration::build(AppConfiguration &into)
     into.windowTitle = QStringLiteral("Aurelo Velto");
     into.windowSize = QSize(430, 920);
     into.minimumWindowSize = QSize(360, 640);
-    const std::optional<QByteArray> icon = ResourceTable::find(u"/icons/window.png");
-    if (!icon)
+    // Bare 32 × 32 RGBA pixels: no image decoder, and so no image plug-ins, at start.
+    constexpr int side = 32;
+    const std::optional<QByteArray> icon = ResourceTable::find(u"/icons/window.rgba");
+    if (!icon || icon->size() != side * side * 4)
         return false;
-    into.windowIcon = QImage::fromData(*icon, "PNG").convertToFormat(QImage::Format_RGBA8888);
-    return !into.identifier.isEmpty() && into.windowIcon.size() == QSize(32, 32);
+    into.windowIcon = QImage(reinterpret_cast<const uchar *>(icon->constData()), side, side,
+                             side * 4, QImage::Format_RGBA8888)
+                          .copy();
+    return !into.identifier.isEmpty();
 }

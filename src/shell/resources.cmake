@@ -28,14 +28,14 @@ endforeach()
 list(JOIN glyphs "," glyph_arg)
 
 # The window icon, drawn at build time by the same code that draws the installed icons.
-set(window_icon ${CMAKE_CURRENT_BINARY_DIR}/window-icon.png)
+set(window_icon ${CMAKE_CURRENT_BINARY_DIR}/window-icon.rgba)
 add_custom_command(
     OUTPUT ${window_icon}
     COMMAND aurelo-icon-render 32 ${window_icon}
     DEPENDS aurelo-icon-render
     COMMENT "Drawing the window icon"
     VERBATIM)
-list(APPEND packer_inputs /icons/window.png ${window_icon})
+list(APPEND packer_inputs /icons/window.rgba ${window_icon})
 
 add_custom_command(
     OUTPUT ${svgs}

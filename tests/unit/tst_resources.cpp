@@ -56,12 +56,12 @@ private Q_SLOTS:
 
     void windowIconIsPacked()
     {
-        const auto png = ResourceTable::find(u"/icons/window.png");
-        QVERIFY(png);
-        const QImage icon = QImage::fromData(*png, "PNG");
-        QCOMPARE(icon.size(), QSize(32, 32));
-        QCOMPARE(icon.convertToFormat(QImage::Format_RGBA8888),
-                 windowIconImage().convertToFormat(QImage::Format_RGBA8888));
+        const auto pixels = ResourceTable::find(u"/icons/window.rgba");
+        QVERIFY(pixels);
+        QCOMPARE(pixels->size(), 32 * 32 * 4);
+        const QImage icon(reinterpret_cast<const uchar *>(pixels->constData()), 32, 32, 32 * 4,
+                          QImage::Format_RGBA8888);
+        QCOMPARE(icon, windowIconImage().convertToFormat(QImage::Format_RGBA8888));
     }
 
     void pathsAreSortedAndUnique()

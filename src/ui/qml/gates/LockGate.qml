@@ -25,12 +25,11 @@ Item {
         anchors.fill: parent
     }
 
-    // Made only while locked, so an unlocked start pays nothing for it.
+    // Loaded by address and only while locked, so an unlocked start pays nothing for it.
     Loader {
         anchors.fill: parent
         active: model.locked
-        sourceComponent: LockOverlay {
-            onUnlockPressed: model.unlock()
-        }
+        source: "LockOverlay.qml"
+        onLoaded: item.unlockPressed.connect(model.unlock)
     }
 }

@@ -22,12 +22,11 @@ Item {
         sourceComponent: gate.content
     }
 
-    // Made only when shown: most starts never need the pages.
+    // Loaded by address and only when shown: most starts never need the pages, and naming the
+    // type here would load their controls at every start.
     Loader {
         anchors.fill: parent
         active: model.showsPages
-        sourceComponent: OnboardingPages {
-            gateModel: model
-        }
+        Component.onCompleted: setSource("OnboardingPages.qml", { gateModel: model })
     }
 }
