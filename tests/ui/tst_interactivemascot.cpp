@@ -144,10 +144,11 @@ private Q_SLOTS:
         QCOMPARE(shown(), u"深呼吸，你已经很棒了"_qs);
         QVERIFY(m_model->hideTimer().remainingTime() > 2000); // the first press left about 1600
 
-        QTest::qWait(2000);
-        QVERIFY(m_bubble->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_bubble->isVisible(), 2000);
-        QVERIFY(sinceSecond.elapsed() >= InteractiveMascotModel::hideDelayMs);
+        // Hidden no sooner than 2.6 s after the second press; the first press's timer would have
+        // hidden it about 1.6 s in. Only a lower bound, so a loaded machine cannot fail it; the
+        // 50 ms allow for the stopwatch starting after the timer.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bubble->isVisible(), 10000);
+        QVERIFY(sinceSecond.elapsed() >= InteractiveMascotModel::hideDelayMs - 50);
         QCOMPARE(shown(), QString());
     }
 };
