@@ -102,6 +102,7 @@ std::vector<Shot> shots()
         frameShot("frame-tab-history", pressTab("history")),
         frameShot("frame-tab-profile", pressTab("profile")),
         frameShot("stack-about", push("/about")),
+        frameShot("care", push("/care")),
         sceneShot("mascot-happy", mascot("happy")),
         sceneShot("mascot-good", mascot("good")),
         sceneShot("mascot-calm", mascot("calm")),

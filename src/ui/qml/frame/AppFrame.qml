@@ -9,6 +9,10 @@ Item {
     objectName: "appFrame"
 
     required property Router router
+    // The stack screens built so far; the others show a placeholder.
+    readonly property var screens: ({
+        "care": "../screens/CareScreen.qml"
+    })
 
     Repeater {
         model: frame.router
@@ -32,14 +36,14 @@ Item {
                     router: frame.router
                 }
             }
+            // Stack screens load by address, so a start never loads screens nobody opened.
             Loader {
                 anchors.fill: parent
                 active: !slot.isTabs
-                sourceComponent: PlaceholderScreen {
-                    router: frame.router
-                    route: slot.route
-                    canGoBack: true
-                }
+                Component.onCompleted: setSource(frame.screens[slot.route]
+                                                 ?? "PlaceholderScreen.qml",
+                                                 { router: frame.router, route: slot.route,
+                                                   canGoBack: true })
             }
         }
     }

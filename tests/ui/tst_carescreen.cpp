@@ -1,0 +1,74 @@
+#include "Router.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QTest>
+
+// The care screen in the real frame: its suggestions in order, and its one way out.
+class TestCareScreen : public QObject
+{
+    Q_OBJECT
+
+    static QQuickItem *visible(QQuickItem *root, const QString &name)
+    {
+        for (QQuickItem *item : root->childItems()) {
+            if (item->objectName() == name && item->isVisible())
+                return item;
+            if (QQuickItem *found = visible(item, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void suggestionsThenBackToAFreshToday()
+    {
+        QmlHarness harness;
+        QQuickItem *root = harness.load(R"(
+            import QtQuick
+            import Aurelo
+            Item {
+                width: 430; height: 920
+                property alias router: router
+                Router { id: router }
+                AppFrame { anchors.fill: parent; router: router }
+            })");
+        QVERIFY(root);
+        auto *router = root->property("router").value<Router *>();
+        router->push(QStringLiteral("/record"));
+        router->replace(QStringLiteral("/care"));
+
+        QQuickItem *care = nullptr;
+        QTRY_VERIFY((care = visible(root, QStringLiteral("careScreen"))));
+        QVERIFY(!visible(root, QStringLiteral("placeholderBack"))); // no close control
+        QVERIFY(!visible(root, QStringLiteral("tabBar")));
+        const QStringList glyphs = {QStringLiteral("leaf-outline"),
+                                    QStringLiteral("chatbubbles-outline"),
+                                    QStringLiteral("walk-outline")};
+        qreal previousY = -1;
+        for (int i = 0; i < glyphs.size(); ++i) {
+            QQuickItem *card = visible(care, QStringLiteral("careSuggestion-%1").arg(i));
+            QVERIFY(card);
+            const qreal y = card->mapToScene(QPointF()).y();
+            QVERIFY(y > previousY); // in table order, top to bottom
+            previousY = y;
+            QQuickItem *icon = visible(care, QStringLiteral("careSuggestionIcon-%1").arg(i));
+            QCOMPARE(icon->property("name").toString(), glyphs[i]);
+        }
+
+        QQuickItem *done = visible(care, QStringLiteral("careDone"));
+        QVERIFY(done);
+        const QPointF centre = done->mapToScene(QPointF(done->width() / 2, done->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+
+        QCOMPARE(router->depth(), 2);
+        QVERIFY(router->index(1).data(Router::IsTabsRole).toBool());
+        QVERIFY(visible(root, QStringLiteral("placeholder-index")));
+        QVERIFY(!visible(root, QStringLiteral("careScreen")));
+    }
+};
+
+QTEST_MAIN(TestCareScreen)
+#include "tst_carescreen.moc"
