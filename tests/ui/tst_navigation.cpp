@@ -64,8 +64,8 @@ private Q_SLOTS:
         // The history tab is kept, not made anew.
         QCOMPARE(child(root, QStringLiteral("placeholder-history")), history);
 
-        router->push(QStringLiteral("/about"));
-        QVERIFY(visibleChild(root, QStringLiteral("placeholder-about")));
+        router->push(QStringLiteral("/tags"));
+        QVERIFY(visibleChild(root, QStringLiteral("placeholder-tags")));
         QVERIFY(!visibleChild(root, QStringLiteral("tabBar")));
         router->back();
         QVERIFY(visibleChild(root, QStringLiteral("tabBar")));

@@ -11,6 +11,7 @@ Item {
     required property Router router
     // The stack screens built so far; the others show a placeholder.
     readonly property var screens: ({
+        "about": "../screens/AboutScreen.qml",
         "care": "../screens/CareScreen.qml"
     })
 

@@ -1,0 +1,64 @@
+#include "Router.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QTest>
+
+// The about screen over the profile tab, and back again.
+class TestAboutScreen : public QObject
+{
+    Q_OBJECT
+
+    static QQuickItem *visible(QQuickItem *root, const QString &name)
+    {
+        for (QQuickItem *item : root->childItems()) {
+            if (item->objectName() == name && item->isVisible())
+                return item;
+            if (QQuickItem *found = visible(item, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static void click(QmlHarness &harness, QQuickItem *item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void showsTheVersionAndGoesBackToTheProfileTab()
+    {
+        QmlHarness harness;
+        QQuickItem *root = harness.load(R"(
+            import QtQuick
+            import Aurelo
+            Item {
+                width: 430; height: 920
+                property alias router: router
+                Router { id: router }
+                AppFrame { anchors.fill: parent; router: router }
+            })");
+        QVERIFY(root);
+        auto *router = root->property("router").value<Router *>();
+        click(harness, visible(root, QStringLiteral("tabButton-profile")));
+        QQuickItem *profile = visible(root, QStringLiteral("placeholder-profile"));
+        QVERIFY(profile);
+
+        router->push(QStringLiteral("/about"));
+        QQuickItem *about = nullptr;
+        QTRY_VERIFY((about = visible(root, QStringLiteral("aboutScreen"))));
+        QCOMPARE(visible(about, QStringLiteral("aboutVersion"))->property("text").toString(),
+                 QStringLiteral("Velto v1.0.0"));
+        QVERIFY(!visible(root, QStringLiteral("tabBar")));
+
+        click(harness, visible(about, QStringLiteral("aboutBack")));
+        QCOMPARE(router->depth(), 1);
+        QCOMPARE(visible(root, QStringLiteral("placeholder-profile")), profile); // as it was
+    }
+};
+
+QTEST_MAIN(TestAboutScreen)
+#include "tst_aboutscreen.moc"
