@@ -4,12 +4,6 @@ LockGateModel::LockGateModel(QObject *parent)
     : QObject(parent)
 { }
 
-LockGateModel::~LockGateModel()
-{
-    if (m_unregister)
-        m_unregister();
-}
-
 void LockGateModel::setSettings(SettingsStore *settings)
 {
     if (m_settings == settings)
@@ -60,16 +54,9 @@ void LockGateModel::componentComplete()
 
 void LockGateModel::waitForSettings()
 {
-    if (!m_settings || m_hydrated || m_unregister)
+    if (!m_settings || m_hydrated || m_settingsWait.waiting())
         return;
-    if (m_settings->hasHydrated()) {
-        markHydrated();
-        return;
-    }
-    m_unregister = m_settings->onFinishHydration([this] { markHydrated(); });
-    // Hydration may have finished while the listener was being registered.
-    if (m_settings->hasHydrated())
-        markHydrated();
+    m_settingsWait.start(*m_settings, [this] { markHydrated(); });
 }
 
 void LockGateModel::markHydrated()
@@ -77,8 +64,6 @@ void LockGateModel::markHydrated()
     if (m_hydrated)
         return;
     m_hydrated = true;
-    if (auto unregister = std::exchange(m_unregister, {}))
-        unregister();
     Q_EMIT hydratedChanged();
     if (!std::exchange(m_startupChecked, true) && m_settings->appLockEnabled())
         lockAndAttempt();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/HydrationWait.h"
 #include "shell/AppLockAdapter.h"
 #include "shell/SettingsStore.h"
 
@@ -31,7 +32,6 @@ class LockGateModel : public QObject, public QQmlParserStatus
 
 public:
     explicit LockGateModel(QObject *parent = nullptr);
-    ~LockGateModel() override;
 
     [[nodiscard]] SettingsStore *settings() const { return m_settings; }
     void setSettings(SettingsStore *settings);
@@ -67,7 +67,7 @@ private:
     QPointer<SettingsStore> m_settings;
     QPointer<AppLockAdapter> m_appLock; // null: the desktop one
     DesktopAppLockAdapter m_desktopLock;
-    std::function<void()> m_unregister;
+    HydrationWait m_settingsWait;
     bool m_completed = false;
     bool m_hydrated = false;
     bool m_locked = false;

@@ -27,12 +27,6 @@ OnboardingGateModel::OnboardingGateModel(QObject *parent)
     : QObject(parent)
 { }
 
-OnboardingGateModel::~OnboardingGateModel()
-{
-    if (m_unregister)
-        m_unregister();
-}
-
 void OnboardingGateModel::setSettings(SettingsStore *settings)
 {
     if (m_settings == settings)
@@ -89,16 +83,9 @@ void OnboardingGateModel::componentComplete()
 
 void OnboardingGateModel::waitForSettings()
 {
-    if (!m_settings || m_hydrated || m_unregister)
+    if (!m_settings || m_hydrated || m_settingsWait.waiting())
         return;
-    if (m_settings->hasHydrated()) {
-        markHydrated();
-        return;
-    }
-    m_unregister = m_settings->onFinishHydration([this] { markHydrated(); });
-    // Hydration may have finished while the listener was being registered.
-    if (m_settings->hasHydrated())
-        markHydrated();
+    m_settingsWait.start(*m_settings, [this] { markHydrated(); });
 }
 
 void OnboardingGateModel::markHydrated()
@@ -106,8 +93,6 @@ void OnboardingGateModel::markHydrated()
     if (m_hydrated)
         return;
     m_hydrated = true;
-    if (auto unregister = std::exchange(m_unregister, {}))
-        unregister();
     Q_EMIT hydratedChanged();
     update();
 }

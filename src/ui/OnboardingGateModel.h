@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/HydrationWait.h"
 #include "shell/SettingsStore.h"
 
 #include <QObject>
@@ -31,7 +32,6 @@ class OnboardingGateModel : public QObject, public QQmlParserStatus
 
 public:
     explicit OnboardingGateModel(QObject *parent = nullptr);
-    ~OnboardingGateModel() override;
 
     [[nodiscard]] SettingsStore *settings() const { return m_settings; }
     void setSettings(SettingsStore *settings);
@@ -64,7 +64,7 @@ private:
     void setPage(int page);
 
     QPointer<SettingsStore> m_settings;
-    std::function<void()> m_unregister;
+    HydrationWait m_settingsWait;
     bool m_completed = false;
     bool m_hydrated = false;
     bool m_showsPages = false;

@@ -61,6 +61,17 @@ QQuickItem *QmlHarness::findItem(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
+QQuickItem *QmlHarness::findVisible(QQuickItem *root, const QString &objectName)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == objectName && child->isVisible())
+            return child;
+        if (QQuickItem *found = findVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 QImage QmlHarness::grab()
 {
     return m_window->grabWindow();

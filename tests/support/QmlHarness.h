@@ -26,6 +26,8 @@ public:
     // tree: items made by repeaters have no QObject parent for findChild to follow.
     [[nodiscard]] QQuickItem *find(const QString &objectName) const;
     [[nodiscard]] static QQuickItem *findItem(QQuickItem *root, const QString &objectName);
+    // The same, among the items on view only (an item kept under the top screen is not).
+    [[nodiscard]] static QQuickItem *findVisible(QQuickItem *root, const QString &objectName);
     // The window's pixels, rendered now.
     [[nodiscard]] QImage grab();
 

@@ -9,17 +9,6 @@ class TestAboutScreen : public QObject
 {
     Q_OBJECT
 
-    static QQuickItem *visible(QQuickItem *root, const QString &name)
-    {
-        for (QQuickItem *item : root->childItems()) {
-            if (item->objectName() == name && item->isVisible())
-                return item;
-            if (QQuickItem *found = visible(item, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     static void click(QmlHarness &harness, QQuickItem *item)
     {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -43,20 +32,20 @@ private Q_SLOTS:
             })");
         QVERIFY(root);
         auto *router = root->property("router").value<Router *>();
-        click(harness, visible(root, QStringLiteral("tabButton-profile")));
-        QQuickItem *profile = visible(root, QStringLiteral("placeholder-profile"));
+        click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-profile")));
+        QQuickItem *profile = QmlHarness::findVisible(root, QStringLiteral("placeholder-profile"));
         QVERIFY(profile);
 
         router->push(QStringLiteral("/about"));
         QQuickItem *about = nullptr;
-        QTRY_VERIFY((about = visible(root, QStringLiteral("aboutScreen"))));
-        QCOMPARE(visible(about, QStringLiteral("aboutVersion"))->property("text").toString(),
+        QTRY_VERIFY((about = QmlHarness::findVisible(root, QStringLiteral("aboutScreen"))));
+        QCOMPARE(QmlHarness::findVisible(about, QStringLiteral("aboutVersion"))->property("text").toString(),
                  QStringLiteral("Velto v1.0.0"));
-        QVERIFY(!visible(root, QStringLiteral("tabBar")));
+        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("tabBar")));
 
-        click(harness, visible(about, QStringLiteral("aboutBack")));
+        click(harness, QmlHarness::findVisible(about, QStringLiteral("aboutBack")));
         QCOMPARE(router->depth(), 1);
-        QCOMPARE(visible(root, QStringLiteral("placeholder-profile")), profile); // as it was
+        QCOMPARE(QmlHarness::findVisible(root, QStringLiteral("placeholder-profile")), profile); // as it was
     }
 };
 

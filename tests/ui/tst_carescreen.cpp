@@ -9,17 +9,6 @@ class TestCareScreen : public QObject
 {
     Q_OBJECT
 
-    static QQuickItem *visible(QQuickItem *root, const QString &name)
-    {
-        for (QQuickItem *item : root->childItems()) {
-            if (item->objectName() == name && item->isVisible())
-                return item;
-            if (QQuickItem *found = visible(item, name))
-                return found;
-        }
-        return nullptr;
-    }
-
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
 
@@ -41,32 +30,32 @@ private Q_SLOTS:
         router->replace(QStringLiteral("/care"));
 
         QQuickItem *care = nullptr;
-        QTRY_VERIFY((care = visible(root, QStringLiteral("careScreen"))));
-        QVERIFY(!visible(root, QStringLiteral("placeholderBack"))); // no close control
-        QVERIFY(!visible(root, QStringLiteral("tabBar")));
+        QTRY_VERIFY((care = QmlHarness::findVisible(root, QStringLiteral("careScreen"))));
+        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("placeholderBack"))); // no close control
+        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("tabBar")));
         const QStringList glyphs = {QStringLiteral("leaf-outline"),
                                     QStringLiteral("chatbubbles-outline"),
                                     QStringLiteral("walk-outline")};
         qreal previousY = -1;
         for (int i = 0; i < glyphs.size(); ++i) {
-            QQuickItem *card = visible(care, QStringLiteral("careSuggestion-%1").arg(i));
+            QQuickItem *card = QmlHarness::findVisible(care, QStringLiteral("careSuggestion-%1").arg(i));
             QVERIFY(card);
             const qreal y = card->mapToScene(QPointF()).y();
             QVERIFY(y > previousY); // in table order, top to bottom
             previousY = y;
-            QQuickItem *icon = visible(care, QStringLiteral("careSuggestionIcon-%1").arg(i));
+            QQuickItem *icon = QmlHarness::findVisible(care, QStringLiteral("careSuggestionIcon-%1").arg(i));
             QCOMPARE(icon->property("name").toString(), glyphs[i]);
         }
 
-        QQuickItem *done = visible(care, QStringLiteral("careDone"));
+        QQuickItem *done = QmlHarness::findVisible(care, QStringLiteral("careDone"));
         QVERIFY(done);
         const QPointF centre = done->mapToScene(QPointF(done->width() / 2, done->height() / 2));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
 
         QCOMPARE(router->depth(), 2);
         QVERIFY(router->index(1).data(Router::IsTabsRole).toBool());
-        QVERIFY(visible(root, QStringLiteral("placeholder-index")));
-        QVERIFY(!visible(root, QStringLiteral("careScreen")));
+        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("placeholder-index")));
+        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("careScreen")));
     }
 };
 

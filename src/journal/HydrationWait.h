@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+class PersistedStore;
+
+// Waits for a store to apply its stored value: calls `ready` at once when it already has, or
+// when it finishes. It asks again right after registering, so a hydration that completes in
+// between is not missed, and unregisters once it is no longer needed.
+class HydrationWait
+{
+public:
+    HydrationWait() = default;
+    HydrationWait(const HydrationWait &) = delete;
+    HydrationWait &operator=(const HydrationWait &) = delete;
+    ~HydrationWait() { cancel(); }
+
+    void start(PersistedStore &store, std::function<void()> ready);
+    void cancel();
+    [[nodiscard]] bool waiting() const { return bool(m_unregister); }
+
+private:
+    std::function<void()> m_unregister;
+};
