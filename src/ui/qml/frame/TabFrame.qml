@@ -10,6 +10,9 @@ Item {
 
     required property Router router
     readonly property TabFrameModel tabs: TabFrameModel {}
+    // The tab screens built so far; the others show a placeholder.
+    readonly property var screens: ({
+    })
 
     Item {
         anchors.top: parent.top
@@ -30,10 +33,14 @@ Item {
                 anchors.fill: parent
                 active: tabFrame.tabs.created[tab.index]
                 visible: tabFrame.tabs.currentIndex === tab.index
-                sourceComponent: PlaceholderScreen {
-                    router: tabFrame.router
-                    route: tab.modelData
-                    title: tabFrame.tabs.titles[tab.index]
+                // Loads when the tab is first selected, by address, so a start builds only today.
+                Component.onCompleted: {
+                    const screen = tabFrame.screens[tab.modelData];
+                    if (screen)
+                        setSource(screen, { router: tabFrame.router, route: tab.modelData });
+                    else
+                        setSource("PlaceholderScreen.qml", { router: tabFrame.router,
+                                  route: tab.modelData, title: tabFrame.tabs.titles[tab.index] });
                 }
             }
         }

@@ -1,0 +1,131 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Aurelo
+
+// The one modal dialog: a title, a message and a row of buttons. Each button is an object
+// { text, role } with role "cancel", "destructive" or nothing. The choice is reported only once
+// the dialog has closed, so whatever it starts (another dialog, leaving the screen) finds the
+// window free. Escape counts as the cancel button; a dialog without one ignores Escape.
+//
+//     AppDialog {
+//         title: "删除标签？"
+//         buttons: [{ text: "取消", role: "cancel" }, { text: "删除", role: "destructive" }]
+//         onChosen: index => { if (index === 1) model.remove() }
+//     }
+Popup {
+    id: dialog
+    objectName: "appDialog"
+
+    property string title
+    property string message
+    property var buttons: [{ text: "好", role: "" }]
+    readonly property int cancelIndex: dialog.buttons.findIndex(button => button.role === "cancel")
+
+    // Fired after closing, with the index of the chosen button (the cancel button for Escape).
+    signal chosen(int index)
+
+    property int pendingIndex: -1
+
+    // Closes the dialog as if the button at `index` had been pressed.
+    function choose(index: int) {
+        dialog.pendingIndex = index;
+        dialog.close();
+    }
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(320, (parent ? parent.width : 320) - 2 * Theme.spacing.xl)
+    modal: true
+    focus: true
+    closePolicy: dialog.cancelIndex >= 0 ? Popup.CloseOnEscape : Popup.NoAutoClose
+    padding: Theme.spacing.xl
+    topPadding: Theme.spacing.xl
+    bottomPadding: Theme.spacing.lg
+
+    onAboutToShow: dialog.pendingIndex = dialog.cancelIndex
+    onClosed: {
+        const index = dialog.pendingIndex;
+        dialog.pendingIndex = -1;
+        if (index >= 0)
+            dialog.chosen(index);
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.3)
+    }
+
+    background: Rectangle {
+        color: Theme.colors.surface
+        radius: Theme.radius.xl
+    }
+
+    contentItem: Column {
+        spacing: Theme.spacing.sm
+
+        AppText {
+            objectName: "appDialogTitle"
+            width: parent.width
+            text: dialog.title
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.colors.text
+            font.pixelSize: Theme.fontSize.subtitle
+            font.weight: 700
+        }
+        AppText {
+            objectName: "appDialogMessage"
+            width: parent.width
+            visible: dialog.message.length > 0
+            text: dialog.message
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.colors.textMuted
+            font.pixelSize: Theme.fontSize.body
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 22
+        }
+        Item { width: 1; height: Theme.spacing.sm }
+        Row {
+            id: buttonRow
+            width: parent.width
+            spacing: Theme.spacing.sm
+
+            Repeater {
+                model: dialog.buttons
+
+                delegate: AbstractButton {
+                    id: button
+
+                    required property int index
+                    required property var modelData
+                    readonly property string role: button.modelData.role ?? ""
+
+                    objectName: "appDialogButton-" + button.index
+                    width: (buttonRow.width - (dialog.buttons.length - 1) * buttonRow.spacing)
+                           / dialog.buttons.length
+                    implicitHeight: 44
+                    Accessible.role: Accessible.Button
+                    Accessible.name: button.modelData.text
+                    onClicked: dialog.choose(button.index)
+
+                    background: Rectangle {
+                        radius: Theme.radius.pill
+                        opacity: button.down ? 0.85 : 1
+                        color: button.role === "cancel" ? Theme.colors.line
+                             : button.role === "destructive" ? Theme.colors.danger
+                             : Theme.colors.brand
+                    }
+                    contentItem: AppText {
+                        text: button.modelData.text
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        wrapMode: Text.NoWrap
+                        color: button.role === "cancel" ? Theme.colors.text : "white"
+                        font.pixelSize: Theme.fontSize.body
+                        font.weight: 700
+                    }
+                }
+            }
+        }
+    }
+}
