@@ -125,6 +125,12 @@ bool renderScene(const Shot &shot, const QString &folder)
 
 } // namespace
 
+Shot withData(Shot shot, Shot::Data data)
+{
+    shot.data = std::move(data);
+    return shot;
+}
+
 QQuickItem *ShotWindow::item(const QString &objectName) const
 {
     return findItem(m_window.contentItem(), objectName);

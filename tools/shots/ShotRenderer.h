@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class AppContext;
 class QObject;
 class QQuickItem;
 class QQuickWindow;
@@ -36,16 +37,22 @@ private:
 struct Shot
 {
     using Setup = std::function<bool(const ShotWindow &)>;
+    // Fills the stores before the window opens; every shot starts from an empty journal.
+    using Data = std::function<void(AppContext &)>;
 
     QString name; // the file's base name
     QByteArray scene; // empty: the main window
     Setup setup;
+    Data data;
 };
 
 // A shot of the main window, after `setup`.
 Shot frameShot(const char *name, Shot::Setup setup = {});
 // A shot of `body`, QML items inside a 430 × 920 rectangle in the screen background.
 Shot sceneShot(const char *name, const QByteArray &body, Shot::Setup setup = {});
+
+// The same shot on the journal that `data` writes.
+Shot withData(Shot shot, Shot::Data data);
 
 // Renders a shot to `folder`/<name>.png; false, with the reason on standard error, on failure.
 bool renderShot(const Shot &shot, const QString &folder);

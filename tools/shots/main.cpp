@@ -97,6 +97,10 @@ std::vector<Shot> shots()
 {
     return {
         frameShot("frame-tab-index", pressTab("index")),
+        // today and record
+        // history and tags
+        // analysis and report
+        // profile
         frameShot("frame-tab-analysis", pressTab("analysis")),
         frameShot("frame-tab-chat", pressTab("chat")),
         frameShot("frame-tab-history", pressTab("history")),
@@ -179,6 +183,11 @@ int main(int argc, char **argv)
 
     int failed = 0;
     for (const Shot &shot : shots()) {
+        context.mood().clearAll();
+        for (const Tag &tag : context.tags().customTags())
+            context.tags().removeTag(tag.id);
+        if (shot.data)
+            shot.data(context);
         if (!renderShot(shot, folder.absolutePath()))
             ++failed;
     }
