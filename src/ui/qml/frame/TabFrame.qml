@@ -12,6 +12,7 @@ Item {
     readonly property TabFrameModel tabs: TabFrameModel {}
     // The tab screens built so far; the others show a placeholder.
     readonly property var screens: ({
+        "analysis": "../screens/AnalysisScreen.qml",
     })
 
     Item {

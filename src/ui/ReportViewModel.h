@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QVariantMap>
+
+class AppContext;
+
+// The yearly report: the current calendar year of the journal in a few large figures. It keeps
+// no state of its own; the figures follow the mood and tag stores while the screen is open, and
+// the year is read from the clock at each redraw.
+class ReportViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY figuresChanged)
+    Q_PROPERTY(int year READ year NOTIFY figuresChanged)
+    // e.g. "2026 年还没有记录"
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY figuresChanged)
+    Q_PROPERTY(int days READ days NOTIFY figuresChanged)
+    // The year's mean with one decimal; colours, label and mascot follow the rounded mean.
+    Q_PROPERTY(QString mean READ mean NOTIFY figuresChanged)
+    Q_PROPERTY(QColor meanColor READ meanColor NOTIFY figuresChanged)
+    Q_PROPERTY(QColor meanSoftColor READ meanSoftColor NOTIFY figuresChanged)
+    Q_PROPERTY(QString meanLabel READ meanLabel NOTIFY figuresChanged)
+    Q_PROPERTY(QString mascotMood READ mascotMood NOTIFY figuresChanged)
+    // Pill texts of the three most used tags, "name · count 次"; empty without tags.
+    Q_PROPERTY(QStringList tags READ tags NOTIFY figuresChanged)
+    // A day row (JournalFigures::dayRow): the highest score, the first among equals.
+    Q_PROPERTY(QVariantMap warmestDay READ warmestDay NOTIFY figuresChanged)
+    // 1..12: the month with the highest mean, the earliest among equals.
+    Q_PROPERTY(int bestMonth READ bestMonth NOTIFY figuresChanged)
+    // "那个月平均 " and that month's mean and " 分".
+    Q_PROPERTY(QString bestMonthLine READ bestMonthLine NOTIFY figuresChanged)
+
+public:
+    // Everything the screen shows, computed in one go.
+    struct Figures
+    {
+        int year = 0;
+        int days = 0;
+        QString mean;
+        int roundedMean = 0;
+        QStringList tags;
+        QVariantMap warmestDay;
+        int bestMonth = 0;
+        QString bestMonthMean;
+
+        bool operator==(const Figures &) const = default;
+    };
+
+    explicit ReportViewModel(QObject *parent = nullptr);
+    explicit ReportViewModel(AppContext &context, QObject *parent = nullptr);
+
+    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] bool hasEntries() const { return m_figures.days > 0; }
+    [[nodiscard]] int year() const { return m_figures.year; }
+    [[nodiscard]] QString emptyTitle() const;
+    [[nodiscard]] int days() const { return m_figures.days; }
+    [[nodiscard]] QString mean() const { return m_figures.mean; }
+    [[nodiscard]] int roundedMean() const { return m_figures.roundedMean; }
+    [[nodiscard]] QColor meanColor() const;
+    [[nodiscard]] QColor meanSoftColor() const;
+    [[nodiscard]] QString meanLabel() const;
+    [[nodiscard]] QString mascotMood() const;
+    [[nodiscard]] QStringList tags() const { return m_figures.tags; }
+    [[nodiscard]] QVariantMap warmestDay() const { return m_figures.warmestDay; }
+    [[nodiscard]] int bestMonth() const { return m_figures.bestMonth; }
+    [[nodiscard]] QString bestMonthLine() const;
+
+    void recompute();
+
+Q_SIGNALS:
+    void figuresChanged();
+
+private:
+    [[nodiscard]] Figures compute() const;
+
+    AppContext &m_context;
+    Figures m_figures;
+};

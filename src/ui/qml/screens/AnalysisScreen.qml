@@ -1,0 +1,108 @@
+// Not bound: the sections are made by loaders, which bound components forbid.
+import QtQuick
+import Aurelo
+
+// The analysis tab: the journal as figures for the last seven days, this month or this year.
+// An empty journal shows only the period switch and an offer of demo data.
+Rectangle {
+    id: screen
+    objectName: "analysisScreen"
+
+    required property Router router
+    required property string route
+
+    color: Theme.colors.bg
+
+    AnalysisViewModel {
+        id: model
+    }
+
+    Flickable {
+        objectName: "analysisScroll"
+        anchors.fill: parent
+        contentHeight: column.height + Theme.spacing.lg + Theme.spacing.xxl
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            x: Theme.spacing.lg
+            y: Theme.spacing.lg
+            width: parent.width - 2 * Theme.spacing.lg
+
+            AppText {
+                objectName: "analysisTitle"
+                text: model.texts.title
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.title
+                font.weight: 800
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            AnalysisPeriodSwitch {
+                width: parent.width
+                periods: model.periods
+                current: model.period
+                onSelected: key => model.period = key
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+
+            AnalysisEmptyCard {
+                width: parent.width
+                visible: !model.hasEntries
+                title: model.texts.emptyTitle
+                hint: model.texts.emptyHint
+                buttonText: model.texts.seedDemo
+                onSeed: model.seedDemo()
+            }
+
+            // The section of the selected period; only that one is built.
+            Column {
+                width: parent.width
+                visible: model.hasEntries
+
+                Loader {
+                    width: parent.width
+                    active: model.period === "week"
+                    visible: active
+                    sourceComponent: Component {
+                        AnalysisWeekSection { figures: model.week }
+                    }
+                }
+                Loader {
+                    width: parent.width
+                    active: model.period === "month"
+                    visible: active
+                    sourceComponent: Component {
+                        AnalysisMonthSection { figures: model.month }
+                    }
+                }
+                Loader {
+                    width: parent.width
+                    active: model.period === "year"
+                    visible: active
+                    sourceComponent: Component {
+                        AnalysisYearSection { figures: model.year }
+                    }
+                }
+
+                Item { width: 1; height: Theme.spacing.xl; visible: model.showDemoLink }
+                AppText {
+                    objectName: "analysisDemoLink"
+                    width: parent.width
+                    visible: model.showDemoLink
+                    horizontalAlignment: Text.AlignHCenter
+                    text: model.texts.demoLink
+                    color: Theme.colors.brand
+                    font.pixelSize: Theme.fontSize.caption
+                    font.weight: 600
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: model.seedDemo()
+                    }
+                }
+            }
+        }
+    }
+}

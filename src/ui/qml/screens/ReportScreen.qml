@@ -1,0 +1,236 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Aurelo
+
+// The yearly report: the current calendar year in large figures between two mascots, or a word
+// of encouragement while the year has no entry. Its close control leads back.
+Rectangle {
+    id: screen
+    objectName: "reportScreen"
+
+    required property Router router
+    required property string route
+    property bool canGoBack: false
+
+    color: Theme.colors.bg
+
+    ReportViewModel {
+        id: model
+    }
+
+    Item {
+        id: topRow
+        width: parent.width
+        height: close.height + 2 * Theme.spacing.md
+
+        Icon {
+            id: close
+            objectName: "reportClose"
+            x: Theme.spacing.lg
+            y: Theme.spacing.md
+            name: "close"
+            color: Theme.colors.textMuted
+            size: 26
+            Accessible.role: Accessible.Button
+            Accessible.name: model.texts.close
+
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -10
+                onClicked: screen.router.back()
+            }
+        }
+    }
+
+    Column {
+        objectName: "reportEmpty"
+        visible: !model.hasEntries
+        anchors.centerIn: emptyArea
+        width: emptyArea.width - 2 * Theme.spacing.lg
+        spacing: Theme.spacing.md
+
+        SunMascot {
+            anchors.horizontalCenter: parent.horizontalCenter
+            size: 96
+            mood: "calm"
+        }
+        AppText {
+            objectName: "reportEmptyTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: model.emptyTitle
+            color: Theme.colors.text
+            font.pixelSize: Theme.fontSize.subtitle
+            font.weight: 700
+        }
+        AppText {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: model.texts.emptyHint
+            color: Theme.colors.textMuted
+            font.pixelSize: Theme.fontSize.body
+        }
+    }
+    Item {
+        id: emptyArea
+        anchors.top: topRow.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+    }
+
+    Flickable {
+        objectName: "reportScroll"
+        visible: model.hasEntries
+        anchors.top: topRow.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: report.height + Theme.spacing.xxl
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: report
+            x: Theme.spacing.lg
+            width: parent.width - 2 * Theme.spacing.lg
+
+            // Opening
+            Item { width: 1; height: Theme.spacing.xl }
+            SunMascot {
+                objectName: "reportMascot"
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: 110
+                mood: model.mascotMood
+                color: model.meanColor
+            }
+            Item { width: 1; height: Theme.spacing.md }
+            AppText {
+                objectName: "reportYear"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: model.year
+                color: Theme.colors.text
+                font.pixelSize: 52
+                font.weight: 900
+            }
+            Item { width: 1; height: Theme.spacing.xs }
+            AppText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: model.texts.subtitle
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.subtitle
+            }
+            Item { width: 1; height: Theme.spacing.xl }
+
+            // The cards, each spacing.lg under the one above.
+            Item { width: 1; height: Theme.spacing.lg }
+            ReportCard {
+                objectName: "reportDays"
+                width: parent.width
+                lead: model.texts.daysLead
+                figure: model.days
+                unit: model.texts.daysUnit
+                closing: model.texts.daysClosing
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            ReportCard {
+                objectName: "reportMean"
+                width: parent.width
+                color: model.meanSoftColor
+                lead: model.texts.meanLead
+                figure: model.mean
+                figureColor: model.meanColor
+                closing: model.meanLabel
+            }
+            Item { width: 1; height: Theme.spacing.lg; visible: tagsCard.visible }
+            ReportCard {
+                id: tagsCard
+                objectName: "reportTags"
+                width: parent.width
+                visible: model.tags.length > 0
+                lead: model.texts.tagsLead
+
+                Column {
+                    width: parent.width
+
+                    Item { width: 1; height: Theme.spacing.md }
+                    Flow {
+                        // As wide as the pills need, so a single row sits centred.
+                        readonly property real pillsWidth: {
+                            let sum = 0;
+                            for (let i = 0; i < pillRepeater.count; ++i) {
+                                const pill = pillRepeater.itemAt(i);
+                                sum += (pill ? pill.implicitWidth : 0) + (i > 0 ? spacing : 0);
+                            }
+                            return sum;
+                        }
+                        width: Math.min(parent.width, pillsWidth)
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: Theme.spacing.sm
+
+                        Repeater {
+                            id: pillRepeater
+                            model: model.tags
+
+                            delegate: AnalysisTagPill {
+                                required property string modelData
+                                text: modelData
+                                fontSize: Theme.fontSize.body
+                                verticalPadding: 8
+                                horizontalPadding: 16
+                            }
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            ReportCard {
+                objectName: "reportWarmest"
+                width: parent.width
+                lead: model.texts.warmestLead
+
+                AnalysisDayRow {
+                    objectName: "reportWarmestRow"
+                    width: parent.width
+                    row: model.warmestDay
+                    discSize: 44
+                    scoreSize: Theme.fontSize.subtitle
+                    noteLines: 3
+                }
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            ReportCard {
+                objectName: "reportBestMonth"
+                width: parent.width
+                lead: model.texts.bestMonthLead
+                figure: model.bestMonth
+                unit: model.texts.bestMonthUnit
+                closing: model.bestMonthLine
+            }
+
+            // Closing
+            Item { width: 1; height: Theme.spacing.xl }
+            SunMascot {
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: 88
+                mood: "happy"
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            AppText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: model.texts.thanks
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.subtitle
+                font.weight: 700
+            }
+            Item { width: 1; height: Theme.spacing.xs }
+            AppText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: model.texts.signOff
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.body
+            }
+            Item { width: 1; height: Theme.spacing.xl }
+        }
+    }
+}

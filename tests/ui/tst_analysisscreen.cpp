@@ -1,0 +1,174 @@
+#include "Router.h"
+#include "StoreSingletons.h"
+#include "Theme.h"
+#include "YearPixels.h"
+#include "journal/DateKeys.h"
+#include "journal/MoodJournal.h"
+#include "journal/MoodStatistics.h"
+#include "journal/MoodTexts.h"
+#include "journal/OneDecimal.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
+#include "support/MemoryStorage.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray kFrame = R"(
+    import QtQuick
+    import Aurelo
+    Item {
+        width: 430; height: 920
+        property alias router: router
+        Router { id: router }
+        AppFrame { anchors.fill: parent; router: router }
+    })";
+
+// The stores of one run, named for QML while the test lasts.
+struct Context
+{
+    Context() { StoreSingletons::setContext(&context); }
+    ~Context() { StoreSingletons::setContext(nullptr); }
+
+    MemoryStorage storage;
+    FixedClock clock = clockAt("2025-06-15T09:30:00");
+    SeededRandom random{3};
+    AppContext context{storage, clock, random};
+};
+
+QString textOf(QQuickItem *root, const char *objectName)
+{
+    QQuickItem *item = QmlHarness::findVisible(root, QString::fromLatin1(objectName));
+    return item ? item->property("text").toString() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+// The analysis tab in the real frame: the empty card, demo data, and the three sections.
+class TestAnalysisScreen : public QObject
+{
+    Q_OBJECT
+
+    static void click(QmlHarness &harness, QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    static QColor colorOf(QQuickItem *item) { return item->property("color").value<QColor>(); }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void emptyThenDemoDataThenEachPeriod()
+    {
+        Context run;
+        QmlHarness harness;
+        QQuickItem *root = harness.load(kFrame);
+        QVERIFY(root);
+        click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("analysisScreen"))));
+        QCOMPARE(textOf(screen, "analysisTitle"), u"分析");
+
+        // Empty: the switch moves, nothing else does.
+        QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("analysisEmptyCard")));
+        QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("monthSection")));
+        QQuickItem *week = QmlHarness::findVisible(screen, QStringLiteral("periodSegment-week"));
+        QQuickItem *month = QmlHarness::findVisible(screen, QStringLiteral("periodSegment-month"));
+        QCOMPARE(colorOf(month), ThemeColors().surface);
+        click(harness, week);
+        QCOMPARE(colorOf(week), ThemeColors().surface);
+        QCOMPARE(colorOf(month).alpha(), 0);
+        QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("analysisEmptyCard")));
+        QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("weekSection")));
+
+        click(harness, QmlHarness::findVisible(screen, QStringLiteral("analysisSeedDemo")));
+        const MoodJournal &journal = run.context.mood().entries();
+        QVERIFY(journal.size() > 5);
+        QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("analysisEmptyCard")));
+        QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("analysisDemoLink")));
+
+        // Week: the figures of the last seven days as the store holds them.
+        QTRY_VERIFY(QmlHarness::findVisible(screen, QStringLiteral("weekSection")));
+        int days = 0;
+        int sum = 0;
+        for (int k = 0; k < 7; ++k) {
+            if (const MoodEntry *entry = journal.find(DateKeys::toKey(QDate(2025, 6, 15 - k)))) {
+                ++days;
+                sum += entry->score();
+            }
+        }
+        QVERIFY(days > 0);
+        QCOMPARE(textOf(screen, "weekRecordedDays"), QString::number(days));
+        QCOMPARE(textOf(screen, "weekMean"), oneDecimal(double(sum) / days));
+        QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("weekHappiest")));
+        const MoodEntry *today = journal.find(u"2025-06-15");
+        QQuickItem *todayBar = QmlHarness::findItem(screen, QStringLiteral("bar-6"));
+        QVERIFY(todayBar);
+        QCOMPARE(todayBar->isVisible(), today != nullptr);
+        if (today)
+            QCOMPARE(todayBar->height(), std::max(4.0, today->score() * 9.0));
+
+        // Month: the calendar of June, which begins on a Sunday.
+        click(harness, month);
+        QTRY_VERIFY(QmlHarness::findVisible(screen, QStringLiteral("monthSection")));
+        QVERIFY(!QmlHarness::findItem(screen, QStringLiteral("weekSection")));
+        QCOMPARE(textOf(screen, "monthCaption"), u"2025年6月 · 情绪日历");
+        QQuickItem *tile = QmlHarness::findVisible(screen, QStringLiteral("calendarTile-14"));
+        QVERIFY(tile);
+        QCOMPARE(colorOf(tile), today ? MoodTexts::scoreColor(today->score()).main
+                                      : ThemeColors().line);
+        QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("calendarTile-30")));
+
+        // Year: the highlights of 2025 and today's pixel.
+        click(harness, QmlHarness::findVisible(screen, QStringLiteral("periodSegment-year")));
+        QTRY_VERIFY(QmlHarness::findVisible(screen, QStringLiteral("yearSection")));
+        const auto extremes = MoodStatistics::extremes(journal.entries(), 2025);
+        QCOMPARE(textOf(screen, "yearHighlightsTitle"),
+                 QStringLiteral("高光时刻 (%1)").arg(extremes.highlights.size()));
+        auto *pixels = qobject_cast<YearPixels *>(
+            QmlHarness::findVisible(screen, QStringLiteral("yearPixels")));
+        QVERIFY(pixels);
+        QVERIFY(pixels->pixelSize() > 4);
+        const QImage shot = harness.grab();
+        const auto colourAt = [&](int m, int d) {
+            return shot.pixelColor(pixels->mapToScene(pixels->pixelRect(m, d).center()).toPoint());
+        };
+        QCOMPARE(colourAt(6, 15), today ? MoodTexts::scoreColor(today->score()).main
+                                        : ThemeColors().line);
+        QCOMPARE(colourAt(12, 1), ThemeColors().line); // no demo entry in the future
+        QCOMPARE(colourAt(2, 30), ThemeColors().surface); // past February's end: the card shows
+    }
+
+    // A thin journal offers demo data under the section, and the offer goes once taken.
+    void demoLinkOnAThinJournal()
+    {
+        Context run;
+        for (int day = 1; day <= 4; ++day)
+            run.context.mood().upsert({QStringLiteral("2024-03-0%1").arg(day), 6, {}, {}});
+        QmlHarness harness;
+        QQuickItem *root = harness.load(kFrame);
+        QVERIFY(root);
+        click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));
+        QQuickItem *link = nullptr;
+        QTRY_VERIFY((link = QmlHarness::findVisible(root, QStringLiteral("analysisDemoLink"))));
+        QCOMPARE(link->property("text").toString(), u"数据太少？点这里生成示例数据看完整效果");
+        QCOMPARE(textOf(root, "monthMean"), u"均分 –");
+
+        QQuickItem *scroll = QmlHarness::findVisible(root, QStringLiteral("analysisScroll"));
+        scroll->setProperty("contentY", scroll->property("contentHeight").toReal()
+                                            - scroll->height());
+        click(harness, link);
+        QVERIFY(run.context.mood().entries().size() > 4);
+        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("analysisDemoLink")));
+        QVERIFY(textOf(root, "monthMean") != u"均分 –");
+    }
+};
+
+QTEST_MAIN(TestAnalysisScreen)
+#include "tst_analysisscreen.moc"

@@ -1,0 +1,396 @@
+#include "AnalysisViewModel.h"
+#include "Theme.h"
+#include "YearPixels.h"
+#include "journal/DateKeys.h"
+#include "journal/MoodTexts.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
+#include "support/MemoryStorage.h"
+#include "support/TestSetup.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A journal on a fixed day (Sunday 2025-06-15 unless told otherwise), filled entry by entry:
+// the order of add() calls is the store order.
+struct Journal
+{
+    explicit Journal(const char *now = "2025-06-15T09:30:00")
+        : clock(clockAt(now))
+    {
+    }
+
+    void add(const QString &date, int score, const QStringList &tags = {},
+             const QString &note = {})
+    {
+        context.mood().upsert({date, score, note, tags});
+    }
+    AnalysisViewModel &model()
+    {
+        if (!viewModel)
+            viewModel = std::make_unique<AnalysisViewModel>(context);
+        return *viewModel;
+    }
+
+    MemoryStorage storage;
+    FixedClock clock;
+    SeededRandom random{7};
+    AppContext context{storage, clock, random};
+    std::unique_ptr<AnalysisViewModel> viewModel;
+};
+
+QColor moodMain(int score)
+{
+    return MoodTexts::scoreColor(score).main;
+}
+
+QVariantMap at(const QVariantList &list, qsizetype i)
+{
+    return list.at(i).toMap();
+}
+
+} // namespace
+
+// The analysis tab's figures: which entries each section takes, its ties, its means and its
+// empty states, and that they follow the stores.
+class TestAnalysisViewModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void periodStartsAtMonthAndTakesOnlyTheThree()
+    {
+        Journal journal;
+        AnalysisViewModel &model = journal.model();
+        QCOMPARE(model.period(), u"month");
+        QSignalSpy changed(&model, &AnalysisViewModel::periodChanged);
+        model.setPeriod(QStringLiteral("week"));
+        QCOMPARE(model.period(), u"week");
+        model.setPeriod(QStringLiteral("day"));
+        model.setPeriod(QString());
+        QCOMPARE(model.period(), u"week");
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void emptyJournalThenDemoData()
+    {
+        Journal journal;
+        AnalysisViewModel &model = journal.model();
+        QVERIFY(!model.hasEntries());
+        QVERIFY(!model.showDemoLink());
+        QCOMPARE(model.week()->mean(), u"–");
+        QCOMPARE(model.month()->meanText(), u"均分 –");
+
+        QSignalSpy entries(&model, &AnalysisViewModel::entryCountChanged);
+        model.seedDemo();
+        QCOMPARE(entries.count(), 1);
+        QVERIFY(model.hasEntries());
+        QVERIFY(!model.showDemoLink());
+        QVERIFY(model.week()->recordedDays() > 0);
+        QVERIFY(model.month()->meanText() != u"均分 –");
+    }
+
+    // Every day ever recorded counts, not only the period's.
+    void demoLinkUnderFiveEntriesInAll_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("none: the empty card instead") << 0 << false;
+        QTest::newRow("one") << 1 << true;
+        QTest::newRow("four") << 4 << true;
+        QTest::newRow("five, none this year") << 5 << false;
+    }
+    void demoLinkUnderFiveEntriesInAll()
+    {
+        QFETCH(int, entries);
+        QFETCH(bool, link);
+        Journal journal;
+        for (int i = 0; i < entries; ++i)
+            journal.add(QStringLiteral("2023-01-0%1").arg(i + 1), 6);
+        QCOMPARE(journal.model().showDemoLink(), link);
+        QCOMPARE(journal.model().hasEntries(), entries > 0);
+    }
+
+    // The seven days from six days ago to today, oldest first; later and earlier days stay out.
+    void weekIsTheSevenDaysEndingToday()
+    {
+        Journal journal;
+        journal.add(QStringLiteral("2025-06-08"), 1, {QStringLiteral("p_work")});
+        journal.add(QStringLiteral("2025-06-16"), 1, {QStringLiteral("p_work")});
+        journal.add(QStringLiteral("2025-06-09"), 8, {QStringLiteral("p_sleep")});
+        journal.add(QStringLiteral("2025-06-15"), 5, {QStringLiteral("p_sleep")});
+        AnalysisWeek &week = *journal.model().week();
+
+        QCOMPARE(week.recordedDays(), 2);
+        QCOMPARE(week.mean(), u"6.5");
+        const QVariantList days = week.days();
+        QCOMPARE(days.size(), 7);
+        QStringList labels;
+        for (const QVariant &day : days)
+            labels.append(day.toMap().value(QStringLiteral("label")).toString());
+        QCOMPARE(labels, QStringList({QStringLiteral("一"), QStringLiteral("二"),
+                                      QStringLiteral("三"), QStringLiteral("四"),
+                                      QStringLiteral("五"), QStringLiteral("六"),
+                                      QStringLiteral("日")}));
+        QCOMPARE(at(days, 0).value(QStringLiteral("fill")).toDouble(), 0.8);
+        QCOMPARE(at(days, 0).value(QStringLiteral("color")).value<QColor>(), moodMain(8));
+        QVERIFY(!at(days, 1).value(QStringLiteral("hasValue")).toBool());
+        QCOMPARE(at(days, 6).value(QStringLiteral("fill")).toDouble(), 0.5);
+        QCOMPARE(week.tags(), QStringList({QStringLiteral("睡眠 · 2")}));
+    }
+
+    void weekOfAnOldJournalIsEmpty()
+    {
+        Journal journal;
+        journal.add(QStringLiteral("2025-06-01"), 9, {QStringLiteral("p_work")}, QStringLiteral("好"));
+        AnalysisWeek &week = *journal.model().week();
+        QCOMPARE(week.mean(), u"–");
+        QCOMPARE(week.recordedDays(), 0);
+        for (const QVariant &day : week.days())
+            QVERIFY(!day.toMap().value(QStringLiteral("hasValue")).toBool());
+        QVERIFY(week.happiest().isEmpty());
+        QVERIFY(week.lowest().isEmpty());
+        QVERIFY(week.tags().isEmpty());
+    }
+
+    // Dates in store order; the happiest is the first among equals, the lowest the last, and a
+    // lowest day exists only with two week entries.
+    void happiestAndLowestDay_data()
+    {
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QList<int>>("scores");
+        QTest::addColumn<QString>("happiest");
+        QTest::addColumn<QString>("lowest");
+        QTest::newRow("one entry: no lowest")
+            << QStringList{QStringLiteral("2025-06-12")} << QList<int>{4}
+            << QStringLiteral("6月12日") << QString();
+        QTest::newRow("two equal: first, then the other")
+            << QStringList{QStringLiteral("2025-06-14"), QStringLiteral("2025-06-10")}
+            << QList<int>{7, 7} << QStringLiteral("6月14日") << QStringLiteral("6月10日");
+        QTest::newRow("ties at both ends")
+            << QStringList{QStringLiteral("2025-06-13"), QStringLiteral("2025-06-11"),
+                           QStringLiteral("2025-06-15"), QStringLiteral("2025-06-09")}
+            << QList<int>{3, 9, 9, 3} << QStringLiteral("6月11日") << QStringLiteral("6月9日");
+    }
+    void happiestAndLowestDay()
+    {
+        QFETCH(QStringList, dates);
+        QFETCH(QList<int>, scores);
+        QFETCH(QString, happiest);
+        QFETCH(QString, lowest);
+        Journal journal;
+        for (qsizetype i = 0; i < dates.size(); ++i)
+            journal.add(dates[i], scores[i], {}, QStringLiteral("note %1").arg(i));
+        AnalysisWeek &week = *journal.model().week();
+        QCOMPARE(week.happiest().value(QStringLiteral("date")).toString(), happiest);
+        QCOMPARE(week.lowest().value(QStringLiteral("date")).toString(), lowest);
+    }
+
+    // 6.25 and 6.75 are exact halves and go up; 127 / 20 lies just below 6.35.
+    void meansShowOneDecimal_data()
+    {
+        QTest::addColumn<QList<int>>("scores");
+        QTest::addColumn<QString>("mean");
+        QTest::newRow("6.25") << QList<int>{6, 6, 6, 7} << QStringLiteral("6.3");
+        QTest::newRow("6.75") << QList<int>{6, 7, 7, 7} << QStringLiteral("6.8");
+        QTest::newRow("whole") << QList<int>{4} << QStringLiteral("4.0");
+        QList<int> below;
+        for (int i = 0; i < 20; ++i)
+            below.append(i < 7 ? 7 : 6);
+        QTest::newRow("127 / 20") << below << QStringLiteral("6.3");
+    }
+    void meansShowOneDecimal()
+    {
+        QFETCH(QList<int>, scores);
+        QFETCH(QString, mean);
+        Journal journal("2025-06-30T12:00:00");
+        for (qsizetype i = 0; i < scores.size(); ++i)
+            journal.add(DateKeys::toKey(QDate(2025, 6, 30).addDays(-i)), scores[i]);
+        QCOMPARE(journal.model().month()->meanText(), QStringLiteral("均分 ") + mean);
+        if (scores.size() <= 7)
+            QCOMPARE(journal.model().week()->mean(), mean);
+    }
+
+    void deletedTagStillCountsAsTag()
+    {
+        Journal journal;
+        const Tag mine = journal.context.tags().addTag(QStringLiteral("猫"));
+        journal.add(QStringLiteral("2025-06-14"), 8, {mine.id, QStringLiteral("p_work")});
+        journal.add(QStringLiteral("2025-06-15"), 3, {mine.id});
+        AnalysisViewModel &model = journal.model();
+        QCOMPARE(model.week()->tags(),
+                 QStringList({QStringLiteral("猫 · 2"), QStringLiteral("工作 · 1")}));
+
+        QSignalSpy tags(model.week(), &AnalysisWeek::tagsChanged);
+        QSignalSpy pixels(model.year(), &AnalysisYear::pixelsChanged);
+        journal.context.tags().removeTag(mine.id);
+        QCOMPARE(model.week()->tags(),
+                 QStringList({QStringLiteral("标签 · 2"), QStringLiteral("工作 · 1")}));
+        QCOMPARE(model.month()->highTags(),
+                 QStringList({QStringLiteral("标签"), QStringLiteral("工作")}));
+        QCOMPARE(model.month()->lowTags(), QStringList({QStringLiteral("标签")}));
+        QCOMPARE(tags.count(), 1);
+        QCOMPARE(pixels.count(), 0); // untouched figures do not notify
+    }
+
+    // Leading blanks up to the 1st (weeks begin on Sunday), then one cell per day.
+    void calendarCells_data()
+    {
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<int>("blanks");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("June 2025 begins on a Sunday") << QByteArray("2025-06-15T09:30:00") << 0 << 30;
+        QTest::newRow("March 2025 begins on a Saturday") << QByteArray("2025-03-10T09:30:00") << 6 << 37;
+        QTest::newRow("February 2026: four full rows") << QByteArray("2026-02-10T09:30:00") << 0 << 28;
+        QTest::newRow("February 2024, leap") << QByteArray("2024-02-10T09:30:00") << 4 << 33;
+    }
+    void calendarCells()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(int, blanks);
+        QFETCH(int, cells);
+        Journal journal(now.constData());
+        const QDate today = journal.clock.today();
+        journal.add(DateKeys::toKey(QDate(today.year(), today.month(), 1)), 9);
+        const QVariantList list = journal.model().month()->cells();
+        QCOMPARE(list.size(), cells);
+        for (int i = 0; i < blanks; ++i)
+            QVERIFY(at(list, i).value(QStringLiteral("blank")).toBool());
+        const QVariantMap first = at(list, blanks);
+        QCOMPARE(first.value(QStringLiteral("day")).toString(), u"1");
+        QCOMPARE(first.value(QStringLiteral("fill")).value<QColor>(), moodMain(9));
+        QCOMPARE(first.value(QStringLiteral("ink")).value<QColor>(), QColor(Qt::white));
+        const QVariantMap second = at(list, blanks + 1);
+        QCOMPARE(second.value(QStringLiteral("day")).toString(), u"2");
+        QCOMPARE(second.value(QStringLiteral("fill")).value<QColor>(), ThemeColors().line);
+        QCOMPARE(second.value(QStringLiteral("ink")).value<QColor>(), ThemeColors().textMuted);
+    }
+
+    void monthWithoutEntriesInAnOlderJournal()
+    {
+        Journal journal;
+        journal.add(QStringLiteral("2025-05-31"), 9, {QStringLiteral("p_work")});
+        journal.add(QStringLiteral("2025-07-01"), 1, {QStringLiteral("p_work")});
+        AnalysisMonth &month = *journal.model().month();
+        QCOMPARE(month.caption(), u"2025年6月 · 情绪日历");
+        QCOMPARE(month.meanText(), u"均分 –");
+        for (const QVariant &cell : month.cells())
+            QCOMPARE(cell.toMap().value(QStringLiteral("fill")).value<QColor>(), ThemeColors().line);
+        QVERIFY(month.highTags().isEmpty());
+        QVERIFY(month.lowTags().isEmpty());
+        const QVariantList columns = month.distribution();
+        QCOMPARE(columns.size(), 10);
+        for (const QVariant &column : columns)
+            QCOMPARE(column.toMap().value(QStringLiteral("fill")).toDouble(), 0.0);
+    }
+
+    // Good days (≥ 7) and bad days (≤ 4) of this month only; 5 and 6 count in neither.
+    void monthDistributionAndAssociations()
+    {
+        Journal journal;
+        const QString work = QStringLiteral("p_work");
+        const QString sleep = QStringLiteral("p_sleep");
+        const QString sport = QStringLiteral("p_sport");
+        journal.add(QStringLiteral("2025-06-01"), 8, {work, sport});
+        journal.add(QStringLiteral("2025-06-02"), 8, {sport});
+        journal.add(QStringLiteral("2025-06-03"), 3, {work, sleep});
+        journal.add(QStringLiteral("2025-06-04"), 5, {QStringLiteral("p_food")});
+        journal.add(QStringLiteral("2025-06-05"), 6, {QStringLiteral("p_food")});
+        journal.add(QStringLiteral("2025-05-30"), 2, {QStringLiteral("p_stress")});
+        AnalysisMonth &month = *journal.model().month();
+        QCOMPARE(month.highTags(), QStringList({QStringLiteral("运动"), QStringLiteral("工作")}));
+        QCOMPARE(month.lowTags(), QStringList({QStringLiteral("工作"), QStringLiteral("睡眠")}));
+
+        const QVariantList columns = month.distribution();
+        QCOMPARE(at(columns, 7).value(QStringLiteral("fill")).toDouble(), 1.0); // score 8, the peak
+        QCOMPARE(at(columns, 2).value(QStringLiteral("fill")).toDouble(), 0.5);
+        QCOMPARE(at(columns, 1).value(QStringLiteral("fill")).toDouble(), 0.0); // May's 2 is out
+        QCOMPARE(at(columns, 9).value(QStringLiteral("label")).toString(), u"10");
+        QCOMPARE(at(columns, 0).value(QStringLiteral("color")).value<QColor>(), moodMain(1));
+    }
+
+    // A monthly mean takes the colour of its rounded value, halves up.
+    void monthlyMeans()
+    {
+        Journal journal;
+        journal.add(QStringLiteral("2025-03-01"), 6);
+        journal.add(QStringLiteral("2025-03-02"), 7);
+        journal.add(QStringLiteral("2025-04-01"), 6);
+        journal.add(QStringLiteral("2024-05-01"), 10);
+        const QVariantList months = journal.model().year()->months();
+        QCOMPARE(months.size(), 12);
+        QCOMPARE(at(months, 2).value(QStringLiteral("fill")).toDouble(), 0.65);
+        QCOMPARE(at(months, 2).value(QStringLiteral("color")).value<QColor>(), moodMain(7));
+        QVERIFY(moodMain(7) != moodMain(6));
+        QCOMPARE(at(months, 3).value(QStringLiteral("color")).value<QColor>(), moodMain(6));
+        QVERIFY(!at(months, 4).value(QStringLiteral("hasValue")).toBool()); // last year's May
+        QCOMPARE(at(months, 11).value(QStringLiteral("label")).toString(), u"12");
+    }
+
+    // The header counts the whole year; five rows show, newest first.
+    void highlightsAndLows()
+    {
+        Journal journal;
+        for (int day = 1; day <= 7; ++day)
+            journal.add(QStringLiteral("2025-01-0%1").arg(day), day % 2 ? 9 : 10);
+        journal.add(QStringLiteral("2024-12-31"), 10);
+        journal.add(QStringLiteral("2024-12-30"), 1);
+        journal.add(QStringLiteral("2025-02-01"), 3);
+        AnalysisYear &year = *journal.model().year();
+        QCOMPARE(year.highlightsTitle(), u"高光时刻 (7)");
+        const QVariantList rows = year.highlights();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(at(rows, 0).value(QStringLiteral("date")).toString(), u"1月7日");
+        QCOMPARE(at(rows, 4).value(QStringLiteral("date")).toString(), u"1月3日");
+        QCOMPARE(at(rows, 0).value(QStringLiteral("score")).toInt(), 9);
+        QCOMPARE(year.lowsTitle(), u"低谷时刻 (0)");
+        QVERIFY(year.lows().isEmpty());
+        QCOMPARE(year.pixelsCaption(), u"2025 · Year in Pixels");
+    }
+
+    // Past a month's end nothing, a day without an entry none, else the score.
+    void yearPixels()
+    {
+        Journal journal;
+        journal.add(QStringLiteral("2025-02-28"), 4);
+        journal.add(QStringLiteral("2025-12-31"), 10);
+        const QList<int> pixels = journal.model().year()->pixels();
+        QCOMPARE(pixels.size(), 12 * 31);
+        const auto pixel = [&](int month, int day) { return pixels[(month - 1) * 31 + day - 1]; };
+        QCOMPARE(pixel(2, 28), 4);
+        QCOMPARE(pixel(2, 27), YearPixels::kNone);
+        QCOMPARE(pixel(2, 29), YearPixels::kAbsent);
+        QCOMPARE(pixel(2, 31), YearPixels::kAbsent);
+        QCOMPARE(pixel(4, 30), YearPixels::kNone);
+        QCOMPARE(pixel(4, 31), YearPixels::kAbsent);
+        QCOMPARE(pixel(12, 31), 10);
+    }
+
+    // A save, a deletion and a new day all show at the next redraw.
+    void followsTheStoresAndTheClock()
+    {
+        Journal journal;
+        journal.add(QStringLiteral("2025-06-15"), 4);
+        AnalysisViewModel &model = journal.model();
+        QSignalSpy mean(model.week(), &AnalysisWeek::meanChanged);
+        journal.add(QStringLiteral("2025-06-14"), 8);
+        QCOMPARE(model.week()->mean(), u"6.0");
+        journal.context.mood().remove(QStringLiteral("2025-06-15"));
+        QCOMPARE(model.week()->mean(), u"8.0");
+        QCOMPARE(mean.count(), 2);
+
+        journal.clock.setLocal(QStringLiteral("2025-07-01T08:00:00"));
+        model.setPeriod(QStringLiteral("year"));
+        QCOMPARE(model.month()->caption(), u"2025年7月 · 情绪日历");
+        QCOMPARE(model.week()->recordedDays(), 0);
+    }
+};
+
+QTEST_MAIN(TestAnalysisViewModel)
+#include "tst_analysisviewmodel.moc"

@@ -1,0 +1,110 @@
+#include "Router.h"
+#include "StoreSingletons.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
+#include "support/MemoryStorage.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QTest>
+
+namespace {
+
+struct Context
+{
+    Context() { StoreSingletons::setContext(&context); }
+    ~Context() { StoreSingletons::setContext(nullptr); }
+
+    void add(const QString &date, int score, const QStringList &tags = {})
+    {
+        context.mood().upsert({date, score, {}, tags});
+    }
+
+    MemoryStorage storage;
+    FixedClock clock = clockAt("2025-06-15T09:30:00");
+    SeededRandom random{3};
+    AppContext context{storage, clock, random};
+};
+
+QString textOf(QQuickItem *root, const char *objectName)
+{
+    QQuickItem *item = QmlHarness::findVisible(root, QString::fromLatin1(objectName));
+    return item ? item->property("text").toString() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+// The report in the real frame: the empty year, the cards in order as the journal fills, and
+// the close control.
+class TestReportScreen : public QObject
+{
+    Q_OBJECT
+
+    static qreal topOf(QQuickItem *root, const char *objectName)
+    {
+        QQuickItem *item = QmlHarness::findVisible(root, QString::fromLatin1(objectName));
+        return item ? item->mapToScene(QPointF()).y() : -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void emptyThenCardsInOrderThenClose()
+    {
+        Context run;
+        run.add(QStringLiteral("2024-12-31"), 9);
+        QmlHarness harness;
+        QQuickItem *root = harness.load(R"(
+            import QtQuick
+            import Aurelo
+            Item {
+                width: 430; height: 920
+                property alias router: router
+                Router { id: router }
+                AppFrame { anchors.fill: parent; router: router }
+            })");
+        QVERIFY(root);
+        auto *router = root->property("router").value<Router *>();
+        router->push(QStringLiteral("/report"));
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("reportScreen"))));
+        QCOMPARE(textOf(screen, "reportEmptyTitle"), u"2025 年还没有记录");
+        QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("reportScroll")));
+
+        // Entries without tags: no tags card, the others keep their order.
+        run.add(QStringLiteral("2025-02-01"), 6);
+        run.add(QStringLiteral("2025-03-01"), 7);
+        QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("reportEmpty")));
+        QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("reportScroll")));
+        QCOMPARE(textOf(screen, "reportYear"), u"2025");
+        QCOMPARE(textOf(screen, "reportDaysFigure"), u"2");
+        QCOMPARE(textOf(screen, "reportMeanFigure"), u"6.5");
+        QCOMPARE(textOf(screen, "reportMeanClosing"), u"不错");
+        QCOMPARE(textOf(screen, "reportBestMonthFigure"), u"3");
+        QCOMPARE(textOf(screen, "reportBestMonthClosing"), u"那个月平均 7.0 分");
+        QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("reportTags")));
+        // Positions settle at the next layout pass.
+        QTRY_VERIFY(topOf(screen, "reportDays") < topOf(screen, "reportMean"));
+        QVERIFY(topOf(screen, "reportMean") < topOf(screen, "reportWarmest"));
+        QVERIFY(topOf(screen, "reportWarmest") < topOf(screen, "reportBestMonth"));
+        QCOMPARE(QmlHarness::findVisible(screen, QStringLiteral("reportMascot"))
+                     ->property("mood").toString(), u"good");
+
+        // A tagged entry brings the tags card in between.
+        run.add(QStringLiteral("2025-03-02"), 8, {QStringLiteral("p_work")});
+        QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("reportTags")));
+        QTRY_VERIFY(topOf(screen, "reportMean") < topOf(screen, "reportTags"));
+        QVERIFY(topOf(screen, "reportTags") < topOf(screen, "reportWarmest"));
+        QCOMPARE(textOf(screen, "dayRowDate"), u"3月2日");
+
+        QQuickItem *close = QmlHarness::findVisible(screen, QStringLiteral("reportClose"));
+        QVERIFY(close);
+        // Presses a little outside the glyph still count.
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          close->mapToScene(QPointF(close->width() + 6, -6)).toPoint());
+        QCOMPARE(router->depth(), 1);
+    }
+};
+
+QTEST_MAIN(TestReportScreen)
+#include "tst_reportscreen.moc"
