@@ -23,6 +23,13 @@ public:
 
     // The entries in map order: the journal's entry list.
     [[nodiscard]] std::span<const MoodEntry> entries() const { return m_entries; }
+    // Each entry whose key is a date, latest key first, read off the date index without sorting.
+    // Entries under keys of another shape are left out.
+    template <typename Visit> void forEachLatestFirst(Visit &&visit) const
+    {
+        for (auto slot = m_index.rbegin(); slot != m_index.rend(); ++slot)
+            visit(m_entries[size_t(slot->second)]);
+    }
     [[nodiscard]] QString keyAt(qsizetype i) const;
 
     // Puts `entry` under `key`; the key is almost always the entry's own date.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "journal/MoodEntry.h"
+
+#include <QAbstractListModel>
+#include <QtQmlIntegration>
+
+#include <vector>
+
+class MoodStore;
+
+// The history list: one row per journal entry, latest day first, following every change of the
+// mood store. Rows hold shared copies of the entries and read their texts only when a view asks,
+// so a journal of years costs a copy of its entries and the rows on view their notes.
+class HistoryListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by HistoryViewModel")
+
+public:
+    enum Role {
+        EntryIdRole = Qt::UserRole + 1,
+        EntryDateRole,
+        DateLineRole, // 6月3日 · 周二
+        LabelRole,
+        NoteRole,
+        ScoreRole,
+        ScoreColorRole, // the main colour of the score's band
+    };
+
+    explicit HistoryListModel(MoodStore &store, QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    // Re-reads the store. One saved or deleted day changes one row; anything larger resets.
+    void reload();
+
+private:
+    MoodStore &m_store;
+    std::vector<MoodEntry> m_rows;
+};

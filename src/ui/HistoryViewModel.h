@@ -1,0 +1,67 @@
+#pragma once
+
+#include "HistoryListModel.h"
+
+#include <QObject>
+#include <QtQmlIntegration>
+
+class AppContext;
+class MoodStore;
+
+// The history tab: every recorded day, latest first, and deleting a day after a confirmation.
+// It reads and deletes only; days are recorded elsewhere.
+class HistoryViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(HistoryListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(bool empty READ isEmpty NOTIFY emptyChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString hint READ hint CONSTANT)
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
+    // Names the day that requestDelete() picked.
+    Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY pendingChanged)
+    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
+    Q_PROPERTY(QString deleteLabel READ deleteLabel CONSTANT)
+    Q_PROPERTY(int holdInterval READ holdInterval CONSTANT)
+
+public:
+    // How long a row is held down before it offers to delete its day.
+    static constexpr int holdMsecs = 400;
+
+    explicit HistoryViewModel(QObject *parent = nullptr);
+    explicit HistoryViewModel(AppContext &context, QObject *parent = nullptr);
+
+    [[nodiscard]] HistoryListModel *rows() { return &m_rows; }
+    [[nodiscard]] bool isEmpty() const { return m_empty; }
+    [[nodiscard]] static QString title();
+    [[nodiscard]] static QString hint();
+    [[nodiscard]] static QString emptyText();
+    [[nodiscard]] static QString deleteTitle();
+    [[nodiscard]] QString deleteMessage() const;
+    [[nodiscard]] static QString cancelLabel();
+    [[nodiscard]] static QString deleteLabel();
+    [[nodiscard]] QString pendingDate() const { return m_pendingDate; }
+    [[nodiscard]] static int holdInterval() { return holdMsecs; }
+
+    // A row was held: remembers its day until the confirmation is answered.
+    Q_INVOKABLE void requestDelete(const QString &entryDate);
+    // "删除": the day's entry goes, and its date is queued as deleted for the next sync.
+    Q_INVOKABLE void confirmDelete();
+    // "取消": nothing changes.
+    Q_INVOKABLE void cancelDelete();
+
+Q_SIGNALS:
+    void emptyChanged();
+    void pendingChanged();
+
+private:
+    void updateEmpty();
+    void setPendingDate(const QString &date);
+
+    MoodStore &m_mood;
+    HistoryListModel m_rows;
+    bool m_empty = true;
+    QString m_pendingDate;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQmlIntegration>
+
+class AppContext;
+class TagStore;
+
+// The tags screen: naming a new custom tag, the custom tags with their deletion after a
+// confirmation, and the presets for reference. It changes nothing but the tag store.
+class TagsViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The new tag's name as typed.
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
+    // Each an object with id and name, oldest first.
+    Q_PROPERTY(QVariantList customTags READ customTags NOTIFY customTagsChanged)
+    Q_PROPERTY(QString customTitle READ customTitle NOTIFY customTagsChanged)
+    Q_PROPERTY(QStringList presetNames READ presetNames CONSTANT)
+    Q_PROPERTY(QString presetTitle READ presetTitle CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString newTitle READ newTitle CONSTANT)
+    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(QString addLabel READ addLabel CONSTANT)
+    Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
+    // Names the tag that requestDelete() picked.
+    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY pendingChanged)
+    Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT)
+    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
+    Q_PROPERTY(QString deleteLabel READ deleteLabel CONSTANT)
+
+public:
+    explicit TagsViewModel(QObject *parent = nullptr);
+    explicit TagsViewModel(AppContext &context, QObject *parent = nullptr);
+
+    [[nodiscard]] QString name() const { return m_name; }
+    void setName(const QString &name);
+    [[nodiscard]] static int maxNameLength();
+    [[nodiscard]] QVariantList customTags() const { return m_customTags; }
+    [[nodiscard]] QString customTitle() const;
+    [[nodiscard]] static QStringList presetNames();
+    [[nodiscard]] static QString presetTitle();
+    [[nodiscard]] static QString title();
+    [[nodiscard]] static QString newTitle();
+    [[nodiscard]] static QString placeholder();
+    [[nodiscard]] static QString addLabel();
+    [[nodiscard]] static QString emptyHint();
+    [[nodiscard]] QString deleteTitle() const;
+    [[nodiscard]] static QString deleteMessage();
+    [[nodiscard]] static QString cancelLabel();
+    [[nodiscard]] static QString deleteLabel();
+
+    // "添加" or Enter: a name that is not blank once trimmed becomes a tag and the input empties;
+    // a blank one leaves the input as typed.
+    Q_INVOKABLE void confirm();
+    // A trash button was pressed: remembers the tag until the confirmation is answered.
+    Q_INVOKABLE void requestDelete(const QString &id);
+    // "删除": the tag goes; entries that carry it keep its id.
+    Q_INVOKABLE void confirmDelete();
+    // "取消": nothing changes.
+    Q_INVOKABLE void cancelDelete();
+
+Q_SIGNALS:
+    void nameChanged();
+    void customTagsChanged();
+    void pendingChanged();
+
+private:
+    void readTags();
+    void setPending(const QString &id, const QString &name);
+
+    TagStore &m_tags;
+    QString m_name;
+    QVariantList m_customTags;
+    QString m_pendingId;
+    QString m_pendingName;
+};

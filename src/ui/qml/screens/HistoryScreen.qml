@@ -1,0 +1,179 @@
+// Not bound: made by the tab frame's loader.
+import QtQuick
+import Aurelo
+
+// Every recorded day, latest first. Holding a row offers to delete its day; a click does nothing.
+Rectangle {
+    id: screen
+    objectName: "historyScreen"
+
+    required property Router router
+    required property string route
+
+    color: Theme.colors.bg
+
+    HistoryViewModel {
+        id: viewModel
+    }
+
+    AppText {
+        id: title
+        x: Theme.spacing.lg
+        y: Theme.spacing.lg
+        text: viewModel.title
+        color: Theme.colors.text
+        font.pixelSize: Theme.fontSize.title
+        font.weight: 800
+    }
+
+    Column {
+        objectName: "historyEmpty"
+        visible: viewModel.empty
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: title.y + title.height + Theme.spacing.lg + 2 * Theme.spacing.xxl
+        spacing: Theme.spacing.md
+
+        SunMascot {
+            anchors.horizontalCenter: parent.horizontalCenter
+            size: 84
+            mood: "calm"
+        }
+        AppText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: viewModel.emptyText
+            color: Theme.colors.textMuted
+            font.pixelSize: Theme.fontSize.body
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "historyList"
+        visible: !viewModel.empty
+        anchors.top: title.bottom
+        anchors.topMargin: Theme.spacing.lg
+        anchors.bottom: parent.bottom
+        x: Theme.spacing.lg
+        width: parent.width - 2 * Theme.spacing.lg
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        bottomMargin: Theme.spacing.xxl
+        model: viewModel.rows
+
+        header: Item {
+            width: list.width
+            height: hintText.height + Theme.spacing.sm
+
+            AppText {
+                id: hintText
+                objectName: "historyHint"
+                text: viewModel.hint
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.caption
+            }
+        }
+
+        delegate: Item {
+            id: row
+
+            required property int index
+            required property string entryId
+            required property string entryDate
+            required property string dateLine
+            required property string label
+            required property string note
+            required property int score
+            required property color scoreColor
+
+            objectName: "historyRow-" + row.entryDate
+            width: list.width
+            height: content.height + 2 * Theme.spacing.md
+            Accessible.role: Accessible.ListItem
+            Accessible.name: row.dateLine + " " + row.label
+
+            Row {
+                id: content
+                y: Theme.spacing.md
+                width: parent.width
+                spacing: Theme.spacing.lg
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 40
+                    height: 40
+                    radius: 20
+                    color: row.scoreColor
+
+                    AppText {
+                        anchors.centerIn: parent
+                        text: row.score
+                        color: "#fff"
+                        font.pixelSize: Theme.fontSize.body
+                        font.weight: 800
+                    }
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 40 - Theme.spacing.lg
+                    spacing: 2
+
+                    AppText {
+                        width: parent.width
+                        text: row.dateLine
+                        elide: Text.ElideRight
+                        wrapMode: Text.NoWrap
+                        color: Theme.colors.textMuted
+                        font.pixelSize: Theme.fontSize.caption
+                    }
+                    AppText {
+                        width: parent.width
+                        text: row.label
+                        elide: Text.ElideRight
+                        wrapMode: Text.NoWrap
+                        color: Theme.colors.text
+                        font.pixelSize: Theme.fontSize.body
+                        font.weight: 600
+                    }
+                    AppText {
+                        objectName: "historyNote-" + row.entryDate
+                        visible: row.note.length > 0
+                        width: parent.width
+                        text: row.note
+                        lines: 1
+                        color: Theme.colors.textMuted
+                        font.pixelSize: Theme.fontSize.caption
+                    }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.colors.line
+            }
+            MouseArea {
+                objectName: "historyRowPress-" + row.entryDate
+                anchors.fill: parent
+                pressAndHoldInterval: viewModel.holdInterval
+                onPressAndHold: {
+                    viewModel.requestDelete(row.entryDate);
+                    deleteDialog.open();
+                }
+            }
+        }
+    }
+
+    AppDialog {
+        id: deleteDialog
+        title: viewModel.deleteTitle
+        message: viewModel.deleteMessage
+        buttons: [{ text: viewModel.cancelLabel, role: "cancel" },
+                  { text: viewModel.deleteLabel, role: "destructive" }]
+        onChosen: index => {
+            if (index === 1)
+                viewModel.confirmDelete();
+            else
+                viewModel.cancelDelete();
+        }
+    }
+}

@@ -1,0 +1,220 @@
+#include "Router.h"
+#include "StoreSingletons.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
+#include "support/MemoryStorage.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kLongNote = QStringLiteral(
+    "今天开会拖了很久，回家路上听了一会儿雨声，心情慢慢平静下来。晚上和朋友打了很久的电话，"
+    "聊到小时候的事情，笑了好几次。");
+
+} // namespace
+
+// The history tab in the real frame: the days latest first, and deleting one by holding its row.
+class TestHistoryScreen : public QObject
+{
+    Q_OBJECT
+
+    struct Screen
+    {
+        Screen()
+        {
+            StoreSingletons::setContext(&context);
+            if (!QTest::qWaitFor([&] { return context.mood().hasHydrated(); }))
+                qFatal("journal did not load");
+        }
+        ~Screen() { StoreSingletons::setContext(nullptr); }
+
+        // Opens the history tab of a fresh frame.
+        bool open()
+        {
+            root = harness.load(R"(
+                import QtQuick
+                import Aurelo
+                Item {
+                    width: 430; height: 920
+                    Router { id: router }
+                    AppFrame { anchors.fill: parent; router: router }
+                })");
+            if (!root)
+                return false;
+            QQuickItem *tab = QmlHarness::findVisible(root, QStringLiteral("tabButton-history"));
+            if (!tab)
+                return false;
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre(tab));
+            return QTest::qWaitFor([&] { return item("historyScreen") != nullptr; });
+        }
+
+        QQuickItem *item(const char *name) const
+        {
+            return QmlHarness::findVisible(root, QString::fromLatin1(name));
+        }
+        QQuickItem *row(const QString &date) const
+        {
+            return QmlHarness::findVisible(root, u"historyRow-" + date);
+        }
+        static QPoint centre(QQuickItem *item)
+        {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        }
+        QQuickItem *dialogButton(int index) const
+        {
+            QQuickItem *button = harness.find(QStringLiteral("appDialogButton-%1").arg(index));
+            return button && button->isVisible() ? button : nullptr;
+        }
+        bool dialogOpen() const { return dialogButton(1) != nullptr; }
+        // Holds the row down until the dialog opens, then lets go.
+        bool hold(const QString &date)
+        {
+            QQuickItem *target = row(date);
+            if (!target)
+                return false;
+            const QPoint at = centre(target);
+            QTest::mousePress(&harness.window(), Qt::LeftButton, {}, at);
+            const bool opened = QTest::qWaitFor([&] { return dialogOpen(); });
+            QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, at);
+            return opened;
+        }
+        void choose(int index)
+        {
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre(dialogButton(index)));
+        }
+
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-06-15T09:30:00");
+        SeededRandom random{1};
+        AppContext context{storage, clock, random};
+        QmlHarness harness;
+        QQuickItem *root = nullptr;
+    };
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void listsTheDaysLatestFirst()
+    {
+        Screen screen;
+        screen.context.mood().upsert({QStringLiteral("2025-06-13"), 7, kLongNote, {}});
+        screen.context.mood().upsert({QStringLiteral("2025-06-15"), 9, QStringLiteral("很棒"), {}});
+        // Recorded last, listed at its date's place.
+        screen.context.mood().upsert({QStringLiteral("2025-06-01"), 3, {}, {}});
+        QVERIFY(screen.open());
+
+        QQuickItem *hint = screen.item("historyHint");
+        QVERIFY(hint);
+        QCOMPARE(hint->property("text").toString(), QStringLiteral("长按某天可删除"));
+        QVERIFY(!screen.item("historyEmpty"));
+        const QStringList order = {QStringLiteral("2025-06-15"), QStringLiteral("2025-06-13"),
+                                   QStringLiteral("2025-06-01")};
+        qreal previous = hint->mapToScene(QPointF()).y();
+        for (const QString &date : order) {
+            QQuickItem *row = screen.row(date);
+            QVERIFY2(row, qPrintable(date));
+            const qreal y = row->mapToScene(QPointF()).y();
+            QVERIFY(y > previous);
+            previous = y;
+        }
+
+        // An empty note leaves two lines; a long one shows one line cut with an ellipsis.
+        QVERIFY(!screen.item("historyNote-2025-06-01"));
+        QQuickItem *longNote = screen.item("historyNote-2025-06-13");
+        QVERIFY(longNote);
+        QCOMPARE(longNote->property("lineCount").toInt(), 1);
+        QVERIFY(longNote->property("truncated").toBool());
+        QQuickItem *shortNote = screen.item("historyNote-2025-06-15");
+        QVERIFY(shortNote);
+        QVERIFY(!shortNote->property("truncated").toBool());
+        QVERIFY(screen.row(order[0])->height() > screen.row(order[2])->height());
+    }
+
+    void holdingARowDeletesItsDayAfterTheConfirmation()
+    {
+        Screen screen;
+        screen.context.mood().upsert({QStringLiteral("2025-06-03"), 6, {}, {}});
+        screen.context.mood().upsert({QStringLiteral("2025-06-14"), 8, {}, {}});
+        QVERIFY(screen.open());
+        QQuickItem *press = screen.item("historyRowPress-2025-06-03");
+        QVERIFY(press);
+        QCOMPARE(press->property("pressAndHoldInterval").toInt(), 400);
+
+        QVERIFY(screen.hold(QStringLiteral("2025-06-03")));
+        QCOMPARE(screen.harness.find(QStringLiteral("appDialogTitle"))->property("text").toString(),
+                 QStringLiteral("删除这天的记录？"));
+        QCOMPARE(
+            screen.harness.find(QStringLiteral("appDialogMessage"))->property("text").toString(),
+            QStringLiteral("6月3日 的心情记录将被删除，不可恢复。"));
+        QCOMPARE(screen.dialogButton(0)->property("role").toString(), QStringLiteral("cancel"));
+        QCOMPARE(screen.dialogButton(1)->property("role").toString(),
+                 QStringLiteral("destructive"));
+
+        screen.choose(1);
+        QTRY_VERIFY(!screen.row(QStringLiteral("2025-06-03")));
+        QVERIFY(!screen.context.mood().getByDate(QStringLiteral("2025-06-03")));
+        QCOMPARE(screen.context.mood().deletedDates(), QStringList{QStringLiteral("2025-06-03")});
+        QVERIFY(screen.row(QStringLiteral("2025-06-14")));
+        QVERIFY(!screen.item("historyEmpty"));
+
+        // The last one gone, the empty state takes the list's place.
+        QVERIFY(screen.hold(QStringLiteral("2025-06-14")));
+        screen.choose(1);
+        QTRY_VERIFY(screen.item("historyEmpty"));
+        QVERIFY(!screen.item("historyHint"));
+        QVERIFY(!screen.item("historyList"));
+        QVERIFY(screen.context.mood().entries().isEmpty());
+    }
+
+    void cancelAndShortPressesChangeNothing()
+    {
+        Screen screen;
+        screen.context.mood().upsert({QStringLiteral("2025-06-03"), 6, {}, {}});
+        QVERIFY(screen.open());
+        const qsizetype writes = screen.storage.writes.size();
+
+        QVERIFY(screen.hold(QStringLiteral("2025-06-03")));
+        screen.choose(0);
+        QTRY_VERIFY(!screen.dialogOpen());
+        QVERIFY(screen.row(QStringLiteral("2025-06-03")));
+
+        const QPoint at = Screen::centre(screen.row(QStringLiteral("2025-06-03")));
+        QTest::mouseClick(&screen.harness.window(), Qt::LeftButton, {}, at);
+        QTest::mousePress(&screen.harness.window(), Qt::LeftButton, {}, at);
+        QTest::qWait(150);
+        QTest::mouseRelease(&screen.harness.window(), Qt::LeftButton, {}, at);
+        QTest::qWait(500); // past the hold time: a released press must not open it late
+        QVERIFY(!screen.dialogOpen());
+
+        QVERIFY(screen.row(QStringLiteral("2025-06-03")));
+        QVERIFY(screen.context.mood().deletedDates().isEmpty());
+        QCOMPARE(screen.storage.writes.size(), writes);
+    }
+
+    void emptyJournalShowsTheMascotOnly()
+    {
+        Screen screen;
+        QVERIFY(screen.open());
+        QQuickItem *empty = screen.item("historyEmpty");
+        QVERIFY(empty);
+        QVERIFY(!screen.item("historyHint"));
+        QVERIFY(!screen.item("historyList"));
+        bool saysIt = false;
+        for (QQuickItem *child : empty->childItems())
+            saysIt = saysIt || child->property("text").toString() == u"还没有记录，从今天开始吧";
+        QVERIFY(saysIt);
+
+        // A day saved elsewhere shows at once.
+        screen.context.mood().upsert({QStringLiteral("2025-06-15"), 7, {}, {}});
+        QTRY_VERIFY(screen.row(QStringLiteral("2025-06-15")));
+        QVERIFY(!screen.item("historyEmpty"));
+    }
+};
+
+QTEST_MAIN(TestHistoryScreen)
+#include "tst_historyscreen.moc"
