@@ -1,5 +1,7 @@
 #include "TagPickerModel.h"
 
+#include "journal/TrimmedText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@ TagPickerModel::TagPickerModel(QObject *parent)
 
 QString TagPickerModel::trimmedName(const QString &name)
 {
-    return name.trimmed();
+    return trimmedText(name);
 }
 
 qreal TagPickerModel::chipWidth(qreal rowWidth, qreal gap)

@@ -1,6 +1,7 @@
 #include "Router.h"
+#include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/TestSetup.h"
+#include "support/QmlStores.h"
 
 #include <QTest>
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
 
     void showsTheVersionAndGoesBackToTheProfileTab()
     {
+        JournalContext journal;
+        QmlStores stores(journal.context);
         QmlHarness harness;
         QQuickItem *root = harness.load(R"(
             import QtQuick

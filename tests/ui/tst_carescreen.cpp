@@ -1,6 +1,7 @@
 #include "Router.h"
+#include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/TestSetup.h"
+#include "support/QmlStores.h"
 
 #include <QTest>
 
@@ -14,6 +15,8 @@ private Q_SLOTS:
 
     void suggestionsThenBackToAFreshToday()
     {
+        JournalContext journal;
+        QmlStores stores(journal.context);
         QmlHarness harness;
         QQuickItem *root = harness.load(R"(
             import QtQuick
@@ -54,7 +57,7 @@ private Q_SLOTS:
 
         QCOMPARE(router->depth(), 2);
         QVERIFY(router->index(1).data(Router::IsTabsRole).toBool());
-        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("placeholder-index")));
+        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("careScreen")));
     }
 };

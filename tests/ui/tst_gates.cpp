@@ -92,7 +92,7 @@ class TestGates : public QObject
             const QQuickItem *found = item(name);
             return found && found->isVisible();
         }
-        bool showsFrame() const { return shows(QStringLiteral("placeholder-index")); }
+        bool showsFrame() const { return shows(QStringLiteral("todayScreen")); }
         bool showsPages() const { return shows(QStringLiteral("onboardingPages")); }
         bool locked() const { return shows(QStringLiteral("lockOverlay")); }
         bool attemptRunning() const { return root->findChild<LockGateModel *>()->attemptRunning(); }
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(run.appLock.calls, 1);
         QCOMPARE(run.appLock.lastPrompt, QStringLiteral("验证身份以解锁Aurelo"));
         // The content is there underneath, keeping its state.
-        QVERIFY(run.item(QStringLiteral("placeholder-index")));
+        QVERIFY(run.item(QStringLiteral("todayScreen")));
 
         Q_EMIT run.appLock.answered(true);
         QTRY_VERIFY(!run.locked());

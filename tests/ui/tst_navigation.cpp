@@ -1,6 +1,7 @@
 #include "Router.h"
+#include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/TestSetup.h"
+#include "support/QmlStores.h"
 
 #include <QTest>
 
@@ -15,6 +16,8 @@ private Q_SLOTS:
 
     void tabsAndStack()
     {
+        JournalContext journal;
+        QmlStores stores(journal.context);
         QmlHarness harness;
         QQuickItem *root = harness.load(R"(
             import QtQuick
@@ -29,7 +32,7 @@ private Q_SLOTS:
         auto *router = root->property("router").value<Router *>();
         QVERIFY(router);
 
-        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("placeholder-index")));
+        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
         QVERIFY(!QmlHarness::findItem(root, QStringLiteral("placeholder-history")));
 
         QQuickItem *historyButton = QmlHarness::findItem(root, QStringLiteral("tabButton-history"));
@@ -39,12 +42,12 @@ private Q_SLOTS:
                               .toPoint());
         QQuickItem *history = QmlHarness::findVisible(root, QStringLiteral("placeholder-history"));
         QVERIFY(history);
-        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("placeholder-index")));
+        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
 
         QQuickItem *todayButton = QmlHarness::findVisible(root, QStringLiteral("tabButton-index"));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                           todayButton->mapToScene(QPointF(todayButton->width() / 2, 40)).toPoint());
-        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("placeholder-index")));
+        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
         // The history tab is kept, not made anew.
         QCOMPARE(QmlHarness::findItem(root, QStringLiteral("placeholder-history")), history);
 
@@ -61,7 +64,7 @@ private Q_SLOTS:
         // The fresh frame shows the today tab and has made no other tab yet.
         QQuickItem *top = QmlHarness::findVisible(root, QStringLiteral("screen-(tabs)"));
         QVERIFY(top);
-        QVERIFY(QmlHarness::findItem(top, QStringLiteral("placeholder-index")));
+        QVERIFY(QmlHarness::findItem(top, QStringLiteral("todayScreen")));
         QVERIFY(!QmlHarness::findItem(top, QStringLiteral("placeholder-history")));
     }
 };

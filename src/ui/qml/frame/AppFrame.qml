@@ -13,8 +13,8 @@ Item {
     readonly property var screens: ({
         "about": "../screens/AboutScreen.qml",
         "report": "../screens/ReportScreen.qml",
-        "care": "../screens/CareScreen.qml",
-        "tags": "../screens/TagsScreen.qml"
+        "record": "../screens/RecordScreen.qml",
+        "care": "../screens/CareScreen.qml"
     })
 
     Repeater {

@@ -13,7 +13,7 @@ Item {
     // The tab screens built so far; the others show a placeholder.
     readonly property var screens: ({
         "analysis": "../screens/AnalysisScreen.qml",
-        "history": "../screens/HistoryScreen.qml",
+        "index": "../screens/TodayScreen.qml",
     })
 
     Item {

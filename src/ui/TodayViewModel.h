@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QtQmlIntegration>
+
+class AppContext;
+
+// The home tab: the greeting, whether today is recorded, the streak, the week's mean and the
+// next milestone. It changes no store; it reads the journal again whenever the journal changes
+// (a save, a deletion, a sync, demonstration data) and when asked to, as the tab shows again.
+class TodayViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
+    Q_PROPERTY(QString question READ question CONSTANT)
+    // "Pibo已经陪你 N 天啦", or empty while there is no streak.
+    Q_PROPERTY(QString companionLine READ companionLine NOTIFY changed)
+    Q_PROPERTY(QString mascotMood READ mascotMood NOTIFY changed)
+    Q_PROPERTY(QColor mascotColor READ mascotColor NOTIFY changed)
+
+    Q_PROPERTY(bool recorded READ recorded NOTIFY changed)
+    // Today's score, 0 while today is unrecorded.
+    Q_PROPERTY(int score READ score NOTIFY changed)
+    Q_PROPERTY(QString scoreLabel READ scoreLabel NOTIFY changed)
+    Q_PROPERTY(QColor scoreColor READ scoreColor NOTIFY changed)
+    // The quote of the day between corner brackets.
+    Q_PROPERTY(QString quote READ quote NOTIFY changed)
+    Q_PROPERTY(QString note READ note NOTIFY changed)
+
+    Q_PROPERTY(int streak READ streak NOTIFY changed)
+    // The mean of the last seven days with one decimal, or "–".
+    Q_PROPERTY(QString averageText READ averageText NOTIFY changed)
+    // "再 N 天，达成 M 天里程碑", or empty without a streak or once the last milestone is passed.
+    Q_PROPERTY(QString milestoneLine READ milestoneLine NOTIFY changed)
+
+    Q_PROPERTY(QString recordPath READ recordPath CONSTANT)
+    Q_PROPERTY(QString bottlesPath READ bottlesPath CONSTANT)
+
+public:
+    // On the composition root's stores, for QML.
+    explicit TodayViewModel(QObject *parent = nullptr);
+    explicit TodayViewModel(AppContext &context, QObject *parent = nullptr);
+
+    [[nodiscard]] QString dateText() const { return m_dateText; }
+    [[nodiscard]] QString greeting() const { return m_greeting; }
+    [[nodiscard]] static QString question();
+    [[nodiscard]] QString companionLine() const;
+    [[nodiscard]] QString mascotMood() const;
+    [[nodiscard]] QColor mascotColor() const;
+
+    [[nodiscard]] bool recorded() const { return m_recorded; }
+    [[nodiscard]] int score() const { return m_score; }
+    [[nodiscard]] QString scoreLabel() const;
+    [[nodiscard]] QColor scoreColor() const;
+    [[nodiscard]] QString quote() const { return m_quote; }
+    [[nodiscard]] QString note() const { return m_note; }
+
+    [[nodiscard]] int streak() const { return m_streak; }
+    [[nodiscard]] QString averageText() const { return m_averageText; }
+    [[nodiscard]] QString milestoneLine() const;
+
+    [[nodiscard]] static QString recordPath();
+    [[nodiscard]] static QString bottlesPath();
+
+    // Reads the journal and the clock again.
+    Q_INVOKABLE void refresh();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    AppContext &m_context;
+    QString m_dateText;
+    QString m_greeting;
+    QString m_quote;
+    bool m_recorded = false;
+    int m_score = 0;
+    QString m_note;
+    int m_streak = 0;
+    QString m_averageText;
+};

@@ -1,0 +1,391 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Aurelo
+
+// The home tab: greeting and mascot, today's card, the week's figures and the way to the drift
+// bottles. It is the first screen drawn at start, so it loads nothing beyond the shared widgets.
+Rectangle {
+    id: screen
+    objectName: "todayScreen"
+
+    required property Router router
+    required property string route
+
+    color: Theme.colors.bg
+
+    TodayViewModel {
+        id: model
+    }
+
+    // Coming back to the tab (a closed record screen, a new day) shows the journal as it is now.
+    onVisibleChanged: {
+        if (screen.visible)
+            model.refresh();
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.height + Theme.spacing.lg + Theme.spacing.xxl
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            x: Theme.spacing.lg
+            y: Theme.spacing.lg
+            width: parent.width - 2 * Theme.spacing.lg
+
+            // Brand on the left, today's date on the right.
+            Item {
+                width: parent.width
+                height: Math.max(brand.height, dateText.height)
+
+                Row {
+                    id: brand
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Aurelo"
+                        color: Theme.colors.text
+                        font.pixelSize: Theme.fontSize.subtitle
+                        font.weight: 800
+                    }
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "sunny"
+                        color: Theme.colors.brand
+                        size: 18
+                    }
+                }
+                AppText {
+                    id: dateText
+                    objectName: "todayDate"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: model.dateText
+                    color: Theme.colors.textMuted
+                    font.pixelSize: Theme.fontSize.body
+                }
+            }
+
+            Item {
+                width: 1
+                height: Theme.spacing.xl
+            }
+
+            // Greeting on the left, the mascot on the right.
+            Item {
+                width: parent.width
+                height: Math.max(greetingColumn.height, mascot.height)
+
+                Column {
+                    id: greetingColumn
+                    anchors.left: parent.left
+                    anchors.right: mascot.left
+                    anchors.rightMargin: Theme.spacing.md
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+
+                    AppText {
+                        objectName: "todayGreeting"
+                        width: parent.width
+                        text: model.greeting
+                        color: Theme.colors.text
+                        font.pixelSize: Theme.fontSize.title
+                        font.weight: 800
+                    }
+                    AppText {
+                        width: parent.width
+                        text: model.question
+                        color: Theme.colors.textMuted
+                        font.pixelSize: Theme.fontSize.body
+                    }
+                    AppText {
+                        objectName: "todayCompanion"
+                        width: parent.width
+                        visible: model.companionLine !== ""
+                        text: model.companionLine
+                        color: Theme.colors.brand
+                        font.pixelSize: Theme.fontSize.caption
+                        font.weight: 600
+                    }
+                }
+                InteractiveMascot {
+                    id: mascot
+                    objectName: "todayMascot"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 78
+                    mood: model.mascotMood
+                    color: model.mascotColor
+                }
+            }
+
+            Item {
+                width: 1
+                height: Theme.spacing.xl
+            }
+
+            Card {
+                objectName: model.recorded ? "todayRecordedCard" : "todayEmptyCard"
+                width: parent.width
+
+                // One child, so the card takes its size; only one of the two forms shows.
+                Column {
+                    width: parent.width
+
+                    Column {
+                        width: parent.width
+                        visible: model.recorded
+                        spacing: Theme.spacing.sm
+
+                        AppText {
+                            text: "今天已记录"
+                            color: Theme.colors.textMuted
+                            font.pixelSize: Theme.fontSize.caption
+                        }
+                        Item {
+                            width: parent.width
+                            height: scoreText.height
+
+                            AppText {
+                                id: scoreText
+                                objectName: "todayScore"
+                                text: model.score
+                                color: model.scoreColor
+                                font.pixelSize: 44
+                                font.weight: 800
+                                wrapMode: Text.NoWrap
+                            }
+                            AppText {
+                                objectName: "todayScoreLabel"
+                                anchors.left: scoreText.right
+                                anchors.leftMargin: Theme.spacing.md
+                                anchors.baseline: scoreText.baseline
+                                text: model.scoreLabel
+                                color: Theme.colors.text
+                                font.pixelSize: Theme.fontSize.subtitle
+                                wrapMode: Text.NoWrap
+                            }
+                        }
+                        AppText {
+                            objectName: "todayQuote"
+                            width: parent.width
+                            text: model.quote
+                            color: Theme.colors.textMuted
+                            font.pixelSize: Theme.fontSize.body
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: 22
+                        }
+                        AppText {
+                            objectName: "todayNote"
+                            width: parent.width
+                            visible: model.note !== ""
+                            text: model.note
+                            color: Theme.colors.text
+                            font.pixelSize: Theme.fontSize.body
+                        }
+                        Item {
+                            width: 1
+                            height: Theme.spacing.lg - parent.spacing
+                        }
+                        PrimaryButton {
+                            objectName: "todayEdit"
+                            title: "编辑今天"
+                            onClicked: screen.router.push(model.recordPath)
+                        }
+                    }
+
+                    Column {
+                        width: parent.width
+                        visible: !model.recorded
+                        spacing: Theme.spacing.sm
+
+                        SunMascot {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 76
+                            height: 76
+                            size: 76
+                        }
+                        AppText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "记录今天的心情"
+                            color: Theme.colors.text
+                            font.pixelSize: Theme.fontSize.subtitle
+                            font.weight: 700
+                        }
+                        AppText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "花一分钟，看看今天的自己"
+                            color: Theme.colors.textMuted
+                            font.pixelSize: Theme.fontSize.caption
+                        }
+                        Item {
+                            width: 1
+                            height: Theme.spacing.lg - parent.spacing
+                        }
+                        PrimaryButton {
+                            objectName: "todayStart"
+                            width: parent.width
+                            title: "开始记录"
+                            onClicked: screen.router.push(model.recordPath)
+                        }
+                    }
+                }
+            }
+
+            Item {
+                width: 1
+                height: Theme.spacing.xl
+            }
+            AppText {
+                text: "本周"
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.subtitle
+                font.weight: 700
+            }
+            Item {
+                width: 1
+                height: Theme.spacing.md
+            }
+
+            Card {
+                objectName: "todayWeekCard"
+                width: parent.width
+
+                Column {
+                    width: parent.width
+                    spacing: Theme.spacing.lg
+
+                    Row {
+                        width: parent.width
+
+                        Column {
+                            width: parent.width / 2
+                            spacing: 2
+
+                            Row {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                spacing: Theme.spacing.xs
+
+                                Icon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "flame"
+                                    color: Theme.colors.brand
+                                    size: 20
+                                }
+                                AppText {
+                                    objectName: "todayStreak"
+                                    text: model.streak
+                                    color: Theme.colors.text
+                                    font.pixelSize: Theme.fontSize.title
+                                    font.weight: 800
+                                    wrapMode: Text.NoWrap
+                                }
+                            }
+                            Caption {
+                                text: "连续记录（天）"
+                            }
+                        }
+                        Column {
+                            width: parent.width / 2
+                            spacing: 2
+
+                            AppText {
+                                objectName: "todayAverage"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: model.averageText
+                                color: Theme.colors.text
+                                font.pixelSize: Theme.fontSize.title
+                                font.weight: 800
+                                wrapMode: Text.NoWrap
+                            }
+                            Caption {
+                                text: "近 7 天均分"
+                            }
+                        }
+                    }
+                    AppText {
+                        objectName: "todayMilestone"
+                        width: parent.width
+                        visible: model.milestoneLine !== ""
+                        text: model.milestoneLine
+                        horizontalAlignment: Text.AlignHCenter
+                        color: Theme.colors.brand
+                        font.pixelSize: Theme.fontSize.caption
+                        font.weight: 700
+                    }
+                }
+            }
+
+            Item {
+                width: 1
+                height: Theme.spacing.lg
+            }
+
+            Card {
+                objectName: "todayBottles"
+                width: parent.width
+                Accessible.role: Accessible.Button
+                Accessible.name: "漂流瓶"
+
+                Item {
+                    width: parent.width
+                    implicitHeight: bottleRow.implicitHeight
+
+                    Row {
+                        id: bottleRow
+                        width: parent.width
+                        spacing: Theme.spacing.md
+
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "mail-outline"
+                            color: Theme.colors.brand
+                            size: 26
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 26 - 18 - 2 * parent.spacing
+                            spacing: 2
+
+                            AppText {
+                                width: parent.width
+                                text: "漂流瓶"
+                                color: Theme.colors.text
+                                font.pixelSize: Theme.fontSize.body
+                                font.weight: 700
+                            }
+                            AppText {
+                                width: parent.width
+                                text: "捞一个陌生人的心事，或扔出你的"
+                                color: Theme.colors.textMuted
+                                font.pixelSize: Theme.fontSize.caption
+                            }
+                        }
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron-forward"
+                            color: Theme.colors.textMuted
+                            size: 18
+                        }
+                    }
+                    // The whole card, its padding included, is pressable.
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -Theme.spacing.xl
+                        onClicked: screen.router.push(model.bottlesPath)
+                    }
+                }
+            }
+        }
+    }
+
+    component Caption: AppText {
+        anchors.horizontalCenter: parent.horizontalCenter
+        color: Theme.colors.textMuted
+        font.pixelSize: Theme.fontSize.caption
+        wrapMode: Text.NoWrap
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TestSetup.h"
+#include "support/MemoryStorage.h"
+
+#include "journal/DateKeys.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
+
+#include <QTest>
+
+// A composition root on memory storage with its stores hydrated, the clock at a fixed local
+// time; days are written relative to that clock's today.
+struct JournalContext
+{
+    explicit JournalContext(const char *localTime = "2025-06-15T09:30:00")
+        : clock(clockAt(localTime))
+        , context(storage, clock, random)
+    {
+        if (!QTest::qWaitFor([this] {
+                return context.mood().hasHydrated() && context.tags().hasHydrated();
+            }))
+            qFatal("stores did not hydrate");
+    }
+
+    // The key of the day `daysAgo` before today (negative: after it).
+    [[nodiscard]] QString day(int daysAgo) const
+    {
+        return DateKeys::toKey(clock.today().addDays(-daysAgo));
+    }
+
+    void record(int daysAgo, int score, const QString &note = {}, const QStringList &tags = {})
+    {
+        context.mood().upsert(MoodStore::Draft{day(daysAgo), score, note, tags});
+    }
+
+    MemoryStorage storage;
+    FixedClock clock;
+    SeededRandom random{7};
+    AppContext context;
+};

@@ -1,0 +1,196 @@
+#include "Router.h"
+#include "StoreSingletons.h"
+#include "support/JournalContext.h"
+#include "support/QmlHarness.h"
+
+#include <QTest>
+
+// Recording a day in the real frame, from the today tab and back to it.
+class TestRecordFlow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<JournalContext> m_journal;
+    std::unique_ptr<QmlHarness> m_harness;
+    QQuickItem *m_root = nullptr;
+    Router *m_router = nullptr;
+
+    void click(QQuickItem *item, QPointF at)
+    {
+        QTest::mouseClick(&m_harness->window(), Qt::LeftButton, {},
+                          item->mapToScene(at).toPoint());
+    }
+    void click(QQuickItem *item) { click(item, QPointF(item->width() / 2, item->height() / 2)); }
+
+    // Among the items on view, popups and dialogs included.
+    [[nodiscard]] QQuickItem *visible(const char *name) const
+    {
+        return QmlHarness::findVisible(m_harness->window().contentItem(),
+                                       QString::fromLatin1(name));
+    }
+
+    // Presses the slider's track on the tick of `score`.
+    void pickScore(int score)
+    {
+        QQuickItem *track = visible("scoreTrackArea");
+        QVERIFY(track);
+        const qreal x = std::clamp(track->width() * (score - 1) / 9, 1.0, track->width() - 1);
+        click(track, QPointF(x, track->height() / 2));
+    }
+
+    [[nodiscard]] QStringList routes() const
+    {
+        QStringList names;
+        for (int row = 0; row < m_router->rowCount(); ++row)
+            names.append(m_router->index(row).data(Router::RouteRole).toString());
+        return names;
+    }
+
+    void startOnToday()
+    {
+        StoreSingletons::setContext(&m_journal->context);
+        m_harness = std::make_unique<QmlHarness>();
+        m_root = m_harness->load(R"(
+            import QtQuick
+            import Aurelo
+            Item {
+                width: 430; height: 920
+                property alias router: router
+                Router { id: router }
+                AppFrame { anchors.fill: parent; router: router }
+            })");
+        QVERIFY(m_root);
+        m_router = m_root->property("router").value<Router *>();
+        QTRY_VERIFY(visible("todayScreen"));
+    }
+
+    void openRecordFromToday()
+    {
+        QQuickItem *start = visible("todayStart");
+        QVERIFY(start);
+        click(start);
+        QTRY_VERIFY(visible("recordScreen"));
+        QVERIFY(!visible("todayScreen"));
+        QVERIFY(!visible("recordDetails")); // no tags and no note before a score
+        QVERIFY(!visible("recordSave")->isEnabled());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void init() { m_journal = std::make_unique<JournalContext>(); }
+
+    void cleanup()
+    {
+        m_harness.reset();
+        m_root = nullptr;
+        m_router = nullptr;
+        StoreSingletons::setContext(nullptr);
+        m_journal.reset();
+    }
+
+    void recordTodayFromTheTodayTab()
+    {
+        startOnToday();
+        openRecordFromToday();
+        pickScore(7);
+        QVERIFY(visible("recordDetails"));
+        QCOMPARE(visible("recordNoteTitle")->property("text").toString(), QStringLiteral("随手记"));
+        QQuickItem *save = visible("recordSave");
+        QVERIFY(save->isEnabled());
+        click(save);
+
+        QTRY_VERIFY(visible("todayRecordedCard"));
+        QCOMPARE(routes(), QStringList({QStringLiteral("(tabs)")}));
+        QCOMPARE(visible("todayScore")->property("text").toString(), QStringLiteral("7"));
+        QCOMPARE(visible("todayScoreLabel")->property("text").toString(), QStringLiteral("不错"));
+        QCOMPARE(visible("todayStreak")->property("text").toString(), QStringLiteral("1"));
+        QCOMPARE(m_journal->context.mood().getByDate(m_journal->day(0))->score(), 7);
+    }
+
+    void aLowDayGoesThroughCareBackToToday()
+    {
+        startOnToday();
+        openRecordFromToday();
+        pickScore(2);
+        QQuickItem *save = visible("recordSave");
+        QCOMPARE(visible("recordNoteTitle")->property("text").toString(),
+                 QStringLiteral("原因（必填）"));
+        QVERIFY(!save->isEnabled());
+
+        click(visible("recordNote"));
+        for (const char key : QByteArrayLiteral("so tired"))
+            QTest::keyClick(&m_harness->window(), key);
+        QTRY_VERIFY(save->isEnabled());
+        click(save);
+
+        QQuickItem *done = nullptr;
+        QTRY_VERIFY((done = visible("careDone")));
+        QCOMPARE(routes(), QStringList({QStringLiteral("(tabs)"), QStringLiteral("care")}));
+        QCOMPARE(m_journal->context.mood().getByDate(m_journal->day(0))->note(),
+                 QStringLiteral("so tired"));
+        click(done);
+
+        // Only tab frames remain: neither the record screen nor the care screen is left.
+        QTRY_VERIFY(visible("todayRecordedCard"));
+        for (const QString &route : routes())
+            QCOMPARE(route, QStringLiteral("(tabs)"));
+        QVERIFY(visible("tabBar"));
+        QCOMPARE(visible("todayScore")->property("text").toString(), QStringLiteral("2"));
+    }
+
+    void theSeventhDayIsAMilestone()
+    {
+        for (int daysAgo = 1; daysAgo <= 6; ++daysAgo)
+            m_journal->record(daysAgo, 6);
+        startOnToday();
+        QCOMPARE(visible("todayStreak")->property("text").toString(), QStringLiteral("6"));
+        openRecordFromToday();
+        pickScore(7);
+        click(visible("recordSave"));
+
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = visible("appDialogTitle")));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("🎉 连续记录 7 天"));
+        QCOMPARE(visible("appDialogMessage")->property("text").toString(),
+                 QStringLiteral("一周打卡完成，真棒"));
+        QQuickItem *button = visible("appDialogButton-0");
+        QCOMPARE(button->property("modelData").toMap().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("继续加油"));
+        QVERIFY(!visible("appDialogButton-1"));
+        // Saved while the dialog is up; the record screen waits beneath it.
+        QCOMPARE(m_journal->context.mood().getByDate(m_journal->day(0))->score(), 7);
+        QCOMPARE(routes(), QStringList({QStringLiteral("(tabs)"), QStringLiteral("record")}));
+
+        click(button);
+        QTRY_COMPARE(routes(), QStringList({QStringLiteral("(tabs)")}));
+        QTRY_VERIFY(visible("todayRecordedCard"));
+        QCOMPARE(visible("todayStreak")->property("text").toString(), QStringLiteral("7"));
+        QCOMPARE(visible("todayMilestone")->property("text").toString(),
+                 QStringLiteral("再 7 天，达成 14 天里程碑"));
+    }
+
+    void backFillingAnEarlierDayThroughTheDateInput()
+    {
+        m_journal->record(3, 4, QStringLiteral("下雨"), {QStringLiteral("p_weather")});
+        startOnToday();
+        openRecordFromToday();
+        QQuickItem *dateButton = visible("recordDateButton");
+        QCOMPARE(dateButton->property("text").toString(), QStringLiteral("6月15日 ▾"));
+        click(dateButton);
+        QQuickItem *day = nullptr;
+        QTRY_VERIFY((day = visible("calendarDay-2025-06-12")));
+        QVERIFY(!visible("calendarDay-2025-06-16")->isEnabled()); // nothing after today
+        click(day);
+
+        QTRY_COMPARE(dateButton->property("text").toString(), QStringLiteral("6月12日 · 补记 ▾"));
+        QVERIFY(!visible("recordDateInput"));
+        QCOMPARE(visible("recordTitle")->property("text").toString(), QStringLiteral("6月12日的心情"));
+        QCOMPARE(visible("scoreNumber")->property("text").toString(), QStringLiteral("4"));
+        QCOMPARE(visible("recordNote")->property("text").toString(), QStringLiteral("下雨"));
+        QVERIFY(visible("tagChip-p_weather")->property("selected").toBool());
+    }
+};
+
+QTEST_MAIN(TestRecordFlow)
+#include "tst_recordflow.moc"

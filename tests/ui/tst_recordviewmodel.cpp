@@ -1,0 +1,314 @@
+#include "RecordViewModel.h"
+#include "Router.h"
+#include "Theme.h"
+#include "journal/MoodTexts.h"
+#include "support/JournalContext.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The record screen's state and its save, on a real router.
+class TestRecordViewModel : public QObject
+{
+    Q_OBJECT
+
+    // The frame with the record screen opened from the today tab.
+    static void openRecord(Router &router, const QString &path = QStringLiteral("/record"))
+    {
+        router.push(path);
+    }
+
+    static QStringList routes(const Router &router)
+    {
+        QStringList names;
+        for (int row = 0; row < router.rowCount(); ++row)
+            names.append(router.index(row).data(Router::RouteRole).toString());
+        return names;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void theDayItOpensOn_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("no parameter: today")
+            << "/record" << "2025-06-15" << "6月15日 ▾" << "今天的心情";
+        QTest::newRow("an earlier day")
+            << "/record?date=2025-06-02" << "2025-06-02" << "6月2日 · 补记 ▾" << "6月2日的心情";
+        QTest::newRow("not a date key: today")
+            << "/record?date=25-6-2" << "2025-06-15" << "6月15日 ▾" << "今天的心情";
+        QTest::newRow("a key of no real day: today")
+            << "/record?date=2025-02-30" << "2025-06-15" << "6月15日 ▾" << "今天的心情";
+    }
+
+    void theDayItOpensOn()
+    {
+        QFETCH(QString, path);
+        JournalContext journal;
+        Router router;
+        RecordViewModel model(journal.context, &router, path);
+        QTEST(model.selectedDate(), "date");
+        QTEST(model.dateButtonText(), "button");
+        QTEST(model.title(), "title");
+        QVERIFY(!model.hasScore());
+        QVERIFY(!model.canSave());
+        QCOMPARE(model.background(), ThemeColors().bg);
+    }
+
+    void switchingTheDayLoadsItsEntryAndDropsEdits()
+    {
+        JournalContext journal;
+        journal.record(3, 4, QStringLiteral("有点累"), {QStringLiteral("p_work"), QStringLiteral("p_sleep")});
+        journal.record(0, 8, QStringLiteral("晴天"));
+        Router router;
+        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        QCOMPARE(model.score(), 8);
+        QCOMPARE(model.note(), QStringLiteral("晴天"));
+        QVERIFY(!model.backfill());
+
+        model.setScore(3);
+        model.setNote(QStringLiteral("还没保存"));
+        model.toggleTag(QStringLiteral("p_food"));
+
+        model.openDateInput();
+        QVERIFY(model.dateInputOpen());
+        model.dateInputReported(QStringLiteral("set"),
+                                QDateTime(journal.clock.today().addDays(-3), QTime(0, 0)));
+        QVERIFY(!model.dateInputOpen());
+        QCOMPARE(model.selectedDate(), journal.day(3));
+        QCOMPARE(model.score(), 4);
+        QCOMPARE(model.note(), QStringLiteral("有点累"));
+        QCOMPARE(model.selectedTagIds(),
+                 QStringList({QStringLiteral("p_work"), QStringLiteral("p_sleep")}));
+        QCOMPARE(model.dateButtonText(), QStringLiteral("6月12日 · 补记 ▾"));
+        QCOMPARE(model.title(), QStringLiteral("6月12日的心情"));
+        QCOMPARE(model.background(), MoodTexts::MOOD_COLORS[1].soft);
+
+        // Back to today: the stored entry, not the dropped edits.
+        model.selectDate(journal.day(0));
+        QCOMPARE(model.score(), 8);
+        QCOMPARE(model.note(), QStringLiteral("晴天"));
+        QVERIFY(model.selectedTagIds().isEmpty());
+
+        // A day without an entry starts empty.
+        model.selectDate(journal.day(1));
+        QVERIFY(!model.hasScore());
+        QVERIFY(model.note().isEmpty());
+        QCOMPARE(model.background(), ThemeColors().bg);
+    }
+
+    void theDateInputTakesNoLaterDayAndDismissingChangesNothing()
+    {
+        JournalContext journal;
+        Router router;
+        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        QCOMPARE(model.latestDay().date(), journal.clock.today());
+
+        model.openDateInput();
+        model.dateInputReported(QStringLiteral("dismissed"), QVariant());
+        QVERIFY(!model.dateInputOpen());
+        QCOMPARE(model.selectedDate(), journal.day(0));
+
+        model.openDateInput();
+        model.dateInputReported(QStringLiteral("set"),
+                                QDateTime(journal.clock.today().addDays(1), QTime(0, 0)));
+        QVERIFY(!model.dateInputOpen());
+        QCOMPARE(model.selectedDate(), journal.day(0));
+    }
+
+    void whenSavingIsAllowed_data()
+    {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("noteTitle");
+
+        const QString required = QStringLiteral("原因（必填）");
+        const QString casual = QStringLiteral("随手记");
+        QTest::newRow("no score") << 0 << "" << false << "";
+        QTest::newRow("5 without a note") << 5 << "" << true << casual;
+        QTest::newRow("3 without a note") << 3 << "" << true << casual;
+        QTest::newRow("8 without a note") << 8 << "" << true << casual;
+        QTest::newRow("9 without a reason") << 9 << "" << false << required;
+        QTest::newRow("9, one character") << 9 << "好" << false << required;
+        QTest::newRow("9, two characters") << 9 << "好耶" << true << required;
+        QTest::newRow("9, two spaces") << 9 << "  " << false << required;
+        QTest::newRow("10, one character between ideographic spaces")
+            << 10 << "\u3000好\u3000" << false << required;
+        QTest::newRow("1, one character between line breaks") << 1 << "\n累\r\n" << false << required;
+        QTest::newRow("2, one character after no-break spaces")
+            << 2 << "\u00a0\u00a0累" << false << required;
+        QTest::newRow("2, one emoji is one character") << 2 << "😢" << false << required;
+        QTest::newRow("2, two emoji") << 2 << "😢😢" << true << required;
+    }
+
+    void whenSavingIsAllowed()
+    {
+        QFETCH(int, score);
+        QFETCH(QString, note);
+        JournalContext journal;
+        Router router;
+        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        model.setScore(score);
+        model.setNote(note);
+        QTEST(model.canSave(), "allowed");
+        QTEST(model.noteTitle(), "noteTitle");
+
+        const QByteArray before = journal.storage.values.value(QStringLiteral("velto-mood"));
+        openRecord(router);
+        model.save();
+        QFETCH(bool, allowed);
+        // A save that is not allowed writes nothing and stays.
+        QCOMPARE(journal.context.mood().getByDate(journal.day(0)).has_value(), allowed);
+        if (!allowed) {
+            QCOMPARE(journal.storage.values.value(QStringLiteral("velto-mood")), before);
+            QCOMPARE(router.depth(), 2);
+        }
+    }
+
+    void saveStoresTheTrimmedNoteAndTagsInPickingOrder()
+    {
+        JournalContext journal;
+        Router router;
+        openRecord(router);
+        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        model.setScore(6);
+        model.toggleTag(QStringLiteral("p_sleep"));
+        model.toggleTag(QStringLiteral("p_work"));
+        model.toggleTag(QStringLiteral("p_sleep"));
+        model.toggleTag(QStringLiteral("p_food"));
+        model.setNote(QStringLiteral("\u3000 早睡了 \n"));
+        model.save();
+
+        const std::optional<MoodEntry> saved = journal.context.mood().getByDate(journal.day(0));
+        QVERIFY(saved);
+        QCOMPARE(saved->score(), 6);
+        QCOMPARE(saved->note(), QStringLiteral("早睡了"));
+        QCOMPARE(saved->tagIds(), QStringList({QStringLiteral("p_work"), QStringLiteral("p_food")}));
+        QCOMPARE(routes(router), QStringList({QStringLiteral("(tabs)")}));
+    }
+
+    void aNewTagIsMadeAtOnceAndSelected()
+    {
+        JournalContext journal;
+        Router router;
+        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        QSignalSpy tagsChanged(&model, &RecordViewModel::tagsChanged);
+        model.setScore(7);
+        model.toggleTag(QStringLiteral("p_work"));
+        model.createTag(QStringLiteral(" 午睡 "));
+        model.createTag(QStringLiteral("\u3000"));
+
+        const QList<Tag> custom = journal.context.tags().customTags();
+        QCOMPARE(custom.size(), 1);
+        QCOMPARE(custom.first().name, QStringLiteral("午睡"));
+        QCOMPARE(model.selectedTagIds(), QStringList({QStringLiteral("p_work"), custom.first().id}));
+        QCOMPARE(tagsChanged.count(), 1);
+        QCOMPARE(model.tags().size(), 17);
+        QCOMPARE(model.tags().last().toMap().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("午睡"));
+
+        model.close(); // leaving without saving keeps the tag
+        QCOMPARE(journal.context.tags().customTags().size(), 1);
+        QVERIFY(!journal.context.mood().getByDate(journal.day(0)));
+    }
+
+    void whereASaveLeads_data()
+    {
+        QTest::addColumn<QList<int>>("recordedDaysAgo");
+        QTest::addColumn<int>("savedDaysAgo");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QStringList>("stack");
+        QTest::addColumn<QString>("milestone");
+        QTest::addColumn<QString>("message");
+
+        const QStringList tabs{QStringLiteral("(tabs)")};
+        const QStringList stillOpen{QStringLiteral("(tabs)"), QStringLiteral("record")};
+        QTest::newRow("a plain day goes back") << QList<int>{} << 0 << 7 << tabs << "" << "";
+        QTest::newRow("the sixth day before and today: a week")
+            << QList<int>{1, 2, 3, 4, 5, 6} << 0 << 7 << stillOpen << "🎉 连续记录 7 天"
+            << "一周打卡完成，真棒";
+        QTest::newRow("three days") << QList<int>{1, 2} << 0 << 5 << stillOpen
+                                    << "🎉 连续记录 3 天" << "连续记录，好的开始";
+        QTest::newRow("eight days is no milestone")
+            << QList<int>{1, 2, 3, 4, 5, 6, 7} << 0 << 7 << tabs << "" << "";
+        QTest::newRow("a low day goes to care, milestone or not")
+            << QList<int>{1, 2, 3, 4, 5, 6} << 0 << 2
+            << QStringList{QStringLiteral("(tabs)"), QStringLiteral("care")} << "" << "";
+        QTest::newRow("filling in yesterday completes the week")
+            << QList<int>{0, 2, 3, 4, 5, 6} << 1 << 8 << stillOpen << "🎉 连续记录 7 天"
+            << "一周打卡完成，真棒";
+        QTest::newRow("filling in a day outside the run counts from today")
+            << QList<int>{0, 1} << 5 << 8 << tabs << "" << "";
+    }
+
+    void whereASaveLeads()
+    {
+        QFETCH(QList<int>, recordedDaysAgo);
+        QFETCH(int, savedDaysAgo);
+        QFETCH(int, score);
+        QFETCH(QString, milestone);
+        JournalContext journal;
+        for (int daysAgo : recordedDaysAgo)
+            journal.record(daysAgo, 6);
+        Router router;
+        openRecord(router);
+        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
+        model.selectDate(journal.day(savedDaysAgo));
+        model.setScore(score);
+        model.setNote(QStringLiteral("写下原因"));
+        model.save();
+
+        QCOMPARE(journal.context.mood().getByDate(journal.day(savedDaysAgo))->score(), score);
+        QTEST(routes(router), "stack");
+        QCOMPARE(reached.count(), milestone.isEmpty() ? 0 : 1);
+        if (milestone.isEmpty())
+            return;
+        QCOMPARE(model.milestoneTitle(), milestone);
+        QTEST(model.milestoneMessage(), "message");
+        QCOMPARE(model.milestoneButton(), QStringLiteral("继续加油"));
+        model.finishMilestone();
+        QCOMPARE(routes(router), QStringList({QStringLiteral("(tabs)")}));
+    }
+
+    void savingTodayAgainAnnouncesTheMilestoneAgain()
+    {
+        JournalContext journal;
+        for (int daysAgo = 1; daysAgo <= 6; ++daysAgo)
+            journal.record(daysAgo, 6);
+        journal.record(0, 6);
+        Router router;
+        openRecord(router);
+        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
+        model.setScore(9);
+        model.setNote(QStringLiteral("又去看海"));
+        model.save();
+        QCOMPARE(reached.count(), 1);
+        QCOMPARE(model.milestoneTitle(), QStringLiteral("🎉 连续记录 7 天"));
+    }
+
+    void aSecondPressSavesAndLeavesOnce()
+    {
+        JournalContext journal;
+        Router router;
+        router.push(QStringLiteral("/about"));
+        openRecord(router);
+        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        model.setScore(5);
+        const qsizetype writes = journal.storage.writes.size();
+        model.save();
+        model.save();
+        QCOMPARE(journal.storage.writes.size(), writes + 1);
+        QCOMPARE(routes(router), QStringList({QStringLiteral("(tabs)"), QStringLiteral("about")}));
+    }
+};
+
+QTEST_MAIN(TestRecordViewModel)
+#include "tst_recordviewmodel.moc"
