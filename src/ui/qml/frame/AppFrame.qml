@@ -12,9 +12,10 @@ Item {
     // The stack screens built so far; the others show a placeholder.
     readonly property var screens: ({
         "about": "../screens/AboutScreen.qml",
-        "report": "../screens/ReportScreen.qml",
         "record": "../screens/RecordScreen.qml",
-        "care": "../screens/CareScreen.qml"
+        "report": "../screens/ReportScreen.qml",
+        "care": "../screens/CareScreen.qml",
+        "tags": "../screens/TagsScreen.qml"
     })
 
     Repeater {

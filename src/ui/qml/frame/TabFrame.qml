@@ -12,8 +12,9 @@ Item {
     readonly property TabFrameModel tabs: TabFrameModel {}
     // The tab screens built so far; the others show a placeholder.
     readonly property var screens: ({
-        "analysis": "../screens/AnalysisScreen.qml",
         "index": "../screens/TodayScreen.qml",
+        "analysis": "../screens/AnalysisScreen.qml",
+        "history": "../screens/HistoryScreen.qml",
     })
 
     Item {
