@@ -63,8 +63,21 @@ void PersistedStore::hydrate()
             // The store keeps its defaults and never reports hydrated for this run.
             m_unapplied = text;
             return;
+        case Stored::Pending: return;
         }
     }
+    markHydrated();
+}
+
+void PersistedStore::finishHydration()
+{
+    Q_ASSERT(!m_hydrated);
+    Q_EMIT changed();
+    markHydrated();
+}
+
+void PersistedStore::markHydrated()
+{
     m_hydrated = true;
     Q_EMIT hydrated();
     // Each listener runs once: take them all out before calling any.

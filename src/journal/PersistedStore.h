@@ -45,6 +45,9 @@ protected:
         NotApplied, // valid JSON without a state to take (null, no "state", not an object)
         OtherVersion, // a numeric version other than 0
         Unreadable, // not valid JSON
+        // Applied in part; the rest arrives asynchronously (the session's tokens from the
+        // credential store), and the store calls finishHydration() once it has.
+        Pending,
     };
 
     PersistedStore(QString key, KeyValueStorage &storage, QObject *parent);
@@ -61,6 +64,10 @@ protected:
     // Ends every operation: notifies subscribers, then writes the whole state through.
     void commit();
 
+    // Completes a hydration that applyStored() left Pending: notifies subscribers, sets the
+    // hydrated flag and calls the finish listeners.
+    void finishHydration();
+
     // Whether the envelope's version lets its state be taken: absent, not a number, or 0.
     static bool versionTakesState(std::optional<double> numericVersion)
     {
@@ -69,6 +76,7 @@ protected:
 
 private:
     void hydrate();
+    void markHydrated();
     void write();
     void appendEnvelope(QByteArray &out) const;
 

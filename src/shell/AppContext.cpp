@@ -1,6 +1,7 @@
 #include "AppContext.h"
 
-AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSource &random)
+AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
+                       ServiceSetup service)
     : m_clock(clock)
     , m_random(random)
     , m_mood(storage, clock, random)
@@ -8,4 +9,7 @@ AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSourc
     , m_settings(storage)
     , m_insights(storage)
     , m_chat(storage)
+    , m_api(service.apiBase, service.timeout)
+    , m_auth(storage, m_api, service.credentials ? *service.credentials : m_noCredentials,
+             m_insights, m_chat, clock, random)
 { }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
 #include "cloud/ChatStore.h"
+#include "cloud/CredentialStore.h"
+#include "cloud/ServiceSetup.h"
 #include "insights/InsightStore.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
@@ -15,7 +19,8 @@ class RandomSource;
 class AppContext
 {
 public:
-    AppContext(KeyValueStorage &storage, const Clock &clock, RandomSource &random);
+    AppContext(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
+               ServiceSetup service = {});
     AppContext(const AppContext &) = delete;
     AppContext &operator=(const AppContext &) = delete;
 
@@ -27,6 +32,8 @@ public:
     [[nodiscard]] SettingsStore &settings() { return m_settings; }
     [[nodiscard]] InsightStore &insights() { return m_insights; }
     [[nodiscard]] ChatStore &chat() { return m_chat; }
+    [[nodiscard]] ApiClient &api() { return m_api; }
+    [[nodiscard]] AuthStore &auth() { return m_auth; }
 
 private:
     const Clock &m_clock;
@@ -36,4 +43,7 @@ private:
     SettingsStore m_settings;
     InsightStore m_insights;
     ChatStore m_chat;
+    UnavailableCredentialStore m_noCredentials;
+    ApiClient m_api;
+    AuthStore m_auth;
 };

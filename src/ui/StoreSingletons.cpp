@@ -47,3 +47,8 @@ ChatStore *ChatStoreSingleton::create(QQmlEngine *engine, QJSEngine *)
 {
     return exposedStore(StoreSingletons::context().chat(), engine);
 }
+
+AuthStore *AuthStoreSingleton::create(QQmlEngine *engine, QJSEngine *)
+{
+    return exposedStore(StoreSingletons::context().auth(), engine);
+}

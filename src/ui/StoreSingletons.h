@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/AuthStore.h"
 #include "cloud/ChatStore.h"
 #include "insights/InsightStore.h"
 #include "journal/MoodStore.h"
@@ -79,4 +80,15 @@ struct ChatStoreSingleton
 
 public:
     static ChatStore *create(QQmlEngine *engine, QJSEngine *);
+};
+
+struct AuthStoreSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(AuthStore)
+    QML_NAMED_ELEMENT(AuthStore)
+    QML_SINGLETON
+
+public:
+    static AuthStore *create(QQmlEngine *engine, QJSEngine *);
 };

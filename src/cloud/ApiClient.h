@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ServiceResult.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class SharedRenewal;
+
+// What a request carries besides its path; every member may be left out. (g++ 12 miscompiles
+// some braced temporaries inside a co_await expression: build the options as a local first.)
+struct RequestOptions
+{
+    QByteArray method = "GET"; // "GET", "POST" or "DELETE"
+    // Sent as compact JSON when present; an empty object goes out as {}. Absent: no body.
+    std::optional<OrderedJson> body;
+    // The access token; empty: no Authorization header.
+    QString token;
+};
+
+// The one gateway to the Aurelo service. apiFetch sends one request to base + path, with
+// "Content-Type: application/json" always and "Authorization: Bearer <token>" when a token is
+// given, and yields the answer's result or a ServiceError:
+//
+//   - no answer (no connection, TLS failure, a dropped connection, the time-out): status 0,
+//     "无法连接服务器，请检查后端是否启动";
+//   - a status outside 2xx, or a body whose `success` is false: that status, and the body's
+//     `error` when it has one, otherwise "请求失败 (<status>)";
+//   - otherwise the body's `data` when it is present and not null, else the whole body; nothing
+//     when the body is empty or not JSON.
+//
+// A 401 to a request that carried a token runs the refresh handler once and repeats the request
+// with the new token; calls that get a 401 while a renewal is under way wait for that renewal
+// rather than start their own, so a service that rotates refresh tokens sees one renewal.
+//
+// TLS errors are never ignored, redirects are not followed (a 3xx is a failing answer, so a token
+// never travels to another address), no cookies are kept. Nothing is logged.
+class ApiClient final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs the renewal: yields a new access token, or nothing when the session could not be
+    // renewed. It never fails.
+    using RefreshHandler = std::function<QCoro::Task<std::optional<QString>>()>;
+
+    static constexpr std::chrono::milliseconds defaultTimeout{30'000};
+
+    // `base` is API_BASE for the program; tests pass their fake service's loopback base. A base
+    // that isAllowedApiBase() refuses makes every call fail without sending. `timeout` ends a
+    // transfer that has been silent that long; it fails like a lost connection.
+    explicit ApiClient(QUrl base, std::chrono::milliseconds timeout = defaultTimeout,
+                       QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    [[nodiscard]] QUrl base() const { return m_base; }
+
+    // `path` begins with "/" and may end in a query; put service-given ids in with pathSegment().
+    QCoro::Task<ServiceResult> apiFetch(QString path, RequestOptions options = {});
+
+    // Puts the handler into the client's one slot, replacing any earlier one.
+    void setRefreshHandler(RefreshHandler handler);
+
+private:
+    struct Answer;
+
+    QCoro::Task<Answer> send(QUrl url, QByteArray method, std::optional<QByteArray> body,
+                             QString token);
+    QNetworkAccessManager &network();
+
+    QUrl m_base;
+    bool m_baseAllowed = false;
+    std::chrono::milliseconds m_timeout;
+    RefreshHandler m_refreshHandler;
+    std::unique_ptr<SharedRenewal> m_renewal;
+    // Made on the first request, so starting the program opens nothing.
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};

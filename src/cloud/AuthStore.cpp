@@ -1,0 +1,236 @@
+#include "AuthStore.h"
+
+#include "ApiClient.h"
+#include "ChatStore.h"
+#include "insights/InsightStore.h"
+#include "journal/Ids.h"
+#include "journal/StorageKeys.h"
+
+#include <QPointer>
+
+namespace {
+
+// What "velto-auth" holds in place of the pair: the id of the session whose pair the credential
+// store keeps.
+OrderedJson sessionReference(const QString &sessionId)
+{
+    return {{"keychain", toJson(sessionId)}};
+}
+
+std::optional<QString> referencedSession(const OrderedJson &tokens)
+{
+    if (!tokens.is_object())
+        return std::nullopt;
+    const QString id = fromJson(tokens.value("keychain", OrderedJson()));
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
+// A success that hands out no tokens signs nobody in; it is not reported as one.
+ServiceError missingTokens()
+{
+    return {errorMessage(std::nullopt), 200};
+}
+
+} // namespace
+
+AuthStore::AuthStore(KeyValueStorage &storage, ApiClient &api, CredentialStore &credentials,
+                     InsightStore &insights, ChatStore &chat, const Clock &clock,
+                     RandomSource &random, QObject *parent)
+    : JsonStore(StorageKeys::auth, storage, {{"user", nullptr}, {"tokens", nullptr}}, parent)
+    , m_api(api)
+    , m_insights(insights)
+    , m_chat(chat)
+    , m_clock(clock)
+    , m_random(random)
+    , m_vault(credentials)
+{
+    m_api.setRefreshHandler([this] { return refresh(); });
+    // Without a credential store the session stays in memory: "velto-auth" must not name it.
+    connect(&m_vault, &SessionVault::unavailable, this, [this] {
+        if (m_tokens)
+            writeSession();
+    });
+}
+
+AuthStore::~AuthStore()
+{
+    m_api.setRefreshHandler(nullptr);
+}
+
+QString AuthStore::normalizedEmail(const QString &email)
+{
+    return email.trimmed().toLower();
+}
+
+QCoro::Task<std::optional<ServiceError>> AuthStore::registerAccount(QString email,
+                                                                      QString password,
+                                                                      QString displayName,
+                                                                      QString code)
+{
+    OrderedJson body = {{"email", toJson(normalizedEmail(email))},
+                        {"password", toJson(password)}};
+    if (!displayName.isEmpty())
+        body["displayName"] = toJson(displayName);
+    body["code"] = toJson(code);
+    co_return co_await signIn(QStringLiteral("/auth/register"), std::move(body));
+}
+
+QCoro::Task<std::optional<ServiceError>> AuthStore::login(QString email, QString password)
+{
+    OrderedJson body = {{"email", toJson(normalizedEmail(email))}, {"password", toJson(password)}};
+    co_return co_await signIn(QStringLiteral("/auth/login"), std::move(body));
+}
+
+QCoro::Task<std::optional<ServiceError>> AuthStore::signIn(QString path, OrderedJson body)
+{
+    QPointer<AuthStore> self(this);
+    const RequestOptions options{.method = QByteArrayLiteral("POST"), .body = std::move(body),
+                                 .token = {}};
+    const ServiceResult result = co_await m_api.apiFetch(path, options);
+    if (!result.ok())
+        co_return result.error();
+    if (!self)
+        co_return std::nullopt;
+    const OrderedJson &data = result.data();
+    const OrderedJson none;
+    std::optional<AuthTokens> tokens =
+        AuthTokens::fromJson(data.is_object() ? data.value("tokens", none) : none);
+    if (!tokens)
+        co_return missingTokens();
+    startSession(data.value("user", none), std::move(*tokens));
+    co_return std::nullopt;
+}
+
+void AuthStore::logout()
+{
+    endSession();
+    m_insights.clear();
+    m_chat.clear();
+}
+
+QCoro::Task<std::optional<QString>> AuthStore::refresh()
+{
+    if (!m_tokens || m_tokens->refreshToken.isEmpty())
+        co_return std::nullopt;
+    QPointer<AuthStore> self(this);
+    const quint64 session = m_sessionChanges;
+    const RequestOptions options{
+        .method = QByteArrayLiteral("POST"),
+        .body = OrderedJson{{"refreshToken", toJson(m_tokens->refreshToken)}}, .token = {}};
+    const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/auth/refresh"), options);
+    // Signed out or in again meanwhile: that session is not this renewal's to change.
+    if (!self || m_sessionChanges != session)
+        co_return std::nullopt;
+    const OrderedJson &data = result.data();
+    std::optional<AuthTokens> tokens;
+    if (result.ok() && data.is_object())
+        tokens = AuthTokens::fromJson(data.value("tokens", OrderedJson()));
+    if (!tokens) {
+        logout();
+        co_return std::nullopt;
+    }
+    m_tokens = std::move(tokens);
+    writeSession();
+    co_return token();
+}
+
+QCoro::Task<std::optional<ServiceError>> AuthStore::deleteAccount()
+{
+    QPointer<AuthStore> self(this);
+    const quint64 session = m_sessionChanges;
+    const RequestOptions options{.method = QByteArrayLiteral("DELETE"), .body = {},
+                                 .token = token().value_or(QString())};
+    const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/account"), options);
+    if (!result.ok())
+        co_return result.error();
+    if (self && m_sessionChanges == session)
+        logout();
+    co_return std::nullopt;
+}
+
+std::optional<QString> AuthStore::token() const
+{
+    if (!m_tokens || m_tokens->accessToken.isEmpty())
+        return std::nullopt;
+    return m_tokens->accessToken;
+}
+
+QString AuthStore::email() const
+{
+    return AccountUser::fromJson(m_user).email;
+}
+
+QString AuthStore::displayName() const
+{
+    return AccountUser::fromJson(m_user).displayName;
+}
+
+QString AuthStore::accountName() const
+{
+    const AccountUser user = AccountUser::fromJson(m_user);
+    return user.displayName.isEmpty() ? user.email : user.displayName;
+}
+
+bool AuthStore::sessionIsKept() const
+{
+    return m_tokens && m_vault.available() && m_vault.settled();
+}
+
+void AuthStore::startSession(OrderedJson user, AuthTokens tokens)
+{
+    ++m_sessionChanges;
+    m_user = std::move(user);
+    m_tokens = std::move(tokens);
+    m_sessionId = Ids::make(m_clock, m_random, 8);
+    writeSession();
+}
+
+void AuthStore::endSession()
+{
+    ++m_sessionChanges;
+    m_user = nullptr;
+    m_tokens.reset();
+    m_sessionId.clear();
+    writeSession();
+}
+
+void AuthStore::writeSession()
+{
+    // The file names the session only while the credential store keeps its pair.
+    const bool kept = m_tokens && m_vault.available();
+    set({{"user", kept ? m_user : OrderedJson()},
+         {"tokens", kept ? sessionReference(m_sessionId) : OrderedJson()}});
+    if (m_tokens)
+        m_vault.keep(m_sessionId, *m_tokens);
+    else
+        m_vault.forget();
+}
+
+PersistedStore::Stored AuthStore::applyStored(const QByteArray &text)
+{
+    const Stored stored = JsonStore::applyStored(text);
+    if (stored != Stored::Applied)
+        return stored;
+    // Tokens in any other form were never written by this program and are not taken.
+    const std::optional<QString> sessionId = referencedSession(field("tokens"));
+    if (!sessionId)
+        return stored;
+    restore(*sessionId, field("user"));
+    return Stored::Pending;
+}
+
+QCoro::Task<> AuthStore::restore(QString sessionId, OrderedJson user)
+{
+    QPointer<AuthStore> self(this);
+    const quint64 session = m_sessionChanges;
+    SessionVault::Loaded loaded = co_await m_vault.load(sessionId);
+    if (!self)
+        co_return;
+    // A sign-in while the credential store was asked wins over the stored session.
+    if (loaded.tokens && m_sessionChanges == session) {
+        m_user = std::move(user);
+        m_tokens = std::move(loaded.tokens);
+        m_sessionId = std::move(sessionId);
+    }
+    finishHydration();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "AuthTokens.h"
+#include "ServiceError.h"
+#include "SessionVault.h"
+#include "journal/JsonStore.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class ApiClient;
+class ChatStore;
+class Clock;
+class CredentialStore;
+class InsightStore;
+class RandomSource;
+
+// The signed-in account, persisted under "velto-auth": `user`, the record as the service sent
+// it (members in their order), and `tokens`. Signed in exactly when there are tokens.
+//
+// The tokens never reach storage or a log in clear text. They are kept in the system's
+// credential store, in one entry tagged with an id of the session; "velto-auth" holds the user
+// and only that id ({"keychain":"<session id>"} in place of the pair). When no credential store
+// can be reached the session lives in memory for this run only: "velto-auth" then holds null for
+// both, and the next start is signed out.
+//
+// Hydration means the session is known: it completes only once the credential store has
+// answered, and until then the store reads as signed out.
+//
+//   register / login   POST /auth/register, /auth/login; on success user and tokens are set in
+//                      one change; a failure passes its ServiceError and changes nothing
+//   logout             signs out, then empties the insight and chat stores; the journal and
+//                      tags stay; sends nothing
+//   refresh            the renewal the client runs on a 401 (registered once, at creation);
+//                      yields the new access token, or nothing after signing out on a failure
+//   deleteAccount      DELETE /account, then logout; a failure keeps the session
+//
+// E-mail addresses are sent trimmed and in lower case; passwords exactly as typed, never stored.
+class AuthStore final : public JsonStore
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isAuthed READ isAuthed NOTIFY changed)
+    Q_PROPERTY(QString email READ email NOTIFY changed)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
+    // The display name, or the e-mail address when the display name is empty or missing.
+    Q_PROPERTY(QString accountName READ accountName NOTIFY changed)
+
+public:
+    AuthStore(KeyValueStorage &storage, ApiClient &api, CredentialStore &credentials,
+              InsightStore &insights, ChatStore &chat, const Clock &clock, RandomSource &random,
+              QObject *parent = nullptr);
+    ~AuthStore() override;
+
+    // `register` is a C++ keyword. An empty `displayName` is left out of the request; `code` is
+    // sent unchanged.
+    QCoro::Task<std::optional<ServiceError>> registerAccount(QString email, QString password,
+                                                             QString displayName, QString code);
+    QCoro::Task<std::optional<ServiceError>> login(QString email, QString password);
+    Q_INVOKABLE void logout();
+    QCoro::Task<std::optional<QString>> refresh();
+    QCoro::Task<std::optional<ServiceError>> deleteAccount();
+
+    // The access token to send, taken at the moment of a call; nothing when signed out or when
+    // the pair holds none.
+    [[nodiscard]] std::optional<QString> token() const;
+    [[nodiscard]] bool isAuthed() const { return m_tokens.has_value(); }
+    [[nodiscard]] const std::optional<AuthTokens> &tokens() const { return m_tokens; }
+
+    // The user record as the service sent it; null when signed out (or when the service sent
+    // none).
+    [[nodiscard]] const OrderedJson &user() const { return m_user; }
+    [[nodiscard]] QString email() const;
+    [[nodiscard]] QString displayName() const;
+    [[nodiscard]] QString accountName() const;
+
+    // Whether the session is kept in the credential store and survives a restart; false while
+    // signed out and when the session lives in memory only.
+    [[nodiscard]] bool sessionIsKept() const;
+
+    // The e-mail address as it is sent: trimmed, in lower case.
+    static QString normalizedEmail(const QString &email);
+
+protected:
+    Stored applyStored(const QByteArray &text) override;
+
+private:
+    QCoro::Task<std::optional<ServiceError>> signIn(QString path, OrderedJson body);
+    QCoro::Task<> restore(QString sessionId, OrderedJson user);
+    void startSession(OrderedJson user, AuthTokens tokens);
+    void endSession();
+    // Writes "velto-auth" for the session as it stands, and hands the pair to the vault.
+    void writeSession();
+
+    ApiClient &m_api;
+    InsightStore &m_insights;
+    ChatStore &m_chat;
+    const Clock &m_clock;
+    RandomSource &m_random;
+    SessionVault m_vault;
+    OrderedJson m_user;
+    std::optional<AuthTokens> m_tokens;
+    QString m_sessionId;
+    // Counts sessions started or ended, so a restore that finishes late yields to them.
+    quint64 m_sessionChanges = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ApiBase.h"
+#include "ApiClient.h"
+
+#include <QUrl>
+
+#include <chrono>
+
+class CredentialStore;
+
+// How the composition root reaches the service. The program passes the system's credential store
+// and keeps the build-time base; a test passes its fake service's base and an in-memory store:
+//
+//   AppContext context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys});
+struct ServiceSetup
+{
+    QUrl apiBase = apiBaseUrl();
+    // None: no credential store, so a session lives in memory for the run only.
+    CredentialStore *credentials = nullptr;
+    std::chrono::milliseconds timeout = ApiClient::defaultTimeout;
+};

@@ -1,0 +1,212 @@
+#include "FakeService.h"
+
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+QString routeKey(const QByteArray &method, const QString &path)
+{
+    return QString::fromLatin1(method) + u' ' + path;
+}
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    default: return "OTHER";
+    }
+}
+
+QByteArray responseBytes(const FakeAnswer &answer)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Fake\r\n";
+    if (!answer.body.isEmpty() || answer.status != 204) {
+        out += "Content-Type: " + answer.contentType + "\r\n";
+        out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    }
+    out += "\r\n";
+    return out + answer.body;
+}
+
+} // namespace
+
+QByteArray RecordedRequest::header(QByteArrayView name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(QByteArrayView name) const
+{
+    return std::any_of(headers.cbegin(), headers.cend(), [name](const auto &header) {
+        return QByteArrayView(header.first).compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString RecordedRequest::bearer() const
+{
+    const QByteArray value = header("Authorization");
+    return value.startsWith("Bearer ") ? QString::fromUtf8(value.mid(7)) : QString();
+}
+
+OrderedJson RecordedRequest::json() const
+{
+    return OrderedJson::parse(body.cbegin(), body.cend(), nullptr, false);
+}
+
+FakeAnswer FakeAnswer::ok(OrderedJson data)
+{
+    return json(200, {{"success", true}, {"data", std::move(data)}});
+}
+
+FakeAnswer FakeAnswer::failure(int status, const QString &error)
+{
+    return json(status, {{"success", false}, {"error", toJson(error)}});
+}
+
+FakeAnswer FakeAnswer::json(int status, const OrderedJson &body)
+{
+    FakeAnswer answer;
+    answer.status = status;
+    answer.body = dumpJson(body);
+    return answer;
+}
+
+FakeAnswer FakeAnswer::text(int status, QByteArray body)
+{
+    FakeAnswer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    answer.contentType = "text/plain";
+    return answer;
+}
+
+FakeAnswer FakeAnswer::noContent()
+{
+    FakeAnswer answer;
+    answer.status = 204;
+    return answer;
+}
+
+FakeAnswer FakeAnswer::cutOff()
+{
+    FakeAnswer answer = ok({{"reply", "这条回答不会完整到达"}});
+    answer.cut = Cut::MidAnswer;
+    return answer;
+}
+
+FakeAnswer FakeAnswer::after(std::chrono::milliseconds wait) const
+{
+    FakeAnswer answer = *this;
+    answer.delay = wait;
+    return answer;
+}
+
+FakeService::FakeService(QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+    const quint16 port = listen(QHostAddress::LocalHost, 0);
+    Q_ASSERT_X(port != 0, "FakeService", "could not listen on loopback");
+    m_base = QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
+}
+
+FakeService::~FakeService() = default;
+
+QUrl FakeService::base() const
+{
+    return m_base;
+}
+
+void FakeService::script(const QByteArray &method, const QString &path, FakeAnswer answer)
+{
+    m_routes[routeKey(method, path)].scripted.push_back(std::move(answer));
+}
+
+void FakeService::setAnswer(const QByteArray &method, const QString &path, FakeAnswer answer)
+{
+    m_routes[routeKey(method, path)].fixed = std::move(answer);
+}
+
+QList<RecordedRequest> FakeService::requests(const QByteArray &method, const QString &path) const
+{
+    QList<RecordedRequest> matching;
+    for (const RecordedRequest &request : m_requests) {
+        if (request.method == method && request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+qsizetype FakeService::count(const QByteArray &method, const QString &path) const
+{
+    return requests(method, path).size();
+}
+
+bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RecordedRequest recorded;
+    recorded.method = methodName(request.method());
+    const QUrl url = request.url();
+    recorded.path = url.path(QUrl::FullyEncoded);
+    if (recorded.path.startsWith(m_base.path()))
+        recorded.path.remove(0, m_base.path().size());
+    recorded.query = url.query(QUrl::FullyEncoded);
+    recorded.headers = request.headers();
+    recorded.body = request.body();
+    m_requests.append(recorded);
+
+    FakeAnswer answer;
+    const auto route = m_routes.find(routeKey(recorded.method, recorded.path));
+    if (route != m_routes.end() && !route->scripted.empty()) {
+        answer = std::move(route->scripted.front());
+        route->scripted.pop_front();
+    } else if (route != m_routes.end() && route->fixed) {
+        answer = *route->fixed;
+    } else {
+        answer = defaultAnswer(recorded);
+    }
+    Q_EMIT requestReceived();
+
+    if (answer.delay.count() > 0) {
+        // The client may give up meanwhile; its socket is then gone.
+        QTimer::singleShot(answer.delay, this,
+                           [this, socket = QPointer<QTcpSocket>(socket), answer] {
+                               if (socket)
+                                   send(socket, answer);
+                           });
+    } else {
+        send(socket, answer);
+    }
+    return true;
+}
+
+void FakeService::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+{
+    send(socket, FakeAnswer::failure(404, QStringLiteral("未找到")));
+}
+
+void FakeService::send(QTcpSocket *socket, const FakeAnswer &answer)
+{
+    if (!socket->isOpen())
+        return;
+    const QByteArray bytes = responseBytes(answer);
+    if (answer.cut == FakeAnswer::Cut::None) {
+        socket->write(bytes);
+        return;
+    }
+    socket->write(bytes.first(bytes.size() - answer.body.size() / 2 - 1));
+    // Closing after what was written, so the client reads the headers, then loses the rest.
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "journal/JsonStore.h"
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <deque>
+#include <utility>
+
+class QTcpSocket;
+
+// One request as the fake service received it.
+struct RecordedRequest
+{
+    QByteArray method; // "GET", "POST", "DELETE"
+    // Below the base and without the query, percent-encoding as sent: "/bottles/a%2Fb/like".
+    QString path;
+    QString query; // "period=week"; empty when none
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // The value of a header, its name compared without case; empty when absent.
+    [[nodiscard]] QByteArray header(QByteArrayView name) const;
+    [[nodiscard]] bool hasHeader(QByteArrayView name) const;
+    // The token of "Authorization: Bearer <token>"; empty when there is none.
+    [[nodiscard]] QString bearer() const;
+    // The body parsed; a discarded value (is_discarded()) when it is not JSON.
+    [[nodiscard]] OrderedJson json() const;
+};
+
+// One answer, scripted by a test.
+struct FakeAnswer
+{
+    enum class Cut {
+        None,
+        // Status line, headers and half the body go out, then the connection closes. (A
+        // connection closed before any answer is resent once by Qt's HTTP layer, so this is the
+        // way to drop a connection exactly once.)
+        MidAnswer,
+    };
+
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    std::chrono::milliseconds delay{0};
+    Cut cut = Cut::None;
+
+    // {"success":true,"data":<data>}
+    static FakeAnswer ok(OrderedJson data = nullptr);
+    // {"success":false,"error":"<error>"} under `status`
+    static FakeAnswer failure(int status, const QString &error);
+    // Any JSON value as the whole body.
+    static FakeAnswer json(int status, const OrderedJson &body);
+    // A body that is not JSON (or empty), as text/plain.
+    static FakeAnswer text(int status, QByteArray body);
+    static FakeAnswer noContent(); // 204 without a body
+    static FakeAnswer cutOff(); // see Cut::MidAnswer
+
+    // The same answer, sent only after `wait`.
+    [[nodiscard]] FakeAnswer after(std::chrono::milliseconds wait) const;
+};
+
+// The Aurelo service for tests, on 127.0.0.1 at a port the system chooses. It records every
+// request and answers each from the test's script, or by default like a small real service:
+//
+//   accounts   /auth/register/send-code, /auth/register (code "246810"), /auth/login (a known
+//              e-mail and its password, else 401), /auth/forgot-password, /auth/reset-password;
+//              each sign-in issues a pair "access-<n>" / "refresh-<n>"
+//   renewal    /auth/refresh takes only the newest refresh token (they rotate) and issues a new
+//              pair; any other answers 401
+//   token      the routes marked "token yes" answer 401 {"success":false,"error":"登录已过期"}
+//              unless the request carries an access token issued and not yet expired
+//   sync       /sync/push keeps the entries by date (a `deleted` one removes its date);
+//              /sync/pull returns them in the order first pushed
+//   chat       /chat answers with a reply and keeps both turns; GET and DELETE /chat/history
+//   the rest   insights, bottles, notifications and reports give small fixed answers
+//
+// A scripted answer is keyed by method and path (below the base, without the query):
+//
+//   FakeService fake;
+//   fake.script("POST", "/auth/login", FakeAnswer::failure(401, "邮箱或密码错误"));
+//   fake.script("GET", "/chat/history", FakeAnswer::ok(...).after(200ms));
+//   ApiClient api(fake.base());
+//
+// Qt 6.4's QHttpServer routes only patterns it knows and writes answers through a responder that
+// cannot drop a connection mid-answer, so this builds on QAbstractHttpServer: every request of
+// any path reaches handleRequest(), and answers are written to the socket directly.
+class FakeService final : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    explicit FakeService(QObject *parent = nullptr);
+    ~FakeService() override;
+
+    // http://127.0.0.1:<port>/api
+    [[nodiscard]] QUrl base() const;
+
+    // The next request to `method path` gets `answer`; several scripted answers are used in
+    // order, one per request; then the route answers by default again.
+    void script(const QByteArray &method, const QString &path, FakeAnswer answer);
+    // Every later request to `method path` gets `answer`, after any scripted ones.
+    void setAnswer(const QByteArray &method, const QString &path, FakeAnswer answer);
+
+    [[nodiscard]] const QList<RecordedRequest> &requests() const { return m_requests; }
+    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method,
+                                                  const QString &path) const;
+    [[nodiscard]] qsizetype count(const QByteArray &method, const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    // Default behaviour's state.
+    void addAccount(const QString &email, const QString &password,
+                    const QString &displayName = {});
+    // Every access token issued so far answers 401 from now on; refresh tokens stay valid.
+    void expireAccessTokens();
+    [[nodiscard]] QString latestAccessToken() const;
+    [[nodiscard]] QString latestRefreshToken() const;
+    [[nodiscard]] const OrderedJson &syncedEntries() const { return m_entries; }
+    void setSyncedEntries(OrderedJson entries) { m_entries = std::move(entries); }
+
+    static constexpr const char *registrationCode = "246810";
+
+Q_SIGNALS:
+    void requestReceived();
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route
+    {
+        std::deque<FakeAnswer> scripted;
+        std::optional<FakeAnswer> fixed;
+    };
+
+    FakeAnswer defaultAnswer(const RecordedRequest &request);
+    FakeAnswer accountAnswer(const RecordedRequest &request);
+    FakeAnswer signedInAnswer(const RecordedRequest &request);
+    [[nodiscard]] bool holdsValidToken(const RecordedRequest &request) const;
+    OrderedJson issueTokens(const QString &email);
+    void send(QTcpSocket *socket, const FakeAnswer &answer);
+
+    QUrl m_base;
+    QList<RecordedRequest> m_requests;
+    QHash<QString, Route> m_routes;
+
+    struct Account
+    {
+        QString password;
+        QString displayName;
+    };
+    QHash<QString, Account> m_accounts;
+    QList<QString> m_validAccessTokens;
+    QString m_latestRefreshToken;
+    QString m_refreshEmail;
+    int m_issued = 0;
+    OrderedJson m_entries = OrderedJson::array();
+    OrderedJson m_chat = OrderedJson::array();
+};
