@@ -70,6 +70,31 @@ Shot::Setup call(const char *objectName, const char *method)
     };
 }
 
+// Runs the setups in turn, each given time to settle, then waits out 300 ms fades.
+Shot::Setup steps(std::vector<Shot::Setup> setups)
+{
+    return [setups = std::move(setups)](const ShotWindow &shot) {
+        for (const Shot::Setup &setup : setups) {
+            if (!setup(shot))
+                return false;
+            ShotWindow::settle(100);
+        }
+        ShotWindow::settle(400);
+        return true;
+    };
+}
+
+// Signed out, twelve recorded days, the reminder on at 07:30.
+void profileData(AppContext &context)
+{
+    for (int day = 1; day <= 12; ++day) {
+        const QString date = QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0'));
+        context.mood().upsert({date, 4 + day % 6, QString(), {}});
+    }
+    context.settings().setReminderTime(7, 30);
+    context.settings().setReminderEnabled(true);
+}
+
 QByteArray onboarding()
 {
     return QByteArrayLiteral(
@@ -98,9 +123,49 @@ std::vector<Shot> shots()
     return {
         frameShot("frame-tab-index", pressTab("index")),
         // today and record
+        frameShot("today-empty"),
+        withData(frameShot("today-recorded"),
+                 [](AppContext &c) {
+                     c.mood().upsert({QStringLiteral("2025-06-15"), 8,
+                                      QStringLiteral("和朋友去爬山，累但很开心。山顶的风很舒服。"),
+                                      {QStringLiteral("p_friend"), QStringLiteral("p_sport")}});
+                 }),
+        withData(frameShot("today-streak"),
+                 [](AppContext &c) {
+                     for (const int day : {12, 13, 14})
+                         c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 5 + day % 3, {}, {}});
+                 }),
+        frameShot("record-empty", push("/record")),
+        frameShot("record-score", steps({push("/record"), clickTimes("scoreTrackArea", 1)})),
+        withData(frameShot("record-extreme", push("/record")),
+                 [](AppContext &c) { c.mood().upsert({QStringLiteral("2025-06-15"), 9, {}, {}}); }),
+        withData(frameShot("record-backfill",
+                           steps({push("/record"), clickTimes("recordDateButton", 1),
+                                  clickTimes("calendarDay-2025-06-12", 1)})),
+                 [](AppContext &c) {
+                     c.mood().upsert({QStringLiteral("2025-06-12"), 4,
+                                      QStringLiteral("下了一整天雨，有点闷。"),
+                                      {QStringLiteral("p_weather"), QStringLiteral("p_alone")}});
+                 }),
+        frameShot("record-date-open", steps({push("/record"), clickTimes("recordDateButton", 1)})),
+        withData(frameShot("record-milestone",
+                           steps({push("/record"), clickTimes("scoreTrackArea", 1),
+                                  clickTimes("recordSave", 1)})),
+                 [](AppContext &c) {
+                     for (int day = 9; day <= 14; ++day)
+                         c.mood().upsert({QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0')),
+                                          7, {}, {}});
+                 }),
         // history and tags
         // analysis and report
         // profile
+        withData(frameShot("profile", steps({pressTab("profile")})), profileData),
+        withData(frameShot("profile-time-sheet",
+                           steps({pressTab("profile"), clickTimes("profileReminderTime", 1)})),
+                 profileData),
+        withData(frameShot("profile-clear-dialog",
+                           steps({pressTab("profile"), clickTimes("profileRow-clearLocal", 1)})),
+                 profileData),
         frameShot("frame-tab-analysis", pressTab("analysis")),
         frameShot("frame-tab-chat", pressTab("chat")),
         frameShot("frame-tab-history", pressTab("history")),

@@ -1,0 +1,244 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Aurelo
+
+// The profile tab: the account card, the settings card, the danger card and the version line,
+// scrolling as one column; the reminder-time sheet, the dialogs and the export's save dialog
+// open over it.
+Rectangle {
+    id: screen
+    objectName: "profileScreen"
+
+    required property Router router
+    required property string route
+
+    color: Theme.colors.bg
+
+    ProfileViewModel {
+        id: profile
+        objectName: "profileModel"
+        router: screen.router
+        onDialogRequested: dialog.open()
+        onExportRequested: (folder, suggestedFile) => {
+            saveDialog.active = true;
+            saveDialog.item.currentFolder = folder;
+            saveDialog.item.selectedFile = suggestedFile;
+            saveDialog.item.open();
+        }
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "profileScroll"
+        anchors.fill: parent
+        contentHeight: column.height + Theme.spacing.lg + Theme.spacing.xxl
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            x: Theme.spacing.lg
+            y: Theme.spacing.lg
+            width: scroll.width - 2 * Theme.spacing.lg
+
+            AppText {
+                objectName: "profileHeading"
+                text: profile.heading
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.title
+                font.weight: 800
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+
+            // The whole card is one press target, its padding included.
+            AbstractButton {
+                id: accountCard
+                objectName: "profileAccountCard"
+                width: parent.width
+                padding: Theme.spacing.xl
+                focusPolicy: profile.accountOpensSignIn ? Qt.StrongFocus : Qt.NoFocus
+                Accessible.role: profile.accountOpensSignIn ? Accessible.Button : Accessible.Pane
+                Accessible.name: profile.accountTitle
+                onClicked: profile.activate("account")
+
+                background: Card {
+                    opacity: accountCard.down && profile.accountOpensSignIn ? 0.9 : 1
+                }
+                contentItem: Column {
+                    spacing: Theme.spacing.sm
+
+                    Row {
+                        width: parent.width
+                        spacing: 6
+
+                        Icon {
+                            id: accountGlyph
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: profile.accountGlyph
+                            color: Theme.colors.brand
+                            size: profile.accountGlyphSize
+                        }
+                        AppText {
+                            objectName: "profileAccountTitle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - accountGlyph.width - parent.spacing
+                                   - (chevron.visible ? chevron.width + parent.spacing : 0)
+                            text: profile.accountTitle
+                            color: Theme.colors.text
+                            font.pixelSize: Theme.fontSize.subtitle
+                            font.weight: 700
+                            lines: 1
+                        }
+                        Icon {
+                            id: chevron
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: profile.accountOpensSignIn
+                            name: "chevron-forward"
+                            color: Theme.colors.textMuted
+                            size: 18
+                        }
+                    }
+                    AppText {
+                        objectName: "profileAccountHint"
+                        width: parent.width
+                        text: profile.accountHint
+                        color: Theme.colors.textMuted
+                        font.pixelSize: Theme.fontSize.caption
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: 20
+                    }
+                }
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+
+            Card {
+                objectName: "profileSettingsCard"
+                width: parent.width
+                topPadding: Theme.spacing.xs
+                bottomPadding: Theme.spacing.xs
+
+                Column {
+                    width: parent.width
+
+                    ProfileRow {
+                        objectName: "profileReminderRow"
+                        label: profile.reminderLabel
+                        pressable: false
+                        chevron: false
+
+                        AppText {
+                            objectName: "profileReminderTime"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: profile.reminderEnabled
+                            text: profile.reminderTimeText
+                            color: Theme.colors.brand
+                            font.pixelSize: Theme.fontSize.body
+                            font.weight: 700
+                            Accessible.role: Accessible.Button
+                            Accessible.name: profile.reminderTimeText
+
+                            TapHandler {
+                                margin: 6
+                                onTapped: profile.openTimeSheet()
+                            }
+                        }
+                        ProfileSwitch {
+                            objectName: "profileReminderSwitch"
+                            anchors.verticalCenter: parent.verticalCenter
+                            on: profile.reminderEnabled
+                            Accessible.name: profile.reminderLabel
+                            onToggleRequested: wanted => profile.requestReminder(wanted)
+                        }
+                    }
+                    ProfileRow {
+                        objectName: "profileAppLockRow"
+                        label: profile.appLockLabel
+                        pressable: false
+                        chevron: false
+
+                        ProfileSwitch {
+                            objectName: "profileAppLockSwitch"
+                            anchors.verticalCenter: parent.verticalCenter
+                            on: profile.appLockEnabled
+                            Accessible.name: profile.appLockLabel
+                            onToggleRequested: wanted => profile.requestAppLock(wanted)
+                        }
+                    }
+                    Repeater {
+                        model: profile.linkRows
+
+                        delegate: ProfileRow {
+                            required property var modelData
+
+                            objectName: "profileRow-" + modelData.key
+                            label: modelData.label
+                            onClicked: profile.activate(modelData.key)
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+
+            Card {
+                objectName: "profileDangerCard"
+                width: parent.width
+                topPadding: Theme.spacing.xs
+                bottomPadding: Theme.spacing.xs
+
+                Column {
+                    width: parent.width
+
+                    Repeater {
+                        model: profile.dangerRows
+
+                        delegate: ProfileRow {
+                            required property var modelData
+
+                            objectName: "profileRow-" + modelData.key
+                            label: modelData.label
+                            danger: true
+                            onClicked: profile.activate(modelData.key)
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: Theme.spacing.xxl }
+
+            AppText {
+                objectName: "profileVersion"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: profile.versionLine
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.caption
+            }
+        }
+    }
+
+    ReminderTimeSheet {
+        profile: profile
+    }
+
+    AppDialog {
+        id: dialog
+        objectName: "profileDialog"
+        title: profile.dialogTitle
+        message: profile.dialogMessage
+        buttons: profile.dialogButtons
+        onChosen: index => profile.chooseDialogButton(index)
+    }
+
+    Loader {
+        id: saveDialog
+        active: false
+        source: "profile/ExportSaveDialog.qml"
+
+        Connections {
+            target: saveDialog.item
+            ignoreUnknownSignals: true
+            function onAccepted() {
+                profile.exportTo(saveDialog.item.selectedFile);
+            }
+        }
+    }
+}

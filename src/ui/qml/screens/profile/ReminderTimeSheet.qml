@@ -1,0 +1,119 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Aurelo
+
+// The reminder-time sheet along the bottom of the window, over a dimmed window. It follows the
+// view-model's timeSheetOpen; Escape and a press on the dimmed area close it without a change,
+// presses on the sheet itself outside its controls do nothing. Fades in and out over 300 ms.
+Popup {
+    id: sheet
+    objectName: "reminderTimeSheet"
+
+    required property ProfileViewModel profile
+
+    function follow() {
+        if (sheet.profile.timeSheetOpen)
+            sheet.open();
+        else
+            sheet.close();
+    }
+
+    parent: T.Overlay.overlay
+    x: 0
+    y: parent ? parent.height - sheet.height : 0
+    width: parent ? parent.width : 0
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: Theme.spacing.xl
+    bottomPadding: Theme.spacing.xxl
+
+    // However it closes, the view-model hears of it; after "完成" it is closed already.
+    onAboutToHide: sheet.profile.dismissTimeSheet()
+
+    Connections {
+        target: sheet.profile
+        function onTimeSheetChanged() {
+            sheet.follow();
+        }
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 }
+    }
+
+    // The popup writes the dimmer's opacity on opening and closing; the behaviour fades it.
+    T.Overlay.modal: Rectangle {
+        objectName: "reminderTimeDim"
+        color: Qt.rgba(0, 0, 0, 0.3)
+
+        Behavior on opacity {
+            NumberAnimation { duration: 300 }
+        }
+    }
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.radius.xl
+            color: Theme.colors.surface
+        }
+        // Squares the bottom corners: only the top ones are rounded.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Theme.radius.xl
+            color: Theme.colors.surface
+        }
+    }
+
+    contentItem: Column {
+        AppText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: sheet.profile.timeSheetTitle
+            color: Theme.colors.text
+            font.pixelSize: Theme.fontSize.subtitle
+            font.weight: 700
+        }
+        Item { width: 1; height: Theme.spacing.md }
+        DateTimeInput {
+            objectName: "reminderTimeInput"
+            anchors.horizontalCenter: parent.horizontalCenter
+            mode: "time"
+            value: sheet.profile.chosenTime
+            onChange: (kind, date) => sheet.profile.chooseTime(kind, date)
+        }
+        Item { width: 1; height: Theme.spacing.md }
+        AbstractButton {
+            id: done
+            objectName: "reminderTimeDone"
+            anchors.horizontalCenter: parent.horizontalCenter
+            topPadding: Theme.spacing.md
+            bottomPadding: Theme.spacing.md
+            leftPadding: Theme.spacing.xxl
+            rightPadding: Theme.spacing.xxl
+            Accessible.role: Accessible.Button
+            Accessible.name: sheet.profile.timeSheetDone
+            onClicked: sheet.profile.confirmTimeSheet()
+
+            background: Rectangle {
+                radius: Theme.radius.pill
+                color: Theme.colors.brand
+                opacity: done.down ? 0.85 : 1
+            }
+            contentItem: AppText {
+                text: sheet.profile.timeSheetDone
+                horizontalAlignment: Text.AlignHCenter
+                color: "white"
+                font.pixelSize: Theme.fontSize.body
+                font.weight: 700
+            }
+        }
+    }
+}

@@ -1,0 +1,200 @@
+#include "StoreSingletons.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
+#include "support/MemoryStorage.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+
+#include <QTest>
+
+#include <memory>
+
+// The profile tab in the real frame: the reminder-time sheet and the clear-data dialog, pressed
+// and typed as a user would.
+class TestProfileScreen : public QObject
+{
+    Q_OBJECT
+
+    struct Screen
+    {
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-06-15T09:30:00");
+        ScriptedRandom random{{0.5, 0.25}};
+        AppContext context{storage, clock, random};
+        QmlHarness harness;
+        QQuickItem *root = nullptr;
+
+        [[nodiscard]] QQuickItem *visible(const char *objectName) const
+        {
+            return QmlHarness::findVisible(root, QString::fromLatin1(objectName));
+        }
+        [[nodiscard]] QQuickItem *anywhere(const char *objectName) const
+        {
+            return harness.find(QString::fromLatin1(objectName));
+        }
+        void click(QQuickItem *item)
+        {
+            QVERIFY(item);
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        }
+        void clickAt(QPointF scenePoint)
+        {
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, scenePoint.toPoint());
+        }
+        [[nodiscard]] bool sheetShown() const
+        {
+            QQuickItem *sheet = anywhere("reminderTimeDone");
+            return sheet && sheet->isVisible();
+        }
+        [[nodiscard]] bool sheetOpen() const
+        {
+            QQuickItem *screen = visible("profileScreen");
+            QObject *model = screen ? screen->findChild<QObject *>(u"profileModel"_qs) : nullptr;
+            return model && model->property("timeSheetOpen").toBool();
+        }
+        [[nodiscard]] QObject *sheet() const
+        {
+            QQuickItem *screen = visible("profileScreen");
+            return screen ? screen->findChild<QObject *>(u"reminderTimeSheet"_qs) : nullptr;
+        }
+    };
+
+    std::unique_ptr<Screen> openProfile()
+    {
+        auto screen = std::make_unique<Screen>();
+        StoreSingletons::setContext(&screen->context);
+        if (!QTest::qWaitFor([&] { return screen->context.settings().hasHydrated(); }))
+            return nullptr;
+        screen->context.settings().setOnboarded(true);
+        screen->context.settings().setReminderEnabled(true);
+        screen->context.settings().setReminderTime(7, 5);
+        screen->root = screen->harness.load(R"(
+            import QtQuick
+            import Aurelo
+            Item {
+                width: 430; height: 920
+                Router { id: router }
+                AppFrame { anchors.fill: parent; router: router }
+            })");
+        if (!screen->root)
+            return nullptr;
+        screen->click(screen->visible("tabButton-profile"));
+        if (!QTest::qWaitFor([&] { return screen->visible("profileScreen") != nullptr; }))
+            return nullptr;
+        return screen;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+    void cleanup() { StoreSingletons::setContext(nullptr); }
+
+    void timeSheetClosesUnchangedOnEscapeAndTheDimmedArea_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("dimmed area") << false;
+    }
+    void timeSheetClosesUnchangedOnEscapeAndTheDimmedArea()
+    {
+        QFETCH(bool, byEscape);
+        auto s = openProfile();
+        QVERIFY(s);
+        QQuickItem *time = s->visible("profileReminderTime");
+        QVERIFY(time);
+        QCOMPARE(time->property("text").toString(), QStringLiteral("07:05"));
+
+        s->click(time);
+        QTRY_VERIFY(s->sheetShown());
+        QVERIFY(s->sheet());
+        QQuickItem *input = s->anywhere("reminderTimeInput");
+        QCOMPARE(s->anywhere("dateTimeText")->property("text").toString(), QStringLiteral("07:05"));
+        // A press on the sheet beside its controls leaves it open.
+        QQuickItem *done = s->anywhere("reminderTimeDone");
+        QVERIFY(s->sheetOpen());
+        s->clickAt(done->mapToScene(QPointF(-40, done->height() / 2)));
+        QVERIFY(s->sheetOpen());
+        QVERIFY(s->sheetShown());
+        QVERIFY(input);
+
+        if (byEscape)
+            QTest::keyClick(&s->harness.window(), Qt::Key_Escape);
+        else
+            s->clickAt(QPointF(215, 100));
+        QVERIFY(!s->sheetOpen());
+        QTRY_VERIFY(!s->sheet()->property("visible").toBool());
+        QCOMPARE(s->context.settings().reminderHour(), 7);
+        QCOMPARE(s->context.settings().reminderMinute(), 5);
+        QCOMPARE(s->visible("profileReminderTime")->property("text").toString(),
+                 QStringLiteral("07:05"));
+    }
+
+    void timeSheetStoresTheChosenTimeOnDone()
+    {
+        auto s = openProfile();
+        QVERIFY(s);
+        s->click(s->visible("profileReminderTime"));
+        QTRY_VERIFY(s->sheetShown());
+
+        s->click(s->anywhere("reminderTimeInput"));
+        QQuickItem *hour = s->anywhere("timeHour");
+        QQuickItem *minute = s->anywhere("timeMinute");
+        QTRY_VERIFY(hour && hour->isVisible());
+        hour->forceActiveFocus();
+        for (int i = 0; i < 15; ++i) // 07 → 22
+            QTest::keyClick(&s->harness.window(), Qt::Key_Up);
+        minute->forceActiveFocus();
+        for (int i = 0; i < 25; ++i) // 05 → 30
+            QTest::keyClick(&s->harness.window(), Qt::Key_Up);
+        QCOMPARE(s->anywhere("dateTimeText")->property("text").toString(), QStringLiteral("22:30"));
+        // Closing the picker keeps the sheet and its choice; nothing is stored yet.
+        QTest::keyClick(&s->harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!hour->isVisible());
+        QVERIFY(s->sheetOpen());
+        QCOMPARE(s->context.settings().reminderHour(), 7);
+
+        s->click(s->anywhere("reminderTimeDone"));
+        QTRY_VERIFY(!s->sheet()->property("visible").toBool());
+        QCOMPARE(s->context.settings().reminderHour(), 22);
+        QCOMPARE(s->context.settings().reminderMinute(), 30);
+        QCOMPARE(s->visible("profileReminderTime")->property("text").toString(),
+                 QStringLiteral("22:30"));
+    }
+
+    void clearDataDialog()
+    {
+        auto s = openProfile();
+        QVERIFY(s);
+        s->context.mood().upsert({QStringLiteral("2025-06-14"), 8, QStringLiteral("爬山"), {}});
+        s->context.mood().upsert({QStringLiteral("2025-06-15"), 5, QString(), {}});
+        s->context.tags().addTag(QStringLiteral("咖啡"));
+        QQuickItem *hint = s->visible("profileAccountHint");
+        QVERIFY(hint->property("text").toString().contains(u"记录 2 天"));
+
+        // "取消" changes nothing.
+        s->click(s->visible("profileRow-clearLocal"));
+        QTRY_VERIFY(s->anywhere("appDialogButton-1") &&
+                    s->anywhere("appDialogButton-1")->isVisible());
+        QCOMPARE(s->anywhere("appDialogTitle")->property("text").toString(),
+                 QStringLiteral("清空本机记录？"));
+        QObject *dialog = s->visible("profileScreen")->findChild<QObject *>(u"profileDialog"_qs);
+        QVERIFY(dialog && dialog->property("visible").toBool());
+        s->click(s->anywhere("appDialogButton-0"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(s->context.mood().entries().size(), 2);
+
+        // "清空" empties the journal and keeps the custom tags.
+        s->click(s->visible("profileRow-clearLocal"));
+        QTRY_VERIFY(s->anywhere("appDialogButton-1") &&
+                    s->anywhere("appDialogButton-1")->isVisible());
+        QCOMPARE(s->anywhere("appDialogButton-1")->property("role").toString(),
+                 QStringLiteral("destructive"));
+        s->click(s->anywhere("appDialogButton-1"));
+        QTRY_COMPARE(s->context.mood().entries().size(), 0);
+        QCOMPARE(s->context.tags().customTags().size(), 1);
+        QVERIFY(hint->property("text").toString().contains(u"记录 0 天"));
+    }
+};
+
+QTEST_MAIN(TestProfileScreen)
+#include "tst_profilescreen.moc"
