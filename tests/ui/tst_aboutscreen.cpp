@@ -36,7 +36,7 @@ private Q_SLOTS:
         QVERIFY(root);
         auto *router = root->property("router").value<Router *>();
         click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-profile")));
-        QQuickItem *profile = QmlHarness::findVisible(root, QStringLiteral("placeholder-profile"));
+        QQuickItem *profile = QmlHarness::findVisible(root, QStringLiteral("profileScreen"));
         QVERIFY(profile);
 
         router->push(QStringLiteral("/about"));
@@ -48,7 +48,7 @@ private Q_SLOTS:
 
         click(harness, QmlHarness::findVisible(about, QStringLiteral("aboutBack")));
         QCOMPARE(router->depth(), 1);
-        QCOMPARE(QmlHarness::findVisible(root, QStringLiteral("placeholder-profile")), profile); // as it was
+        QCOMPARE(QmlHarness::findVisible(root, QStringLiteral("profileScreen")), profile); // as it was
     }
 };
 
