@@ -1,0 +1,119 @@
+// The history list's refresh after a save on a ten-year journal, as the tab sees it: the store
+// announces the change and the list model re-reads the journal. Beside it, a plain copy of the
+// same newest-first list, the least any refresh that holds the rows can cost.
+#include "FigureRegistry.h"
+#include "HistoryViewModel.h"
+#include "JournalFixture.h"
+#include "journal/KeyValueStorage.h"
+#include "shell/AppContext.h"
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSignalBlocker>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const FigureRegistration history{
+    {"history_model_3650", "BM_HistoryRefresh/3650", "BM_HistoryCopyFloor/3650"}};
+
+const QDate kToday(2026, 12, 20);
+
+// Holds the stored journal and takes every write.
+class MemoryStorage final : public KeyValueStorage
+{
+public:
+    explicit MemoryStorage(QByteArray journal)
+    {
+        m_values.insert(QStringLiteral("velto-mood"), std::move(journal));
+    }
+    std::optional<QByteArray> read(const QString &key) override
+    {
+        const auto it = m_values.constFind(key);
+        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
+    }
+    bool write(const QString &key, const QByteArray &text) override
+    {
+        m_values.insert(key, text);
+        return true;
+    }
+    bool keepAside(const QString &, const QByteArray &) override { return true; }
+
+private:
+    QHash<QString, QByteArray> m_values;
+};
+
+struct Journal
+{
+    explicit Journal(int days)
+        : storage(makeEnvelope(days, kToday))
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
+            std::abort();
+    }
+
+    // Saves one day again with another score, unseen by the screen until it is told.
+    void saveQuietly()
+    {
+        MoodStore &mood = context.mood();
+        const MoodEntry &entry = mood.entries().entries()[size_t(at)];
+        const QSignalBlocker quiet(mood);
+        mood.upsert({.entryDate = entry.entryDate(),
+                     .score = 11 - entry.score(),
+                     .note = entry.note(),
+                     .tagIds = entry.tagIds()});
+        at = (at + 97) % mood.entries().size();
+    }
+
+    MemoryStorage storage;
+    FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
+    SeededRandom random{1};
+    AppContext context{storage, clock, random};
+    qsizetype at = 0;
+};
+
+void BM_HistoryRefresh(benchmark::State &state)
+{
+    Journal journal(int(state.range(0)));
+    HistoryViewModel screen(journal.context);
+    for (auto _ : state) {
+        state.PauseTiming();
+        journal.saveQuietly();
+        state.ResumeTiming();
+        Q_EMIT journal.context.mood().changed();
+        benchmark::DoNotOptimize(screen.rows()->rowCount());
+    }
+}
+
+void BM_HistoryCopyFloor(benchmark::State &state)
+{
+    Journal journal(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        journal.saveQuietly();
+        const QList<MoodEntry> latestFirst = journal.context.mood().all();
+        state.ResumeTiming();
+        const QList<MoodEntry> copy(latestFirst.cbegin(), latestFirst.cend());
+        benchmark::DoNotOptimize(copy.constData());
+    }
+}
+
+// Each iteration saves a day untimed, which writes the whole journal: a short minimum time keeps
+// the run short.
+void configure(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(3650)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.02);
+}
+
+BENCHMARK(BM_HistoryRefresh)->Apply(configure);
+BENCHMARK(BM_HistoryCopyFloor)->Apply(configure);
+
+} // namespace
