@@ -1,44 +1,114 @@
 #include "JournalExport.h"
 
-#include "JsonStore.h"
+#include "JsonText.h"
 #include "MoodStore.h"
 #include "TagStore.h"
 #include "shell/Clock.h"
 
+#include <QStringList>
+
+// Written out directly rather than through a JSON document: a ten-year journal exports in a few
+// milliseconds instead of tens, and the indentation is the file's fixed form anyway.
 namespace {
 
-OrderedJson entryJson(const MoodEntry &entry)
+// Indentation per level.
+constexpr QByteArrayView kIndent[] = {"", "  ", "    ", "      ", "        "};
+
+void appendKey(QByteArray &out, int depth, QByteArrayView key)
 {
-    OrderedJson tagIds = OrderedJson::array();
-    for (const QString &id : entry.tagIds())
-        tagIds.push_back(toJson(id));
-    return {{"id", toJson(entry.id())},
-            {"entryDate", toJson(entry.entryDate())},
-            {"score", entry.score()},
-            {"note", toJson(entry.note())},
-            {"tagIds", std::move(tagIds)},
-            {"createdAt", toJson(entry.createdAt())},
-            {"updatedAt", toJson(entry.updatedAt())}};
+    out.append(kIndent[depth]);
+    out.append('"');
+    out.append(key);
+    out.append("\": ");
+}
+
+void appendText(QByteArray &out, int depth, QByteArrayView key, const QString &value,
+                bool last = false)
+{
+    appendKey(out, depth, key);
+    JsonText::appendString(out, QStringView(value));
+    out.append(last ? "\n" : ",\n");
+}
+
+// A list of texts, one per line; an empty one as [].
+void appendTexts(QByteArray &out, int depth, QByteArrayView key, const QStringList &values)
+{
+    appendKey(out, depth, key);
+    if (values.isEmpty()) {
+        out.append("[],\n");
+        return;
+    }
+    out.append("[\n");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        out.append(kIndent[depth + 1]);
+        JsonText::appendString(out, QStringView(values.at(i)));
+        out.append(i + 1 < values.size() ? ",\n" : "\n");
+    }
+    out.append(kIndent[depth]);
+    out.append("],\n");
+}
+
+// Each entry with its fields in stored order, at depth 2.
+void appendEntry(QByteArray &out, const MoodEntry &entry)
+{
+    out.append(kIndent[2]);
+    out.append("{\n");
+    appendText(out, 3, "id", entry.id());
+    appendText(out, 3, "entryDate", entry.entryDate());
+    appendKey(out, 3, "score");
+    out.append(QByteArray::number(entry.score()));
+    out.append(",\n");
+    appendText(out, 3, "note", entry.note());
+    appendTexts(out, 3, "tagIds", entry.tagIds());
+    appendText(out, 3, "createdAt", entry.createdAt());
+    appendText(out, 3, "updatedAt", entry.updatedAt(), true);
+    out.append(kIndent[2]);
+    out.append('}');
+}
+
+void appendTag(QByteArray &out, const Tag &tag)
+{
+    out.append(kIndent[2]);
+    out.append("{\n");
+    appendText(out, 3, "id", tag.id);
+    appendText(out, 3, "name", tag.name);
+    appendText(out, 3, "category", tag.category, true);
+    out.append(kIndent[2]);
+    out.append('}');
+}
+
+// `"key": [` … `]` at depth 1, elements separated by commas, an empty list as [].
+template <typename List, typename Append>
+void appendList(QByteArray &out, QByteArrayView key, const List &list, Append append)
+{
+    appendKey(out, 1, key);
+    if (list.isEmpty()) {
+        out.append("[]");
+        return;
+    }
+    out.append("[\n");
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        append(out, list.at(i));
+        out.append(i + 1 < list.size() ? ",\n" : "\n");
+    }
+    out.append(kIndent[1]);
+    out.append(']');
 }
 
 } // namespace
 
 QByteArray JournalExport::text(const MoodStore &mood, const TagStore &tags, const Clock &clock)
 {
-    OrderedJson entries = OrderedJson::array();
-    for (const MoodEntry &entry : mood.all())
-        entries.push_back(entryJson(entry));
-    OrderedJson customTags = OrderedJson::array();
-    for (const Tag &tag : tags.customTags()) {
-        customTags.push_back({{"id", toJson(tag.id)},
-                              {"name", toJson(tag.name)},
-                              {"category", toJson(tag.category)}});
-    }
-    const OrderedJson document = {{"app", "Velto"},
-                                  {"exportedAt", toJson(clock.isoTimestamp())},
-                                  {"entries", std::move(entries)},
-                                  {"customTags", std::move(customTags)}};
-    // Replacing rather than throwing: a note with a broken character still exports.
-    const std::string dumped = document.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
-    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+    const QList<MoodEntry> entries = mood.all();
+    QByteArray out;
+    // Roughly the stored size plus the indentation, so the buffer seldom grows.
+    out.reserve(qsizetype(entries.size()) * 320 + 256);
+    out.append("{\n");
+    appendText(out, 1, "app", QStringLiteral("Velto"));
+    appendText(out, 1, "exportedAt", clock.isoTimestamp());
+    appendList(out, "entries", entries, appendEntry);
+    out.append(",\n");
+    appendList(out, "customTags", tags.customTags(), appendTag);
+    out.append("\n}");
+    return out;
 }

@@ -1,0 +1,96 @@
+// The profile tab's export of a ten-year journal: the indented export text built from the
+// stores. Beside it, the store's own compact envelope of the same journal, which every save
+// writes: the least a text of the whole journal costs here.
+#include "FigureRegistry.h"
+#include "JournalFixture.h"
+#include "journal/JournalExport.h"
+#include "journal/KeyValueStorage.h"
+#include "shell/AppContext.h"
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const FigureRegistration exportFigure{
+    {"profile_export_3650", "BM_ExportText/3650", "BM_EnvelopeFloor/3650"}};
+
+const QDate kToday(2026, 12, 20);
+
+class MemoryStorage final : public KeyValueStorage
+{
+public:
+    explicit MemoryStorage(QByteArray journal)
+    {
+        m_values.insert(QStringLiteral("velto-mood"), std::move(journal));
+    }
+    std::optional<QByteArray> read(const QString &key) override
+    {
+        const auto it = m_values.constFind(key);
+        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
+    }
+    bool write(const QString &key, const QByteArray &text) override
+    {
+        m_values.insert(key, text);
+        return true;
+    }
+    bool keepAside(const QString &, const QByteArray &) override { return true; }
+
+private:
+    QHash<QString, QByteArray> m_values;
+};
+
+struct Journal
+{
+    explicit Journal(int days)
+        : storage(makeEnvelope(days, kToday))
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
+            std::abort();
+        for (const char *name : {"咖啡", "猫", "夜跑"})
+            context.tags().addTag(QString::fromUtf8(name));
+    }
+
+    MemoryStorage storage;
+    FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
+    SeededRandom random{1};
+    AppContext context{storage, clock, random};
+};
+
+void BM_ExportText(benchmark::State &state)
+{
+    Journal journal(int(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray text = JournalExport::text(journal.context.mood(), journal.context.tags(),
+                                                    journal.context.clock());
+        benchmark::DoNotOptimize(text.constData());
+    }
+}
+
+void BM_EnvelopeFloor(benchmark::State &state)
+{
+    Journal journal(int(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray text = journal.context.mood().envelope();
+        benchmark::DoNotOptimize(text.constData());
+    }
+}
+
+void configure(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(3650)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.05);
+}
+
+BENCHMARK(BM_ExportText)->Apply(configure);
+BENCHMARK(BM_EnvelopeFloor)->Apply(configure);
+
+} // namespace
