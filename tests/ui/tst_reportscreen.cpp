@@ -96,6 +96,17 @@ private Q_SLOTS:
         QTRY_VERIFY(topOf(screen, "reportMean") < topOf(screen, "reportTags"));
         QVERIFY(topOf(screen, "reportTags") < topOf(screen, "reportWarmest"));
         QCOMPARE(textOf(screen, "dayRowDate"), u"3月2日");
+        // The pills' row stands centred.
+        QQuickItem *pills = QmlHarness::findVisible(screen, QStringLiteral("reportTagPills"));
+        QVERIFY(pills);
+        QQuickItem *pill = nullptr;
+        for (QQuickItem *child : pills->childItems()) {
+            if (child->width() > 0)
+                pill = child;
+        }
+        QVERIFY(pill);
+        QTRY_COMPARE(pill->x(), (pills->width() - pill->width()) / 2);
+        QVERIFY(pill->x() > 0);
 
         QQuickItem *close = QmlHarness::findVisible(screen, QStringLiteral("reportClose"));
         QVERIFY(close);

@@ -15,6 +15,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -118,6 +119,31 @@ QByteArray dateTimeInput(const char *mode)
            + mode + "\" }";
 }
 
+// Ninety demo days, with a very good and a very bad one among them that carry notes.
+void analysisData(AppContext &context)
+{
+    context.mood().seedDemo();
+    context.mood().upsert({QStringLiteral("2025-06-13"), 9,
+                           QStringLiteral("和朋友去海边，风很大，但是特别开心。"),
+                           {QStringLiteral("p_friend")}});
+    context.mood().upsert({QStringLiteral("2025-05-20"), 2,
+                           QStringLiteral("加班到很晚，什么都不想做。"),
+                           {QStringLiteral("p_overtime")}});
+}
+
+// Scrolls a Flickable to the end of its content.
+Shot::Setup scrollFlickableToEnd(const char *objectName)
+{
+    return [name = QString::fromUtf8(objectName)](const ShotWindow &shot) {
+        QObject *flickable = shot.object(name);
+        if (!flickable)
+            return false;
+        const qreal end = flickable->property("contentHeight").toReal()
+                          - flickable->property("height").toReal();
+        return flickable->setProperty("contentY", std::max<qreal>(0, end));
+    };
+}
+
 std::vector<Shot> shots()
 {
     return {
@@ -158,6 +184,36 @@ std::vector<Shot> shots()
                  }),
         // history and tags
         // analysis and report
+        frameShot("analysis-empty", pressTab("analysis")),
+        withData(frameShot("analysis-week",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
+                 analysisData),
+        withData(frameShot("analysis-week-end",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-week", 1),
+                                  scrollFlickableToEnd("analysisScroll")})),
+                 analysisData),
+        withData(frameShot("analysis-month", pressTab("analysis")), analysisData),
+        withData(frameShot("analysis-month-end",
+                           steps({pressTab("analysis"), scrollFlickableToEnd("analysisScroll")})),
+                 analysisData),
+        withData(frameShot("analysis-week-thin",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
+                 [](AppContext &c) {
+                     for (const int day : {10, 12, 15})
+                         c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 3 + day % 6, {}, {}});
+                 }),
+        withData(frameShot("analysis-year",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-year", 1)})),
+                 analysisData),
+        withData(frameShot("analysis-year-end",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-year", 1),
+                                  scrollFlickableToEnd("analysisScroll")})),
+                 analysisData),
+        frameShot("report-empty", push("/report")),
+        withData(frameShot("report-full", push("/report")), analysisData),
+        withData(frameShot("report-full-end",
+                           steps({push("/report"), scrollFlickableToEnd("reportScroll")})),
+                 analysisData),
         // profile
         withData(frameShot("profile", steps({pressTab("profile")})), profileData),
         withData(frameShot("profile-time-sheet",

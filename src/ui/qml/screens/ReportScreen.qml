@@ -152,22 +152,13 @@ Rectangle {
                     width: parent.width
 
                     Item { width: 1; height: Theme.spacing.md }
-                    Flow {
-                        // As wide as the pills need, so a single row sits centred.
-                        readonly property real pillsWidth: {
-                            let sum = 0;
-                            for (let i = 0; i < pillRepeater.count; ++i) {
-                                const pill = pillRepeater.itemAt(i);
-                                sum += (pill ? pill.implicitWidth : 0) + (i > 0 ? spacing : 0);
-                            }
-                            return sum;
-                        }
-                        width: Math.min(parent.width, pillsWidth)
-                        anchors.horizontalCenter: parent.horizontalCenter
+                    CenteredFlow {
+                        objectName: "reportTagPills"
+                        width: parent.width
+                        height: implicitHeight
                         spacing: Theme.spacing.sm
 
                         Repeater {
-                            id: pillRepeater
                             model: model.tags
 
                             delegate: AnalysisTagPill {
