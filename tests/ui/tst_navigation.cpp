@@ -33,14 +33,14 @@ private Q_SLOTS:
         QVERIFY(router);
 
         QVERIFY(QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
-        QVERIFY(!QmlHarness::findItem(root, QStringLiteral("placeholder-history")));
+        QVERIFY(!QmlHarness::findItem(root, QStringLiteral("historyScreen")));
 
         QQuickItem *historyButton = QmlHarness::findItem(root, QStringLiteral("tabButton-history"));
         QVERIFY(historyButton);
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                           historyButton->mapToScene(QPointF(historyButton->width() / 2, 40))
                               .toPoint());
-        QQuickItem *history = QmlHarness::findVisible(root, QStringLiteral("placeholder-history"));
+        QQuickItem *history = QmlHarness::findVisible(root, QStringLiteral("historyScreen"));
         QVERIFY(history);
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
 
@@ -49,10 +49,10 @@ private Q_SLOTS:
                           todayButton->mapToScene(QPointF(todayButton->width() / 2, 40)).toPoint());
         QVERIFY(QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
         // The history tab is kept, not made anew.
-        QCOMPARE(QmlHarness::findItem(root, QStringLiteral("placeholder-history")), history);
+        QCOMPARE(QmlHarness::findItem(root, QStringLiteral("historyScreen")), history);
 
         router->push(QStringLiteral("/tags"));
-        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("placeholder-tags")));
+        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("tagsScreen")));
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("tabBar")));
         router->back();
         QVERIFY(QmlHarness::findVisible(root, QStringLiteral("tabBar")));
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QQuickItem *top = QmlHarness::findVisible(root, QStringLiteral("screen-(tabs)"));
         QVERIFY(top);
         QVERIFY(QmlHarness::findItem(top, QStringLiteral("todayScreen")));
-        QVERIFY(!QmlHarness::findItem(top, QStringLiteral("placeholder-history")));
+        QVERIFY(!QmlHarness::findItem(top, QStringLiteral("historyScreen")));
     }
 };
 
