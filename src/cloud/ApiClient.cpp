@@ -18,7 +18,8 @@ struct LaterDeleter
 };
 
 // Whether the transfer ended without a whole answer: nothing arrived, or the connection broke
-// off during it. Errors Qt derives from an answer's status (4xx, 5xx) are answers.
+// off or garbled during it. The errors Qt derives from an answer's status (400 among the
+// protocol ones, the other 4xx and 5xx) are answers.
 bool answerMissing(const QNetworkReply &reply)
 {
     if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
@@ -26,9 +27,7 @@ bool answerMissing(const QNetworkReply &reply)
     const int error = reply.error();
     const bool transport = error > QNetworkReply::NoError &&
                            error < QNetworkReply::ContentAccessDenied; // network and proxy
-    const bool protocol = error >= QNetworkReply::ProtocolUnknownError &&
-                          error <= QNetworkReply::ProtocolFailure;
-    return transport || protocol;
+    return transport || error == QNetworkReply::ProtocolFailure;
 }
 
 // Reads an answer by the envelope's rules.
@@ -76,12 +75,14 @@ struct ApiClient::Answer
     QByteArray body;
 };
 
-ApiClient::ApiClient(QUrl base, std::chrono::milliseconds timeout, QObject *parent)
+ApiClient::ApiClient(QUrl base, std::chrono::milliseconds timeout,
+                     QNetworkAccessManager *network, QObject *parent)
     : QObject(parent)
     , m_base(std::move(base))
     , m_baseAllowed(isAllowedApiBase(m_base))
     , m_timeout(timeout)
     , m_renewal(std::make_unique<SharedRenewal>())
+    , m_network(network)
 { }
 
 ApiClient::~ApiClient() = default;
@@ -94,9 +95,8 @@ void ApiClient::setRefreshHandler(RefreshHandler handler)
 QNetworkAccessManager &ApiClient::network()
 {
     if (!m_network) {
-        m_network = std::make_unique<QNetworkAccessManager>();
-        // A token must never follow a redirect to another address: a 3xx is a failing answer.
-        m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        m_ownNetwork = std::make_unique<QNetworkAccessManager>();
+        m_network = m_ownNetwork.get();
     }
     return *m_network;
 }
@@ -137,6 +137,9 @@ QCoro::Task<ApiClient::Answer> ApiClient::send(QUrl url, QByteArray method,
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setTransferTimeout(int(m_timeout.count()));
+    // A token must never follow a redirect to another address: a 3xx is a failing answer.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     // The client keeps nothing between calls: no cookies either way, no cache.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);

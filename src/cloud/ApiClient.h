@@ -56,9 +56,11 @@ public:
 
     // `base` is API_BASE for the program; tests pass their fake service's loopback base. A base
     // that isAllowedApiBase() refuses makes every call fail without sending. `timeout` ends a
-    // transfer that has been silent that long; it fails like a lost connection.
+    // transfer that has been silent that long; it fails like a lost connection. `network` is
+    // the access manager to send with (it must outlive the client); none: the client makes its
+    // own on the first request, so starting the program opens nothing.
     explicit ApiClient(QUrl base, std::chrono::milliseconds timeout = defaultTimeout,
-                       QObject *parent = nullptr);
+                       QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
     ~ApiClient() override;
 
     [[nodiscard]] QUrl base() const { return m_base; }
@@ -81,6 +83,6 @@ private:
     std::chrono::milliseconds m_timeout;
     RefreshHandler m_refreshHandler;
     std::unique_ptr<SharedRenewal> m_renewal;
-    // Made on the first request, so starting the program opens nothing.
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    QNetworkAccessManager *m_network;
+    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
 };

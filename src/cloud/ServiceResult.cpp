@@ -1,5 +1,9 @@
 #include "ServiceResult.h"
 
+ServiceResult::ServiceResult()
+    : ServiceResult(ServiceError{errorMessage(std::nullopt), 0})
+{ }
+
 const std::optional<OrderedJson> &ServiceResult::value() const
 {
     static const std::optional<OrderedJson> none;

@@ -16,6 +16,9 @@
 class ServiceResult
 {
 public:
+    // A failure without an answer, "出错了，请稍后再试"; it exists for containers and waiting.
+    ServiceResult();
+
     static ServiceResult success(std::optional<OrderedJson> value = std::nullopt)
     {
         return ServiceResult(std::move(value));

@@ -8,6 +8,7 @@
 #include <chrono>
 
 class CredentialStore;
+class QNetworkAccessManager;
 
 // How the composition root reaches the service. The program passes the system's credential store
 // and keeps the build-time base; a test passes its fake service's base and an in-memory store:
@@ -19,4 +20,6 @@ struct ServiceSetup
     // None: no credential store, so a session lives in memory for the run only.
     CredentialStore *credentials = nullptr;
     std::chrono::milliseconds timeout = ApiClient::defaultTimeout;
+    // None: the client makes its own access manager.
+    QNetworkAccessManager *network = nullptr;
 };

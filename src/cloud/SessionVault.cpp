@@ -77,9 +77,11 @@ QCoro::Task<> SessionVault::writeOut()
     while (m_dirty && m_available) {
         m_dirty = false;
         const std::optional<QByteArray> wanted = m_wanted;
-        const CredentialStore::Status status =
-            wanted ? co_await m_credentials.write(StorageKeys::auth, *wanted)
-                   : co_await m_credentials.remove(StorageKeys::auth);
+        CredentialStore::Status status;
+        if (wanted)
+            status = co_await m_credentials.write(StorageKeys::auth, *wanted);
+        else
+            status = co_await m_credentials.remove(StorageKeys::auth);
         if (!self)
             co_return;
         if (status != CredentialStore::Status::Ok)

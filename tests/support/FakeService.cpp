@@ -1,7 +1,6 @@
 #include "FakeService.h"
 
 #include <QHttpServerRequest>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -33,11 +32,22 @@ QByteArray responseBytes(const FakeAnswer &answer)
         out += "Content-Type: " + answer.contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     }
+    for (const auto &[name, value] : answer.headers)
+        out += name + ": " + value + "\r\n";
     out += "\r\n";
     return out + answer.body;
 }
 
 } // namespace
+
+char *toString(const ServiceError &error)
+{
+    return qstrdup(QStringLiteral("ServiceError{\"%1\", %2}")
+                       .arg(error.message)
+                       .arg(error.status)
+                       .toUtf8()
+                       .constData());
+}
 
 QByteArray RecordedRequest::header(QByteArrayView name) const
 {
@@ -166,30 +176,54 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     recorded.headers = request.headers();
     recorded.body = request.body();
     m_requests.append(recorded);
-
-    FakeAnswer answer;
-    const auto route = m_routes.find(routeKey(recorded.method, recorded.path));
-    if (route != m_routes.end() && !route->scripted.empty()) {
-        answer = std::move(route->scripted.front());
-        route->scripted.pop_front();
-    } else if (route != m_routes.end() && route->fixed) {
-        answer = *route->fixed;
-    } else {
-        answer = defaultAnswer(recorded);
-    }
     Q_EMIT requestReceived();
 
-    if (answer.delay.count() > 0) {
+    Route &route = m_routes[routeKey(recorded.method, recorded.path)];
+    if (route.held)
+        route.waiting.emplace_back(socket, recorded);
+    else
+        answer(socket, recorded);
+    return true;
+}
+
+void FakeService::hold(const QByteArray &method, const QString &path)
+{
+    m_routes[routeKey(method, path)].held = true;
+}
+
+void FakeService::release(const QByteArray &method, const QString &path)
+{
+    Route &route = m_routes[routeKey(method, path)];
+    route.held = false;
+    for (auto &[socket, request] : std::exchange(route.waiting, {})) {
+        if (socket)
+            answer(socket, request);
+    }
+}
+
+void FakeService::answer(QTcpSocket *socket, const RecordedRequest &request)
+{
+    Route &route = m_routes[routeKey(request.method, request.path)];
+    FakeAnswer reply;
+    if (!route.scripted.empty()) {
+        reply = std::move(route.scripted.front());
+        route.scripted.pop_front();
+    } else if (route.fixed) {
+        reply = *route.fixed;
+    } else {
+        reply = defaultAnswer(request);
+    }
+
+    if (reply.delay.count() > 0) {
         // The client may give up meanwhile; its socket is then gone.
-        QTimer::singleShot(answer.delay, this,
-                           [this, socket = QPointer<QTcpSocket>(socket), answer] {
+        QTimer::singleShot(reply.delay, this,
+                           [this, socket = QPointer<QTcpSocket>(socket), reply] {
                                if (socket)
-                                   send(socket, answer);
+                                   send(socket, reply);
                            });
     } else {
-        send(socket, answer);
+        send(socket, reply);
     }
-    return true;
 }
 
 void FakeService::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "cloud/ServiceError.h"
 #include "journal/JsonStore.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <deque>
 #include <utility>
+#include <vector>
 
 class QTcpSocket;
 
@@ -48,6 +51,7 @@ struct FakeAnswer
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    QList<std::pair<QByteArray, QByteArray>> headers; // further headers, e.g. a Location
     std::chrono::milliseconds delay{0};
     Cut cut = Cut::None;
 
@@ -65,6 +69,10 @@ struct FakeAnswer
     // The same answer, sent only after `wait`.
     [[nodiscard]] FakeAnswer after(std::chrono::milliseconds wait) const;
 };
+Q_DECLARE_METATYPE(FakeAnswer)
+
+// Lets QCOMPARE show a ServiceError it finds unequal.
+char *toString(const ServiceError &error);
 
 // The Aurelo service for tests, on 127.0.0.1 at a port the system chooses. It records every
 // request and answers each from the test's script, or by default like a small real service:
@@ -107,6 +115,10 @@ public:
     void script(const QByteArray &method, const QString &path, FakeAnswer answer);
     // Every later request to `method path` gets `answer`, after any scripted ones.
     void setAnswer(const QByteArray &method, const QString &path, FakeAnswer answer);
+    // Requests to `method path` are recorded but not answered until release(); then each gets
+    // the answer it would have had, in the order they came.
+    void hold(const QByteArray &method, const QString &path);
+    void release(const QByteArray &method, const QString &path);
 
     [[nodiscard]] const QList<RecordedRequest> &requests() const { return m_requests; }
     [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method,
@@ -138,8 +150,11 @@ private:
     {
         std::deque<FakeAnswer> scripted;
         std::optional<FakeAnswer> fixed;
+        bool held = false;
+        std::vector<std::pair<QPointer<QTcpSocket>, RecordedRequest>> waiting;
     };
 
+    void answer(QTcpSocket *socket, const RecordedRequest &request);
     FakeAnswer defaultAnswer(const RecordedRequest &request);
     FakeAnswer accountAnswer(const RecordedRequest &request);
     FakeAnswer signedInAnswer(const RecordedRequest &request);

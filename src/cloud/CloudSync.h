@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ServiceError.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <optional>
+
+class ApiClient;
+class AuthStore;
+class MoodStore;
+class TagStore;
+
+// Backs the journal up to the service and brings it back, in one full exchange: every entry and
+// every queued deletion goes out (POST /sync/push, tags by name), then the service's journal
+// comes back (POST /sync/pull) and replaces the local one, names turned back into tag ids. The
+// service copy wins, with one exception: what the user saves or deletes while a sync waits is
+// applied again on top of that sync's pull, so the sync the change started can still push it.
+//
+// Signed out, syncNow sends nothing. Callers ignore its failure: the next sync pushes everything
+// again.
+//
+//   QCoro::connect(context.sync().syncNow(), this, [](auto &&) {});   // started, not awaited
+class CloudSync final : public QObject
+{
+    Q_OBJECT
+
+public:
+    CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient &api,
+              QObject *parent = nullptr);
+
+    // Nothing once the sync is complete or when signed out; the ServiceError of the push or the
+    // pull otherwise (also for a pull result that carries no entry list).
+    QCoro::Task<std::optional<ServiceError>> syncNow();
+
+private:
+    MoodStore &m_mood;
+    TagStore &m_tags;
+    AuthStore &m_auth;
+    ApiClient &m_api;
+};
