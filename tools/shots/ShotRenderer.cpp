@@ -131,6 +131,13 @@ Shot withData(Shot shot, Shot::Data data)
     return shot;
 }
 
+Shot signedIn(Shot shot, Shot::Script script)
+{
+    shot.signedIn = true;
+    shot.script = std::move(script);
+    return shot;
+}
+
 QQuickItem *ShotWindow::item(const QString &objectName) const
 {
     return findItem(m_window.contentItem(), objectName);
@@ -165,12 +172,12 @@ void ShotWindow::settle(int msecs)
 
 Shot frameShot(const char *name, Shot::Setup setup)
 {
-    return {QString::fromUtf8(name), {}, std::move(setup)};
+    return {QString::fromUtf8(name), {}, std::move(setup), {}, false, {}};
 }
 
 Shot sceneShot(const char *name, const QByteArray &body, Shot::Setup setup)
 {
-    return {QString::fromUtf8(name), body, std::move(setup)};
+    return {QString::fromUtf8(name), body, std::move(setup), {}, false, {}};
 }
 
 bool renderShot(const Shot &shot, const QString &folder)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class AppContext;
+class FakeService;
 class QObject;
 class QQuickItem;
 class QQuickWindow;
@@ -39,11 +40,15 @@ struct Shot
     using Setup = std::function<bool(const ShotWindow &)>;
     // Fills the stores before the window opens; every shot starts from an empty journal.
     using Data = std::function<void(AppContext &)>;
+    // Scripts the fake service's answers for what the shot shows (see signedIn()).
+    using Script = std::function<void(FakeService &)>;
 
     QString name; // the file's base name
     QByteArray scene; // empty: the main window
     Setup setup;
     Data data;
+    bool signedIn = false;
+    Script script;
 };
 
 // A shot of the main window, after `setup`.
@@ -53,6 +58,21 @@ Shot sceneShot(const char *name, const QByteArray &body, Shot::Setup setup = {})
 
 // The same shot on the journal that `data` writes.
 Shot withData(Shot shot, Shot::Data data);
+
+// The same shot signed in. Every shot has a fake Aurelo service of its own (the tests'
+// FakeService, answering like a small real service); before the window opens, the shots' account
+// signs in against it through AuthStore's login, so isAuthed, the user's name and the token are
+// those of a real session. `script` then scripts answers on that service, the data (withData)
+// runs last, and the screens' own requests reach the service as the shot's setup runs:
+//
+//   withData(signedIn(frameShot("chat-conversation", pressTab("chat")),
+//                     [](FakeService &f) {
+//                         f.setAnswer("GET", "/chat/history", FakeAnswer::ok({{"messages", ...}}));
+//                     }),
+//            [](AppContext &c) { ... })
+//
+// A reply held back for good (FakeAnswer::after with a long wait) shows a request in flight.
+Shot signedIn(Shot shot, Shot::Script script = {});
 
 // Renders a shot to `folder`/<name>.png; false, with the reason on standard error, on failure.
 bool renderShot(const Shot &shot, const QString &folder);
