@@ -58,8 +58,7 @@ struct BenchContext
 {
     explicit BenchContext(int days)
         : storage(makeEnvelope(days, kToday))
-    {
-    }
+    { }
     BenchStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
@@ -129,7 +128,8 @@ void BM_YearPixelsRepeater(benchmark::State &state)
                     color: modelData > 0 ? "#F2B066" : "#EFE7DA"
                 }
             }
-        })", QUrl());
+        })",
+                      QUrl());
     std::unique_ptr<QObject> grid(component.create());
     if (!grid)
         std::abort();

@@ -20,12 +20,12 @@ QVariantMap cellMap(const MoodStatistics::CalendarCell &cell)
         return {{QStringLiteral("blank"), true}};
     // The day of the month as written at the end of the key, without its leading zero.
     const QString day = QString::number(cell.date->right(2).toInt());
-    return {{QStringLiteral("blank"), false},
-            {QStringLiteral("day"), day},
-            {QStringLiteral("score"), cell.score.value_or(0)},
-            {QStringLiteral("fill"),
-             cell.score ? JournalFigures::moodColor(*cell.score) : colors.line},
-            {QStringLiteral("ink"), cell.score ? QColor(Qt::white) : colors.textMuted}};
+    return {
+        {QStringLiteral("blank"), false},
+        {QStringLiteral("day"), day},
+        {QStringLiteral("score"), cell.score.value_or(0)},
+        {QStringLiteral("fill"), cell.score ? JournalFigures::moodColor(*cell.score) : colors.line},
+        {QStringLiteral("ink"), cell.score ? QColor(Qt::white) : colors.textMuted}};
 }
 
 QStringList namesOf(const QList<MoodStatistics::TagCount> &counts, const TagStore &tagStore)
@@ -40,8 +40,7 @@ QStringList namesOf(const QList<MoodStatistics::TagCount> &counts, const TagStor
 
 AnalysisMonth::AnalysisMonth(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QVariantMap AnalysisMonth::texts()
 {
@@ -85,11 +84,9 @@ void AnalysisMonth::update(const MoodJournal &journal, const TagStore &tagStore,
 
     const TagCorrelation correlation = tagCorrelation(entries, 4);
 
-    assignIfChanged(this, m_caption,
-                    QStringLiteral("%1年%2月 · 情绪日历").arg(year).arg(month),
+    assignIfChanged(this, m_caption, QStringLiteral("%1年%2月 · 情绪日历").arg(year).arg(month),
                     &AnalysisMonth::captionChanged);
-    assignIfChanged(this, m_meanText,
-                    QStringLiteral("均分 ") + oneDecimalOrDash(average(entries)),
+    assignIfChanged(this, m_meanText, QStringLiteral("均分 ") + oneDecimalOrDash(average(entries)),
                     &AnalysisMonth::meanTextChanged);
     assignIfChanged(this, m_cells, std::move(cells), &AnalysisMonth::cellsChanged);
     assignIfChanged(this, m_highTags, namesOf(correlation.high, tagStore),

@@ -15,8 +15,7 @@ const QString kYear = QStringLiteral("year");
 
 AnalysisViewModel::AnalysisViewModel(QObject *parent)
     : AnalysisViewModel(StoreSingletons::context(), parent)
-{
-}
+{ }
 
 AnalysisViewModel::AnalysisViewModel(AppContext &context, QObject *parent)
     : QObject(parent)

@@ -20,8 +20,7 @@ qint32 numberOf(QDate date)
 AnalysisWeek::AnalysisWeek(QObject *parent)
     : QObject(parent)
     , m_mean(oneDecimalOrDash(std::nullopt))
-{
-}
+{ }
 
 QVariantMap AnalysisWeek::texts()
 {
@@ -42,11 +41,11 @@ void AnalysisWeek::update(const MoodJournal &journal, const TagStore &tagStore, 
     int recorded = 0;
     for (const RecentDay &day : recentDays(journal, 7, today)) {
         recorded += day.score ? 1 : 0;
-        days.append(QVariantMap{
-            {QStringLiteral("label"), day.weekday},
-            {QStringLiteral("hasValue"), day.score.has_value()},
-            {QStringLiteral("fill"), day.score ? *day.score / 10.0 : 0.0},
-            {QStringLiteral("color"), day.score ? JournalFigures::moodColor(*day.score) : QColor()}});
+        days.append(QVariantMap{{QStringLiteral("label"), day.weekday},
+                                {QStringLiteral("hasValue"), day.score.has_value()},
+                                {QStringLiteral("fill"), day.score ? *day.score / 10.0 : 0.0},
+                                {QStringLiteral("color"),
+                                 day.score ? JournalFigures::moodColor(*day.score) : QColor()}});
     }
 
     // The seven dates as numbers form one range, so the week's entries are one pass in store
@@ -71,8 +70,8 @@ void AnalysisWeek::update(const MoodJournal &journal, const TagStore &tagStore, 
 
     QStringList tags;
     for (const TagCount &count : topTags(entries, 5))
-        tags.append(JournalFigures::tagName(tagStore, count.tagId) + QStringLiteral(" · ")
-                    + QString::number(count.count));
+        tags.append(JournalFigures::tagName(tagStore, count.tagId) + QStringLiteral(" · ") +
+                    QString::number(count.count));
 
     assignIfChanged(this, m_mean, oneDecimalOrDash(average(entries)), &AnalysisWeek::meanChanged);
     assignIfChanged(this, m_recordedDays, recorded, &AnalysisWeek::recordedDaysChanged);

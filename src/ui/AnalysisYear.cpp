@@ -21,8 +21,7 @@ QVariantList firstRows(const QList<MoodEntry> &entries)
 
 AnalysisYear::AnalysisYear(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QVariantMap AnalysisYear::texts()
 {
@@ -40,17 +39,18 @@ void AnalysisYear::update(const MoodJournal &journal, QDate today)
     const auto trend = monthlyTrend(journal, year);
     for (size_t m = 0; m < trend.size(); ++m) {
         const std::optional<double> mean = trend[m];
-        months.append(QVariantMap{
-            {QStringLiteral("label"), QString::number(m + 1)},
-            {QStringLiteral("hasValue"), mean.has_value()},
-            {QStringLiteral("fill"), mean.value_or(0.0) / 10.0},
-            {QStringLiteral("color"),
-             mean ? JournalFigures::moodColor(roundHalfUp(*mean)) : QColor()}});
+        months.append(
+            QVariantMap{{QStringLiteral("label"), QString::number(m + 1)},
+                        {QStringLiteral("hasValue"), mean.has_value()},
+                        {QStringLiteral("fill"), mean.value_or(0.0) / 10.0},
+                        {QStringLiteral("color"),
+                         mean ? JournalFigures::moodColor(roundHalfUp(*mean)) : QColor()}});
     }
 
     const Extremes days = extremes(journal.entries(), year);
 
-    assignIfChanged(this, m_pixelsCaption, QString::number(year) + QStringLiteral(" · Year in Pixels"),
+    assignIfChanged(this, m_pixelsCaption,
+                    QString::number(year) + QStringLiteral(" · Year in Pixels"),
                     &AnalysisYear::pixelsCaptionChanged);
     assignIfChanged(this, m_pixels, ::YearPixels::flatten(yearPixels(journal, year)),
                     &AnalysisYear::pixelsChanged);

@@ -12,5 +12,5 @@ void assignIfChanged(Owner *owner, T &member, U &&value, void (Owner::*notify)()
     if (member == value)
         return;
     member = std::forward<U>(value);
-    Q_EMIT (owner->*notify)();
+    Q_EMIT(owner->*notify)();
 }

@@ -6,8 +6,7 @@
 
 CenteredFlow::CenteredFlow(QQuickItem *parent)
     : QQuickItem(parent)
-{
-}
+{ }
 
 void CenteredFlow::setSpacing(qreal spacing)
 {
@@ -65,8 +64,8 @@ void CenteredFlow::updatePolish()
     for (size_t i = 0; i < items.size(); ++i) {
         const qreal w = items[i]->width();
         if (i > rowStart && rowWidth + m_spacing + w > width()) {
-            y += placeRow(std::span(items).subspan(rowStart, i - rowStart), rowWidth, y)
-                 + m_spacing;
+            y +=
+                placeRow(std::span(items).subspan(rowStart, i - rowStart), rowWidth, y) + m_spacing;
             rowStart = i;
             rowWidth = 0;
         }

@@ -12,8 +12,7 @@
 
 ReportViewModel::ReportViewModel(QObject *parent)
     : ReportViewModel(StoreSingletons::context(), parent)
-{
-}
+{ }
 
 ReportViewModel::ReportViewModel(AppContext &context, QObject *parent)
     : QObject(parent)
@@ -101,9 +100,9 @@ ReportViewModel::Figures ReportViewModel::compute() const
     figures.roundedMean = roundHalfUp(mean);
 
     for (const TagCount &count : topTags(entries, 3)) {
-        figures.tags.append(JournalFigures::tagName(m_context.tags(), count.tagId)
-                            + QStringLiteral(" · ") + QString::number(count.count)
-                            + QStringLiteral(" 次"));
+        figures.tags.append(JournalFigures::tagName(m_context.tags(), count.tagId) +
+                            QStringLiteral(" · ") + QString::number(count.count) +
+                            QStringLiteral(" 次"));
     }
 
     // Ties: the first in store order, and the earliest month.

@@ -121,8 +121,8 @@ private Q_SLOTS:
         QCOMPARE(textOf(screen, "monthCaption"), u"2025年6月 · 情绪日历");
         QQuickItem *tile = QmlHarness::findVisible(screen, QStringLiteral("calendarTile-14"));
         QVERIFY(tile);
-        QCOMPARE(colorOf(tile), today ? MoodTexts::scoreColor(today->score()).main
-                                      : ThemeColors().line);
+        QCOMPARE(colorOf(tile),
+                 today ? MoodTexts::scoreColor(today->score()).main : ThemeColors().line);
         QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("calendarTile-30")));
 
         // Year: the highlights of 2025 and today's pixel.
@@ -139,8 +139,8 @@ private Q_SLOTS:
         const auto colourAt = [&](int m, int d) {
             return shot.pixelColor(pixels->mapToScene(pixels->pixelRect(m, d).center()).toPoint());
         };
-        QCOMPARE(colourAt(6, 15), today ? MoodTexts::scoreColor(today->score()).main
-                                        : ThemeColors().line);
+        QCOMPARE(colourAt(6, 15),
+                 today ? MoodTexts::scoreColor(today->score()).main : ThemeColors().line);
         QCOMPARE(colourAt(12, 1), ThemeColors().line); // no demo entry in the future
         QCOMPARE(colourAt(2, 30), ThemeColors().surface); // past February's end: the card shows
     }
@@ -161,8 +161,8 @@ private Q_SLOTS:
         QCOMPARE(textOf(root, "monthMean"), u"均分 –");
 
         QQuickItem *scroll = QmlHarness::findVisible(root, QStringLiteral("analysisScroll"));
-        scroll->setProperty("contentY", scroll->property("contentHeight").toReal()
-                                            - scroll->height());
+        scroll->setProperty("contentY",
+                            scroll->property("contentHeight").toReal() - scroll->height());
         click(harness, link);
         QVERIFY(run.context.mood().entries().size() > 4);
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("analysisDemoLink")));

@@ -21,11 +21,9 @@ struct Journal
 {
     explicit Journal(const char *now = "2025-06-15T09:30:00")
         : clock(clockAt(now))
-    {
-    }
+    { }
 
-    void add(const QString &date, int score, const QStringList &tags = {},
-             const QString &note = {})
+    void add(const QString &date, int score, const QStringList &tags = {}, const QString &note = {})
     {
         context.mood().upsert({date, score, note, tags});
     }
@@ -134,10 +132,10 @@ private Q_SLOTS:
         QStringList labels;
         for (const QVariant &day : days)
             labels.append(day.toMap().value(QStringLiteral("label")).toString());
-        QCOMPARE(labels, QStringList({QStringLiteral("一"), QStringLiteral("二"),
-                                      QStringLiteral("三"), QStringLiteral("四"),
-                                      QStringLiteral("五"), QStringLiteral("六"),
-                                      QStringLiteral("日")}));
+        QCOMPARE(labels,
+                 QStringList({QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+                              QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
+                              QStringLiteral("日")}));
         QCOMPARE(at(days, 0).value(QStringLiteral("fill")).toDouble(), 0.8);
         QCOMPARE(at(days, 0).value(QStringLiteral("color")).value<QColor>(), moodMain(8));
         QVERIFY(!at(days, 1).value(QStringLiteral("hasValue")).toBool());
@@ -148,7 +146,8 @@ private Q_SLOTS:
     void weekOfAnOldJournalIsEmpty()
     {
         Journal journal;
-        journal.add(QStringLiteral("2025-06-01"), 9, {QStringLiteral("p_work")}, QStringLiteral("好"));
+        journal.add(QStringLiteral("2025-06-01"), 9, {QStringLiteral("p_work")},
+                    QStringLiteral("好"));
         AnalysisWeek &week = *journal.model().week();
         QCOMPARE(week.mean(), u"–");
         QCOMPARE(week.recordedDays(), 0);
@@ -245,9 +244,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("now");
         QTest::addColumn<int>("blanks");
         QTest::addColumn<int>("cells");
-        QTest::newRow("June 2025 begins on a Sunday") << QByteArray("2025-06-15T09:30:00") << 0 << 30;
-        QTest::newRow("March 2025 begins on a Saturday") << QByteArray("2025-03-10T09:30:00") << 6 << 37;
-        QTest::newRow("February 2026: four full rows") << QByteArray("2026-02-10T09:30:00") << 0 << 28;
+        QTest::newRow("June 2025 begins on a Sunday")
+            << QByteArray("2025-06-15T09:30:00") << 0 << 30;
+        QTest::newRow("March 2025 begins on a Saturday")
+            << QByteArray("2025-03-10T09:30:00") << 6 << 37;
+        QTest::newRow("February 2026: four full rows")
+            << QByteArray("2026-02-10T09:30:00") << 0 << 28;
         QTest::newRow("February 2024, leap") << QByteArray("2024-02-10T09:30:00") << 4 << 33;
     }
     void calendarCells()
@@ -281,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(month.caption(), u"2025年6月 · 情绪日历");
         QCOMPARE(month.meanText(), u"均分 –");
         for (const QVariant &cell : month.cells())
-            QCOMPARE(cell.toMap().value(QStringLiteral("fill")).value<QColor>(), ThemeColors().line);
+            QCOMPARE(cell.toMap().value(QStringLiteral("fill")).value<QColor>(),
+                     ThemeColors().line);
         QVERIFY(month.highTags().isEmpty());
         QVERIFY(month.lowTags().isEmpty());
         const QVariantList columns = month.distribution();

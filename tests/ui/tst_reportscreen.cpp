@@ -88,7 +88,9 @@ private Q_SLOTS:
         QVERIFY(topOf(screen, "reportMean") < topOf(screen, "reportWarmest"));
         QVERIFY(topOf(screen, "reportWarmest") < topOf(screen, "reportBestMonth"));
         QCOMPARE(QmlHarness::findVisible(screen, QStringLiteral("reportMascot"))
-                     ->property("mood").toString(), u"good");
+                     ->property("mood")
+                     .toString(),
+                 u"good");
 
         // A tagged entry brings the tags card in between.
         run.add(QStringLiteral("2025-03-02"), 8, {QStringLiteral("p_work")});

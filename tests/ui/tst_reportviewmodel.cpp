@@ -15,11 +15,9 @@ struct Journal
 {
     explicit Journal(const char *now = "2025-06-15T09:30:00")
         : clock(clockAt(now))
-    {
-    }
+    { }
 
-    void add(const QString &date, int score, const QStringList &tags = {},
-             const QString &note = {})
+    void add(const QString &date, int score, const QStringList &tags = {}, const QString &note = {})
     {
         context.mood().upsert({date, score, note, tags});
     }
@@ -82,7 +80,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("rounded");
         QTest::newRow("6.5 rounds up") << QList<int>{6, 7} << QStringLiteral("6.5") << 7;
         QTest::newRow("6.25 shows 6.3") << QList<int>{6, 6, 6, 7} << QStringLiteral("6.3") << 6;
-        QTest::newRow("2.5 leaves the lowest band") << QList<int>{2, 3} << QStringLiteral("2.5") << 3;
+        QTest::newRow("2.5 leaves the lowest band")
+            << QList<int>{2, 3} << QStringLiteral("2.5") << 3;
     }
     void roundedMean()
     {
