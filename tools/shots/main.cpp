@@ -1,11 +1,10 @@
 // aurelo-shots FOLDER: one PNG per screen and widget state, rendered offscreen at the window's
 // size on fixed data and a fixed clock. A new state is one line in shots() below.
 #include "ShotRenderer.h"
-#include "ShotStorage.h"
+#include "ShotWorld.h"
 
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
-#include "shell/RandomSource.h"
 #include "ui/AppFonts.h"
 #include "ui/StoreSingletons.h"
 
@@ -222,6 +221,8 @@ std::vector<Shot> shots()
         withData(frameShot("profile-clear-dialog",
                            steps({pressTab("profile"), clickTimes("profileRow-clearLocal", 1)})),
                  profileData),
+        // chat
+        signedIn(frameShot("chat-empty", steps({pressTab("chat")}))),
         frameShot("frame-tab-analysis", pressTab("analysis")),
         frameShot("frame-tab-chat", pressTab("chat")),
         frameShot("frame-tab-history", pressTab("history")),
@@ -267,11 +268,6 @@ std::vector<Shot> shots()
     };
 }
 
-// Settings as after the first-run introduction, so the frame shows the tabs.
-const QByteArray kSettings = R"({"state":{"reminderEnabled":false,"reminderHour":21,)"
-                             R"("reminderMinute":0,"appLockEnabled":false,"onboarded":true},)"
-                             R"("version":0})";
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -291,27 +287,29 @@ int main(int argc, char **argv)
         folder.remove(old);
 
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    ShotStorage storage;
-    storage.write(QStringLiteral("velto-settings"), kSettings);
     const FixedClock clock =
         FixedClock::at(QStringLiteral("2025-06-15T09:30:00"), QByteArrayLiteral("Asia/Shanghai"));
-    SeededRandom random(1);
-    AppContext context(storage, clock, random);
-    StoreSingletons::setContext(&context);
 
     applyAppFonts();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     int failed = 0;
     for (const Shot &shot : shots()) {
-        context.mood().clearAll();
-        for (const Tag &tag : context.tags().customTags())
-            context.tags().removeTag(tag.id);
+        // A fresh journal, settings, session and service for every shot.
+        ShotWorld world(clock);
+        if (!world.hydrated() || (shot.signedIn && !world.signIn())) {
+            std::fprintf(stderr, "%s: its stores could not be prepared\n", qPrintable(shot.name));
+            ++failed;
+            continue;
+        }
+        if (shot.script)
+            shot.script(world.service());
         if (shot.data)
-            shot.data(context);
+            shot.data(world.context());
+        StoreSingletons::setContext(&world.context());
         if (!renderShot(shot, folder.absolutePath()))
             ++failed;
+        StoreSingletons::setContext(nullptr);
     }
-    StoreSingletons::setContext(nullptr);
     return failed == 0 ? 0 : 1;
 }
