@@ -3,6 +3,7 @@
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
 #include "cloud/ChatStore.h"
+#include "cloud/CloudSync.h"
 #include "cloud/CredentialStore.h"
 #include "cloud/ServiceSetup.h"
 #include "insights/InsightStore.h"
@@ -34,6 +35,7 @@ public:
     [[nodiscard]] ChatStore &chat() { return m_chat; }
     [[nodiscard]] ApiClient &api() { return m_api; }
     [[nodiscard]] AuthStore &auth() { return m_auth; }
+    [[nodiscard]] CloudSync &sync() { return m_sync; }
 
 private:
     const Clock &m_clock;
@@ -46,4 +48,6 @@ private:
     UnavailableCredentialStore m_noCredentials;
     ApiClient m_api;
     AuthStore m_auth;
+    // Last, so it goes first: a sync still waiting for the service finds it gone and stops.
+    CloudSync m_sync;
 };
