@@ -104,6 +104,8 @@ private Q_SLOTS:
         Screen screen;
         screen.context.mood().upsert({QStringLiteral("2025-06-13"), 7, kLongNote, {}});
         screen.context.mood().upsert({QStringLiteral("2025-06-15"), 9, QStringLiteral("很棒"), {}});
+        screen.context.mood().upsert(
+            {QStringLiteral("2025-06-10"), 5, QStringLiteral("早起\n跑步"), {}});
         // Recorded last, listed at its date's place.
         screen.context.mood().upsert({QStringLiteral("2025-06-01"), 3, {}, {}});
         QVERIFY(screen.open());
@@ -113,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(hint->property("text").toString(), QStringLiteral("长按某天可删除"));
         QVERIFY(!screen.item("historyEmpty"));
         const QStringList order = {QStringLiteral("2025-06-15"), QStringLiteral("2025-06-13"),
-                                   QStringLiteral("2025-06-01")};
+                                   QStringLiteral("2025-06-10"), QStringLiteral("2025-06-01")};
         qreal previous = hint->mapToScene(QPointF()).y();
         for (const QString &date : order) {
             QQuickItem *row = screen.row(date);
@@ -129,10 +131,15 @@ private Q_SLOTS:
         QVERIFY(longNote);
         QCOMPARE(longNote->property("lineCount").toInt(), 1);
         QVERIFY(longNote->property("truncated").toBool());
+        // A note of several lines shows its first, marked as cut.
+        QQuickItem *lines = screen.item("historyNote-2025-06-10");
+        QVERIFY(lines);
+        QCOMPARE(lines->property("lineCount").toInt(), 1);
+        QVERIFY(lines->property("truncated").toBool());
         QQuickItem *shortNote = screen.item("historyNote-2025-06-15");
         QVERIFY(shortNote);
         QVERIFY(!shortNote->property("truncated").toBool());
-        QVERIFY(screen.row(order[0])->height() > screen.row(order[2])->height());
+        QVERIFY(screen.row(order[0])->height() > screen.row(order[3])->height());
     }
 
     void holdingARowDeletesItsDayAfterTheConfirmation()

@@ -12,7 +12,10 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -182,6 +185,45 @@ std::vector<Shot> shots()
                                           7, {}, {}});
                  }),
         // history and tags
+        frameShot("history-empty", pressTab("history")),
+        withData(frameShot("history-full", pressTab("history")), [](AppContext &c) {
+            // Three weeks with gaps, notes of every length, and a day recorded late.
+            const char *const notes[] = {
+                "和朋友一起吃了火锅，聊到很晚。", "", "有点累，想早点睡。",
+                "项目终于上线了！虽然加班到十点，但是很有成就感。回家路上买了一束花，"
+                "给自己的小奖励，明天继续加油。",
+                "下午下起了大雨。\n窝在家里看了一部老电影。", "", "被领导批评了，心里不太舒服。"};
+            const int scores[] = {8, 6, 5, 9, 7, 4, 2};
+            for (int day = 15, i = 0; day >= 1; day -= 1 + (day % 4 == 0), ++i)
+                c.mood().upsert({QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0')),
+                                 scores[i % 7], QString::fromUtf8(notes[i % 7]), {}});
+            c.mood().upsert(
+                {QStringLiteral("2025-06-11"), 3, QStringLiteral("补记：头疼了一整天"), {}});
+        }),
+        withData(frameShot("history-delete-dialog",
+                           steps({pressTab("history"),
+                                  [](const ShotWindow &shot) {
+                                      // Held past the hold time, as a user asks to delete.
+                                      QQuickItem *row =
+                                          shot.item(QStringLiteral("historyRow-2025-06-14"));
+                                      if (!row)
+                                          return false;
+                                      const QPoint at =
+                                          row->mapToScene(row->boundingRect().center()).toPoint();
+                                      QTest::mousePress(&shot.window(), Qt::LeftButton, {}, at);
+                                      ShotWindow::settle(500);
+                                      QTest::mouseRelease(&shot.window(), Qt::LeftButton, {}, at);
+                                      return true;
+                                  }})),
+                 [](AppContext &c) {
+                     c.mood().upsert({QStringLiteral("2025-06-15"), 7, QStringLiteral("散步"), {}});
+                     c.mood().upsert({QStringLiteral("2025-06-14"), 5, {}, {}});
+                 }),
+        frameShot("tags", push("/tags")),
+        withData(frameShot("tags-custom", push("/tags")), [](AppContext &c) {
+            for (const char *name : {"旅行", "猫咪", "读书会", "早起", "八个字的标签名字"})
+                c.tags().addTag(QString::fromUtf8(name));
+        }),
         // analysis and report
         frameShot("analysis-empty", pressTab("analysis")),
         withData(frameShot("analysis-week",
