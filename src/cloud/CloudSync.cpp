@@ -1,5 +1,43 @@
 #include "CloudSync.h"
 
+#include "ApiClient.h"
+#include "AuthStore.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace {
+
+// A pull result that holds no entry list is not from a conforming service; the journal stays.
+ServiceError malformedPull()
+{
+    return {errorMessage(std::nullopt), 200};
+}
+
+// The sync's object went away while it waited (the program is closing); nothing is touched.
+ServiceError abandoned()
+{
+    return {errorMessage(std::nullopt), 0};
+}
+
+int scoreOf(const OrderedJson &record)
+{
+    const auto score = record.find("score");
+    if (score == record.end() || !score->is_number())
+        return 0;
+    return score->is_number_integer() ? score->get<int>() : int(score->get<double>());
+}
+
+QString textOf(const OrderedJson &record, const char *name)
+{
+    const auto text = record.find(name);
+    return text == record.end() ? QString() : fromJson(*text);
+}
+
+} // namespace
+
 CloudSync::CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient &api,
                      QObject *parent)
     : QObject(parent)
@@ -9,8 +47,121 @@ CloudSync::CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient
     , m_api(api)
 { }
 
+OrderedJson CloudSync::pushList() const
+{
+    // byId for every tag of every entry, looked up once: the first tag with an id names it.
+    QHash<QString, std::string> names;
+    for (const Tag &tag : m_tags.allTags()) {
+        if (!names.contains(tag.id))
+            names.insert(tag.id, toJson(tag.name));
+    }
+
+    OrderedJson list = OrderedJson::array();
+    const MoodJournal &journal = m_mood.entries();
+    list.get_ref<OrderedJson::array_t &>().reserve(
+        size_t(journal.size() + m_mood.deletedDates().size()));
+    for (const MoodEntry &entry : journal.entries()) {
+        OrderedJson tagNames = OrderedJson::array();
+        for (const QString &id : entry.tagIds()) {
+            const auto name = names.constFind(id);
+            if (name != names.cend() && !name->empty())
+                tagNames.push_back(*name);
+        }
+        list.push_back({{"entryDate", toJson(entry.entryDate())},
+                        {"score", entry.score()},
+                        {"note", toJson(entry.note())},
+                        {"tagNames", std::move(tagNames)},
+                        {"deleted", false}});
+    }
+    for (const QString &date : m_mood.deletedDates()) {
+        list.push_back({{"entryDate", toJson(date)},
+                        {"score", 0},
+                        {"note", ""},
+                        {"tagNames", OrderedJson::array()},
+                        {"deleted", true}});
+    }
+    return list;
+}
+
+QList<MoodStore::Draft> CloudSync::draftsFrom(const OrderedJson &records)
+{
+    // Names to ids by the first match over allTags; a name no tag has gets one new tag, which
+    // the later records of the same pull find.
+    QHash<QString, QString> ids;
+    for (const Tag &tag : m_tags.allTags()) {
+        if (!ids.contains(tag.name))
+            ids.insert(tag.name, tag.id);
+    }
+
+    QList<MoodStore::Draft> drafts;
+    drafts.reserve(qsizetype(records.size()));
+    for (const OrderedJson &record : records) {
+        // A record without a date cannot be kept under one.
+        if (!record.is_object())
+            continue;
+        const auto date = record.find("entryDate");
+        if (date == record.end() || !date->is_string())
+            continue;
+        MoodStore::Draft draft{fromJson(*date), scoreOf(record), textOf(record, "note"), {}};
+        const auto tagNames = record.find("tagNames");
+        if (tagNames != record.end() && tagNames->is_array()) {
+            for (const OrderedJson &value : *tagNames) {
+                // The service never holds an empty name (none is pushed); one would make a
+                // blank tag.
+                const QString name = fromJson(value);
+                if (name.isEmpty())
+                    continue;
+                auto id = ids.constFind(name);
+                if (id == ids.cend())
+                    id = ids.insert(name, m_tags.addTag(name).id);
+                draft.tagIds.append(*id);
+            }
+        }
+        drafts.append(std::move(draft));
+    }
+    return drafts;
+}
+
 QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
 {
-    // The exchange itself lands in the next commit.
+    const std::optional<QString> token = m_auth.token();
+    if (!token)
+        co_return std::nullopt;
+
+    // What the user saves or deletes from here on is not in this push; see replaceAll.
+    const quint64 mark = m_mood.changeMark();
+    OrderedJson list = pushList();
+    const QPointer<CloudSync> alive(this);
+
+    if (!list.empty()) {
+        RequestOptions push;
+        push.method = "POST";
+        push.body = OrderedJson{{"entries", std::move(list)}};
+        push.token = *token;
+        const ServiceResult pushed = co_await m_api.apiFetch(QStringLiteral("/sync/push"), push);
+        if (!alive)
+            co_return abandoned();
+        if (!pushed)
+            co_return pushed.error();
+    }
+    m_mood.clearDeletedBefore(mark);
+
+    RequestOptions pull;
+    pull.method = "POST";
+    pull.body = OrderedJson::object();
+    pull.token = *token;
+    const ServiceResult pulled = co_await m_api.apiFetch(QStringLiteral("/sync/pull"), pull);
+    if (!alive)
+        co_return abandoned();
+    if (!pulled)
+        co_return pulled.error();
+    const OrderedJson &data = pulled.data();
+    const auto entries = data.is_object() ? data.find("entries") : data.end();
+    if (entries == data.end() || !entries->is_array())
+        co_return malformedPull();
+
+    // Names become ids and the journal is replaced with no wait in between, so nothing else can
+    // run between emptying the journal and refilling it.
+    m_mood.replaceAll(draftsFrom(*entries), mark);
     co_return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ServiceError.h"
+#include "journal/JsonStore.h"
+#include "journal/MoodStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -9,7 +11,6 @@
 
 class ApiClient;
 class AuthStore;
-class MoodStore;
 class TagStore;
 
 // Backs the journal up to the service and brings it back, in one full exchange: every entry and
@@ -35,6 +36,11 @@ public:
     QCoro::Task<std::optional<ServiceError>> syncNow();
 
 private:
+    // The entries in journal order, then the queued deletions, as the service takes them.
+    [[nodiscard]] OrderedJson pushList() const;
+    // The pulled records as drafts, tag names turned into ids; adds the tags no name matched.
+    QList<MoodStore::Draft> draftsFrom(const OrderedJson &records);
+
     MoodStore &m_mood;
     TagStore &m_tags;
     AuthStore &m_auth;

@@ -7,6 +7,8 @@
 #include "shell/Clock.h"
 #include "shell/RandomSource.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +43,7 @@ void MoodStore::upsert(const Draft &draft)
     QStringList deleted = m_state.deletedDates;
     deleted.removeAll(draft.entryDate);
     setDeletedDates(std::move(deleted));
+    noteChange(draft.entryDate);
     commit();
 }
 
@@ -52,6 +55,7 @@ void MoodStore::remove(const QString &date)
     if (!deleted.contains(date))
         deleted.append(date);
     setDeletedDates(std::move(deleted));
+    noteChange(date);
     commit();
 }
 
@@ -98,6 +102,7 @@ void MoodStore::seedDemo()
         }
         const QString id = Ids::entryId(m_clock, m_random);
         filled.put(date, MoodEntry(id, date, score, {}, tagIds, now, now));
+        noteChange(date);
     }
     m_state.entries = std::move(filled);
     m_state.entriesVerbatim.reset();
@@ -110,6 +115,64 @@ void MoodStore::clearAll()
     m_state.entriesVerbatim.reset();
     setDeletedDates({});
     commit();
+}
+
+void MoodStore::clearDeletedBefore(quint64 mark)
+{
+    QStringList kept;
+    for (const QString &date : std::as_const(m_state.deletedDates)) {
+        if (changedSince(date, mark))
+            kept.append(date);
+    }
+    if (kept.size() == m_state.deletedDates.size())
+        return;
+    setDeletedDates(std::move(kept));
+    commit();
+}
+
+void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark)
+{
+    const QString now = m_clock.isoTimestamp();
+    MoodJournal journal;
+    journal.reserve(drafts.size());
+    for (const Draft &draft : drafts) {
+        // A date met again is an upsert of an entry made moments ago: it keeps that id.
+        const MoodEntry *earlier = journal.find(draft.entryDate);
+        const QString id = earlier ? earlier->id() : Ids::entryId(m_clock, m_random);
+        journal.put(draft.entryDate, MoodEntry(id, draft.entryDate, draft.score, draft.note,
+                                               draft.tagIds, now, now));
+    }
+
+    QStringList deleted;
+    QSet<QString> late;
+    for (auto it = m_changedAt.cbegin(); it != m_changedAt.cend(); ++it) {
+        if (it.value() > mark)
+            late.insert(it.key());
+    }
+    if (!late.isEmpty()) {
+        const MoodJournal &current = m_state.entries;
+        for (qsizetype i = 0; i < current.size(); ++i) {
+            const QString date = current.keyAt(i);
+            if (late.remove(date))
+                journal.put(date, current.entries()[size_t(i)]);
+        }
+        // What is left was deleted here (or cleared) since: the drafts may predate that.
+        for (const QString &date : std::as_const(late))
+            journal.remove(date);
+        for (const QString &date : std::as_const(m_state.deletedDates)) {
+            if (changedSince(date, mark))
+                deleted.append(date);
+        }
+    }
+    m_state.entries = std::move(journal);
+    m_state.entriesVerbatim.reset();
+    setDeletedDates(std::move(deleted));
+    commit();
+}
+
+void MoodStore::noteChange(const QString &date)
+{
+    m_changedAt.insert(date, ++m_changes);
 }
 
 void MoodStore::setDeletedDates(QStringList dates)

@@ -3,6 +3,7 @@
 #include "MoodState.h"
 #include "PersistedStore.h"
 
+#include <QHash>
 #include <QList>
 
 #include <optional>
@@ -45,14 +46,36 @@ public:
     void seedDemo();
     void clearAll();
 
+    // Where the local changes stand. A sync takes a mark when it reads the journal to send it;
+    // the two operations below then tell the dates saved or deleted here since the mark (by
+    // upsert, remove or seedDemo) from the ones the service has been sent.
+    [[nodiscard]] quint64 changeMark() const { return m_changes; }
+    // Empties the deletion queue of the dates queued before `mark`, which the service has now
+    // been told about; deletions made since stay queued. Writes only when the queue shrinks.
+    void clearDeletedBefore(quint64 mark);
+    // Makes the journal `drafts` in one change, the state clearAll and an upsert of each draft
+    // in turn would leave: entries in the drafts' order, new ids, created and updated now; a date
+    // given twice ends with its last values at the place of its first; no queued deletions.
+    // Then each date saved or deleted here since `mark` keeps what the user did: its entry stays
+    // as it is now, and its deletion stays queued.
+    void replaceAll(const QList<Draft> &drafts, quint64 mark);
+
 protected:
     void appendStateJson(QByteArray &out) const override;
     Stored applyStored(const QByteArray &text) override;
 
 private:
     void setDeletedDates(QStringList dates);
+    void noteChange(const QString &date);
+    [[nodiscard]] bool changedSince(const QString &date, quint64 mark) const
+    {
+        return m_changedAt.value(date, 0) > mark;
+    }
 
     const Clock &m_clock;
     RandomSource &m_random;
     MoodState m_state;
+    // Local changes so far, and the count at each date's latest change; for this run only.
+    quint64 m_changes = 0;
+    QHash<QString, quint64> m_changedAt;
 };

@@ -1,0 +1,401 @@
+// The journal's exchange with the service, against the fake service on loopback.
+#include "journal/StorageKeys.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
+#include "support/FakeService.h"
+#include "support/MemoryCredentialStore.h"
+#include "support/MemoryStorage.h"
+#include "support/TestSetup.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kEmail = QStringLiteral("mei@example.com");
+const QString kPassword = QStringLiteral("moon-2025");
+const QString kPush = QStringLiteral("/sync/push");
+const QString kPull = QStringLiteral("/sync/pull");
+
+// The program's stores on memory storage, talking to a fake service with one account.
+struct World
+{
+    World()
+        : context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys})
+    {
+        fake.addAccount(kEmail, kPassword);
+        if (!QTest::qWaitFor([this] {
+                return context.mood().hasHydrated() && context.tags().hasHydrated() &&
+                       context.auth().hasHydrated();
+            }))
+            qFatal("stores did not hydrate");
+    }
+
+    void signIn()
+    {
+        if (QCoro::waitFor(context.auth().login(kEmail, kPassword)))
+            qFatal("could not sign in");
+        fake.clearRequests();
+    }
+
+    std::optional<ServiceError> sync() { return QCoro::waitFor(context.sync().syncNow()); }
+
+    void save(const char *date, int score, const char *note = "", const QStringList &tags = {})
+    {
+        context.mood().upsert({QString::fromLatin1(date), score, QString::fromUtf8(note), tags});
+    }
+    void remove(const char *date) { context.mood().remove(QString::fromLatin1(date)); }
+
+    [[nodiscard]] const MoodEntry &entry(const char *date)
+    {
+        const MoodEntry *found = context.mood().entries().find(QString::fromLatin1(date));
+        if (!found)
+            qFatal("no entry for %s", date);
+        return *found;
+    }
+    [[nodiscard]] QStringList dates()
+    {
+        QStringList keys;
+        for (qsizetype i = 0; i < context.mood().entries().size(); ++i)
+            keys.append(context.mood().entries().keyAt(i));
+        return keys;
+    }
+    [[nodiscard]] QStringList serviceDates() const
+    {
+        QStringList dates;
+        for (const OrderedJson &kept : fake.syncedEntries())
+            dates.append(fromJson(kept["entryDate"]));
+        return dates;
+    }
+    // The entries of the latest push, as sent.
+    [[nodiscard]] OrderedJson lastPush() const
+    {
+        const QList<RecordedRequest> pushes = fake.requests("POST", kPush);
+        if (pushes.isEmpty())
+            qFatal("nothing was pushed");
+        return pushes.last().json()["entries"];
+    }
+    [[nodiscard]] qsizetype moodWrites() const
+    {
+        return std::count_if(storage.writes.cbegin(), storage.writes.cend(),
+                             [](const auto &write) { return write.first == StorageKeys::mood; });
+    }
+
+    MemoryStorage storage;
+    MemoryCredentialStore keys;
+    FakeService fake;
+    FixedClock clock = clockAt("2025-06-15T09:30:00");
+    SeededRandom random{7};
+    AppContext context;
+};
+
+// "ok", or the failure's status and message: readable when a comparison fails.
+QString outcome(const std::optional<ServiceError> &failure)
+{
+    return failure ? QString::number(failure->status) + u' ' + failure->message : u"ok"_qs;
+}
+
+OrderedJson pulled(const char *date, int score, const char *note, OrderedJson tagNames = nullptr)
+{
+    OrderedJson record = {{"entryDate", date}, {"score", score}, {"note", note}};
+    if (!tagNames.is_null())
+        record["tagNames"] = std::move(tagNames);
+    return record;
+}
+
+OrderedJson pushedDates(const OrderedJson &entries, bool deleted)
+{
+    OrderedJson dates = OrderedJson::array();
+    for (const OrderedJson &entry : entries) {
+        if (entry["deleted"] == deleted)
+            dates.push_back(entry["entryDate"]);
+    }
+    return dates;
+}
+
+} // namespace
+
+class TestCloudSync : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void signedOutSendsNothing()
+    {
+        World world;
+        world.save("2025-06-14", 7);
+        world.remove("2025-06-13");
+        const QByteArray before = world.context.mood().envelope();
+        const qsizetype writes = world.storage.writes.size();
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        QVERIFY(world.fake.requests().isEmpty());
+        QCOMPARE(world.context.mood().envelope(), before);
+        QCOMPARE(world.storage.writes.size(), writes);
+    }
+
+    // Entries in journal order with their tags by name, then the deletions; the pull then
+    // replaces the journal, every entry made afresh at the time of the sync.
+    void pushesTheJournalThenTakesThePull()
+    {
+        World world;
+        TagStore &tags = world.context.tags();
+        const Tag cat = tags.addTag(QStringLiteral("猫"));
+        const Tag gone = tags.addTag(QStringLiteral("旧标签"));
+        const Tag blank = tags.addTag(QString());
+        world.save("2025-06-14", 8, "晚饭很好吃",
+                   {u"p_food"_qs, gone.id, cat.id, blank.id, u"c_unknown"_qs});
+        world.save("2025-06-10", 2, "失眠", {u"p_sleep"_qs});
+        world.remove("2025-06-12");
+        world.remove("2025-06-11"); // never had an entry
+        tags.removeTag(gone.id);
+        const QString oldId = world.entry("2025-06-14").id();
+        const qsizetype customTags = tags.customTags().size();
+        world.signIn();
+        world.clock.advanceDays(3);
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+
+        const QList<RecordedRequest> &sent = world.fake.requests();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].path, kPush);
+        QCOMPARE(sent[0].body,
+                 QByteArray(R"({"entries":[)"
+                            R"({"entryDate":"2025-06-14","score":8,"note":"晚饭很好吃",)"
+                            R"("tagNames":["饮食","猫"],"deleted":false},)"
+                            R"({"entryDate":"2025-06-10","score":2,"note":"失眠",)"
+                            R"("tagNames":["睡眠"],"deleted":false},)"
+                            R"({"entryDate":"2025-06-12","score":0,"note":"","tagNames":[],)"
+                            R"("deleted":true},)"
+                            R"({"entryDate":"2025-06-11","score":0,"note":"","tagNames":[],)"
+                            R"("deleted":true}]})"));
+        QCOMPARE(sent[1].path, kPull);
+        QCOMPARE(sent[1].body, QByteArray("{}"));
+        for (const RecordedRequest &request : sent)
+            QCOMPARE(request.bearer(), world.fake.latestAccessToken());
+
+        QCOMPARE(world.dates(), QStringList({u"2025-06-14"_qs, u"2025-06-10"_qs}));
+        QVERIFY(world.context.mood().deletedDates().isEmpty());
+        const MoodEntry &dinner = world.entry("2025-06-14");
+        QCOMPARE(dinner.tagIds(), QStringList({u"p_food"_qs, cat.id}));
+        QCOMPARE(dinner.note(), u"晚饭很好吃"_qs);
+        QVERIFY(dinner.id() != oldId);
+        for (const char *date : {"2025-06-14", "2025-06-10"}) {
+            QCOMPARE(world.entry(date).createdAt(), world.clock.isoTimestamp());
+            QCOMPARE(world.entry(date).updatedAt(), world.clock.isoTimestamp());
+        }
+        QCOMPARE(tags.customTags().size(), customTags);
+    }
+
+    void emptyJournalOnlyPulls()
+    {
+        World world;
+        world.fake.setSyncedEntries({pulled("2025-06-14", 6, "另一台电脑上记的"),
+                                     pulled("2025-06-01", 9, "生日"), pulled("2025-06-07", 4, "")});
+        world.signIn();
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        QCOMPARE(world.fake.count("POST", kPush), 0);
+        QCOMPARE(world.fake.count("POST", kPull), 1);
+        // In the pull's order, not sorted.
+        QCOMPARE(world.dates(),
+                 QStringList({u"2025-06-14"_qs, u"2025-06-01"_qs, u"2025-06-07"_qs}));
+        QCOMPARE(world.entry("2025-06-01").note(), u"生日"_qs);
+    }
+
+    // The first tag of that name, presets before custom tags; a new name makes one tag, shared
+    // by every record that carries it.
+    void pulledNamesBecomeTagIds()
+    {
+        World world;
+        TagStore &tags = world.context.tags();
+        const Tag cat = tags.addTag(QStringLiteral("猫"));
+        tags.addTag(QStringLiteral("工作")); // a custom tag named like a preset
+        world.fake.setSyncedEntries({pulled("2025-06-10", 6, "", {"工作", "新名字"}),
+                                     pulled("2025-06-11", 7, "", {"新名字", "猫"}),
+                                     pulled("2025-06-12", 8, "没有标签"),
+                                     pulled("2025-06-13", 5, "", {"", "猫"})});
+        world.signIn();
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        const QList<Tag> custom = tags.customTags();
+        QCOMPARE(custom.size(), 3);
+        const Tag &made = custom.last();
+        QCOMPARE(made.name, u"新名字"_qs);
+        QCOMPARE(made.category, u"自定义"_qs);
+        QCOMPARE(world.entry("2025-06-10").tagIds(), QStringList({u"p_work"_qs, made.id}));
+        QCOMPARE(world.entry("2025-06-11").tagIds(), QStringList({made.id, cat.id}));
+        QCOMPARE(world.entry("2025-06-12").tagIds(), QStringList());
+        // An empty name would be a blank tag; it is passed over.
+        QCOMPARE(world.entry("2025-06-13").tagIds(), QStringList({cat.id}));
+    }
+
+    // A long pull lands in one write of the journal; a date given twice keeps its last values
+    // at the place of its first.
+    void thePullIsAppliedInOneWrite()
+    {
+        World world;
+        OrderedJson entries = OrderedJson::array();
+        const QDate first(2020, 1, 1);
+        for (int day = 0; day < 400; ++day) {
+            const QByteArray date = first.addDays(day).toString(Qt::ISODate).toLatin1();
+            entries.push_back(pulled(date.constData(), 1 + day % 10, "记录", {"运动"}));
+        }
+        entries.push_back(pulled("2020-01-02", 10, "后来改的"));
+        world.fake.setSyncedEntries(entries);
+        world.save("2025-06-14", 7);
+        world.signIn();
+        const qsizetype writes = world.moodWrites();
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        QCOMPARE(world.moodWrites(), writes + 1);
+        QCOMPARE(world.context.mood().entries().size(), 401);
+        QCOMPARE(world.dates().first(), u"2020-01-01"_qs);
+        QCOMPARE(world.dates().at(1), u"2020-01-02"_qs);
+        QCOMPARE(world.dates().last(), u"2025-06-14"_qs);
+        QCOMPARE(world.entry("2020-01-02").score(), 10);
+        QCOMPARE(world.entry("2020-01-02").note(), u"后来改的"_qs);
+        QCOMPARE(world.entry("2020-01-02").tagIds(), QStringList());
+    }
+
+    void aFailedPushChangesNothingAndIsSentAgain()
+    {
+        World world;
+        world.save("2025-06-14", 7);
+        world.remove("2025-06-13");
+        world.signIn();
+        const QByteArray before = world.context.mood().envelope();
+        world.fake.script("POST", kPush,
+                          FakeAnswer::failure(500, QStringLiteral("服务器开小差了")));
+
+        QCOMPARE(outcome(world.sync()), u"500 服务器开小差了"_qs);
+        QCOMPARE(world.fake.count("POST", kPull), 0);
+        QCOMPARE(world.context.mood().envelope(), before);
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        QCOMPARE(pushedDates(world.lastPush(), true), OrderedJson({"2025-06-13"}));
+        QVERIFY(world.context.mood().deletedDates().isEmpty());
+        QCOMPARE(world.dates(), QStringList({u"2025-06-14"_qs}));
+    }
+
+    // The deletions have reached the service; the journal stays as it was.
+    void aFailedPullKeepsTheJournal()
+    {
+        World world;
+        world.save("2025-06-14", 7);
+        world.remove("2025-06-13");
+        world.signIn();
+        const MoodJournal before = world.context.mood().entries();
+        world.fake.script("POST", kPull, FakeAnswer::failure(503, QStringLiteral("维护中")));
+
+        QCOMPARE(outcome(world.sync()), u"503 维护中"_qs);
+        QVERIFY(world.context.mood().entries() == before);
+        QVERIFY(world.context.mood().deletedDates().isEmpty());
+        QCOMPARE(world.serviceDates(), QStringList({u"2025-06-14"_qs}));
+    }
+
+    void aPullWithoutAnEntryListKeepsTheJournal_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::newRow("no entries") << FakeAnswer::ok({{"journal", OrderedJson::array()}});
+        QTest::newRow("entries not a list") << FakeAnswer::ok({{"entries", "2025-06-14"}});
+        QTest::newRow("data null") << FakeAnswer::ok(nullptr);
+        QTest::newRow("a bare list") << FakeAnswer::json(200, {pulled("2025-06-01", 3, "")});
+        QTest::newRow("no body") << FakeAnswer::noContent();
+    }
+    void aPullWithoutAnEntryListKeepsTheJournal()
+    {
+        QFETCH(FakeAnswer, answer);
+        World world;
+        world.save("2025-06-14", 7, "", {u"p_rest"_qs});
+        world.save("2025-06-12", 3);
+        world.signIn();
+        const MoodJournal before = world.context.mood().entries();
+        world.fake.script("POST", kPull, answer);
+
+        const std::optional<ServiceError> error = world.sync();
+        QVERIFY(error);
+        QVERIFY(!error->message.isEmpty());
+        QVERIFY(world.context.mood().entries() == before);
+        QVERIFY(world.context.tags().customTags().isEmpty());
+    }
+
+    // A save and a deletion made while a sync waits for the service outlive that sync's pull,
+    // and the next sync sends them.
+    void changesWhileASyncWaitsSurvive_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("while pushing") << kPush;
+        QTest::newRow("while pulling") << kPull;
+    }
+    void changesWhileASyncWaitsSurvive()
+    {
+        QFETCH(QString, held);
+        World world;
+        world.save("2025-06-01", 5, "早");
+        world.save("2025-06-02", 6);
+        world.save("2025-06-03", 7);
+        world.signIn();
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        const qsizetype waitingFor = world.fake.count("POST", held) + 1;
+
+        world.fake.hold("POST", held);
+        QCoro::Task<std::optional<ServiceError>> waiting = world.context.sync().syncNow();
+        QTRY_COMPARE(world.fake.count("POST", held), waitingFor);
+        world.save("2025-06-01", 9, "改了");
+        const MoodEntry edited = world.entry("2025-06-01");
+        world.save("2025-06-04", 8, "新的");
+        world.remove("2025-06-02");
+        world.fake.release("POST", held);
+
+        QCOMPARE(outcome(QCoro::waitFor(std::move(waiting))), u"ok"_qs);
+        QCOMPARE(world.dates(),
+                 QStringList({u"2025-06-01"_qs, u"2025-06-03"_qs, u"2025-06-04"_qs}));
+        QCOMPARE(world.entry("2025-06-01"), edited);
+        QCOMPARE(world.context.mood().deletedDates(), QStringList({u"2025-06-02"_qs}));
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        QCOMPARE(world.lastPush()[0]["score"], 9);
+        QCOMPARE(pushedDates(world.lastPush(), true), OrderedJson({"2025-06-02"}));
+        QCOMPARE(world.serviceDates(),
+                 QStringList({u"2025-06-01"_qs, u"2025-06-03"_qs, u"2025-06-04"_qs}));
+        QCOMPARE(world.dates(), world.serviceDates());
+        QCOMPARE(world.entry("2025-06-01").score(), 9);
+        QVERIFY(world.context.mood().deletedDates().isEmpty());
+    }
+
+    // The screen's own sync after the change fails to push; the older sync's pull must not wipe
+    // the change, so the sync after that still sends it.
+    void aChangeWhoseSyncFailedIsSentByTheNext()
+    {
+        World world;
+        world.save("2025-06-01", 5);
+        world.save("2025-06-02", 6);
+        world.signIn();
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+
+        world.fake.hold("POST", kPull);
+        QCoro::Task<std::optional<ServiceError>> older = world.context.sync().syncNow();
+        QTRY_COMPARE(world.fake.count("POST", kPull), 2);
+        world.save("2025-06-03", 8, "新的");
+        world.remove("2025-06-01");
+        world.fake.script("POST", kPush, FakeAnswer::failure(502, QStringLiteral("网关错误")));
+        QCOMPARE(outcome(world.sync()), u"502 网关错误"_qs);
+        world.fake.release("POST", kPull);
+        QCOMPARE(outcome(QCoro::waitFor(std::move(older))), u"ok"_qs);
+
+        QCOMPARE(world.dates(), QStringList({u"2025-06-02"_qs, u"2025-06-03"_qs}));
+        QCOMPARE(world.context.mood().deletedDates(), QStringList({u"2025-06-01"_qs}));
+        QCOMPARE(world.serviceDates(), QStringList({u"2025-06-01"_qs, u"2025-06-02"_qs}));
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        QCOMPARE(world.serviceDates(), QStringList({u"2025-06-02"_qs, u"2025-06-03"_qs}));
+        QCOMPARE(world.dates(), world.serviceDates());
+        QCOMPARE(world.entry("2025-06-03").note(), u"新的"_qs);
+        QVERIFY(world.context.mood().deletedDates().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCloudSync)
+#include "tst_cloudsync.moc"
