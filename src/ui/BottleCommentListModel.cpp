@@ -1,0 +1,40 @@
+#include "BottleCommentListModel.h"
+
+BottleCommentListModel::BottleCommentListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{ }
+
+int BottleCommentListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_comments.size());
+}
+
+QVariant BottleCommentListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const BottleComment &comment = m_comments[index.row()];
+    switch (role) {
+    case IdRole: return comment.id;
+    case Qt::DisplayRole:
+    case ContentRole: return comment.content;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> BottleCommentListModel::roleNames() const
+{
+    return {{IdRole, "commentId"}, {ContentRole, "content"}};
+}
+
+void BottleCommentListModel::replace(QList<BottleComment> comments)
+{
+    if (comments == m_comments)
+        return;
+    const bool countChanges = comments.size() != m_comments.size();
+    beginResetModel();
+    m_comments = std::move(comments);
+    endResetModel();
+    if (countChanges)
+        Q_EMIT countChanged();
+}
