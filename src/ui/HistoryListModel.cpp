@@ -77,8 +77,8 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> HistoryListModel::roleNames() const
 {
     return {
-        {EntryIdRole, "entryId"},   {EntryDateRole, "entryDate"}, {DateLineRole, "dateLine"},
-        {LabelRole, "label"},       {NoteRole, "note"},           {ScoreRole, "score"},
+        {EntryIdRole, "entryId"},       {EntryDateRole, "entryDate"}, {DateLineRole, "dateLine"},
+        {LabelRole, "label"},           {NoteRole, "note"},           {ScoreRole, "score"},
         {ScoreColorRole, "scoreColor"},
     };
 }
@@ -92,8 +92,8 @@ void HistoryListModel::reload()
     while (head < oldCount && head < newCount && sameEntry(m_rows[head], rows[head]))
         ++head;
     size_t tail = 0;
-    while (tail < oldCount - head && tail < newCount - head
-           && sameEntry(m_rows[oldCount - 1 - tail], rows[newCount - 1 - tail]))
+    while (tail < oldCount - head && tail < newCount - head &&
+           sameEntry(m_rows[oldCount - 1 - tail], rows[newCount - 1 - tail]))
         ++tail;
     // The rows between the unchanged head and tail: what the change touched.
     const int first = int(head);
@@ -110,8 +110,8 @@ void HistoryListModel::reload()
         beginRemoveRows({}, first, oldLast);
         m_rows = std::move(rows);
         endRemoveRows();
-    } else if (oldLast == newLast && first == oldLast
-               && m_rows[head].dateNumber() == rows[head].dateNumber()) {
+    } else if (oldLast == newLast && first == oldLast &&
+               m_rows[head].dateNumber() == rows[head].dateNumber()) {
         // One day saved again: its row stays where it is, with new content.
         m_rows = std::move(rows);
         Q_EMIT dataChanged(index(first), index(first));

@@ -6,8 +6,7 @@
 
 HistoryViewModel::HistoryViewModel(QObject *parent)
     : HistoryViewModel(StoreSingletons::context(), parent)
-{
-}
+{ }
 
 HistoryViewModel::HistoryViewModel(AppContext &context, QObject *parent)
     : QObject(parent)

@@ -9,8 +9,7 @@
 
 TagsViewModel::TagsViewModel(QObject *parent)
     : TagsViewModel(StoreSingletons::context(), parent)
-{
-}
+{ }
 
 TagsViewModel::TagsViewModel(AppContext &context, QObject *parent)
     : QObject(parent)
@@ -136,7 +135,8 @@ void TagsViewModel::readTags()
 {
     QVariantList tags;
     for (const Tag &tag : m_tags.customTags())
-        tags.append(QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
+        tags.append(
+            QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
     if (tags == m_customTags)
         return;
     m_customTags = std::move(tags);

@@ -79,14 +79,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         // The journal holds 06-10, 06-12 and 06-14.
-        QTest::newRow("latest day saved") << "save" << "2025-06-15" << "inserted" << 0 << 0;
-        QTest::newRow("back-filled day") << "save" << "2025-06-11" << "inserted" << 2 << 2;
-        QTest::newRow("day saved again") << "save" << "2025-06-12" << "changed" << 1 << 1;
-        QTest::newRow("day deleted") << "remove" << "2025-06-12" << "removed" << 1 << 1;
-        QTest::newRow("last row deleted") << "remove" << "2025-06-10" << "removed" << 2 << 2;
-        QTest::newRow("absent day deleted") << "remove" << "2025-06-01" << "none" << -1 << -1;
-        QTest::newRow("demo data") << "seedDemo" << "" << "reset" << -1 << -1;
-        QTest::newRow("journal cleared") << "clearAll" << "" << "removed" << 0 << 2;
+        QTest::newRow("latest day saved") << "save"
+                                          << "2025-06-15"
+                                          << "inserted" << 0 << 0;
+        QTest::newRow("back-filled day") << "save"
+                                         << "2025-06-11"
+                                         << "inserted" << 2 << 2;
+        QTest::newRow("day saved again") << "save"
+                                         << "2025-06-12"
+                                         << "changed" << 1 << 1;
+        QTest::newRow("day deleted") << "remove"
+                                     << "2025-06-12"
+                                     << "removed" << 1 << 1;
+        QTest::newRow("last row deleted") << "remove"
+                                          << "2025-06-10"
+                                          << "removed" << 2 << 2;
+        QTest::newRow("absent day deleted") << "remove"
+                                            << "2025-06-01"
+                                            << "none" << -1 << -1;
+        QTest::newRow("demo data") << "seedDemo"
+                                   << ""
+                                   << "reset" << -1 << -1;
+        QTest::newRow("journal cleared") << "clearAll"
+                                         << ""
+                                         << "removed" << 0 << 2;
     }
     void followsEveryStoreChange()
     {
@@ -179,16 +195,15 @@ private Q_SLOTS:
     void oddStoredJournalKeepsTheStoresOrder()
     {
         const auto entry = [](const char *key, const char *date, int score) -> QByteArray {
-            return QByteArray("\"") + key + "\":{\"id\":\"m" + QByteArray::number(score)
-                   + "\",\"entryDate\":\"" + date + "\",\"score\":" + QByteArray::number(score)
-                   + ",\"note\":\"\",\"tagIds\":[],\"createdAt\":\"2025-06-01T00:00:00.000Z\","
-                     "\"updatedAt\":\"2025-06-01T00:00:00.000Z\"}";
+            return QByteArray("\"") + key + "\":{\"id\":\"m" + QByteArray::number(score) +
+                   "\",\"entryDate\":\"" + date + "\",\"score\":" + QByteArray::number(score) +
+                   ",\"note\":\"\",\"tagIds\":[],\"createdAt\":\"2025-06-01T00:00:00.000Z\","
+                   "\"updatedAt\":\"2025-06-01T00:00:00.000Z\"}";
         };
-        Journal journal("{\"state\":{\"entries\":{" + entry("2025-06-05", "2025-06-05", 5) + ","
-                        + entry("2025-06-01", "2025-06-20", 8) + ","
-                        + entry("someday", "2025-06-04", 4) + ","
-                        + entry("2025-06-03", "2025-06-03", 3)
-                        + "},\"deletedDates\":[]},\"version\":0}");
+        Journal journal(
+            "{\"state\":{\"entries\":{" + entry("2025-06-05", "2025-06-05", 5) + "," +
+            entry("2025-06-01", "2025-06-20", 8) + "," + entry("someday", "2025-06-04", 4) + "," +
+            entry("2025-06-03", "2025-06-03", 3) + "},\"deletedDates\":[]},\"version\":0}");
         QCOMPARE(journal.mood().entries().size(), 4);
         HistoryListModel model(journal.mood());
         QAbstractItemModelTester tester(&model,

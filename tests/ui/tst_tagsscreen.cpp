@@ -142,7 +142,9 @@ private Q_SLOTS:
         root->property("router").value<Router *>()->push(QStringLiteral("/tags"));
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("tagsScreen"))));
-        const auto find = [&](const QString &name) { return QmlHarness::findVisible(screen, name); };
+        const auto find = [&](const QString &name) {
+            return QmlHarness::findVisible(screen, name);
+        };
         // A press where the item is drawn: rendering first lays out what changed since.
         const auto press = [&](QQuickItem *item) {
             QVERIFY(item);
@@ -203,7 +205,8 @@ private Q_SLOTS:
             press(dialogButton(choice));
             QTRY_VERIFY(!dialogButton(choice));
         }
-        QTRY_COMPARE(textOf(find(QStringLiteral("tagsCustomTitle"))), QStringLiteral("我的标签（1）"));
+        QTRY_COMPARE(textOf(find(QStringLiteral("tagsCustomTitle"))),
+                     QStringLiteral("我的标签（1）"));
         QCOMPARE(textOf(find(QStringLiteral("tagsRowName-0"))), QStringLiteral("一二三四五六"));
         QCOMPARE(stores.customNames(), QStringList{u"一二三四五六"_s});
 
