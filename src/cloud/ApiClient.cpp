@@ -85,7 +85,14 @@ ApiClient::ApiClient(QUrl base, std::chrono::milliseconds timeout,
     , m_network(network)
 { }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient()
+{
+    // While the access manager still stands: an abort finishes a reply, and its call ends.
+    for (const QPointer<QNetworkReply> &reply : std::exchange(m_underWay, {})) {
+        if (reply)
+            reply->abort();
+    }
+}
 
 void ApiClient::setRefreshHandler(RefreshHandler handler)
 {
@@ -150,7 +157,9 @@ QCoro::Task<ApiClient::Answer> ApiClient::send(QUrl url, QByteArray method,
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(
         body ? network().sendCustomRequest(request, method, *body)
              : network().sendCustomRequest(request, method));
+    m_underWay.append(reply.get());
     co_await reply.get();
+    m_underWay.removeAll(reply.get());
 
     Answer answer;
     if (answerMissing(*reply))

@@ -3,7 +3,9 @@
 #include "ServiceResult.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -13,6 +15,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class SharedRenewal;
 
 // What a request carries besides its path; every member may be left out. (g++ 12 miscompiles
@@ -61,6 +64,7 @@ public:
     // own on the first request, so starting the program opens nothing.
     explicit ApiClient(QUrl base, std::chrono::milliseconds timeout = defaultTimeout,
                        QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
+    // Calls still under way fail like a lost connection.
     ~ApiClient() override;
 
     [[nodiscard]] QUrl base() const { return m_base; }
@@ -85,4 +89,5 @@ private:
     std::unique_ptr<SharedRenewal> m_renewal;
     QNetworkAccessManager *m_network;
     std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
+    QList<QPointer<QNetworkReply>> m_underWay;
 };

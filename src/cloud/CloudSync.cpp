@@ -165,3 +165,11 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
     m_mood.replaceAll(draftsFrom(*entries), mark);
     co_return std::nullopt;
 }
+
+void CloudSync::startIfSignedIn()
+{
+    if (!m_auth.isAuthed())
+        return;
+    // A dropped task runs to its end by itself; its frame goes when it finishes.
+    [[maybe_unused]] const QCoro::Task<std::optional<ServiceError>> running = syncNow();
+}

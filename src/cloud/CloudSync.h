@@ -22,7 +22,8 @@ class TagStore;
 // Signed out, syncNow sends nothing. Callers ignore its failure: the next sync pushes everything
 // again.
 //
-//   QCoro::connect(context.sync().syncNow(), this, [](auto &&) {});   // started, not awaited
+//   co_await context.sync().syncNow();     // the sign-in screen waits for it
+//   context.sync().startIfSignedIn();      // the record and history screens do not
 class CloudSync final : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     // Nothing once the sync is complete or when signed out; the ServiceError of the push or the
     // pull otherwise (also for a pull result that carries no entry list).
     QCoro::Task<std::optional<ServiceError>> syncNow();
+    // What the record and history screens do after each change: when signed in, starts syncNow
+    // and returns at once, dropping its outcome. The sync runs on after the screen has gone.
+    void startIfSignedIn();
 
 private:
     // The entries in journal order, then the queued deletions, as the service takes them.

@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 
+#include "cloud/KeychainCredentialStore.h"
 #include "journal/FileStorage.h"
 #include "shell/AppConfiguration.h"
 #include "shell/AppContext.h"
@@ -73,7 +74,10 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     instance.listen();
 
     FileStorage storage(folder, Clock::system());
-    AppContext context(storage, Clock::system(), RandomSource::system());
+    // The session's tokens live in the system's credential store, filed under the app's id.
+    KeychainCredentialStore credentials(config.identifier);
+    AppContext context(storage, Clock::system(), RandomSource::system(),
+                       {.credentials = &credentials});
     StoreSingletons::setContext(&context);
 
     applyAppFonts();

@@ -234,6 +234,19 @@ private Q_SLOTS:
         QCOMPARE(inTime.data(), OrderedJson("in time"));
     }
 
+    void callsUnderWayEndWithTheClient()
+    {
+        FakeService fake;
+        fake.hold("GET", kPath);
+        auto api = std::make_unique<ApiClient>(fake.base());
+        QCoro::Task<ServiceResult> call = api->apiFetch(kPath);
+        QTRY_COMPARE(fake.requests().size(), 1);
+
+        api.reset();
+        QVERIFY(call.isReady());
+        QCOMPARE(QCoro::waitFor(call).error(), ServiceError::noConnection());
+    }
+
     void disallowedBaseSendsNothing()
     {
         for (const char *base : {"http://aurelo.example.com/api", "https://u:p@aurelo.example.com/api",
