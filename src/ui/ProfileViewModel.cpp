@@ -7,8 +7,10 @@
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QVariantMap>
@@ -359,6 +361,18 @@ bool ProfileViewModel::exportTo(const QUrl &file)
     return false;
 }
 
+void ProfileViewModel::exportToClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        showDialog(DialogKind::ExportFailed, QStringLiteral("无法打开保存文件的窗口。"));
+        return;
+    }
+    clipboard->setText(QString::fromUtf8(
+        JournalExport::text(m_context.mood(), m_context.tags(), m_context.clock())));
+    showDialog(DialogKind::ExportCopied);
+}
+
 void ProfileViewModel::showDialog(DialogKind kind, const QString &detail)
 {
     for (const Dialog &waiting : m_dialogs) {
@@ -381,6 +395,7 @@ QString ProfileViewModel::dialogTitle() const
     case DialogKind::NotificationSettingsMissing: return QStringLiteral("无法打开系统设置");
     case DialogKind::AppLockUnavailable: return QStringLiteral("无法开启 App 锁");
     case DialogKind::ExportFailed: return QStringLiteral("导出失败");
+    case DialogKind::ExportCopied: return QStringLiteral("已复制导出数据");
     case DialogKind::ClearLocal: return QStringLiteral("清空本机记录？");
     }
     return {};
@@ -398,6 +413,9 @@ QString ProfileViewModel::dialogMessage() const
     case DialogKind::AppLockUnavailable:
         return QStringLiteral("请先在系统「设置」里设置 Face ID / 触控 ID 或锁屏密码。");
     case DialogKind::ExportFailed: return m_dialogs.front().detail;
+    case DialogKind::ExportCopied:
+        return QStringLiteral(
+            "无法打开保存文件的窗口，导出的数据已复制到剪贴板，可粘贴到文件里保存。");
     case DialogKind::ClearLocal: return QStringLiteral("所有心情记录将被删除，不可恢复。");
     }
     return {};
@@ -414,7 +432,8 @@ QVariantList ProfileViewModel::dialogButtons() const
         return {button(u"取消", u"cancel"), button(u"清空", u"destructive")};
     case DialogKind::NotificationSettingsMissing:
     case DialogKind::AppLockUnavailable:
-    case DialogKind::ExportFailed: break;
+    case DialogKind::ExportFailed:
+    case DialogKind::ExportCopied: break;
     }
     // A notice: its one button closes it, as Escape does.
     return {button(u"好", u"cancel")};

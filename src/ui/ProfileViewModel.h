@@ -118,6 +118,9 @@ public:
     [[nodiscard]] QUrl suggestedExportFile() const;
     // Writes the export text to a local file; on failure shows why and answers false.
     Q_INVOKABLE bool exportTo(const QUrl &file);
+    // Where the export goes when the desktop cannot show a save dialog: the clipboard, and a
+    // notice that says so.
+    Q_INVOKABLE void exportToClipboard();
 
     // The shown dialog's button at `index` was chosen (after the dialog closed).
     Q_INVOKABLE void chooseDialogButton(int index);
@@ -141,6 +144,7 @@ private:
         NotificationSettingsMissing,
         AppLockUnavailable,
         ExportFailed,
+        ExportCopied,
         ClearLocal,
     };
     struct Dialog

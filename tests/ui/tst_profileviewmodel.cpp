@@ -7,7 +7,9 @@
 #include "support/TestSetup.h"
 
 #include <QCoro/QCoroTimer>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -414,6 +416,18 @@ private Q_SLOTS:
         QCOMPARE(written.readAll(),
                  JournalExport::text(f.context.mood(), f.context.tags(), f.context.clock()));
         QCOMPARE(f.model.dialogTitle(), QString());
+    }
+
+    void exportWithoutASaveDialogGoesToTheClipboard()
+    {
+        Fixture f;
+        f.record("2025-06-14", 2, QStringLiteral("很难过的一天"));
+        QGuiApplication::clipboard()->clear();
+        f.model.exportToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(),
+                 JournalExport::text(f.context.mood(), f.context.tags(), f.context.clock()));
+        QCOMPARE(f.model.dialogTitle(), QStringLiteral("已复制导出数据"));
+        QCOMPARE(buttonTexts(f.model), QStringList{u"好/cancel"_qs});
     }
 
     // A write that fails says so, and leaves what was there before untouched.

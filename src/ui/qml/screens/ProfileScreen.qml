@@ -22,9 +22,15 @@ Rectangle {
         onDialogRequested: dialog.open()
         onExportRequested: (folder, suggestedFile) => {
             saveDialog.active = true;
-            saveDialog.item.currentFolder = folder;
-            saveDialog.item.selectedFile = suggestedFile;
-            saveDialog.item.open();
+            const chooser = saveDialog.item;
+            if (chooser) {
+                chooser.currentFolder = folder;
+                chooser.selectedFile = suggestedFile;
+                chooser.open();
+            }
+            // A desktop that cannot show the dialog leaves it closed.
+            if (!chooser || !chooser.visible)
+                profile.exportToClipboard();
         }
     }
 
