@@ -12,6 +12,7 @@ Item {
     // The stack screens built so far; the others show a placeholder.
     readonly property var screens: ({
         "about": "../screens/AboutScreen.qml",
+        "bottles": "../screens/BottlesScreen.qml",
         "record": "../screens/RecordScreen.qml",
         "report": "../screens/ReportScreen.qml",
         "care": "../screens/CareScreen.qml",

@@ -1,0 +1,178 @@
+#include "Router.h"
+#include "support/BottleTestContext.h"
+#include "support/QmlHarness.h"
+#include "support/QmlStores.h"
+
+#include <QInputMethodEvent>
+#include <QTest>
+
+// The drift-bottle screen in the real frame, against the fake service.
+class TestBottlesScreen : public QObject
+{
+    Q_OBJECT
+
+    static constexpr QByteArrayView kFrame = R"(
+        import QtQuick
+        import Aurelo
+        Item {
+            width: 430; height: 920
+            property alias router: router
+            Router { id: router }
+            AppFrame { anchors.fill: parent; router: router }
+        })";
+
+    struct Screen
+    {
+        explicit Screen(BottleTestContext &sea)
+            : stores(sea.context)
+        {
+            root = harness.load(QByteArray(kFrame.data(), kFrame.size()));
+            if (root) {
+                router = root->property("router").value<Router *>();
+                router->push(QStringLiteral("/bottles"));
+            }
+        }
+
+        [[nodiscard]] QQuickItem *visible(const char *objectName)
+        {
+            return QmlHarness::findVisible(harness.window().contentItem(),
+                                           QString::fromUtf8(objectName));
+        }
+        [[nodiscard]] QString text(const char *objectName)
+        {
+            QQuickItem *item = visible(objectName);
+            return item ? item->property("text").toString() : QString();
+        }
+        void press(const char *objectName)
+        {
+            QQuickItem *item = visible(objectName);
+            QVERIFY2(item, objectName);
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        }
+
+        // The bottom of an item on the screen, transforms included.
+        qreal bottomOf(const char *objectName)
+        {
+            QQuickItem *item = visible(objectName);
+            return item ? item->mapToScene(QPointF(0, item->height())).y() : -1;
+        }
+        // A sheet has slid all the way up when its closing link sits spacing.xxl above the edge.
+        bool sheetInPlace(const char *closeLink)
+        {
+            const bool placed =
+                QTest::qWaitFor([&] { return qFuzzyCompare(bottomOf(closeLink), 920 - 32); });
+            if (!placed)
+                qWarning() << closeLink << "ends at" << bottomOf(closeLink);
+            return placed;
+        }
+
+        QmlStores stores;
+        QmlHarness harness;
+        QQuickItem *root = nullptr;
+        Router *router = nullptr;
+    };
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void signedOutInvitesToSignIn()
+    {
+        BottleTestContext sea;
+        Screen screen(sea);
+        QVERIFY(screen.root);
+        QTRY_VERIFY(screen.visible("bottlesSignedOut"));
+        QCOMPARE(screen.text("bottlesSignedOutText"), QStringLiteral("登录后才能玩漂流瓶哦"));
+        QVERIFY(!screen.visible("bottlesNotificationsButton"));
+        QVERIFY(!screen.visible("bottlesPick"));
+
+        screen.press("bottlesSignIn");
+        QCOMPARE(screen.router->topPath(), QStringLiteral("/auth"));
+        screen.router->back();
+        QTRY_VERIFY(screen.visible("bottlesSignedOut")); // the same screen, as it was
+        QVERIFY(sea.fake.requests().isEmpty());
+    }
+
+    void pickLikeAndReport()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        Screen screen(sea);
+        QVERIFY(screen.root);
+        QTRY_COMPARE(screen.text("bottleContent"), QStringLiteral("今天也要好好吃饭。"));
+        QVERIFY(screen.visible("bottlesNotificationsButton"));
+        QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("3"));
+        QCOMPARE(screen.visible("bottleLikeIcon")->property("name").toString(),
+                 QStringLiteral("heart-outline"));
+
+        screen.press("bottleLike");
+        QCOMPARE(screen.visible("bottleLikeIcon")->property("name").toString(), QStringLiteral("heart"));
+        QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
+        screen.press("bottleLike");
+        QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
+        QTest::qWait(50);
+        QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
+        QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
+
+        screen.press("bottleReport");
+        QTRY_COMPARE(screen.text("appDialogTitle"), QStringLiteral("举报这个漂流瓶？"));
+        QTRY_VERIFY(screen.visible("appDialogButton-1"));
+        QCOMPARE(screen.visible("appDialogButton-1")->property("role").toString(),
+                 QStringLiteral("destructive"));
+        screen.press("appDialogButton-1");
+        QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/report")), 1);
+        QCOMPARE(sea.fake.requests("POST", QStringLiteral("/report")).constFirst().body,
+                 QByteArray(R"({"targetType":"bottle","targetId":"b-1","reason":""})"));
+        QTRY_COMPARE(screen.text("appDialogTitle"), QStringLiteral("已举报"));
+        QCOMPARE(screen.text("appDialogMessage"), QStringLiteral("感谢你帮忙维护这片海。"));
+        // The next bottle is picked under the notice, its like mark cleared.
+        QTRY_COMPARE(sea.fake.count("GET", QStringLiteral("/bottles/random")), 2);
+        QTRY_VERIFY(screen.visible("bottleLikeIcon"));
+        QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("3"));
+        QTRY_VERIFY(screen.visible("appDialogButton-0"));
+        screen.press("appDialogButton-0");
+        QTRY_VERIFY(!screen.visible("appDialogTitle"));
+    }
+
+    void throwSheetFollowsTheField()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        Screen screen(sea);
+        QVERIFY(screen.root);
+        QTRY_VERIFY(screen.visible("bottleContent"));
+
+        screen.press("bottlesThrowLink");
+        QVERIFY(screen.sheetInPlace("bottlesThrowCancel"));
+        QQuickItem *field = screen.visible("bottlesThrowField");
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(screen.text("bottlesThrowCounter"), QStringLiteral("0/280"));
+        // Chinese arrives from the input method as committed text.
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("海风"));
+        QCoreApplication::sendEvent(field, &typed);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("海风"));
+        QCOMPARE(screen.text("bottlesThrowCounter"), QStringLiteral("2/280"));
+
+        // More than fits: the field keeps 280 characters.
+        field->setProperty("text", QString(u'浪').repeated(300));
+        QCOMPARE(field->property("text").toString(), QString(u'浪').repeated(280));
+        QCOMPARE(screen.text("bottlesThrowCounter"), QStringLiteral("280/280"));
+
+        // Escape closes the sheet; the text waits for the next opening.
+        QTest::keyClick(&screen.harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!screen.visible("bottlesThrowField"));
+        screen.press("bottlesThrowLink");
+        QVERIFY(screen.sheetInPlace("bottlesThrowCancel"));
+        QCOMPARE(screen.visible("bottlesThrowField")->property("text").toString(),
+                 QString(u'浪').repeated(280));
+
+        screen.press("bottlesThrowSubmit");
+        QTRY_COMPARE(screen.text("appDialogTitle"), QStringLiteral("🌊"));
+        QTRY_VERIFY(!screen.visible("bottlesThrowField"));
+        QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);
+    }
+};
+
+QTEST_MAIN(TestBottlesScreen)
+#include "tst_bottlesscreen.moc"
