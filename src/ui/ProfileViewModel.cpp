@@ -414,8 +414,7 @@ QString ProfileViewModel::dialogMessage() const
         return QStringLiteral("请先在系统「设置」里设置 Face ID / 触控 ID 或锁屏密码。");
     case DialogKind::ExportFailed: return m_dialogs.front().detail;
     case DialogKind::ExportCopied:
-        return QStringLiteral(
-            "无法打开保存文件的窗口，导出的数据已复制到剪贴板，可粘贴到文件里保存。");
+        return QStringLiteral("没能打开保存文件的窗口，导出的数据已复制到剪贴板。");
     case DialogKind::ClearLocal: return QStringLiteral("所有心情记录将被删除，不可恢复。");
     }
     return {};

@@ -263,6 +263,9 @@ std::vector<Shot> shots()
         withData(frameShot("profile-clear-dialog",
                            steps({pressTab("profile"), clickTimes("profileRow-clearLocal", 1)})),
                  profileData),
+        withData(frameShot("profile-export",
+                           steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
+                 profileData),
         // chat
         signedIn(frameShot("chat-empty", steps({pressTab("chat")}))),
         frameShot("frame-tab-analysis", pressTab("analysis")),
