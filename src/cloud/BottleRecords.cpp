@@ -45,7 +45,8 @@ QList<BottleComment> BottleComment::listFromJson(const OrderedJson &value)
         return comments;
     for (const OrderedJson &item : value) {
         if (item.is_object())
-            comments.append({bottleIdText(member(item, "id")), ::fromJson(member(item, "content"))});
+            comments.append(
+                {bottleIdText(member(item, "id")), ::fromJson(member(item, "content"))});
     }
     return comments;
 }

@@ -19,8 +19,7 @@ QList<BottleComment> commentsOf(const ServiceResult &result)
 
 } // namespace
 
-BottleCommentPanel::BottleCommentPanel(AppContext &context, BottleDialogs &dialogs,
-                                       QObject *parent)
+BottleCommentPanel::BottleCommentPanel(AppContext &context, BottleDialogs &dialogs, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_dialogs(dialogs)

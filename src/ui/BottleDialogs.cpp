@@ -29,7 +29,8 @@ void BottleDialogs::notify(const QString &title, const QString &message)
 void BottleDialogs::confirm(const QString &title, const QString &message,
                             const QString &confirmText, std::function<void()> onConfirm)
 {
-    enqueue({title, message,
+    enqueue({title,
+             message,
              {button(QStringLiteral("取消"), u"cancel"), button(confirmText, u"destructive")},
              [onConfirm = std::move(onConfirm)](int index) {
                  if (index == 1)

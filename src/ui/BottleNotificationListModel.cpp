@@ -38,7 +38,9 @@ QVariant BottleNotificationListModel::data(const QModelIndex &index, int role) c
 
 QHash<int, QByteArray> BottleNotificationListModel::roleNames() const
 {
-    return {{IdRole, "notificationId"}, {IsLikeRole, "isLike"}, {GlyphRole, "glyph"},
+    return {{IdRole, "notificationId"},
+            {IsLikeRole, "isLike"},
+            {GlyphRole, "glyph"},
             {TextRole, "text"}};
 }
 

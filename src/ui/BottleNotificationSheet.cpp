@@ -59,7 +59,7 @@ QCoro::Task<> BottleNotificationSheet::load(quint64 session)
         co_return;
     // A failed load shows an empty list.
     const OrderedJson &data = result.data();
-    m_list.replace(result.ok() && data.is_object()
-                       ? BottleNotification::listFromJson(data.value("notifications", OrderedJson()))
-                       : QList<BottleNotification>());
+    m_list.replace(result.ok() && data.is_object() ? BottleNotification::listFromJson(
+                                                         data.value("notifications", OrderedJson()))
+                                                   : QList<BottleNotification>());
 }

@@ -145,7 +145,8 @@ void BottlesViewModel::pick()
 QCoro::Task<> BottlesViewModel::runPick(quint64 ticket)
 {
     QPointer<BottlesViewModel> self(this);
-    const ServiceResult result = co_await BottleCalls::pickBottle(m_context.api(), m_context.auth());
+    const ServiceResult result =
+        co_await BottleCalls::pickBottle(m_context.api(), m_context.auth());
     if (!self || ticket != m_pickTicket)
         co_return;
     if (result.ok()) {
@@ -192,8 +193,9 @@ void BottlesViewModel::report()
 {
     if (!m_bottle || m_picking)
         return;
-    m_dialogs.confirm(QStringLiteral("举报这个漂流瓶？"), QStringLiteral("我们会尽快处理违规内容。"),
-                      QStringLiteral("举报"), [this, id = m_bottle->id] { sendReport(id); });
+    m_dialogs.confirm(QStringLiteral("举报这个漂流瓶？"),
+                      QStringLiteral("我们会尽快处理违规内容。"), QStringLiteral("举报"),
+                      [this, id = m_bottle->id] { sendReport(id); });
 }
 
 QCoro::Task<> BottlesViewModel::sendReport(QString bottleId)

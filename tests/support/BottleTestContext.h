@@ -1,12 +1,11 @@
 #pragma once
 
 #include "TestSetup.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
-
-#include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 
 #include <QCoroTask>
 #include <QTest>

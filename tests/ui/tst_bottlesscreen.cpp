@@ -106,7 +106,8 @@ private Q_SLOTS:
                  QStringLiteral("heart-outline"));
 
         screen.press("bottleLike");
-        QCOMPARE(screen.visible("bottleLikeIcon")->property("name").toString(), QStringLiteral("heart"));
+        QCOMPARE(screen.visible("bottleLikeIcon")->property("name").toString(),
+                 QStringLiteral("heart"));
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
         screen.press("bottleLike");
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);

@@ -103,12 +103,12 @@ private Q_SLOTS:
             << QStringLiteral("海面很平静，晚点再来");
         QTest::newRow("no bottle, no message")
             << FakeAnswer::ok(OrderedJson::object()) << QStringLiteral("暂时没有漂流瓶了～");
-        QTest::newRow("a blank message")
-            << FakeAnswer::ok({{"bottle", nullptr}, {"message", " "}})
-            << QStringLiteral("暂时没有漂流瓶了～");
+        QTest::newRow("a blank message") << FakeAnswer::ok({{"bottle", nullptr}, {"message", " "}})
+                                         << QStringLiteral("暂时没有漂流瓶了～");
         QTest::newRow("no body") << FakeAnswer::noContent() << QStringLiteral("暂时没有漂流瓶了～");
         QTest::newRow("the service's error")
-            << FakeAnswer::failure(500, QStringLiteral("大海在维护")) << QStringLiteral("大海在维护");
+            << FakeAnswer::failure(500, QStringLiteral("大海在维护"))
+            << QStringLiteral("大海在维护");
         QTest::newRow("a failure without a text")
             << FakeAnswer::text(502, "Bad Gateway") << QStringLiteral("请求失败 (502)");
         QTest::newRow("no connection")
@@ -183,7 +183,8 @@ private Q_SLOTS:
         QCOMPARE(model.likeCount(), stays ? 4 : 3);
         QVERIFY(!model.dialogs()->showing()); // a failed like is undone without a word
         QVERIFY(sea.fake.requests("POST", QStringLiteral("/bottles/b-1/like"))
-                    .constFirst().body.isEmpty());
+                    .constFirst()
+                    .body.isEmpty());
     }
 
     void lateLikeFailureLeavesTheNextBottleAlone()
@@ -212,7 +213,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("segment"); // empty: nothing may be sent
-        QTest::newRow("parent step") << QStringLiteral("../account") << QStringLiteral("..%2Faccount");
+        QTest::newRow("parent step")
+            << QStringLiteral("../account") << QStringLiteral("..%2Faccount");
         QTest::newRow("query and fragment")
             << QStringLiteral("x?y=1#z") << QStringLiteral("x%3Fy%3D1%23z");
         QTest::newRow("encoded dots") << QStringLiteral("%2e%2e") << QStringLiteral("%252e%252e");
@@ -230,7 +232,8 @@ private Q_SLOTS:
         QTRY_VERIFY(model.hasBottle());
 
         // A refused report keeps the bottle on show (a granted one would pick the next).
-        sea.fake.script("POST", QStringLiteral("/report"), FakeAnswer::failure(500, QStringLiteral("稍后")));
+        sea.fake.script("POST", QStringLiteral("/report"),
+                        FakeAnswer::failure(500, QStringLiteral("稍后")));
         model.report();
         model.dialogs()->choose(1);
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/report")), 1);
@@ -257,7 +260,8 @@ private Q_SLOTS:
         sorted.sort();
         QCOMPARE(sent, sorted);
         // The report names the bottle in its body, unchanged.
-        const OrderedJson report = sea.fake.requests("POST", QStringLiteral("/report")).constFirst().json();
+        const OrderedJson report =
+            sea.fake.requests("POST", QStringLiteral("/report")).constFirst().json();
         QCOMPARE(fromJson(report["targetId"]), id);
         if (segment.isEmpty())
             QVERIFY(!model.liked()); // a like that could not be sent is undone
@@ -274,8 +278,9 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/bottles/b-1/comments");
 
         sea.fake.script("GET", path,
-                        FakeAnswer::ok({{"comments", {{{"id", "c1"}, {"content", "抱抱你"}},
-                                                      {{"id", 2}, {"content", "加油"}}}}}));
+                        FakeAnswer::ok({{"comments",
+                                         {{{"id", "c1"}, {"content", "抱抱你"}},
+                                          {{"id", 2}, {"content", "加油"}}}}}));
         model.openComments();
         QVERIFY(panel.shown()); // at once
         QTRY_COMPARE(commentTexts(*panel.list()), (QStringList{u"抱抱你"_qs, u"加油"_qs}));
@@ -291,10 +296,12 @@ private Q_SLOTS:
         QVERIFY(!model.dialogs()->showing());
 
         // A pick closes the panel; the next bottle starts without the last one's comments.
-        sea.fake.script("GET", path, FakeAnswer::ok({{"comments", {{{"id", "c1"}, {"content", "旧的"}}}}}));
+        sea.fake.script("GET", path,
+                        FakeAnswer::ok({{"comments", {{{"id", "c1"}, {"content", "旧的"}}}}}));
         model.openComments();
         QTRY_COMPARE(panel.list()->rowCount(), 1);
-        sea.fake.script("GET", QStringLiteral("/bottles/random"), pickAnswer(bottle("b-2", "新的", 0)));
+        sea.fake.script("GET", QStringLiteral("/bottles/random"),
+                        pickAnswer(bottle("b-2", "新的", 0)));
         model.pick();
         QVERIFY(!panel.shown());
         QTRY_COMPARE(model.bottleContent(), QStringLiteral("新的"));
@@ -317,13 +324,15 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(sea.fake.count("POST", path), 0); // blank: nothing sent
 
-        sea.fake.script("GET", path, FakeAnswer::ok({{"comments", {{{"id", "c9"}, {"content", "你真棒"}}}}}));
+        sea.fake.script("GET", path,
+                        FakeAnswer::ok({{"comments", {{{"id", "c9"}, {"content", "你真棒"}}}}}));
         panel.setText(QStringLiteral("  你真棒 \n"));
         panel.send();
         panel.send(); // a second press while the first is on its way
         QTRY_COMPARE(sea.fake.count("GET", path), 2);
         QCOMPARE(sea.fake.count("POST", path), 1);
-        QCOMPARE(sea.fake.requests("POST", path).constFirst().body, QByteArray(R"({"content":"你真棒"})"));
+        QCOMPARE(sea.fake.requests("POST", path).constFirst().body,
+                 QByteArray(R"({"content":"你真棒"})"));
         QTRY_COMPARE(commentTexts(*panel.list()), QStringList{u"你真棒"_qs});
         QVERIFY(panel.text().isEmpty());
         QVERIFY(!model.dialogs()->showing());
@@ -335,12 +344,10 @@ private Q_SLOTS:
         QTest::addColumn<FakeAnswer>("reload");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("textKept");
-        QTest::newRow("post refused")
-            << FakeAnswer::failure(400, QStringLiteral("内容不合适")) << FakeAnswer::ok()
-            << QStringLiteral("内容不合适") << true;
-        QTest::newRow("reload fails")
-            << FakeAnswer::ok() << FakeAnswer::text(500, "") << QStringLiteral("请求失败 (500)")
-            << false;
+        QTest::newRow("post refused") << FakeAnswer::failure(400, QStringLiteral("内容不合适"))
+                                      << FakeAnswer::ok() << QStringLiteral("内容不合适") << true;
+        QTest::newRow("reload fails") << FakeAnswer::ok() << FakeAnswer::text(500, "")
+                                      << QStringLiteral("请求失败 (500)") << false;
     }
     void postCommentFailure()
     {
@@ -370,7 +377,8 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        sea.fake.script("GET", QStringLiteral("/bottles/random"), pickAnswer(bottle("b-7", "坏话", 0)));
+        sea.fake.script("GET", QStringLiteral("/bottles/random"),
+                        pickAnswer(bottle("b-7", "坏话", 0)));
         BottlesViewModel model(sea.context);
         QTRY_VERIFY(model.hasBottle());
         BottleDialogs &dialogs = *model.dialogs();
@@ -396,7 +404,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.message(), QStringLiteral("感谢你帮忙维护这片海。"));
         const QList<RecordedRequest> reports = sea.fake.requests("POST", QStringLiteral("/report"));
         QCOMPARE(reports.size(), 1);
-        QCOMPARE(reports[0].body, QByteArray(R"({"targetType":"bottle","targetId":"b-7","reason":""})"));
+        QCOMPARE(reports[0].body,
+                 QByteArray(R"({"targetType":"bottle","targetId":"b-7","reason":""})"));
         // The next bottle comes without waiting for the notice.
         QTRY_COMPARE(model.bottleContent(), QStringLiteral("今天也要好好吃饭。"));
         QCOMPARE(sea.fake.count("GET", QStringLiteral("/bottles/random")), 2);
@@ -473,7 +482,8 @@ private Q_SLOTS:
         QVERIFY(!sheet.isOpen());
         QVERIFY(sheet.text().isEmpty());
         QCOMPARE(model.dialogs()->title(), QStringLiteral("🌊"));
-        QCOMPARE(model.dialogs()->message(), QStringLiteral("漂流瓶已经扔进大海，审核后会漂向远方。"));
+        QCOMPARE(model.dialogs()->message(),
+                 QStringLiteral("漂流瓶已经扔进大海，审核后会漂向远方。"));
     }
 
     void throwFailureKeepsTheSheet()
@@ -509,23 +519,28 @@ private Q_SLOTS:
         BottleNotificationListModel &list = *sheet.list();
         QAbstractItemModelTester tester(&list);
         const QString path = QStringLiteral("/notifications");
-        sea.fake.script("GET", path,
-                        FakeAnswer::ok({{"notifications",
-                                         {{{"id", "n1"}, {"type", "like"}, {"preview", ""}},
-                                          {{"id", "n2"}, {"type", "comment"}, {"preview", "好温暖"}},
-                                          {{"id", "n3"}, {"type", "reply"}, {"preview", "谢谢"}}}}}));
+        sea.fake.script(
+            "GET", path,
+            FakeAnswer::ok({{"notifications",
+                             {{{"id", "n1"}, {"type", "like"}, {"preview", ""}},
+                              {{"id", "n2"}, {"type", "comment"}, {"preview", "好温暖"}},
+                              {{"id", "n3"}, {"type", "reply"}, {"preview", "谢谢"}}}}}));
 
         model.openThrowSheet();
         model.openNotifications();
         QVERIFY(sheet.isOpen());
         QVERIFY(!model.throwSheet()->isOpen()); // one sheet at a time
         QTRY_COMPARE(list.rowCount(), 3);
-        const QStringList texts = {u"有人喜欢了你的漂流瓶"_qs, u"有人评论：好温暖"_qs, u"有人评论：谢谢"_qs};
+        const QStringList texts = {u"有人喜欢了你的漂流瓶"_qs, u"有人评论：好温暖"_qs,
+                                   u"有人评论：谢谢"_qs};
         const QStringList glyphs = {u"heart"_qs, u"chatbubble"_qs, u"chatbubble"_qs};
         for (int row = 0; row < 3; ++row) {
-            QCOMPARE(list.index(row).data(BottleNotificationListModel::TextRole).toString(), texts[row]);
-            QCOMPARE(list.index(row).data(BottleNotificationListModel::GlyphRole).toString(), glyphs[row]);
-            QCOMPARE(list.index(row).data(BottleNotificationListModel::IsLikeRole).toBool(), row == 0);
+            QCOMPARE(list.index(row).data(BottleNotificationListModel::TextRole).toString(),
+                     texts[row]);
+            QCOMPARE(list.index(row).data(BottleNotificationListModel::GlyphRole).toString(),
+                     glyphs[row]);
+            QCOMPARE(list.index(row).data(BottleNotificationListModel::IsLikeRole).toBool(),
+                     row == 0);
         }
 
         // Reopened: the old list until the answer, an empty one when it fails.

@@ -73,7 +73,7 @@ Card {
                 color: Theme.colors.text
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontSize.body
-                // The model keeps at most 280 characters; what it cuts off flows back through the binding.
+                // The model keeps at most 280 characters; the cut flows back through the binding.
                 text: panel.model.text
                 onTextChanged: {
                     if (field.text !== panel.model.text)

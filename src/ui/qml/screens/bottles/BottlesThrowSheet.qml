@@ -30,7 +30,7 @@ BottlesSheet {
         color: Theme.colors.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSize.body
-        // The model keeps at most 280 characters; what it cuts off flows back through the binding.
+        // The model keeps at most 280 characters; the cut flows back through the binding.
         text: sheet.model.text
         onTextChanged: {
             if (field.text !== sheet.model.text)
