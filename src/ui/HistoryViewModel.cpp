@@ -11,6 +11,7 @@ HistoryViewModel::HistoryViewModel(QObject *parent)
 HistoryViewModel::HistoryViewModel(AppContext &context, QObject *parent)
     : QObject(parent)
     , m_mood(context.mood())
+    , m_sync(context.sync())
     , m_rows(context.mood())
 {
     m_empty = m_rows.rowCount() == 0;
@@ -68,8 +69,9 @@ void HistoryViewModel::confirmDelete()
         return;
     setPendingDate({});
     m_mood.remove(date);
-    // TODO(sync): when signed in, start syncNow here without waiting for it, so the service
-    // hears of the deletion; a failed sync leaves the date queued in deletedDates.
+    // The service hears of the deletion at once when signed in; the screen does not wait, and a
+    // failed sync leaves the date queued in deletedDates for the next one.
+    m_sync.startIfSignedIn();
 }
 
 void HistoryViewModel::cancelDelete()

@@ -6,6 +6,7 @@
 #include <QtQmlIntegration>
 
 class AppContext;
+class CloudSync;
 class MoodStore;
 
 // The history tab: every recorded day, latest first, and deleting a day after a confirmation.
@@ -61,6 +62,7 @@ private:
     void setPendingDate(const QString &date);
 
     MoodStore &m_mood;
+    CloudSync &m_sync;
     HistoryListModel m_rows;
     bool m_empty = true;
     QString m_pendingDate;

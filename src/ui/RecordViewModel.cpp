@@ -205,8 +205,9 @@ void RecordViewModel::save()
     m_context.mood().upsert(
         MoodStore::Draft{m_date, m_score, trimmedText(m_note), m_tagIds});
 
-    // Cloud backup goes here: a signed-in user's save starts a sync without waiting for it, and
-    // its failure shows nothing. The screen moves on at once either way.
+    // A signed-in user's save is backed up at once; the screen moves on without waiting, and a
+    // failed sync shows nothing (the next change sends everything again).
+    m_context.sync().startIfSignedIn();
 
     if (needsCare(m_score)) {
         if (m_router)
