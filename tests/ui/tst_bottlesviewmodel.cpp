@@ -592,6 +592,40 @@ private Q_SLOTS:
         QTRY_VERIFY(model.hasBottle());
     }
 
+    // The screen may be left while its calls are on their way; their answers find it gone.
+    void leavingWhileCallsAreOnTheirWay()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        const QList<std::pair<QByteArray, QString>> routes = {
+            {"GET", QStringLiteral("/bottles/random")},
+            {"POST", QStringLiteral("/bottles/b-1/like")},
+            {"GET", QStringLiteral("/bottles/b-1/comments")},
+            {"POST", QStringLiteral("/bottles")},
+            {"GET", QStringLiteral("/notifications")},
+            {"POST", QStringLiteral("/report")}};
+        {
+            BottlesViewModel model(sea.context);
+            QTRY_VERIFY(model.hasBottle());
+            for (const auto &[method, path] : routes)
+                sea.fake.hold(method, path);
+            model.like();
+            model.openComments();
+            model.openThrowSheet();
+            model.throwSheet()->setText(QStringLiteral("再见"));
+            model.throwSheet()->submit();
+            model.openNotifications();
+            model.report();
+            model.dialogs()->choose(1);
+            model.pick();
+            QTRY_COMPARE(sea.fake.requests().size(), 7);
+        }
+        for (const auto &[method, path] : routes)
+            sea.fake.release(method, path);
+        QTest::qWait(200); // every answer arrives and is dropped without touching the model
+        QCOMPARE(sea.fake.count("GET", QStringLiteral("/bottles/random")), 2);
+    }
+
     void unrenewableSessionSignsOut()
     {
         BottleTestContext sea;
