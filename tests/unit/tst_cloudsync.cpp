@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const QString kEmail = QStringLiteral("mei@example.com");
@@ -394,6 +396,32 @@ private Q_SLOTS:
         QCOMPARE(world.dates(), world.serviceDates());
         QCOMPARE(world.entry("2025-06-03").note(), u"新的"_qs);
         QVERIFY(world.context.mood().deletedDates().isEmpty());
+    }
+
+    // The program closes while a sync waits: the call ends with the client, and the sync stops
+    // without touching the stores that are going away.
+    void aSyncUnderWayWhenTheProgramClosesStops()
+    {
+        MemoryStorage storage;
+        MemoryCredentialStore keys;
+        FakeService fake;
+        fake.addAccount(kEmail, kPassword);
+        FixedClock clock = clockAt("2025-06-15T09:30:00");
+        SeededRandom random{7};
+        auto context = std::make_unique<AppContext>(
+            storage, clock, random, ServiceSetup{.apiBase = fake.base(), .credentials = &keys});
+        QTRY_VERIFY(context->auth().hasHydrated());
+        QVERIFY(!QCoro::waitFor(context->auth().login(kEmail, kPassword)));
+        context->mood().upsert({u"2025-06-14"_qs, 7, {}, {}});
+        fake.hold("POST", kPull);
+        QCoro::Task<std::optional<ServiceError>> waiting = context->sync().syncNow();
+        QTRY_COMPARE(fake.count("POST", kPull), 1);
+        const qsizetype writes = storage.writes.size();
+
+        context.reset();
+        QCOMPARE(outcome(QCoro::waitFor(std::move(waiting))).left(2), u"0 "_qs);
+        QCOMPARE(storage.writes.size(), writes);
+        fake.release("POST", kPull);
     }
 };
 
