@@ -14,6 +14,7 @@ Item {
     readonly property var screens: ({
         "index": "../screens/TodayScreen.qml",
         "analysis": "../screens/AnalysisScreen.qml",
+        "chat": "../screens/ChatScreen.qml",
         "profile": "../screens/ProfileScreen.qml",
         "history": "../screens/HistoryScreen.qml",
     })

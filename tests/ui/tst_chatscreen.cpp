@@ -1,0 +1,182 @@
+#include "Router.h"
+#include "support/ChatTestContext.h"
+#include "support/QmlHarness.h"
+#include "support/QmlStores.h"
+
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+// The chat tab in the real frame, against the fake service.
+class TestChatScreen : public QObject
+{
+    Q_OBJECT
+
+    static constexpr QByteArrayView kFrame = R"(
+        import QtQuick
+        import Aurelo
+        Item {
+            width: 430; height: 920
+            property alias router: router
+            Router { id: router }
+            AppFrame { anchors.fill: parent; router: router }
+        })";
+
+    // The frame on the chat tab.
+    struct Screen
+    {
+        explicit Screen(ChatTestContext &chat)
+            : stores(chat.context())
+        {
+            root = harness.load(QByteArray(kFrame.data(), kFrame.size()));
+            if (root) {
+                router = root->property("router").value<Router *>();
+                press("tabButton-chat");
+            }
+        }
+
+        [[nodiscard]] QQuickItem *visible(const char *objectName) const
+        {
+            return QmlHarness::findVisible(harness.window().contentItem(),
+                                           QString::fromUtf8(objectName));
+        }
+        void press(const char *objectName)
+        {
+            QQuickItem *item = visible(objectName);
+            QVERIFY2(item, objectName);
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        }
+        // Types into the message field as the input method delivers Chinese: committed text.
+        void type(const QString &text)
+        {
+            press("chatField");
+            QQuickItem *field = visible("chatField");
+            QVERIFY(field);
+            QTRY_VERIFY(field->hasActiveFocus());
+            QInputMethodEvent typed;
+            typed.setCommitString(text);
+            QCoreApplication::sendEvent(field, &typed);
+        }
+        // The texts of the list's rows, top to bottom (every row is on view in these tests).
+        [[nodiscard]] QStringList shownMessages() const
+        {
+            QStringList texts;
+            QQuickItem *list = visible("chatList");
+            const int count = list ? list->property("count").toInt() : 0;
+            for (int i = 0; i < count; ++i) {
+                QQuickItem *row = nullptr;
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                          Q_ARG(int, i));
+                QQuickItem *text =
+                    row ? QmlHarness::findVisible(row, QStringLiteral("chatMessageText")) : nullptr;
+                texts.append(text ? text->property("text").toString() : QString());
+            }
+            return texts;
+        }
+        [[nodiscard]] bool sendEnabled() const
+        {
+            QQuickItem *area = visible("chatSendArea");
+            return area && area->property("enabled").toBool();
+        }
+
+        QmlStores stores;
+        mutable QmlHarness harness;
+        QQuickItem *root = nullptr;
+        Router *router = nullptr;
+    };
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void signedOutInvitesToSignIn()
+    {
+        ChatTestContext chat;
+        Screen screen(chat);
+        QVERIFY(screen.root);
+        QTRY_VERIFY(screen.visible("chatSignedOut"));
+        QVERIFY(!screen.visible("chatConversation"));
+        QCOMPARE(screen.visible("chatSignedOutTitle")->property("text").toString(),
+                 QStringLiteral("登录后，找个人说说话"));
+        QCOMPARE(screen.visible("chatSignedOutMessage")->property("text").toString(),
+                 QStringLiteral("AI 陪伴需要登录使用，对话会跟随你的账号云端保存。"));
+        screen.press("chatSignIn");
+        QCOMPARE(screen.router->topPath(), QStringLiteral("/auth"));
+        QVERIFY(chat.fake.requests().isEmpty());
+    }
+
+    void sendThenReply()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        QSignalSpy loaded(&chat.context().chat(), &ChatStore::changed);
+        Screen screen(chat);
+        QVERIFY(screen.root);
+        QTRY_VERIFY(screen.visible("chatWelcome"));
+        QTRY_COMPARE(loaded.size(), 1); // the service's history is in
+        QVERIFY(!screen.visible("chatClear"));
+        QVERIFY(!screen.sendEnabled());
+
+        chat.fake.hold("POST", QStringLiteral("/chat"));
+        screen.type(QStringLiteral(" 今天升职了！ "));
+        QTRY_VERIFY(screen.sendEnabled());
+        screen.press("chatSend");
+        // Sent off: the message on the right, the companion typing, the field empty.
+        QTRY_COMPARE(screen.shownMessages(), QStringList{QStringLiteral("今天升职了！")});
+        QVERIFY(screen.visible("chatTyping"));
+        QVERIFY(!screen.visible("chatWelcome"));
+        QVERIFY(screen.visible("chatClear"));
+        QCOMPARE(screen.visible("chatField")->property("text").toString(), QString());
+        screen.type(QStringLiteral("还有"));
+        QVERIFY(!screen.sendEnabled());
+
+        chat.fake.release("POST", QStringLiteral("/chat"));
+        QTRY_COMPARE(screen.shownMessages(),
+                     (QStringList{QStringLiteral("今天升职了！"), QStringLiteral("我在这里，慢慢说。")}));
+        QTRY_VERIFY(!screen.visible("chatTyping"));
+        QVERIFY(screen.sendEnabled());
+        QQuickItem *mine = screen.visible("chatMessage-0");
+        QQuickItem *reply = screen.visible("chatMessage-1");
+        QQuickItem *list = screen.visible("chatList");
+        // Mine on the right, the companion's on the left behind its avatar.
+        QQuickItem *myBubble = QmlHarness::findItem(mine, QStringLiteral("chatBubble"));
+        QQuickItem *replyBubble = QmlHarness::findItem(reply, QStringLiteral("chatBubble"));
+        QCOMPARE(myBubble->mapToItem(list, QPointF(myBubble->width(), 0)).x(), list->width() - 16);
+        QCOMPARE(replyBubble->mapToItem(list, QPointF()).x(), 16 + 32 + 8);
+        QVERIFY(QmlHarness::findVisible(reply, QStringLiteral("chatAvatar")));
+        QVERIFY(!QmlHarness::findVisible(mine, QStringLiteral("chatAvatar")));
+
+        // "清空" empties it at once and brings the welcome back.
+        screen.press("chatClear");
+        QVERIFY(screen.shownMessages().isEmpty());
+        QTRY_VERIFY(screen.visible("chatWelcome"));
+        QVERIFY(!screen.visible("chatClear"));
+        QTRY_COMPARE(chat.fake.count("DELETE", QStringLiteral("/chat/history")), 1);
+    }
+
+    void failedSendShowsTheErrorAsTheReply()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        QSignalSpy loaded(&chat.context().chat(), &ChatStore::changed);
+        Screen screen(chat);
+        QVERIFY(screen.root);
+        QTRY_COMPARE(loaded.size(), 1); // the service's history is in
+        chat.fake.script("POST", QStringLiteral("/chat"), FakeAnswer::cutOff());
+        screen.type(QStringLiteral("在吗"));
+        screen.press("chatSend");
+        QTRY_COMPARE(screen.shownMessages(),
+                     (QStringList{QStringLiteral("在吗"),
+                                  QStringLiteral("无法连接服务器，请检查后端是否启动")}));
+        QVERIFY(!screen.visible("chatTyping"));
+
+        // Signing out switches the tab to the invitation, with nothing of the conversation left.
+        chat.context().auth().logout();
+        QTRY_VERIFY(screen.visible("chatSignedOut"));
+        QVERIFY(!screen.visible("chatConversation"));
+        QVERIFY(chat.context().chat().messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestChatScreen)
+#include "tst_chatscreen.moc"

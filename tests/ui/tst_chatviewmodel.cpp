@@ -1,0 +1,324 @@
+#include "ChatViewModel.h"
+#include "support/ChatTestContext.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+ChatMessage user(const char *content)
+{
+    return {QStringLiteral("user"), QString::fromUtf8(content)};
+}
+
+ChatMessage assistant(const char *content)
+{
+    return {QStringLiteral("assistant"), QString::fromUtf8(content)};
+}
+
+OrderedJson history(const QList<ChatMessage> &messages)
+{
+    OrderedJson records = OrderedJson::array();
+    for (const ChatMessage &message : messages)
+        records.push_back({{"role", toJson(message.role)}, {"content", toJson(message.content)}});
+    return records;
+}
+
+// Waits until the history that a view-model made just now asked for has been applied: the list
+// then scrolls to its end. (A history answered later would replace what a test sends meanwhile.)
+bool historyLoaded(ChatViewModel &model)
+{
+    QSignalSpy scrolled(&model, &ChatViewModel::scrollToEndRequested);
+    return scrolled.wait(5000);
+}
+
+} // namespace
+
+// The chat tab's view-model against the fake service: sending, its failures, the history, and
+// what the session does to it.
+class TestChatViewModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void sendShowsTheMessageThenTheReply()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        ChatViewModel model(chat.context());
+        QAbstractItemModelTester tester(model.messages());
+        QVERIFY(historyLoaded(model));
+        QSignalSpy inserted(model.messages(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(model.messages(), &QAbstractItemModel::modelReset);
+        chat.fake.hold("POST", QStringLiteral("/chat"));
+
+        model.setText(QStringLiteral("\u3000 今天好累\n "));
+        QVERIFY(model.canSend());
+        model.send();
+        // Sent off: the trimmed text shows at once, the field is empty, the typing row is up.
+        const QList<ChatMessage> sentOff = {user("今天好累")};
+        QCOMPARE(chat.context().chat().messages(), sentOff);
+        QCOMPARE(model.messages()->messages(), sentOff);
+        QVERIFY(model.text().isEmpty());
+        QVERIFY(model.sending());
+        // While the reply is awaited nothing more goes out, whatever is typed.
+        model.setText(QStringLiteral("还有一件事"));
+        QVERIFY(!model.canSend());
+        model.send();
+        QTRY_COMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
+        QVERIFY(model.sending());
+        QCOMPARE(model.messages()->rowCount(), 1);
+
+        chat.fake.release("POST", QStringLiteral("/chat"));
+        QTRY_VERIFY(!model.sending());
+        const QList<RecordedRequest> sent = chat.fake.requests("POST", QStringLiteral("/chat"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.front().json(), OrderedJson({{"message", "今天好累"}}));
+        QCOMPARE(sent.front().bearer(), chat.fake.latestAccessToken());
+        const QList<ChatMessage> answered = {user("今天好累"), assistant("我在这里，慢慢说。")};
+        QCOMPARE(chat.context().chat().messages(), answered);
+        QCOMPARE(model.messages()->messages(), answered);
+        // Each turn was added as a row of its own; the list was never rebuilt.
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(reset.size(), 0);
+        // What was typed meanwhile stays, and can go now.
+        QCOMPARE(model.text(), QStringLiteral("还有一件事"));
+        QVERIFY(model.canSend());
+    }
+
+    void blankTextIsNotSent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("spaces and breaks") << QStringLiteral("  \n\t ");
+        QTest::newRow("ideographic and no-break spaces") << QStringLiteral("\u3000\u00a0");
+    }
+    void blankTextIsNotSent()
+    {
+        QFETCH(QString, text);
+        ChatTestContext chat;
+        chat.signIn();
+        ChatViewModel model(chat.context());
+        QVERIFY(historyLoaded(model));
+        model.setText(text);
+        QVERIFY(!model.canSend());
+        model.send();
+        QVERIFY(!model.sending());
+        QVERIFY(chat.context().chat().messages().isEmpty());
+        QCOMPARE(model.text(), text);
+    }
+
+    void failedSendKeepsBothMessages_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no connection")
+            << FakeAnswer::cutOff() << QStringLiteral("无法连接服务器，请检查后端是否启动");
+        QTest::newRow("the service's own words")
+            << FakeAnswer::failure(429, QStringLiteral("说得太快了，休息一下吧"))
+            << QStringLiteral("说得太快了，休息一下吧");
+        QTest::newRow("a failure without words")
+            << FakeAnswer::text(500, "Internal Server Error") << QStringLiteral("请求失败 (500)");
+        QTest::newRow("success without a reply")
+            << FakeAnswer::ok({{"answer", "?"}}) << QStringLiteral("出错了，请稍后再试");
+    }
+    void failedSendKeepsBothMessages()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, shown);
+        ChatTestContext chat;
+        chat.signIn();
+        const QList<ChatMessage> expected = {user("在吗"), {QStringLiteral("assistant"), shown}};
+        {
+            ChatViewModel model(chat.context());
+            QVERIFY(historyLoaded(model));
+            chat.fake.script("POST", QStringLiteral("/chat"), answer);
+            model.setText(QStringLiteral("在吗"));
+            model.send();
+            QTRY_VERIFY(!model.sending());
+            QCOMPARE(model.messages()->messages(), expected);
+            QVERIFY(model.signedIn());
+            QVERIFY(!model.canSend()); // the field is empty; no retry
+        }
+
+        // After a restart both are still there, until the service's history replaces them.
+        chat.restart();
+        QVERIFY(chat.context().auth().isAuthed());
+        QCOMPARE(chat.context().chat().messages(), expected);
+        chat.fake.script("GET", QStringLiteral("/chat/history"),
+                         FakeAnswer::ok({{"messages", history({user("在吗")})}}));
+        ChatViewModel model(chat.context());
+        QCOMPARE(model.messages()->messages(), expected);
+        QTRY_COMPARE(model.messages()->messages(), QList<ChatMessage>{user("在吗")});
+    }
+
+    void historyReplacesTheLocalCopy_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QList<ChatMessage>>("shown");
+        const QList<ChatMessage> local = {user("本机的旧话")};
+        const QList<ChatMessage> held = {user("昨天睡得不好"), assistant("是想着什么事吗？"),
+                                         {QStringLiteral("system"), QStringLiteral("提示")}};
+        QTest::newRow("the service's conversation")
+            << FakeAnswer::ok({{"messages", history(held)}}) << held;
+        QTest::newRow("an answer without messages empties it")
+            << FakeAnswer::ok(OrderedJson::object()) << QList<ChatMessage>();
+        QTest::newRow("messages that are no list empty it")
+            << FakeAnswer::ok({{"messages", "none"}}) << QList<ChatMessage>();
+        QTest::newRow("a failure keeps it")
+            << FakeAnswer::failure(500, QStringLiteral("服务繁忙")) << local;
+        QTest::newRow("no connection keeps it") << FakeAnswer::cutOff() << local;
+    }
+    void historyReplacesTheLocalCopy()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QList<ChatMessage>, shown);
+        ChatTestContext chat;
+        chat.signIn();
+        chat.context().chat().add(user("本机的旧话"));
+        chat.fake.script("GET", QStringLiteral("/chat/history"), answer);
+        ChatViewModel model(chat.context());
+        QAbstractItemModelTester tester(model.messages());
+        QSignalSpy scrolled(&model, &ChatViewModel::scrollToEndRequested);
+        QTRY_COMPARE(chat.fake.count("GET", QStringLiteral("/chat/history")), 1);
+        QCOMPARE(chat.fake.requests("GET", QStringLiteral("/chat/history")).front().bearer(),
+                 chat.fake.latestAccessToken());
+        // The answer has been applied once the list scrolls, or the failure has passed.
+        if (shown.size() == 1 && shown.front() == user("本机的旧话")) {
+            QTest::qWait(300); // the failure arrives, and nothing changes
+            QCOMPARE(scrolled.size(), 0);
+        } else {
+            QTRY_COMPARE(scrolled.size(), 1);
+        }
+        QCOMPARE(model.messages()->messages(), shown);
+        QCOMPARE(chat.context().chat().messages(), shown);
+        QCOMPARE(model.hasMessages(), !shown.isEmpty());
+    }
+
+    void signedOutSendsNothing()
+    {
+        ChatTestContext chat;
+        ChatViewModel model(chat.context());
+        QVERIFY(!model.signedIn());
+        model.setText(QStringLiteral("有人吗"));
+        QVERIFY(!model.canSend());
+        model.send();
+        model.clear();
+        QTest::qWait(100);
+        QVERIFY(chat.fake.requests().isEmpty());
+        QVERIFY(chat.context().chat().messages().isEmpty());
+        QVERIFY(!model.sending());
+    }
+
+    void signingInLoadsTheHistory()
+    {
+        ChatTestContext chat;
+        ChatViewModel model(chat.context());
+        QSignalSpy signedIn(&model, &ChatViewModel::signedInChanged);
+        chat.fake.setAnswer("GET", QStringLiteral("/chat/history"),
+                            FakeAnswer::ok({{"messages", history({assistant("欢迎回来")})}}));
+        chat.signIn();
+        QCOMPARE(signedIn.size(), 1);
+        QVERIFY(model.signedIn());
+        QTRY_COMPARE(model.messages()->messages(), QList<ChatMessage>{assistant("欢迎回来")});
+
+        // Again after signing out and in; a renewed token is no new sign-in.
+        QCOMPARE(chat.fake.count("GET", QStringLiteral("/chat/history")), 1);
+        chat.context().auth().logout();
+        QVERIFY(!model.hasMessages());
+        chat.signIn();
+        QTRY_VERIFY(model.hasMessages());
+        QCOMPARE(chat.fake.count("GET", QStringLiteral("/chat/history")), 2);
+        chat.fake.expireAccessTokens();
+        model.setText(QStringLiteral("嗨"));
+        model.send();
+        QTRY_VERIFY(!model.sending());
+        QCOMPARE(chat.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(chat.fake.count("GET", QStringLiteral("/chat/history")), 2);
+        QCOMPARE(model.messages()->messages().back(), assistant("我在这里，慢慢说。"));
+    }
+
+    void signingOutEmptiesTheTab()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        chat.fake.setAnswer("GET", QStringLiteral("/chat/history"),
+                            FakeAnswer::ok({{"messages", history({user("一"), assistant("二")})}}));
+        ChatViewModel model(chat.context());
+        QAbstractItemModelTester tester(model.messages());
+        QTRY_VERIFY(model.hasMessages());
+        model.setText(QStringLiteral("还没发出去的话"));
+
+        chat.context().auth().logout();
+        QVERIFY(!model.signedIn());
+        QVERIFY(!model.hasMessages());
+        QCOMPARE(model.messages()->rowCount(), 0);
+        QVERIFY(chat.context().chat().messages().isEmpty());
+        QVERIFY(model.text().isEmpty());
+        QVERIFY(!model.canSend());
+    }
+
+    // A reply or a history that arrives once its session has ended stays out of the store, so
+    // nothing of the conversation is kept on the machine after signing out.
+    void answersAfterSigningOutAreDropped()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        ChatViewModel model(chat.context());
+        QVERIFY(historyLoaded(model));
+        chat.fake.hold("POST", QStringLiteral("/chat"));
+        chat.fake.hold("GET", QStringLiteral("/chat/history"));
+        chat.fake.setAnswer("GET", QStringLiteral("/chat/history"),
+                            FakeAnswer::ok({{"messages", history({user("旧账号的话")})}}));
+        model.setText(QStringLiteral("再见"));
+        model.send();
+        chat.context().auth().logout();
+        QVERIFY(!model.sending());
+        chat.signIn(); // loads the history again
+        QTRY_COMPARE(chat.fake.count("GET", QStringLiteral("/chat/history")), 2);
+        QTRY_COMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
+        chat.context().auth().logout();
+
+        chat.fake.release("POST", QStringLiteral("/chat"));
+        chat.fake.release("GET", QStringLiteral("/chat/history"));
+        QTest::qWait(300); // both answers arrive, and are dropped
+        QVERIFY(chat.context().chat().messages().isEmpty());
+        QVERIFY(!model.hasMessages());
+        QVERIFY(!model.sending());
+    }
+
+    void clearEmptiesAtOnceAndForgetsOnTheService()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        chat.fake.script("GET", QStringLiteral("/chat/history"),
+                         FakeAnswer::ok({{"messages", history({user("一"), assistant("二")})}}));
+        ChatViewModel model(chat.context());
+        QTRY_VERIFY(model.hasMessages());
+        chat.fake.script("DELETE", QStringLiteral("/chat/history"),
+                         FakeAnswer::failure(500, QStringLiteral("服务繁忙")));
+        chat.fake.script("POST", QStringLiteral("/chat"), FakeAnswer::ok({{"reply", "清空之后才到"}}));
+        chat.fake.hold("POST", QStringLiteral("/chat"));
+        model.setText(QStringLiteral("三"));
+        model.send();
+
+        model.clear();
+        QVERIFY(!model.hasMessages());
+        QVERIFY(chat.context().chat().messages().isEmpty());
+        QTRY_COMPARE(chat.fake.count("DELETE", QStringLiteral("/chat/history")), 1);
+        QCOMPARE(chat.fake.requests("DELETE", QStringLiteral("/chat/history")).front().bearer(),
+                 chat.fake.latestAccessToken());
+        // The failed clearing shows nothing; the reply that comes after it lands in the empty list.
+        QTest::qWait(100);
+        QVERIFY(!model.hasMessages());
+        chat.fake.release("POST", QStringLiteral("/chat"));
+        QTRY_VERIFY(!model.sending());
+        QCOMPARE(chat.context().chat().messages(), QList<ChatMessage>{assistant("清空之后才到")});
+    }
+};
+
+QTEST_MAIN(TestChatViewModel)
+#include "tst_chatviewmodel.moc"
