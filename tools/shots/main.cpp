@@ -18,7 +18,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(AureloPlugin)
@@ -73,6 +75,16 @@ Shot::Setup call(const char *objectName, const char *method)
     };
 }
 
+// Puts `text` into a text field, as if typed.
+Shot::Setup typeText(const char *objectName, const char *text)
+{
+    return [name = QString::fromUtf8(objectName), text = QString::fromUtf8(text)](
+               const ShotWindow &shot) {
+        QObject *field = shot.object(name);
+        return field && field->setProperty("text", text);
+    };
+}
+
 // Runs the setups in turn, each given time to settle, then waits out 300 ms fades.
 Shot::Setup steps(std::vector<Shot::Setup> setups)
 {
@@ -84,6 +96,29 @@ Shot::Setup steps(std::vector<Shot::Setup> setups)
         }
         ShotWindow::settle(400);
         return true;
+    };
+}
+
+// The service holds a conversation of `turns` messages, the user speaking first.
+Shot::Script chatHistory(int turns)
+{
+    return [turns](FakeService &service) {
+        static const char *const lines[] = {
+            "今天开会的时候被当众批评了，感觉很丢脸。",
+            "被当众批评确实会让人很难受，那一刻你一定很想找个地方躲起来吧。"
+            "愿意说说发生了什么吗？",
+            "方案里有个数据算错了，其实我前一天加班到很晚才赶出来。",
+            "熬夜赶出来的东西被挑出错，委屈和累一起涌上来，这很正常。"
+            "一个数据的错误，并不代表你整个人不够好。",
+            "嗯，谢谢你，好像好受一点了。",
+            "我一直在这儿。今晚早点休息，明天的你会更有力气面对它。",
+        };
+        OrderedJson messages = OrderedJson::array();
+        for (int i = 0; i < turns; ++i)
+            messages.push_back({{"role", i % 2 == 0 ? "user" : "assistant"},
+                                {"content", lines[i % std::size(lines)]}});
+        service.setAnswer("GET", QStringLiteral("/chat/history"),
+                          FakeAnswer::ok({{"messages", std::move(messages)}}));
     };
 }
 
@@ -267,7 +302,32 @@ std::vector<Shot> shots()
                            steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
                  profileData),
         // chat
+        frameShot("chat-signed-out", steps({pressTab("chat")})),
         signedIn(frameShot("chat-empty", steps({pressTab("chat")}))),
+        signedIn(frameShot("chat-conversation", steps({pressTab("chat")})), chatHistory(6)),
+        signedIn(frameShot("chat-long", steps({pressTab("chat")})), chatHistory(40)),
+        signedIn(frameShot("chat-sending",
+                           steps({pressTab("chat"),
+                                  typeText("chatField", "其实我有点担心明天的汇报。"),
+                                  clickTimes("chatSend", 1)})),
+                 [](FakeService &service) {
+                     chatHistory(2)(service);
+                     // The reply never comes while the shot is taken.
+                     service.hold("POST", QStringLiteral("/chat"));
+                 }),
+        signedIn(frameShot("chat-send-failed",
+                           steps({pressTab("chat"), typeText("chatField", "  在吗？  "),
+                                  clickTimes("chatSend", 1)})),
+                 [](FakeService &service) {
+                     service.script("POST", QStringLiteral("/chat"), FakeAnswer::cutOff());
+                 }),
+        signedIn(frameShot("chat-typing-long",
+                           steps({pressTab("chat"),
+                                  typeText("chatField",
+                                           "今天发生了好多事。\n早上地铁坏了，迟到了半小时。\n"
+                                           "中午和同事吵了一架。\n下午开会又被批评。\n"
+                                           "晚上回家发现钥匙丢了。\n现在坐在楼道里等开锁师傅。")})),
+                 chatHistory(2)),
         frameShot("frame-tab-analysis", pressTab("analysis")),
         frameShot("frame-tab-chat", pressTab("chat")),
         frameShot("frame-tab-history", pressTab("history")),
