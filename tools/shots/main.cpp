@@ -122,6 +122,34 @@ Shot::Script chatHistory(int turns)
     };
 }
 
+// The sea of the bottle shots: one bottle with a few comments, and notifications of a like and
+// of comments on the user's own bottles.
+void bottleSea(FakeService &service)
+{
+    const OrderedJson bottle = {
+        {"id", "b-42"},
+        {"content", "今天在地铁上看到一个小朋友把座位让给了老奶奶，突然觉得这个世界还是很温柔的。"
+                    "希望捡到这个瓶子的你，今天也被温柔以待。"},
+        {"likeCount", 12}};
+    const OrderedJson comments = {
+        {{"id", "c1"}, {"content", "看完心里暖暖的，谢谢你"}},
+        {{"id", "c2"}, {"content", "我今天也遇到了一件小事，被陌生人帮忙捡起了掉在地上的耳机。"}},
+        {{"id", "c3"}, {"content", "抱抱～"}}};
+    const OrderedJson notifications = {
+        {{"id", "n1"}, {"type", "like"}, {"preview", ""}},
+        {{"id", "n2"}, {"type", "comment"}, {"preview", "你说得对，慢慢来就好"}},
+        {{"id", "n3"}, {"type", "like"}, {"preview", ""}},
+        {{"id", "n4"},
+         {"type", "comment"},
+         {"preview", "同感！我也常常觉得一个人扛着所有事情很累，但是看到你的瓶子觉得好多了"}}};
+    service.setAnswer("GET", QStringLiteral("/bottles/random"),
+                      FakeAnswer::ok({{"bottle", bottle}, {"message", ""}}));
+    service.setAnswer("GET", QStringLiteral("/bottles/b-42/comments"),
+                      FakeAnswer::ok({{"comments", comments}}));
+    service.setAnswer("GET", QStringLiteral("/notifications"),
+                      FakeAnswer::ok({{"notifications", notifications}}));
+}
+
 // Signed out, twelve recorded days, the reminder on at 07:30.
 void profileData(AppContext &context)
 {
@@ -301,6 +329,34 @@ std::vector<Shot> shots()
         withData(frameShot("profile-export",
                            steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
                  profileData),
+        // bottles
+        frameShot("bottles-signed-out", push("/bottles")),
+        signedIn(frameShot("bottles-bottle", steps({push("/bottles")})), bottleSea),
+        signedIn(frameShot("bottles-picking", steps({push("/bottles")})),
+                 [](FakeService &service) {
+                     // The bottle never comes while the shot is taken.
+                     service.script("GET", QStringLiteral("/bottles/random"),
+                                    FakeAnswer::ok().after(std::chrono::minutes(1)));
+                 }),
+        signedIn(frameShot("bottles-empty-sea", steps({push("/bottles")})),
+                 [](FakeService &service) {
+                     service.setAnswer("GET", QStringLiteral("/bottles/random"),
+                                       FakeAnswer::ok({{"bottle", nullptr},
+                                                       {"message", "海面很平静，晚点再来捞捞看"}}));
+                 }),
+        signedIn(frameShot("bottles-comments",
+                           steps({push("/bottles"), clickTimes("bottleLike", 1),
+                                  clickTimes("bottleComments", 1),
+                                  typeText("bottleCommentField", "我也是，一起加油")})),
+                 bottleSea),
+        signedIn(frameShot("bottles-throw",
+                           steps({push("/bottles"), clickTimes("bottlesThrowLink", 1),
+                                  typeText("bottlesThrowField",
+                                           "今天终于把拖了很久的事情做完了，想告诉一个陌生人：你也可以的。")})),
+                 bottleSea),
+        signedIn(frameShot("bottles-notifications",
+                           steps({push("/bottles"), clickTimes("bottlesNotificationsButton", 1)})),
+                 bottleSea),
         // chat
         frameShot("chat-signed-out", steps({pressTab("chat")})),
         signedIn(frameShot("chat-empty", steps({pressTab("chat")}))),
