@@ -48,9 +48,8 @@ ServiceResult readAnswer(int status, const QByteArray &bytes)
             const auto error = body.find("error");
             if (error != body.end() && !error->is_null()) {
                 // A text as it is; any other value as its JSON text.
-                const QString message = error->is_string()
-                                            ? fromJson(*error)
-                                            : QString::fromUtf8(dumpJson(*error));
+                const QString message =
+                    error->is_string() ? fromJson(*error) : QString::fromUtf8(dumpJson(*error));
                 return ServiceResult::failure({message, status});
             }
         }
@@ -75,8 +74,8 @@ struct ApiClient::Answer
     QByteArray body;
 };
 
-ApiClient::ApiClient(QUrl base, std::chrono::milliseconds timeout,
-                     QNetworkAccessManager *network, QObject *parent)
+ApiClient::ApiClient(QUrl base, std::chrono::milliseconds timeout, QNetworkAccessManager *network,
+                     QObject *parent)
     : QObject(parent)
     , m_base(std::move(base))
     , m_baseAllowed(isAllowedApiBase(m_base))

@@ -62,13 +62,10 @@ QString AuthStore::normalizedEmail(const QString &email)
     return email.trimmed().toLower();
 }
 
-QCoro::Task<std::optional<ServiceError>> AuthStore::registerAccount(QString email,
-                                                                      QString password,
-                                                                      QString displayName,
-                                                                      QString code)
+QCoro::Task<std::optional<ServiceError>>
+AuthStore::registerAccount(QString email, QString password, QString displayName, QString code)
 {
-    OrderedJson body = {{"email", toJson(normalizedEmail(email))},
-                        {"password", toJson(password)}};
+    OrderedJson body = {{"email", toJson(normalizedEmail(email))}, {"password", toJson(password)}};
     if (!displayName.isEmpty())
         body["displayName"] = toJson(displayName);
     body["code"] = toJson(code);
@@ -84,8 +81,8 @@ QCoro::Task<std::optional<ServiceError>> AuthStore::login(QString email, QString
 QCoro::Task<std::optional<ServiceError>> AuthStore::signIn(QString path, OrderedJson body)
 {
     QPointer<AuthStore> self(this);
-    const RequestOptions options{.method = QByteArrayLiteral("POST"), .body = std::move(body),
-                                 .token = {}};
+    const RequestOptions options{
+        .method = QByteArrayLiteral("POST"), .body = std::move(body), .token = {}};
     const ServiceResult result = co_await m_api.apiFetch(path, options);
     if (!result.ok())
         co_return result.error();
@@ -114,9 +111,10 @@ QCoro::Task<std::optional<QString>> AuthStore::refresh()
         co_return std::nullopt;
     QPointer<AuthStore> self(this);
     const quint64 session = m_sessionChanges;
-    const RequestOptions options{
-        .method = QByteArrayLiteral("POST"),
-        .body = OrderedJson{{"refreshToken", toJson(m_tokens->refreshToken)}}, .token = {}};
+    const RequestOptions options{.method = QByteArrayLiteral("POST"),
+                                 .body =
+                                     OrderedJson{{"refreshToken", toJson(m_tokens->refreshToken)}},
+                                 .token = {}};
     const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/auth/refresh"), options);
     // Signed out or in again meanwhile: that session is not this renewal's to change.
     if (!self || m_sessionChanges != session)
@@ -138,8 +136,8 @@ QCoro::Task<std::optional<ServiceError>> AuthStore::deleteAccount()
 {
     QPointer<AuthStore> self(this);
     const quint64 session = m_sessionChanges;
-    const RequestOptions options{.method = QByteArrayLiteral("DELETE"), .body = {},
-                                 .token = token().value_or(QString())};
+    const RequestOptions options{
+        .method = QByteArrayLiteral("DELETE"), .body = {}, .token = token().value_or(QString())};
     const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/account"), options);
     if (!result.ok())
         co_return result.error();

@@ -1,6 +1,10 @@
 #include "FakeService.h"
 
+#include "Golden.h"
+
 #include <QHttpServerRequest>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -124,12 +128,19 @@ FakeAnswer FakeAnswer::after(std::chrono::milliseconds wait) const
     return answer;
 }
 
-FakeService::FakeService(QObject *parent)
+FakeService::FakeService(Transport transport, QObject *parent)
     : QAbstractHttpServer(parent)
 {
+    const bool tls = transport == Transport::UntrustedTls;
+    if (tls) {
+        sslSetup(QSslCertificate(testData(QStringLiteral("tls/selfsigned.crt"))),
+                 QSslKey(testData(QStringLiteral("tls/selfsigned.key")), QSsl::Rsa));
+    }
     const quint16 port = listen(QHostAddress::LocalHost, 0);
     Q_ASSERT_X(port != 0, "FakeService", "could not listen on loopback");
-    m_base = QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
+    m_base = QUrl(QStringLiteral("%1://127.0.0.1:%2/api")
+                      .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+                      .arg(port));
 }
 
 FakeService::~FakeService() = default;
@@ -216,11 +227,10 @@ void FakeService::answer(QTcpSocket *socket, const RecordedRequest &request)
 
     if (reply.delay.count() > 0) {
         // The client may give up meanwhile; its socket is then gone.
-        QTimer::singleShot(reply.delay, this,
-                           [this, socket = QPointer<QTcpSocket>(socket), reply] {
-                               if (socket)
-                                   send(socket, reply);
-                           });
+        QTimer::singleShot(reply.delay, this, [this, socket = QPointer<QTcpSocket>(socket), reply] {
+            if (socket)
+                send(socket, reply);
+        });
     } else {
         send(socket, reply);
     }

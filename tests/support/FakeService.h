@@ -104,10 +104,16 @@ class FakeService final : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    explicit FakeService(QObject *parent = nullptr);
+    enum class Transport {
+        Http,
+        // https with the self-signed certificate of tests/data/tls, which no client trusts
+        UntrustedTls,
+    };
+
+    explicit FakeService(Transport transport = Transport::Http, QObject *parent = nullptr);
     ~FakeService() override;
 
-    // http://127.0.0.1:<port>/api
+    // http://127.0.0.1:<port>/api (https with UntrustedTls)
     [[nodiscard]] QUrl base() const;
 
     // The next request to `method path` gets `answer`; several scripted answers are used in
@@ -127,8 +133,7 @@ public:
     void clearRequests() { m_requests.clear(); }
 
     // Default behaviour's state.
-    void addAccount(const QString &email, const QString &password,
-                    const QString &displayName = {});
+    void addAccount(const QString &email, const QString &password, const QString &displayName = {});
     // Every access token issued so far answers 401 from now on; refresh tokens stay valid.
     void expireAccessTokens();
     [[nodiscard]] QString latestAccessToken() const;

@@ -105,8 +105,8 @@ FakeAnswer FakeService::accountAnswer(const RecordedRequest &request)
         const auto account = m_accounts.constFind(email);
         if (account == m_accounts.cend() || account->password != bodyText(body, "password"))
             return FakeAnswer::failure(401, QStringLiteral("邮箱或密码错误"));
-        return FakeAnswer::ok({{"user", userRecord(email, account->displayName)},
-                               {"tokens", issueTokens(email)}});
+        return FakeAnswer::ok(
+            {{"user", userRecord(email, account->displayName)}, {"tokens", issueTokens(email)}});
     }
     if (path == u"/auth/refresh") {
         const QString refresh = bodyText(body, "refreshToken");
@@ -116,7 +116,8 @@ FakeAnswer FakeService::accountAnswer(const RecordedRequest &request)
     }
     if (path == u"/auth/reset-password") {
         const auto account = m_accounts.find(email);
-        if (account == m_accounts.end() || bodyText(body, "code") != QLatin1String(registrationCode))
+        if (account == m_accounts.end() ||
+            bodyText(body, "code") != QLatin1String(registrationCode))
             return FakeAnswer::failure(400, QStringLiteral("验证码错误"));
         account->password = bodyText(body, "password");
         return FakeAnswer::ok();
@@ -137,18 +138,18 @@ FakeAnswer FakeService::signedInAnswer(const RecordedRequest &request)
         return FakeAnswer::ok();
     }
     if (method == "POST" && path == u"/sync/push") {
-        const OrderedJson entries = body.is_object() ? body.value("entries", OrderedJson())
-                                                     : OrderedJson();
+        const OrderedJson entries =
+            body.is_object() ? body.value("entries", OrderedJson()) : OrderedJson();
         if (!entries.is_array())
             return FakeAnswer::failure(400, QStringLiteral("数据格式错误"));
         for (const OrderedJson &entry : entries) {
             if (!entry.is_object())
                 continue;
             const OrderedJson date = entry.value("entryDate", OrderedJson());
-            const auto same = std::find_if(m_entries.begin(), m_entries.end(),
-                                           [&](const OrderedJson &kept) {
-                                               return kept.value("entryDate", OrderedJson()) == date;
-                                           });
+            const auto same =
+                std::find_if(m_entries.begin(), m_entries.end(), [&](const OrderedJson &kept) {
+                    return kept.value("entryDate", OrderedJson()) == date;
+                });
             if (entry.value("deleted", false)) {
                 if (same != m_entries.end())
                     m_entries.erase(same);
@@ -190,9 +191,9 @@ FakeAnswer FakeService::signedInAnswer(const RecordedRequest &request)
         return FakeAnswer::ok({{"messages", m_chat}});
     }
     if (method == "GET" && path == u"/bottles/random") {
-        return FakeAnswer::ok({{"bottle", {{"id", "b-1"}, {"content", "今天也要好好吃饭。"},
-                                           {"likeCount", 3}}},
-                               {"message", ""}});
+        return FakeAnswer::ok(
+            {{"bottle", {{"id", "b-1"}, {"content", "今天也要好好吃饭。"}, {"likeCount", 3}}},
+             {"message", ""}});
     }
     if (method == "POST" && path == u"/bottles")
         return FakeAnswer::ok({{"message", "漂流瓶已经扔进大海，审核后会漂向远方。"}});

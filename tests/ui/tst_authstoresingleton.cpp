@@ -42,8 +42,8 @@ private Q_SLOTS:
         QTRY_VERIFY(root->property("known").toBool());
         QVERIFY(!root->property("authed").toBool());
 
-        QVERIFY(!QCoro::waitFor(context.auth().login(QStringLiteral("mei@example.com"),
-                                                     QStringLiteral("pw"))));
+        QVERIFY(!QCoro::waitFor(
+            context.auth().login(QStringLiteral("mei@example.com"), QStringLiteral("pw"))));
         QVERIFY(root->property("authed").toBool());
         QCOMPARE(root->property("name").toString(), QStringLiteral("mei@example.com"));
 

@@ -96,9 +96,8 @@ private Q_SLOTS:
         };
         QTest::newRow("data") << json(200, R"({"success":true,"data":{"b":1,"a":2}})") << true
                               << QByteArray(R"({"b":1,"a":2})") << 0 << QString();
-        QTest::newRow("data false is a result")
-            << json(200, R"({"success":true,"data":false})") << true << QByteArray("false") << 0
-            << QString();
+        QTest::newRow("data false is a result") << json(200, R"({"success":true,"data":false})")
+                                                << true << QByteArray("false") << 0 << QString();
         QTest::newRow("data null: the envelope")
             << json(200, R"({"success":true,"data":null})") << true
             << QByteArray(R"({"success":true,"data":null})") << 0 << QString();
@@ -114,19 +113,18 @@ private Q_SLOTS:
         QTest::newRow("a list") << json(200, "[1,2]") << true << QByteArray("[1,2]") << 0
                                 << QString();
         QTest::newRow("204") << FakeAnswer::noContent() << true << QByteArray() << 0 << QString();
-        QTest::newRow("200 not JSON") << FakeAnswer::text(200, "ok") << true << QByteArray() << 0
-                                      << QString();
-        QTest::newRow("200 empty") << FakeAnswer::text(200, {}) << true << QByteArray() << 0
-                                   << QString();
+        QTest::newRow("200 not JSON")
+            << FakeAnswer::text(200, "ok") << true << QByteArray() << 0 << QString();
+        QTest::newRow("200 empty")
+            << FakeAnswer::text(200, {}) << true << QByteArray() << 0 << QString();
         QTest::newRow("success false under 200")
             << json(200, R"({"success":false,"error":"昵称已被占用","data":1})") << false
             << QByteArray() << 200 << QStringLiteral("昵称已被占用");
         QTest::newRow("success false without error")
             << json(200, R"({"success":false})") << false << QByteArray() << 200
             << QStringLiteral("请求失败 (200)");
-        QTest::newRow("empty error stays empty")
-            << json(400, R"({"success":false,"error":""})") << false << QByteArray() << 400
-            << QString();
+        QTest::newRow("empty error stays empty") << json(400, R"({"success":false,"error":""})")
+                                                 << false << QByteArray() << 400 << QString();
         QTest::newRow("error null") << json(400, R"({"error":null})") << false << QByteArray()
                                     << 400 << QStringLiteral("请求失败 (400)");
         QTest::newRow("error beside success true under 500")
@@ -136,8 +134,8 @@ private Q_SLOTS:
                                       << QByteArray() << 500 << QStringLiteral("请求失败 (500)");
         FakeAnswer redirect = json(302, "{}");
         redirect.headers = {{"Location", "/api/auth/login"}};
-        QTest::newRow("redirect is not followed") << redirect << false << QByteArray() << 302
-                                                  << QStringLiteral("请求失败 (302)");
+        QTest::newRow("redirect is not followed")
+            << redirect << false << QByteArray() << 302 << QStringLiteral("请求失败 (302)");
     }
     void envelope()
     {
@@ -216,8 +214,21 @@ private Q_SLOTS:
 
         const ServiceResult result = fetch(api, kPath);
         QVERIFY(!result.ok());
-        QCOMPARE(result.error(), (ServiceError{QStringLiteral("无法连接服务器，请检查后端是否启动"), 0}));
+        QCOMPARE(result.error(),
+                 (ServiceError{QStringLiteral("无法连接服务器，请检查后端是否启动"), 0}));
         QCOMPARE(fake.requests().size(), refused ? 0 : 1);
+    }
+
+    // A certificate the system does not trust ends the call: TLS errors are never ignored.
+    void untrustedCertificateIsNoAnswer()
+    {
+        FakeService fake(FakeService::Transport::UntrustedTls);
+        ApiClient api(fake.base());
+        RequestOptions options;
+        options.token = QStringLiteral("tok");
+
+        QCOMPARE(fetch(api, kPath, options).error(), ServiceError::noConnection());
+        QCOMPARE(fake.requests().size(), 0);
     }
 
     // The transport's time-out fails like a lost connection; an answer within it arrives.
@@ -249,8 +260,8 @@ private Q_SLOTS:
 
     void disallowedBaseSendsNothing()
     {
-        for (const char *base : {"http://aurelo.example.com/api", "https://u:p@aurelo.example.com/api",
-                                 "ftp://127.0.0.1/api"})
+        for (const char *base : {"http://aurelo.example.com/api",
+                                 "https://u:p@aurelo.example.com/api", "ftp://127.0.0.1/api"})
             QVERIFY2(!isAllowedApiBase(QUrl(QString::fromLatin1(base))), base);
         for (const char *base : {"https://aurelo.example.com/api", "http://127.0.0.1:8787/api",
                                  "http://[::1]:8787/api", "http://localhost:8787/api"})
@@ -286,8 +297,8 @@ private Q_SLOTS:
             << QStringLiteral("tok-old") << true << fresh << FakeAnswer::cutOff() << 1 << 2 << -1;
         QTest::newRow("no token: no renewal")
             << QString() << true << fresh << data << 0 << 1 << 401;
-        QTest::newRow("no handler") << QStringLiteral("tok-old") << false << fresh << data << 0
-                                    << 1 << 401;
+        QTest::newRow("no handler")
+            << QStringLiteral("tok-old") << false << fresh << data << 0 << 1 << 401;
         QTest::newRow("handler yields nothing")
             << QStringLiteral("tok-old") << true << std::optional<QString>() << data << 1 << 1
             << 401;
@@ -379,12 +390,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("path"); // as the service receives it; empty: never sent
-        QTest::newRow("plain") << QStringLiteral("b-1_x.y~z") << QStringLiteral("/bottles/b-1_x.y~z/like");
-        QTest::newRow("slash and query") << QStringLiteral("a/b?x") << QStringLiteral("/bottles/a%2Fb%3Fx/like");
-        QTest::newRow("climbing") << QStringLiteral("../account") << QStringLiteral("/bottles/..%2Faccount/like");
-        QTest::newRow("fragment and space") << QStringLiteral("b 1#x") << QStringLiteral("/bottles/b%201%23x/like");
-        QTest::newRow("already encoded") << QStringLiteral("%2E%2E") << QStringLiteral("/bottles/%252E%252E/like");
-        QTest::newRow("chinese") << QStringLiteral("瓶") << QStringLiteral("/bottles/%E7%93%B6/like");
+        QTest::newRow("plain") << QStringLiteral("b-1_x.y~z")
+                               << QStringLiteral("/bottles/b-1_x.y~z/like");
+        QTest::newRow("slash and query")
+            << QStringLiteral("a/b?x") << QStringLiteral("/bottles/a%2Fb%3Fx/like");
+        QTest::newRow("climbing") << QStringLiteral("../account")
+                                  << QStringLiteral("/bottles/..%2Faccount/like");
+        QTest::newRow("fragment and space")
+            << QStringLiteral("b 1#x") << QStringLiteral("/bottles/b%201%23x/like");
+        QTest::newRow("already encoded")
+            << QStringLiteral("%2E%2E") << QStringLiteral("/bottles/%252E%252E/like");
+        QTest::newRow("chinese") << QStringLiteral("瓶")
+                                 << QStringLiteral("/bottles/%E7%93%B6/like");
         QTest::newRow("dot dot") << QStringLiteral("..") << QString();
         QTest::newRow("dot") << QStringLiteral(".") << QString();
         QTest::newRow("empty") << QString() << QString();
@@ -399,8 +416,7 @@ private Q_SLOTS:
         like.method = "POST";
         like.token = QStringLiteral("tok");
 
-        const ServiceResult result =
-            fetch(api, u"/bottles/" + pathSegment(id) + u"/like", like);
+        const ServiceResult result = fetch(api, u"/bottles/" + pathSegment(id) + u"/like", like);
         if (path.isEmpty()) {
             QVERIFY(!result.ok());
             QCOMPARE(result.error().message, QStringLiteral("出错了，请稍后再试"));

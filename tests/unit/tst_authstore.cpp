@@ -118,8 +118,8 @@ private Q_SLOTS:
         QVERIFY(!error);
         QCOMPARE(fake.requests().size(), 1);
         const RecordedRequest &sent = fake.requests()[0];
-        QCOMPARE(sent.path, registering ? QStringLiteral("/auth/register")
-                                        : QStringLiteral("/auth/login"));
+        QCOMPARE(sent.path,
+                 registering ? QStringLiteral("/auth/register") : QStringLiteral("/auth/login"));
         QTEST(sent.body, "body");
         QVERIFY(!sent.hasHeader("Authorization"));
 
@@ -173,11 +173,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("authed");
 
         QTest::newRow("refused") << FakeAnswer::failure(401, QStringLiteral("邮箱或密码错误"))
-                                 << std::optional<ServiceError>({QStringLiteral("邮箱或密码错误"), 401})
+                                 << std::optional<ServiceError>(
+                                        {QStringLiteral("邮箱或密码错误"), 401})
                                  << false;
-        QTest::newRow("no connection") << FakeAnswer::cutOff()
-                                       << std::optional<ServiceError>(ServiceError::noConnection())
-                                       << false;
+        QTest::newRow("no connection")
+            << FakeAnswer::cutOff() << std::optional<ServiceError>(ServiceError::noConnection())
+            << false;
         QTest::newRow("success without tokens signs nobody in")
             << FakeAnswer::ok({{"user", {{"email", "mei@example.com"}}}})
             << std::optional<ServiceError>({QStringLiteral("出错了，请稍后再试"), 200}) << false;
@@ -335,9 +336,9 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<FakeAnswer>>("answer"); // none: the service's own
         QTest::addColumn<std::optional<ServiceError>>("error");
         QTest::newRow("deleted") << std::optional<FakeAnswer>() << std::optional<ServiceError>();
-        QTest::newRow("refused")
-            << std::optional<FakeAnswer>(FakeAnswer::failure(500, QStringLiteral("稍后再试")))
-            << std::optional<ServiceError>({QStringLiteral("稍后再试"), 500});
+        QTest::newRow("refused") << std::optional<FakeAnswer>(
+                                        FakeAnswer::failure(500, QStringLiteral("稍后再试")))
+                                 << std::optional<ServiceError>({QStringLiteral("稍后再试"), 500});
     }
     void deleteAccount()
     {

@@ -51,8 +51,8 @@ private Q_SLOTS:
 
         auto first = std::make_unique<AppContext>(storage, clock, random, service);
         QTRY_VERIFY(first->auth().hasHydrated());
-        QVERIFY(!QCoro::waitFor(first->auth().login(QStringLiteral("Mei@example.com"),
-                                                    QStringLiteral("secret"))));
+        QVERIFY(!QCoro::waitFor(
+            first->auth().login(QStringLiteral("Mei@example.com"), QStringLiteral("secret"))));
         QTRY_VERIFY(first->auth().sessionIsKept());
         const std::optional<AuthTokens> tokens = first->auth().tokens();
         QVERIFY(tokens && !tokens->accessToken.isEmpty() && !tokens->refreshToken.isEmpty());
