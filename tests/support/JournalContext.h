@@ -20,7 +20,8 @@ struct JournalContext
         if (!QTest::qWaitFor([this] {
                 return context.mood().hasHydrated() && context.tags().hasHydrated();
             }))
-            qFatal("stores did not hydrate");
+            qFatal("stores did not hydrate (mood %d, tags %d)", int(context.mood().hasHydrated()),
+                   int(context.tags().hasHydrated()));
     }
 
     // The key of the day `daysAgo` before today (negative: after it).

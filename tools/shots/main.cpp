@@ -223,13 +223,18 @@ std::vector<Shot> shots()
                  }),
         withData(frameShot("today-streak"),
                  [](AppContext &c) {
+                     // The three days before today; today is still open.
                      for (const int day : {12, 13, 14})
-                         c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 5 + day % 3, {}, {}});
+                         c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 5 + day % 3,
+                                          {}, {}});
                  }),
         frameShot("record-empty", push("/record")),
         frameShot("record-score", steps({push("/record"), clickTimes("scoreTrackArea", 1)})),
         withData(frameShot("record-extreme", push("/record")),
-                 [](AppContext &c) { c.mood().upsert({QStringLiteral("2025-06-15"), 9, {}, {}}); }),
+                 // A 9 without a reason yet, as if just chosen on the slider.
+                 [](AppContext &c) {
+                     c.mood().upsert({QStringLiteral("2025-06-15"), 9, {}, {}});
+                 }),
         withData(frameShot("record-backfill",
                            steps({push("/record"), clickTimes("recordDateButton", 1),
                                   clickTimes("calendarDay-2025-06-12", 1)})),
@@ -242,10 +247,12 @@ std::vector<Shot> shots()
         withData(frameShot("record-milestone",
                            steps({push("/record"), clickTimes("scoreTrackArea", 1),
                                   clickTimes("recordSave", 1)})),
+                 // The six days before today: saving today completes a week.
                  [](AppContext &c) {
                      for (int day = 9; day <= 14; ++day)
-                         c.mood().upsert({QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0')),
-                                          7, {}, {}});
+                         c.mood().upsert(
+                             {QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0')), 7,
+                              {}, {}});
                  }),
         // history and tags
         frameShot("history-empty", pressTab("history")),

@@ -97,6 +97,17 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
+        // Scrolls just enough for `rect` of `item` to be seen.
+        function keepOnView(item: Item, rect: rect) {
+            const top = item.mapToItem(content.contentItem, rect.x, rect.y).y;
+            const bottom = top + rect.height + Theme.spacing.md;
+            if (top < content.contentY)
+                content.contentY = top;
+            else if (bottom > content.contentY + content.height)
+                content.contentY = Math.min(bottom - content.height,
+                                            content.contentHeight - content.height);
+        }
+
         Column {
             id: body
             x: Theme.spacing.lg
@@ -169,6 +180,12 @@ Rectangle {
                     font.pixelSize: Theme.fontSize.body
                     Accessible.name: model.noteTitle
                     onTextChanged: model.note = noteArea.text
+                    // A long note keeps the line being typed on view.
+                    onCursorRectangleChanged: {
+                        // After the layout has taken the note's new height.
+                        if (noteArea.activeFocus)
+                            Qt.callLater(content.keepOnView, noteArea, noteArea.cursorRectangle);
+                    }
 
                     background: Rectangle {
                         radius: Theme.radius.md

@@ -1,0 +1,99 @@
+// The today tab's redraw on a ten-year journal, as after every save: today's entry, the streak,
+// the week's mean and the texts read anew. Beside it, one plain pass summing every score, the
+// least a week mean over the whole entry list can cost.
+#include "FigureRegistry.h"
+#include "JournalFixture.h"
+#include "TodayViewModel.h"
+#include "journal/KeyValueStorage.h"
+#include "shell/AppContext.h"
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const FigureRegistration today{{"today_refresh_3650", "BM_TodayRefresh/3650", "BM_ScorePassFloor/3650"}};
+
+const QDate kToday(2026, 12, 20);
+
+// Holds the stored journal from the start, so the store reads it when made.
+class JournalStorage final : public KeyValueStorage
+{
+public:
+    explicit JournalStorage(QByteArray journal)
+    {
+        m_values.insert(QStringLiteral("velto-mood"), std::move(journal));
+    }
+    std::optional<QByteArray> read(const QString &key) override
+    {
+        const auto it = m_values.constFind(key);
+        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
+    }
+    bool write(const QString &key, const QByteArray &text) override
+    {
+        m_values.insert(key, text);
+        return true;
+    }
+    bool keepAside(const QString &, const QByteArray &) override { return true; }
+
+private:
+    QHash<QString, QByteArray> m_values;
+};
+
+struct Journal
+{
+    explicit Journal(int days)
+        : storage(makeEnvelope(days, kToday))
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
+            std::abort();
+    }
+
+    JournalStorage storage;
+    FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
+    SeededRandom random{1};
+    AppContext context{storage, clock, random};
+};
+
+void BM_TodayRefresh(benchmark::State &state)
+{
+    Journal journal(int(state.range(0)));
+    TodayViewModel model(journal.context);
+    if (!model.recorded() || model.streak() != state.range(0))
+        std::abort();
+    for (auto _ : state) {
+        model.refresh();
+        benchmark::DoNotOptimize(model.averageText().constData());
+    }
+}
+
+void BM_ScorePassFloor(benchmark::State &state)
+{
+    Journal journal(int(state.range(0)));
+    for (auto _ : state) {
+        long sum = 0;
+        for (const MoodEntry &entry : journal.context.mood().entries().entries())
+            sum += entry.score();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(BM_TodayRefresh)
+    ->Arg(3650)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->MinTime(0.2);
+BENCHMARK(BM_ScorePassFloor)
+    ->Arg(3650)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->MinTime(0.2);
+
+} // namespace
