@@ -1,0 +1,101 @@
+// A new turn at the end of a long conversation, as the chat tab sees it: the store appends the
+// message (writing the whole conversation through) and the tab's list takes it as one new row.
+// Beside it, the store's own append alone, the least a new turn costs here.
+#include "ChatViewModel.h"
+#include "FigureRegistry.h"
+#include "journal/KeyValueStorage.h"
+#include "shell/AppContext.h"
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const FigureRegistration chatAppend{
+    {"chat_append_2000", "BM_ChatTurnOnView/2000", "BM_ChatTurnStoreFloor/2000"}};
+
+class MemoryStorage final : public KeyValueStorage
+{
+public:
+    std::optional<QByteArray> read(const QString &key) override
+    {
+        const auto it = m_values.constFind(key);
+        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
+    }
+    bool write(const QString &key, const QByteArray &text) override
+    {
+        m_values.insert(key, text);
+        return true;
+    }
+    bool keepAside(const QString &, const QByteArray &) override { return true; }
+
+private:
+    QHash<QString, QByteArray> m_values;
+};
+
+// A signed-out composition root whose chat store holds `turns` messages of a few sentences.
+struct Conversation
+{
+    explicit Conversation(int turns)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!context.chat().hasHydrated())
+            std::abort();
+        for (int i = 0; i < turns; ++i) {
+            base.append({i % 2 == 0 ? QStringLiteral("user") : QStringLiteral("assistant"),
+                         QStringLiteral("第%1句：今天发生了一些事情，想找个人说一说，"
+                                        "说完心里会轻松一点。").arg(i)});
+        }
+        context.chat().setMessages(base);
+    }
+
+    MemoryStorage storage;
+    FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
+    SeededRandom random{1};
+    AppContext context{storage, clock, random};
+    QList<ChatMessage> base;
+    const ChatMessage turn{QStringLiteral("assistant"), QStringLiteral("我在这里，慢慢说。")};
+};
+
+void BM_ChatTurnOnView(benchmark::State &state)
+{
+    Conversation conversation(int(state.range(0)));
+    ChatViewModel screen(conversation.context);
+    for (auto _ : state) {
+        state.PauseTiming();
+        conversation.context.chat().setMessages(conversation.base);
+        state.ResumeTiming();
+        conversation.context.chat().add(conversation.turn);
+        benchmark::DoNotOptimize(screen.messages()->rowCount());
+    }
+}
+
+void BM_ChatTurnStoreFloor(benchmark::State &state)
+{
+    Conversation conversation(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        conversation.context.chat().setMessages(conversation.base);
+        state.ResumeTiming();
+        conversation.context.chat().add(conversation.turn);
+        benchmark::DoNotOptimize(conversation.context.chat().hasHydrated());
+    }
+}
+
+void configure(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(2000)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.02);
+}
+
+BENCHMARK(BM_ChatTurnOnView)->Apply(configure);
+BENCHMARK(BM_ChatTurnStoreFloor)->Apply(configure);
+
+} // namespace
