@@ -12,10 +12,12 @@ Item {
     // The stack screens built so far; the others show a placeholder.
     readonly property var screens: ({
         "about": "../screens/AboutScreen.qml",
+        "auth": "../screens/AuthScreen.qml",
         "bottles": "../screens/BottlesScreen.qml",
         "record": "../screens/RecordScreen.qml",
         "report": "../screens/ReportScreen.qml",
         "care": "../screens/CareScreen.qml",
+        "forgot-password": "../screens/ForgotPasswordScreen.qml",
         "tags": "../screens/TagsScreen.qml"
     })
 

@@ -1,0 +1,28 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Aurelo
+
+// A text field of the sign-in and reset screens. Pressing Enter in it does nothing: on these
+// screens only the buttons and links act.
+TextField {
+    id: root
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.fontSize.body
+    color: Theme.colors.text
+    placeholderTextColor: Theme.colors.textMuted
+    leftPadding: Theme.spacing.lg
+    rightPadding: Theme.spacing.lg
+    topPadding: Theme.spacing.md
+    bottomPadding: Theme.spacing.md
+    selectByMouse: true
+    Accessible.name: root.placeholderText
+
+    background: Rectangle {
+        color: Theme.colors.surface
+        radius: Theme.radius.md
+        border.width: 1
+        border.color: Theme.colors.line
+    }
+}
