@@ -81,8 +81,9 @@ QCoro::Task<std::optional<ServiceError>> AuthStore::login(QString email, QString
 QCoro::Task<std::optional<ServiceError>> AuthStore::signIn(QString path, OrderedJson body)
 {
     QPointer<AuthStore> self(this);
-    const RequestOptions options{
-        .method = QByteArrayLiteral("POST"), .body = std::move(body), .token = {}};
+    RequestOptions options;
+    options.method = QByteArrayLiteral("POST");
+    options.body = std::move(body);
     const ServiceResult result = co_await m_api.apiFetch(path, options);
     if (!result.ok())
         co_return result.error();
@@ -111,10 +112,9 @@ QCoro::Task<std::optional<QString>> AuthStore::refresh()
         co_return std::nullopt;
     QPointer<AuthStore> self(this);
     const quint64 session = m_sessionChanges;
-    const RequestOptions options{.method = QByteArrayLiteral("POST"),
-                                 .body =
-                                     OrderedJson{{"refreshToken", toJson(m_tokens->refreshToken)}},
-                                 .token = {}};
+    RequestOptions options;
+    options.method = QByteArrayLiteral("POST");
+    options.body = OrderedJson{{"refreshToken", toJson(m_tokens->refreshToken)}};
     const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/auth/refresh"), options);
     // Signed out or in again meanwhile: that session is not this renewal's to change.
     if (!self || m_sessionChanges != session)
@@ -136,8 +136,9 @@ QCoro::Task<std::optional<ServiceError>> AuthStore::deleteAccount()
 {
     QPointer<AuthStore> self(this);
     const quint64 session = m_sessionChanges;
-    const RequestOptions options{
-        .method = QByteArrayLiteral("DELETE"), .body = {}, .token = token().value_or(QString())};
+    RequestOptions options;
+    options.method = QByteArrayLiteral("DELETE");
+    options.token = token().value_or(QString());
     const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/account"), options);
     if (!result.ok())
         co_return result.error();

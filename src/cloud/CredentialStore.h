@@ -35,7 +35,10 @@ public:
 class UnavailableCredentialStore final : public CredentialStore
 {
 public:
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{}; }
-    QCoro::Task<Status> write(QString, QByteArray) override { co_return Status::Unavailable; }
-    QCoro::Task<Status> remove(QString) override { co_return Status::Unavailable; }
+    QCoro::Task<ReadResult> read(QString /*key*/) override { co_return ReadResult{}; }
+    QCoro::Task<Status> write(QString /*key*/, QByteArray /*secret*/) override
+    {
+        co_return Status::Unavailable;
+    }
+    QCoro::Task<Status> remove(QString /*key*/) override { co_return Status::Unavailable; }
 };

@@ -50,7 +50,7 @@ QCoro::Task<SessionVault::Loaded> SessionVault::load(QString sessionId)
     co_return Loaded{Found::Session, std::move(tokens)};
 }
 
-void SessionVault::keep(QString sessionId, AuthTokens tokens)
+void SessionVault::keep(const QString &sessionId, const AuthTokens &tokens)
 {
     if (!m_available)
         return;

@@ -36,7 +36,7 @@ public:
     // session's.
     QCoro::Task<Loaded> load(QString sessionId);
 
-    void keep(QString sessionId, AuthTokens tokens);
+    void keep(const QString &sessionId, const AuthTokens &tokens);
     void forget();
 
     // False once the credential store has failed this run.
