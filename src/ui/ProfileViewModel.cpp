@@ -23,12 +23,6 @@ QVariantMap row(const char16_t *key, const char16_t *label)
             {QStringLiteral("label"), QString::fromUtf16(label)}};
 }
 
-QVariantMap button(const char16_t *text, const char16_t *role)
-{
-    return {{QStringLiteral("text"), QString::fromUtf16(text)},
-            {QStringLiteral("role"), QString::fromUtf16(role)}};
-}
-
 // The field reads and writes the system's local time; the sheet cares only about the hour and
 // minute on the wall clock, so the clock's local wall time is handed over as such.
 QDateTime wallClockTime(QDate date, QTime time)
@@ -65,7 +59,11 @@ ProfileViewModel::ProfileViewModel(AppContext &context, QObject *parent)
 {
     const QDateTime now = m_context.clock().localNow();
     m_chosenTime = wallClockTime(now.date(), now.time());
-    connect(&m_context.mood(), &MoodStore::changed, this, &ProfileViewModel::journalChanged);
+    connect(&m_context.mood(), &MoodStore::changed, this, [this] {
+        Q_EMIT journalChanged();
+        Q_EMIT accountChanged(); // the card counts the days
+    });
+    connect(&m_context.auth(), &AuthStore::changed, this, &ProfileViewModel::accountChanged);
     connect(&m_context.settings(), &SettingsStore::changed, this,
             &ProfileViewModel::settingsChanged);
 }
@@ -97,30 +95,37 @@ int ProfileViewModel::recordedDays() const
     return int(m_context.mood().entries().size());
 }
 
-QString ProfileViewModel::accountTitle()
+bool ProfileViewModel::signedIn() const
 {
-    return QStringLiteral("游客模式 · 点击登录");
+    return m_context.auth().isAuthed();
+}
+
+QString ProfileViewModel::accountTitle() const
+{
+    return signedIn() ? m_context.auth().accountName() : QStringLiteral("游客模式 · 点击登录");
 }
 
 QString ProfileViewModel::accountHint() const
 {
-    return u"已在本机记录 " % QString::number(recordedDays()) %
-           u" 天。登录后云端备份、多设备同步。";
+    const QString days = QString::number(recordedDays());
+    if (signedIn())
+        return u"已登录 · 数据云端备份中（本机 " % days % u" 天记录）";
+    return u"已在本机记录 " % days % u" 天。登录后云端备份、多设备同步。";
 }
 
-QString ProfileViewModel::accountGlyph()
+QString ProfileViewModel::accountGlyph() const
 {
-    return QStringLiteral("cloud-outline");
+    return signedIn() ? QStringLiteral("person-circle") : QStringLiteral("cloud-outline");
 }
 
-int ProfileViewModel::accountGlyphSize()
+int ProfileViewModel::accountGlyphSize() const
 {
-    return 20;
+    return signedIn() ? 22 : 20;
 }
 
-bool ProfileViewModel::accountOpensSignIn()
+bool ProfileViewModel::accountOpensSignIn() const
 {
-    return true;
+    return !signedIn();
 }
 
 QString ProfileViewModel::reminderLabel()
@@ -157,9 +162,12 @@ QVariantList ProfileViewModel::linkRows()
             row(u"about", u"关于Aurelo")};
 }
 
-QVariantList ProfileViewModel::dangerRows()
+QVariantList ProfileViewModel::dangerRows() const
 {
-    return {row(u"clearLocal", u"清空本机数据")};
+    QVariantList rows{row(u"clearLocal", u"清空本机数据")};
+    if (signedIn())
+        rows << row(u"logout", u"退出登录") << row(u"deleteAccount", u"注销账号");
+    return rows;
 }
 
 QString ProfileViewModel::versionLine()
@@ -188,6 +196,10 @@ void ProfileViewModel::activate(const QString &key)
         Q_EMIT exportRequested(QUrl::fromLocalFile(exportFolder()), suggestedExportFile());
     } else if (key == u"clearLocal") {
         showDialog(DialogKind::ClearLocal);
+    } else if (key == u"logout" && signedIn()) {
+        showDialog(DialogKind::Logout);
+    } else if (key == u"deleteAccount" && signedIn() && !m_deletingAccount) {
+        showDialog(DialogKind::DeleteAccount);
     }
 }
 
@@ -375,11 +387,12 @@ void ProfileViewModel::exportToClipboard()
 
 void ProfileViewModel::showDialog(DialogKind kind, const QString &detail)
 {
-    for (const Dialog &waiting : m_dialogs) {
-        if (waiting.kind == kind && waiting.detail == detail)
+    const ProfileDialog dialog{kind, detail};
+    for (const ProfileDialog &waiting : m_dialogs) {
+        if (waiting == dialog)
             return; // already on its way
     }
-    m_dialogs.push_back({kind, detail});
+    m_dialogs.push_back(dialog);
     if (m_dialogs.size() == 1) {
         Q_EMIT dialogChanged();
         Q_EMIT dialogRequested();
@@ -388,54 +401,17 @@ void ProfileViewModel::showDialog(DialogKind kind, const QString &detail)
 
 QString ProfileViewModel::dialogTitle() const
 {
-    if (m_dialogs.empty())
-        return {};
-    switch (m_dialogs.front().kind) {
-    case DialogKind::NotificationPermission: return QStringLiteral("需要通知权限");
-    case DialogKind::NotificationSettingsMissing: return QStringLiteral("无法打开系统设置");
-    case DialogKind::AppLockUnavailable: return QStringLiteral("无法开启 App 锁");
-    case DialogKind::ExportFailed: return QStringLiteral("导出失败");
-    case DialogKind::ExportCopied: return QStringLiteral("已复制导出数据");
-    case DialogKind::ClearLocal: return QStringLiteral("清空本机记录？");
-    }
-    return {};
+    return m_dialogs.empty() ? QString() : m_dialogs.front().title();
 }
 
 QString ProfileViewModel::dialogMessage() const
 {
-    if (m_dialogs.empty())
-        return {};
-    switch (m_dialogs.front().kind) {
-    case DialogKind::NotificationPermission:
-        return QStringLiteral("请在系统设置里允许「Aurelo」发送通知，才能收到每日提醒。");
-    case DialogKind::NotificationSettingsMissing:
-        return QStringLiteral("请打开系统设置，在通知设置里允许「Aurelo」发送通知。");
-    case DialogKind::AppLockUnavailable:
-        return QStringLiteral("请先在系统「设置」里设置 Face ID / 触控 ID 或锁屏密码。");
-    case DialogKind::ExportFailed: return m_dialogs.front().detail;
-    case DialogKind::ExportCopied:
-        return QStringLiteral("没能打开保存文件的窗口，导出的数据已复制到剪贴板。");
-    case DialogKind::ClearLocal: return QStringLiteral("所有心情记录将被删除，不可恢复。");
-    }
-    return {};
+    return m_dialogs.empty() ? QString() : m_dialogs.front().message();
 }
 
 QVariantList ProfileViewModel::dialogButtons() const
 {
-    if (m_dialogs.empty())
-        return {};
-    switch (m_dialogs.front().kind) {
-    case DialogKind::NotificationPermission:
-        return {button(u"取消", u"cancel"), button(u"去设置", u"")};
-    case DialogKind::ClearLocal:
-        return {button(u"取消", u"cancel"), button(u"清空", u"destructive")};
-    case DialogKind::NotificationSettingsMissing:
-    case DialogKind::AppLockUnavailable:
-    case DialogKind::ExportFailed:
-    case DialogKind::ExportCopied: break;
-    }
-    // A notice: its one button closes it, as Escape does.
-    return {button(u"好", u"cancel")};
+    return m_dialogs.empty() ? QVariantList() : m_dialogs.front().buttons();
 }
 
 void ProfileViewModel::chooseDialogButton(int index)
@@ -452,6 +428,25 @@ void ProfileViewModel::chooseDialogButton(int index)
         openNotificationSettings();
     else if (index == 1 && kind == DialogKind::ClearLocal)
         m_context.mood().clearAll();
+    else if (index == 1 && kind == DialogKind::Logout)
+        m_context.auth().logout();
+    else if (index == 1 && kind == DialogKind::DeleteAccount)
+        deleteAccount();
+}
+
+QCoro::Task<> ProfileViewModel::deleteAccount()
+{
+    if (m_deletingAccount || !signedIn())
+        co_return;
+    QPointer<ProfileViewModel> self(this);
+    m_deletingAccount = true;
+    // On success the store signs out, and the card follows it.
+    const std::optional<ServiceError> failure = co_await m_context.auth().deleteAccount();
+    if (!self)
+        co_return;
+    m_deletingAccount = false;
+    if (failure)
+        showDialog(DialogKind::DeleteFailed, errorMessage(failure));
 }
 
 void ProfileViewModel::openNotificationSettings()

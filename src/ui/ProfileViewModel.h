@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProfileDialog.h"
 #include "Router.h"
 #include "shell/AppLockAdapter.h"
 #include "shell/NotificationAdapter.h"
@@ -18,8 +19,9 @@
 class AppContext;
 
 // The profile tab: the account card, the reminder and app-lock switches with the reminder-time
-// sheet, the links to the report, tags and about screens, the export, and the destructive rows.
-// Everything follows the stores at once. A switch shows the stored value; flipping it only asks
+// sheet, the links to the report, tags and about screens, the export, and the destructive rows
+// (signing out and deleting the account only while signed in). Everything follows the stores at
+// once. A switch shows the stored value; flipping it only asks
 // for a change, and the store's answer moves it. The screen's dialogs come from here one at a
 // time, through dialogRequested(), and their buttons come back through chooseDialogButton().
 class ProfileViewModel : public QObject
@@ -30,11 +32,14 @@ class ProfileViewModel : public QObject
 
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(int recordedDays READ recordedDays NOTIFY journalChanged)
+    // Signed in: the display name, or the e-mail address without one. Signed out: the guest's.
     Q_PROPERTY(QString accountTitle READ accountTitle NOTIFY accountChanged)
-    Q_PROPERTY(QString accountHint READ accountHint NOTIFY journalChanged)
+    // Follows the journal too: it counts the recorded days.
+    Q_PROPERTY(QString accountHint READ accountHint NOTIFY accountChanged)
     Q_PROPERTY(QString accountGlyph READ accountGlyph NOTIFY accountChanged)
     Q_PROPERTY(int accountGlyphSize READ accountGlyphSize NOTIFY accountChanged)
-    // Whether pressing the card leads to signing in (with a chevron at its right).
+    // Whether pressing the card leads to signing in (with a chevron at its right); signed in,
+    // the card does not respond to presses.
     Q_PROPERTY(bool accountOpensSignIn READ accountOpensSignIn NOTIFY accountChanged)
 
     Q_PROPERTY(QString reminderLabel READ reminderLabel CONSTANT)
@@ -73,11 +78,12 @@ public:
 
     [[nodiscard]] static QString heading();
     [[nodiscard]] int recordedDays() const;
-    [[nodiscard]] static QString accountTitle();
+    [[nodiscard]] bool signedIn() const;
+    [[nodiscard]] QString accountTitle() const;
     [[nodiscard]] QString accountHint() const;
-    [[nodiscard]] static QString accountGlyph();
-    [[nodiscard]] static int accountGlyphSize();
-    [[nodiscard]] static bool accountOpensSignIn();
+    [[nodiscard]] QString accountGlyph() const;
+    [[nodiscard]] int accountGlyphSize() const;
+    [[nodiscard]] bool accountOpensSignIn() const;
 
     [[nodiscard]] static QString reminderLabel();
     [[nodiscard]] bool reminderEnabled() const;
@@ -85,7 +91,7 @@ public:
     [[nodiscard]] static QString appLockLabel();
     [[nodiscard]] bool appLockEnabled() const;
     [[nodiscard]] static QVariantList linkRows();
-    [[nodiscard]] static QVariantList dangerRows();
+    [[nodiscard]] QVariantList dangerRows() const;
     [[nodiscard]] static QString versionLine();
 
     [[nodiscard]] bool timeSheetOpen() const { return m_timeSheetOpen; }
@@ -98,7 +104,7 @@ public:
     [[nodiscard]] QVariantList dialogButtons() const;
 
     // Pressing the account card, a "›" row or a danger row, by key ("account", "report",
-    // "tags", "export", "about", "clearLocal").
+    // "tags", "export", "about", "clearLocal", "logout", "deleteAccount").
     Q_INVOKABLE void activate(const QString &key);
     // The switches' requests; the answers may arrive later.
     Q_INVOKABLE void requestReminder(bool enabled);
@@ -139,19 +145,7 @@ Q_SIGNALS:
     void exportRequested(const QUrl &folder, const QUrl &suggestedFile);
 
 private:
-    enum class DialogKind {
-        NotificationPermission,
-        NotificationSettingsMissing,
-        AppLockUnavailable,
-        ExportFailed,
-        ExportCopied,
-        ClearLocal,
-    };
-    struct Dialog
-    {
-        DialogKind kind;
-        QString detail; // what went wrong, for a failure notice
-    };
+    using DialogKind = ProfileDialog::Kind;
 
     void showDialog(DialogKind kind, const QString &detail = {});
     void openNotificationSettings();
@@ -159,6 +153,7 @@ private:
     QCoro::Task<> switchReminder(bool enabled);
     QCoro::Task<> switchAppLock(bool enabled);
     QCoro::Task<> scheduleReminder(int hour, int minute);
+    QCoro::Task<> deleteAccount();
 
     AppContext &m_context;
     QPointer<Router> m_router;
@@ -172,10 +167,12 @@ private:
     // A switch request still waiting for its answer; presses meanwhile are ignored.
     bool m_reminderRequestRunning = false;
     bool m_appLockRequestRunning = false;
+    // An account deletion waiting for the service; the row does nothing meanwhile.
+    bool m_deletingAccount = false;
 
     bool m_timeSheetOpen = false;
     QDateTime m_chosenTime;
 
     // The front one is shown; the rest follow when it closes.
-    std::deque<Dialog> m_dialogs;
+    std::deque<ProfileDialog> m_dialogs;
 };

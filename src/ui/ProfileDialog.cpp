@@ -1,0 +1,69 @@
+#include "ProfileDialog.h"
+
+#include <QVariantMap>
+
+namespace {
+
+QVariantMap button(const char16_t *text, const char16_t *role)
+{
+    return {{QStringLiteral("text"), QString::fromUtf16(text)},
+            {QStringLiteral("role"), QString::fromUtf16(role)}};
+}
+
+} // namespace
+
+QString ProfileDialog::title() const
+{
+    switch (kind) {
+    case Kind::NotificationPermission: return QStringLiteral("需要通知权限");
+    case Kind::NotificationSettingsMissing: return QStringLiteral("无法打开系统设置");
+    case Kind::AppLockUnavailable: return QStringLiteral("无法开启 App 锁");
+    case Kind::ExportFailed: return QStringLiteral("导出失败");
+    case Kind::ExportCopied: return QStringLiteral("已复制导出数据");
+    case Kind::ClearLocal: return QStringLiteral("清空本机记录？");
+    case Kind::Logout: return QStringLiteral("退出登录？");
+    case Kind::DeleteAccount: return QStringLiteral("注销账号？");
+    case Kind::DeleteFailed: return QStringLiteral("注销失败");
+    }
+    return {};
+}
+
+QString ProfileDialog::message() const
+{
+    switch (kind) {
+    case Kind::NotificationPermission:
+        return QStringLiteral("请在系统设置里允许「Aurelo」发送通知，才能收到每日提醒。");
+    case Kind::NotificationSettingsMissing:
+        return QStringLiteral("请打开系统设置，在通知设置里允许「Aurelo」发送通知。");
+    case Kind::AppLockUnavailable:
+        return QStringLiteral("请先在系统「设置」里设置 Face ID / 触控 ID 或锁屏密码。");
+    case Kind::ExportCopied:
+        return QStringLiteral(
+            "无法打开保存文件的窗口，导出的数据已复制到剪贴板，可粘贴到文件里保存。");
+    case Kind::ClearLocal: return QStringLiteral("所有心情记录将被删除，不可恢复。");
+    case Kind::Logout: return QStringLiteral("本机数据会保留，重新登录可继续同步。");
+    case Kind::DeleteAccount:
+        return QStringLiteral("将永久删除你的账号和全部云端数据，不可恢复。");
+    case Kind::ExportFailed:
+    case Kind::DeleteFailed: return detail;
+    }
+    return {};
+}
+
+QVariantList ProfileDialog::buttons() const
+{
+    switch (kind) {
+    case Kind::NotificationPermission:
+        return {button(u"取消", u"cancel"), button(u"去设置", u"")};
+    case Kind::ClearLocal: return {button(u"取消", u"cancel"), button(u"清空", u"destructive")};
+    case Kind::Logout: return {button(u"取消", u"cancel"), button(u"退出", u"destructive")};
+    case Kind::DeleteAccount:
+        return {button(u"取消", u"cancel"), button(u"永久注销", u"destructive")};
+    case Kind::NotificationSettingsMissing:
+    case Kind::AppLockUnavailable:
+    case Kind::ExportFailed:
+    case Kind::ExportCopied:
+    case Kind::DeleteFailed: break;
+    }
+    return {button(u"好", u"cancel")};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// One dialog of the profile tab: its kind, and for a failure notice the reason to show. The
+// confirmations have "取消" first and their action second; a notice has one button that closes
+// it, as Escape does.
+struct ProfileDialog
+{
+    enum class Kind {
+        NotificationPermission,
+        NotificationSettingsMissing,
+        AppLockUnavailable,
+        ExportFailed,
+        ExportCopied,
+        ClearLocal,
+        Logout,
+        DeleteAccount,
+        DeleteFailed,
+    };
+
+    Kind kind;
+    QString detail; // what went wrong, for a failure notice
+
+    bool operator==(const ProfileDialog &) const = default;
+
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString message() const;
+    // Each { text, role }, for AppDialog.
+    [[nodiscard]] QVariantList buttons() const;
+};

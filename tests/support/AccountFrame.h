@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Router.h"
+#include "support/AccountTestContext.h"
+#include "support/QmlHarness.h"
+#include "support/QmlStores.h"
+
+#include <QTest>
+
+// The real frame on an AccountTestContext, past the introduction, for the tests of the sign-in,
+// reset and profile screens: items found among those on view, pressed and typed as a user would.
+struct AccountFrame
+{
+    AccountFrame()
+        : stores(world.context)
+    {
+        world.context.settings().setOnboarded(true);
+    }
+
+    // Loads the frame on the today tab; false when it did not load.
+    bool load()
+    {
+        root = harness.load(R"(
+            import QtQuick
+            import Aurelo
+            Item {
+                width: 430; height: 920
+                property alias router: router
+                Router { id: router }
+                AppFrame { anchors.fill: parent; router: router }
+            })");
+        if (!root)
+            return false;
+        router = root->property("router").value<Router *>();
+        return router != nullptr;
+    }
+
+    [[nodiscard]] QQuickItem *visible(const QString &objectName) const
+    {
+        return QmlHarness::findVisible(root, objectName);
+    }
+    // Popups (the dialogs) live outside the screens.
+    [[nodiscard]] QQuickItem *anywhere(const QString &objectName) const
+    {
+        return harness.find(objectName);
+    }
+    bool click(QQuickItem *item)
+    {
+        if (!item)
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+    bool click(const QString &objectName) { return click(visible(objectName)); }
+    // Clicks into the field, then types as on a keyboard.
+    bool type(const QString &objectName, const QString &text)
+    {
+        if (!click(objectName))
+            return false;
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, &harness.window(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        return true;
+    }
+    // The dialog on show: its title, or empty when none is open.
+    [[nodiscard]] QString dialogTitle() const
+    {
+        QQuickItem *title = anywhere(QStringLiteral("appDialogTitle"));
+        return title && title->isVisible() ? title->property("text").toString() : QString();
+    }
+
+    AccountTestContext world;
+    QmlStores stores;
+    QmlHarness harness;
+    QQuickItem *root = nullptr;
+    Router *router = nullptr;
+};

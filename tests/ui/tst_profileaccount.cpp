@@ -1,0 +1,212 @@
+#include "ProfileViewModel.h"
+#include "Router.h"
+#include "support/AccountTestContext.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QStringList keysOf(const QVariantList &rows)
+{
+    QStringList keys;
+    for (const QVariant &row : rows)
+        keys.append(row.toMap().value(QStringLiteral("key")).toString());
+    return keys;
+}
+
+QStringList textsOf(const QVariantList &buttons)
+{
+    QStringList texts;
+    for (const QVariant &button : buttons) {
+        const QVariantMap map = button.toMap();
+        texts.append(map.value(QStringLiteral("text")).toString() + u'/' +
+                     map.value(QStringLiteral("role")).toString());
+    }
+    return texts;
+}
+
+// The profile tab's view-model on a signed-in context with a journal, insights and a
+// conversation.
+struct Profile
+{
+    Profile()
+    {
+        world.signIn();
+        world.context.mood().upsert({QStringLiteral("2025-06-13"), 6, {}, {}});
+        world.context.mood().upsert({QStringLiteral("2025-06-14"), 8, QStringLiteral("爬山"), {}});
+        world.context.tags().addTag(QStringLiteral("咖啡"));
+        world.context.insights().setInsight(QStringLiteral("week"),
+                                            {{"insight", "这周你的心情很稳定。"}, {"source", "ai"}});
+        world.context.chat().setMessages(
+            QList<ChatMessage>{{QStringLiteral("user"), QStringLiteral("你好")},
+                               {QStringLiteral("assistant"), QStringLiteral("你好呀")}});
+        model.setRouter(&router);
+    }
+
+    // Opens the dialog of a danger row and chooses the button at `index`.
+    void choose(const QString &row, int index)
+    {
+        model.activate(row);
+        model.chooseDialogButton(index);
+    }
+
+    AccountTestContext world;
+    Router router;
+    ProfileViewModel model{world.context};
+};
+
+} // namespace
+
+// The profile tab signed in: the account card's signed-in form, and the rows that sign out and
+// delete the account, with their confirmations and the failure notice.
+class TestProfileAccount : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void signedInCard()
+    {
+        Profile p;
+        QCOMPARE(p.model.accountTitle(), QStringLiteral("小美"));
+        QCOMPARE(p.model.accountHint(), QStringLiteral("已登录 · 数据云端备份中（本机 2 天记录）"));
+        QCOMPARE(p.model.accountGlyph(), QStringLiteral("person-circle"));
+        QCOMPARE(p.model.accountGlyphSize(), 22);
+        QVERIFY(!p.model.accountOpensSignIn());
+        QCOMPARE(keysOf(p.model.dangerRows()),
+                 (QStringList{QStringLiteral("clearLocal"), QStringLiteral("logout"),
+                              QStringLiteral("deleteAccount")}));
+        QCOMPARE(p.model.dangerRows().at(1).toMap().value(QStringLiteral("label")).toString(),
+                 QStringLiteral("退出登录"));
+        QCOMPARE(p.model.dangerRows().at(2).toMap().value(QStringLiteral("label")).toString(),
+                 QStringLiteral("注销账号"));
+
+        // The card does not respond to presses.
+        p.model.activate(QStringLiteral("account"));
+        QCOMPARE(p.router.depth(), 1);
+
+        // Recording a day raises the count on the card.
+        QSignalSpy account(&p.model, &ProfileViewModel::accountChanged);
+        p.world.context.mood().upsert({QStringLiteral("2025-06-15"), 7, {}, {}});
+        QVERIFY(account.size() >= 1);
+        QCOMPARE(p.model.accountHint(), QStringLiteral("已登录 · 数据云端备份中（本机 3 天记录）"));
+    }
+
+    void emailStandsInForAMissingName()
+    {
+        AccountTestContext world;
+        world.fake.addAccount(QStringLiteral("plain@example.com"), QStringLiteral("plain-pass"));
+        ProfileViewModel model(world.context);
+        QCOMPARE(model.accountTitle(), QStringLiteral("游客模式 · 点击登录"));
+        QSignalSpy account(&model, &ProfileViewModel::accountChanged);
+        // Signing in elsewhere (the sign-in screen) turns the card at once.
+        QVERIFY(!QCoro::waitFor(world.context.auth().login(QStringLiteral("plain@example.com"),
+                                                           QStringLiteral("plain-pass"))));
+        QVERIFY(account.size() >= 1);
+        QCOMPARE(model.accountTitle(), QStringLiteral("plain@example.com"));
+        QVERIFY(!model.accountOpensSignIn());
+        QCOMPARE(model.dangerRows().size(), 3);
+    }
+
+    void logoutConfirmation()
+    {
+        Profile p;
+        p.model.activate(QStringLiteral("logout"));
+        QCOMPARE(p.model.dialogTitle(), QStringLiteral("退出登录？"));
+        QCOMPARE(p.model.dialogMessage(), QStringLiteral("本机数据会保留，重新登录可继续同步。"));
+        QCOMPARE(textsOf(p.model.dialogButtons()),
+                 (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("退出/destructive")}));
+
+        // "取消" changes nothing.
+        p.model.chooseDialogButton(0);
+        QVERIFY(p.model.dialogTitle().isEmpty());
+        QVERIFY(p.world.context.auth().isAuthed());
+
+        // "退出": signed out; the journal and tags stay, insights and the conversation go.
+        p.choose(QStringLiteral("logout"), 1);
+        QVERIFY(!p.world.context.auth().isAuthed());
+        QCOMPARE(p.world.context.mood().entries().size(), 2);
+        QCOMPARE(p.world.context.tags().customTags().size(), 1);
+        QVERIFY(!p.world.context.insights().insight(QStringLiteral("week")));
+        QVERIFY(p.world.context.chat().messages().isEmpty());
+        QCOMPARE(p.model.accountTitle(), QStringLiteral("游客模式 · 点击登录"));
+        QCOMPARE(p.model.accountHint(),
+                 QStringLiteral("已在本机记录 2 天。登录后云端备份、多设备同步。"));
+        QCOMPARE(keysOf(p.model.dangerRows()), QStringList{QStringLiteral("clearLocal")});
+        // Signing out sends nothing.
+        QVERIFY(p.world.fake.requests().isEmpty());
+    }
+
+    void deleteAccountConfirmationAndSuccess()
+    {
+        Profile p;
+        const QString token = p.world.context.auth().token().value_or(QString());
+        p.model.activate(QStringLiteral("deleteAccount"));
+        QCOMPARE(p.model.dialogTitle(), QStringLiteral("注销账号？"));
+        QCOMPARE(p.model.dialogMessage(),
+                 QStringLiteral("将永久删除你的账号和全部云端数据，不可恢复。"));
+        QCOMPARE(textsOf(p.model.dialogButtons()),
+                 (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("永久注销/destructive")}));
+        p.model.chooseDialogButton(0);
+        QTest::qWait(20);
+        QVERIFY(p.world.fake.requests().isEmpty());
+
+        p.choose(QStringLiteral("deleteAccount"), 1);
+        QTRY_VERIFY(!p.world.context.auth().isAuthed());
+        QCOMPARE(p.world.fake.count("DELETE", QStringLiteral("/account")), 1);
+        QCOMPARE(p.world.fake.requests("DELETE", QStringLiteral("/account")).at(0).bearer(), token);
+        QVERIFY(p.model.dialogTitle().isEmpty());
+        QCOMPARE(p.model.accountTitle(), QStringLiteral("游客模式 · 点击登录"));
+        QCOMPARE(p.world.context.mood().entries().size(), 2);
+        QVERIFY(p.world.context.chat().messages().isEmpty());
+    }
+
+    void deleteAccountFailureShowsTheServiceMessage_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("service error") << FakeAnswer::failure(500, QStringLiteral("服务器开小差了"))
+                                       << QStringLiteral("服务器开小差了");
+        QTest::newRow("no connection") << FakeAnswer::cutOff()
+                                       << QStringLiteral("无法连接服务器，请检查后端是否启动");
+    }
+    void deleteAccountFailureShowsTheServiceMessage()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, message);
+        Profile p;
+        p.world.fake.script("DELETE", QStringLiteral("/account"), answer);
+        QSignalSpy requested(&p.model, &ProfileViewModel::dialogRequested);
+        p.choose(QStringLiteral("deleteAccount"), 1);
+        QTRY_COMPARE(p.model.dialogTitle(), QStringLiteral("注销失败"));
+        QCOMPARE(requested.size(), 2); // the confirmation, then the notice
+        QCOMPARE(p.model.dialogMessage(), message);
+        QCOMPARE(textsOf(p.model.dialogButtons()), QStringList{QStringLiteral("好/cancel")});
+        // The session is as it was.
+        QVERIFY(p.world.context.auth().isAuthed());
+        QCOMPARE(p.model.accountTitle(), QStringLiteral("小美"));
+        QCOMPARE(p.world.context.chat().messages().size(), 2);
+        p.model.chooseDialogButton(0);
+        QVERIFY(p.model.dialogTitle().isEmpty());
+        QVERIFY(p.world.context.auth().isAuthed());
+    }
+
+    // While a deletion waits for the service the row asks nothing more.
+    void oneDeletionAtATime()
+    {
+        Profile p;
+        p.world.fake.hold("DELETE", QStringLiteral("/account"));
+        p.choose(QStringLiteral("deleteAccount"), 1);
+        QTRY_COMPARE(p.world.fake.count("DELETE", QStringLiteral("/account")), 1);
+        p.model.activate(QStringLiteral("deleteAccount"));
+        QVERIFY(p.model.dialogTitle().isEmpty());
+        p.world.fake.release("DELETE", QStringLiteral("/account"));
+        QTRY_VERIFY(!p.world.context.auth().isAuthed());
+        QCOMPARE(p.world.fake.count("DELETE", QStringLiteral("/account")), 1);
+    }
+};
+
+QTEST_MAIN(TestProfileAccount)
+#include "tst_profileaccount.moc"
