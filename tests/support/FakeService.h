@@ -79,15 +79,16 @@ char *toString(const ServiceError &error);
 //
 //   accounts   /auth/register/send-code, /auth/register (code "246810"), /auth/login (a known
 //              e-mail and its password, else 401), /auth/forgot-password, /auth/reset-password;
-//              each sign-in issues a pair "access-<n>" / "refresh-<n>"
+//              each sign-in issues a pair "fake-access-<n>-q7Zx" / "fake-refresh-<n>-k2Wv"
 //   renewal    /auth/refresh takes only the newest refresh token (they rotate) and issues a new
 //              pair; any other answers 401
-//   token      the routes marked "token yes" answer 401 {"success":false,"error":"登录已过期"}
+//   token      the routes marked "token yes" answer 401 with the error "登录已过期，请重新登录"
 //              unless the request carries an access token issued and not yet expired
 //   sync       /sync/push keeps the entries by date (a `deleted` one removes its date);
 //              /sync/pull returns them in the order first pushed
 //   chat       /chat answers with a reply and keeps both turns; GET and DELETE /chat/history
-//   the rest   insights, bottles, notifications and reports give small fixed answers
+//   the rest   insights, bottles (one bottle "b-1" in the sea), notifications and reports give
+//              small fixed answers; an unknown route answers 404
 //
 // A scripted answer is keyed by method and path (below the base, without the query):
 //
