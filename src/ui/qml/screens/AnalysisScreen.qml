@@ -3,7 +3,8 @@ import QtQuick
 import Aurelo
 
 // The analysis tab: the journal as figures for the last seven days, this month or this year.
-// An empty journal shows only the period switch and an offer of demo data.
+// The insight card of the period stands above the figures; an empty journal shows only the period
+// switch and an offer of demo data.
 Rectangle {
     id: screen
     objectName: "analysisScreen"
@@ -58,6 +59,13 @@ Rectangle {
             Column {
                 width: parent.width
                 visible: model.hasEntries
+
+                InsightCard {
+                    width: parent.width
+                    period: model.period
+                    router: screen.router
+                }
+                Item { width: 1; height: Theme.spacing.lg }
 
                 Loader {
                     width: parent.width

@@ -1,0 +1,53 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Aurelo
+
+// The insight card's full-width action: a brand pill with a white label, an icon before it when
+// one is named.
+AbstractButton {
+    id: root
+
+    property string title
+    property string glyph
+
+    implicitHeight: content.implicitHeight + topPadding + bottomPadding
+    topPadding: Theme.spacing.md
+    bottomPadding: Theme.spacing.md
+    leftPadding: Theme.spacing.lg
+    rightPadding: Theme.spacing.lg
+    opacity: root.down ? 0.9 : 1
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+
+    background: Rectangle {
+        radius: Theme.radius.pill
+        color: Theme.colors.brand
+    }
+
+    contentItem: Item {
+        implicitHeight: content.implicitHeight
+
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: 6
+
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.glyph !== ""
+                name: root.glyph
+                color: "white"
+                size: 15
+            }
+            AppText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.title
+                color: "white"
+                font.pixelSize: Theme.fontSize.body
+                font.weight: 700
+            }
+        }
+    }
+}
