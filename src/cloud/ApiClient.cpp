@@ -33,7 +33,7 @@ bool answerMissing(const QNetworkReply &reply)
 // Reads an answer by the envelope's rules.
 ServiceResult readAnswer(int status, const QByteArray &bytes)
 {
-    const OrderedJson body = OrderedJson::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    OrderedJson body = OrderedJson::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
     // An empty body or one that is not JSON counts as none.
     const bool hasBody = !bytes.isEmpty() && !body.is_discarded();
 
@@ -60,9 +60,9 @@ ServiceResult readAnswer(int status, const QByteArray &bytes)
     if (body.is_object()) {
         const auto data = body.find("data");
         if (data != body.end() && !data->is_null())
-            return ServiceResult::success(*data);
+            return ServiceResult::success(std::move(*data)); // a pulled journal is large
     }
-    return ServiceResult::success(body);
+    return ServiceResult::success(std::move(body));
 }
 
 } // namespace
@@ -116,8 +116,8 @@ QCoro::Task<ServiceResult> ApiClient::apiFetch(QString path, RequestOptions opti
     if (!url.isValid())
         co_return ServiceResult::failure({errorMessage(std::nullopt), 0});
 
-    std::optional<QByteArray> body;
-    if (options.body)
+    std::optional<QByteArray> body = std::move(options.bodyText);
+    if (!body && options.body)
         body = dumpJson(*options.body);
 
     Answer answer = co_await send(url, options.method, body, options.token);

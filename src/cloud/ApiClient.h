@@ -25,6 +25,9 @@ struct RequestOptions
     QByteArray method = "GET"; // "GET", "POST" or "DELETE"
     // Sent as compact JSON when present; an empty object goes out as {}. Absent: no body.
     std::optional<OrderedJson> body;
+    // The body as JSON text the caller has written itself, sent as it is in place of `body`: a
+    // large body is written faster so than built as a JSON value and dumped.
+    std::optional<QByteArray> bodyText = std::nullopt;
     // The access token; empty: no Authorization header.
     QString token;
 };

@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "AuthStore.h"
+#include "journal/JsonText.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 
@@ -47,40 +48,60 @@ CloudSync::CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient
     , m_api(api)
 { }
 
-OrderedJson CloudSync::pushList() const
+QByteArray CloudSync::pushBody() const
 {
-    // byId for every tag of every entry, looked up once: the first tag with an id names it.
-    QHash<QString, std::string> names;
+    // byId for every tag of every entry, looked up once: the first tag with an id names it. The
+    // names are kept as JSON text, ready to be written.
+    QHash<QByteArray, QByteArray> names;
     for (const Tag &tag : m_tags.allTags()) {
-        if (!names.contains(tag.id))
-            names.insert(tag.id, toJson(tag.name));
+        const QByteArray id = tag.id.toUtf8();
+        if (names.contains(id))
+            continue;
+        QByteArray name;
+        if (!tag.name.isEmpty())
+            JsonText::appendString(name, QStringView(tag.name));
+        names.insert(id, name);
     }
 
-    OrderedJson list = OrderedJson::array();
+    // Written as text: a journal of years is a few megabytes, and building it as a JSON value
+    // first would cost several times as much.
     const MoodJournal &journal = m_mood.entries();
-    list.get_ref<OrderedJson::array_t &>().reserve(
-        size_t(journal.size() + m_mood.deletedDates().size()));
+    QByteArray out;
+    out.reserve(journal.size() * 256 + m_mood.deletedDates().size() * 80 + 16);
+    out.append(R"({"entries":[)");
+    bool first = true;
+    const auto beginRecord = [&out, &first](QStringView date) {
+        if (!first)
+            out.append(',');
+        first = false;
+        out.append(R"({"entryDate":)");
+        JsonText::appendString(out, date);
+    };
     for (const MoodEntry &entry : journal.entries()) {
-        OrderedJson tagNames = OrderedJson::array();
-        for (const QString &id : entry.tagIds()) {
-            const auto name = names.constFind(id);
-            if (name != names.cend() && !name->empty())
-                tagNames.push_back(*name);
-        }
-        list.push_back({{"entryDate", toJson(entry.entryDate())},
-                        {"score", entry.score()},
-                        {"note", toJson(entry.note())},
-                        {"tagNames", std::move(tagNames)},
-                        {"deleted", false}});
+        beginRecord(entry.entryDate());
+        out.append(R"(,"score":)").append(QByteArray::number(entry.score()));
+        out.append(R"(,"note":)");
+        JsonText::appendString(out, QStringView(entry.note()));
+        out.append(R"(,"tagNames":[)");
+        bool firstName = true;
+        entry.forEachTagId([&](QByteArrayView id) {
+            const auto name = names.constFind(QByteArray::fromRawData(id.data(), id.size()));
+            // Unknown ids (removed tags) and empty names are left out.
+            if (name == names.cend() || name->isEmpty())
+                return;
+            if (!firstName)
+                out.append(',');
+            firstName = false;
+            out.append(*name);
+        });
+        out.append(R"(],"deleted":false})");
     }
     for (const QString &date : m_mood.deletedDates()) {
-        list.push_back({{"entryDate", toJson(date)},
-                        {"score", 0},
-                        {"note", ""},
-                        {"tagNames", OrderedJson::array()},
-                        {"deleted", true}});
+        beginRecord(date);
+        out.append(R"(,"score":0,"note":"","tagNames":[],"deleted":true})");
     }
-    return list;
+    out.append("]}");
+    return out;
 }
 
 QList<MoodStore::Draft> CloudSync::draftsFrom(const OrderedJson &records)
@@ -130,15 +151,16 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
 
     // What the user saves or deletes from here on is not in this push; see replaceAll.
     const quint64 mark = m_mood.changeMark();
-    OrderedJson list = pushList();
+    const bool nothingToPush = m_mood.entries().isEmpty() && m_mood.deletedDates().isEmpty();
     const QPointer<CloudSync> alive(this);
 
-    if (!list.empty()) {
+    if (!nothingToPush) {
         RequestOptions push;
         push.method = "POST";
-        push.body = OrderedJson{{"entries", std::move(list)}};
+        push.bodyText = pushBody();
         push.token = *token;
-        const ServiceResult pushed = co_await m_api.apiFetch(QStringLiteral("/sync/push"), push);
+        const ServiceResult pushed =
+            co_await m_api.apiFetch(QStringLiteral("/sync/push"), std::move(push));
         if (!alive)
             co_return abandoned();
         if (!pushed)
@@ -150,7 +172,8 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
     pull.method = "POST";
     pull.body = OrderedJson::object();
     pull.token = *token;
-    const ServiceResult pulled = co_await m_api.apiFetch(QStringLiteral("/sync/pull"), pull);
+    const ServiceResult pulled =
+        co_await m_api.apiFetch(QStringLiteral("/sync/pull"), std::move(pull));
     if (!alive)
         co_return abandoned();
     if (!pulled)

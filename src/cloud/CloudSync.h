@@ -40,8 +40,8 @@ public:
     void startIfSignedIn();
 
 private:
-    // The entries in journal order, then the queued deletions, as the service takes them.
-    [[nodiscard]] OrderedJson pushList() const;
+    // {"entries":[...]}: the entries in journal order, then the queued deletions.
+    [[nodiscard]] QByteArray pushBody() const;
     // The pulled records as drafts, tag names turned into ids; adds the tags no name matched.
     QList<MoodStore::Draft> draftsFrom(const OrderedJson &records);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -132,15 +133,26 @@ void MoodStore::clearDeletedBefore(quint64 mark)
 
 void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark)
 {
-    const QString now = m_clock.isoTimestamp();
+    const QByteArray now = m_clock.isoTimestamp().toUtf8();
     MoodJournal journal;
     journal.reserve(drafts.size());
+    // Thousands of entries: each is written through one reused buffer.
+    QByteArray scratch;
+    scratch.reserve(4096);
+    std::vector<QByteArray> tags;
+    std::vector<QByteArrayView> tagViews;
     for (const Draft &draft : drafts) {
         // A date met again is an upsert of an entry made moments ago: it keeps that id.
         const MoodEntry *earlier = journal.find(draft.entryDate);
-        const QString id = earlier ? earlier->id() : Ids::entryId(m_clock, m_random);
-        journal.put(draft.entryDate, MoodEntry(id, draft.entryDate, draft.score, draft.note,
-                                               draft.tagIds, now, now));
+        const QByteArray id = (earlier ? earlier->id() : Ids::entryId(m_clock, m_random)).toUtf8();
+        const QByteArray date = draft.entryDate.toUtf8();
+        const QByteArray note = draft.note.toUtf8();
+        tags.clear();
+        for (const QString &tag : draft.tagIds)
+            tags.push_back(tag.toUtf8());
+        tagViews.assign(tags.cbegin(), tags.cend());
+        const MoodEntry::Parts parts{id, date, draft.score, note, tagViews, now, now};
+        journal.put(draft.entryDate, MoodEntry::fromParts(parts, scratch));
     }
 
     QStringList deleted;

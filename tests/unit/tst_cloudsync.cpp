@@ -190,6 +190,21 @@ private Q_SLOTS:
         QCOMPARE(tags.customTags().size(), customTags);
     }
 
+    // The push is written as text: notes and tag names that need escaping come back intact.
+    void textsThatNeedEscapingRoundTrip()
+    {
+        World world;
+        const QString note = QStringLiteral("他说：\"别怕\"\\n\n第二行\t\u0001 \U0001F600");
+        const Tag tag = world.context.tags().addTag(QStringLiteral("\"引号\"\\"));
+        world.context.mood().upsert({u"2025-06-14"_qs, 4, note, {tag.id}});
+        world.signIn();
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        QVERIFY(!world.lastPush().is_discarded());
+        QCOMPARE(world.entry("2025-06-14").note(), note);
+        QCOMPARE(world.entry("2025-06-14").tagIds(), QStringList({tag.id}));
+    }
+
     void emptyJournalOnlyPulls()
     {
         World world;

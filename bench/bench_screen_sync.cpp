@@ -1,0 +1,151 @@
+// A whole sync of a ten-year journal against the fake service on loopback: push list, push, pull,
+// names back to tag ids, and the one write of the replaced journal. Beside it, a bare push and
+// pull of the same bytes by a plain access manager to the same service: what moving the journal
+// there and back costs before the program does anything with it.
+//
+// The service answers both routes with fixed envelopes, the pull with the journal it was pushed:
+// its own way of keeping pushed entries searches them one by one, and would weigh on both sides
+// alike without saying anything about the program.
+#include "FigureRegistry.h"
+#include "JournalFixture.h"
+#include "journal/FileStorage.h"
+#include "journal/StorageKeys.h"
+#include "shell/AppContext.h"
+#include "shell/Clock.h"
+#include "shell/RandomSource.h"
+#include "support/FakeService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const FigureRegistration syncFigure{{"sync_3650", "BM_Sync/3650", "BM_BarePushPull/3650"}};
+
+const QDate kToday(2026, 12, 20);
+const QString kEmail = QStringLiteral("bench@example.com");
+const QString kPassword = QStringLiteral("bench-password");
+
+template <typename Done> void waitUntil(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Signed in, the journal stored in a file as the program keeps it, and the service answering
+// every sync with that journal.
+struct SyncWorld
+{
+    explicit SyncWorld(int days)
+    {
+        QFile file(QDir(folder.path()).filePath(StorageKeys::mood + u".json"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(makeEnvelope(days, kToday)) < 0)
+            std::abort();
+        file.close();
+        storage = std::make_unique<FileStorage>(folder.path(), clock);
+        context = std::make_unique<AppContext>(*storage, clock, random,
+                                               ServiceSetup{.apiBase = fake.base()});
+        waitUntil(
+            [this] { return context->mood().hasHydrated() && context->auth().hasHydrated(); });
+        if (context->mood().entries().size() != days)
+            std::abort();
+        for (const char *name : {"咖啡", "猫", "夜跑"})
+            context->tags().addTag(QString::fromUtf8(name));
+
+        fake.addAccount(kEmail, kPassword);
+        if (QCoro::waitFor(context->auth().login(kEmail, kPassword)))
+            std::abort();
+        // A first push, its pull refused, gives the push's bytes; the service then answers every
+        // pull with the journal that push carried.
+        const QString push = QStringLiteral("/sync/push");
+        const QString pull = QStringLiteral("/sync/pull");
+        fake.setAnswer("POST", push, FakeAnswer::ok());
+        fake.script("POST", pull, FakeAnswer::failure(503, QStringLiteral("稍后再试")));
+        if (!QCoro::waitFor(context->sync().syncNow()))
+            std::abort();
+        pushBody = fake.requests("POST", push).last().body;
+        OrderedJson entries = OrderedJson::parse(pushBody.cbegin(), pushBody.cend())["entries"];
+        for (OrderedJson &entry : entries)
+            entry.erase("deleted");
+        fake.setAnswer("POST", pull, FakeAnswer::ok({{"entries", std::move(entries)}}));
+        fake.clearRequests();
+    }
+
+    QTemporaryDir folder;
+    FakeService fake;
+    FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
+    SeededRandom random{1};
+    std::unique_ptr<FileStorage> storage;
+    std::unique_ptr<AppContext> context;
+    QByteArray pushBody;
+};
+
+void BM_Sync(benchmark::State &state)
+{
+    SyncWorld world(int(state.range(0)));
+    for (auto _ : state) {
+        const std::optional<ServiceError> failure = QCoro::waitFor(world.context->sync().syncNow());
+        if (failure)
+            state.SkipWithError("sync failed");
+        state.PauseTiming();
+        world.fake.clearRequests();
+        state.ResumeTiming();
+    }
+    if (world.context->mood().entries().size() != state.range(0))
+        state.SkipWithError("the journal did not survive");
+}
+
+QByteArray post(QNetworkAccessManager &network, const QUrl &url, const QByteArray &token,
+                const QByteArray &body)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + token);
+    const std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    return reply->readAll();
+}
+
+void BM_BarePushPull(benchmark::State &state)
+{
+    SyncWorld world(int(state.range(0)));
+    QNetworkAccessManager network;
+    const QString base = world.fake.base().toString();
+    const QUrl push(base + u"/sync/push");
+    const QUrl pull(base + u"/sync/pull");
+    const QByteArray token = world.context->auth().token().value_or(QString()).toUtf8();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(post(network, push, token, world.pushBody).size());
+        const QByteArray journal = post(network, pull, token, QByteArrayLiteral("{}"));
+        if (journal.size() < world.pushBody.size() / 2)
+            state.SkipWithError("the pull brought no journal");
+        state.PauseTiming();
+        world.fake.clearRequests();
+        state.ResumeTiming();
+    }
+}
+
+void configure(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(3650)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.05);
+}
+
+BENCHMARK(BM_Sync)->Apply(configure);
+BENCHMARK(BM_BarePushPull)->Apply(configure);
+
+} // namespace
