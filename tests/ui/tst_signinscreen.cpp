@@ -58,6 +58,8 @@ private Q_SLOTS:
         f.router->push(QStringLiteral("/auth"));
         QTRY_VERIFY(f.visible(QStringLiteral("authScreen")));
         QVERIFY(!f.visible(QStringLiteral("authError")));
+        // The typing starts in the address field.
+        QTRY_VERIFY(f.visible(QStringLiteral("authEmailField"))->hasActiveFocus());
 
         QVERIFY(f.click(QStringLiteral("authSubmit")));
         QTRY_VERIFY(f.visible(QStringLiteral("authError")));
@@ -127,6 +129,7 @@ private Q_SLOTS:
         QVERIFY(f.type(QStringLiteral("resetEmailField"), QStringLiteral("Mei@example.com")));
         QVERIFY(f.click(QStringLiteral("resetSubmit")));
         QTRY_VERIFY(f.visible(QStringLiteral("resetCodeField")));
+        QVERIFY(f.visible(QStringLiteral("resetCodeField"))->hasActiveFocus());
         QCOMPARE(text(f.visible(QStringLiteral("resetSubtitle"))),
                  QStringLiteral("验证码已发送至 Mei@example.com"));
         QVERIFY(!f.visible(QStringLiteral("resetEmailField")));

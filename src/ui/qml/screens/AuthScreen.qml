@@ -14,6 +14,8 @@ Rectangle {
     property bool canGoBack: true
 
     color: Theme.colors.bg
+    // The typing starts in the address.
+    Component.onCompleted: emailField.forceActiveFocus()
 
     SignInViewModel {
         id: model
@@ -80,6 +82,7 @@ Rectangle {
             }
             Item { width: 1; height: Theme.spacing.md; visible: model.registering }
             AuthField {
+                id: emailField
                 objectName: "authEmailField"
                 width: parent.width
                 placeholderText: model.emailPlaceholder

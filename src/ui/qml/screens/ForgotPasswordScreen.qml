@@ -20,7 +20,12 @@ Rectangle {
         objectName: "passwordResetModel"
         router: screen.router
         onResetDone: doneDialog.open()
+        // The typing goes on in the first field of the step on show.
+        onStepChanged: model.step === "reset" ? codeField.forceActiveFocus()
+                                              : emailField.forceActiveFocus()
     }
+
+    Component.onCompleted: emailField.forceActiveFocus()
 
     readonly property bool resetStep: model.step === "reset"
 
@@ -64,6 +69,7 @@ Rectangle {
             Item { width: 1; height: Theme.spacing.xxl }
 
             AuthField {
+                id: emailField
                 objectName: "resetEmailField"
                 width: parent.width
                 visible: !screen.resetStep
@@ -74,6 +80,7 @@ Rectangle {
                 onTextChanged: model.email = text
             }
             AuthField {
+                id: codeField
                 objectName: "resetCodeField"
                 width: parent.width
                 visible: screen.resetStep
