@@ -209,6 +209,18 @@ Shot::Setup scrollFlickableToEnd(const char *objectName)
     };
 }
 
+// The month's insight as the service writes it, for the insight card's shots.
+OrderedJson monthInsight()
+{
+    return {{"insight", "这个月你记录了 15 天，整体心情平稳偏好。和朋友见面、运动的日子"
+                        "分数明显更高，加班的日子容易低落。试着每周留一个晚上给自己，"
+                        "做点让你放松的事。"},
+            {"source", "ai"},
+            {"generatedAt", "2025-06-15T00:48:00.000Z"},
+            {"periodLabel", "2025年6月"},
+            {"recordedDays", 15}};
+}
+
 std::vector<Shot> shots()
 {
     return {
@@ -295,6 +307,40 @@ std::vector<Shot> shots()
                 c.tags().addTag(QString::fromUtf8(name));
         }),
         // analysis and report
+        // insight card
+        withData(frameShot("insight-signed-out", pressTab("analysis")), analysisData),
+        withData(signedIn(frameShot("insight-prompt", pressTab("analysis"))), analysisData),
+        withData(signedIn(frameShot("insight-busy", steps({pressTab("analysis"),
+                                                           clickTimes("insightGenerate", 1)})),
+                          [](FakeService &service) {
+                              // The insight never comes while the shot is taken.
+                              service.script("POST", QStringLiteral("/insights/generate"),
+                                             FakeAnswer::ok(monthInsight())
+                                                 .after(std::chrono::minutes(1)));
+                          }),
+                 analysisData),
+        withData(signedIn(frameShot("insight-stored", steps({pressTab("analysis"),
+                                                             clickTimes("insightGenerate", 1)})),
+                          [](FakeService &service) {
+                              service.script("POST", QStringLiteral("/insights/generate"),
+                                             FakeAnswer::ok(monthInsight()));
+                          }),
+                 analysisData),
+        withData(signedIn(frameShot("insight-error", steps({pressTab("analysis"),
+                                                            clickTimes("insightRegenerate", 1)})),
+                          [](FakeService &service) {
+                              service.script(
+                                  "POST", QStringLiteral("/insights/generate"),
+                                  FakeAnswer::failure(
+                                      503, QStringLiteral("AI 服务暂时繁忙，请稍后再试")));
+                          }),
+                 [](AppContext &c) {
+                     // A summary kept from before, which the failed regeneration leaves alone.
+                     analysisData(c);
+                     OrderedJson insight = monthInsight();
+                     insight["source"] = "local";
+                     c.insights().setInsight(QStringLiteral("month"), std::move(insight));
+                 }),
         frameShot("analysis-empty", pressTab("analysis")),
         withData(frameShot("analysis-week",
                            steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
