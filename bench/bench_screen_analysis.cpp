@@ -2,6 +2,7 @@
 // sections recomputed, as after a save. Beside it, the year pixels drawn as one painted item and,
 // for comparison, rebuilt as 372 QML rectangles.
 #include "AnalysisViewModel.h"
+#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
 #include "YearPixels.h"
@@ -28,30 +29,6 @@ const FigureRegistration painted{{"year_pixels_paint", "BM_YearPixelsPaint/372",
 const FigureRegistration repeater{{"year_pixels_repeater", "BM_YearPixelsRepeater/372", ""}};
 
 const QDate kToday(2026, 12, 20);
-
-// In memory, holding a stored journal from the start: the stores read their text when made.
-class BenchStorage final : public KeyValueStorage
-{
-public:
-    explicit BenchStorage(const QByteArray &moodEnvelope)
-    {
-        m_values.insert(QStringLiteral("velto-mood"), moodEnvelope);
-    }
-    std::optional<QByteArray> read(const QString &key) override
-    {
-        const auto it = m_values.constFind(key);
-        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
-    }
-    bool write(const QString &key, const QByteArray &text) override
-    {
-        m_values.insert(key, text);
-        return true;
-    }
-    bool keepAside(const QString &, const QByteArray &) override { return true; }
-
-private:
-    QHash<QString, QByteArray> m_values;
-};
 
 // The stores of a run on a journal of `days` days ending today.
 struct BenchContext

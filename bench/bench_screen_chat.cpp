@@ -2,6 +2,7 @@
 // message (writing the whole conversation through) and the tab's list takes it as one new row.
 // Beside it, the store's own append alone, the least a new turn costs here.
 #include "ChatViewModel.h"
+#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "journal/KeyValueStorage.h"
 #include "shell/AppContext.h"
@@ -17,25 +18,6 @@ namespace {
 
 const FigureRegistration chatAppend{
     {"chat_append_2000", "BM_ChatTurnOnView/2000", "BM_ChatTurnStoreFloor/2000"}};
-
-class MemoryStorage final : public KeyValueStorage
-{
-public:
-    std::optional<QByteArray> read(const QString &key) override
-    {
-        const auto it = m_values.constFind(key);
-        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
-    }
-    bool write(const QString &key, const QByteArray &text) override
-    {
-        m_values.insert(key, text);
-        return true;
-    }
-    bool keepAside(const QString &, const QByteArray &) override { return true; }
-
-private:
-    QHash<QString, QByteArray> m_values;
-};
 
 // A signed-out composition root whose chat store holds `turns` messages of a few sentences.
 struct Conversation
@@ -53,7 +35,7 @@ struct Conversation
         context.chat().setMessages(base);
     }
 
-    MemoryStorage storage;
+    BenchStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

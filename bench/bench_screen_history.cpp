@@ -1,6 +1,7 @@
 // The history list's refresh after a save on a ten-year journal, as the tab sees it: the store
 // announces the change and the list model re-reads the journal. Beside it, a plain copy of the
 // same newest-first list, the least any refresh that holds the rows can cost.
+#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "HistoryViewModel.h"
 #include "JournalFixture.h"
@@ -21,30 +22,6 @@ const FigureRegistration history{
     {"history_model_3650", "BM_HistoryRefresh/3650", "BM_HistoryCopyFloor/3650"}};
 
 const QDate kToday(2026, 12, 20);
-
-// Holds the stored journal and takes every write.
-class MemoryStorage final : public KeyValueStorage
-{
-public:
-    explicit MemoryStorage(QByteArray journal)
-    {
-        m_values.insert(QStringLiteral("velto-mood"), std::move(journal));
-    }
-    std::optional<QByteArray> read(const QString &key) override
-    {
-        const auto it = m_values.constFind(key);
-        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
-    }
-    bool write(const QString &key, const QByteArray &text) override
-    {
-        m_values.insert(key, text);
-        return true;
-    }
-    bool keepAside(const QString &, const QByteArray &) override { return true; }
-
-private:
-    QHash<QString, QByteArray> m_values;
-};
 
 struct Journal
 {
@@ -69,7 +46,7 @@ struct Journal
         at = (at + 97) % mood.entries().size();
     }
 
-    MemoryStorage storage;
+    BenchStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

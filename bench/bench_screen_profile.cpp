@@ -1,6 +1,7 @@
 // The profile tab's export of a ten-year journal: the indented export text built from the
 // stores. Beside it, the store's own compact envelope of the same journal, which every save
 // writes: the least a text of the whole journal costs here.
+#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
 #include "journal/JournalExport.h"
@@ -21,29 +22,6 @@ const FigureRegistration exportFigure{
 
 const QDate kToday(2026, 12, 20);
 
-class MemoryStorage final : public KeyValueStorage
-{
-public:
-    explicit MemoryStorage(QByteArray journal)
-    {
-        m_values.insert(QStringLiteral("velto-mood"), std::move(journal));
-    }
-    std::optional<QByteArray> read(const QString &key) override
-    {
-        const auto it = m_values.constFind(key);
-        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
-    }
-    bool write(const QString &key, const QByteArray &text) override
-    {
-        m_values.insert(key, text);
-        return true;
-    }
-    bool keepAside(const QString &, const QByteArray &) override { return true; }
-
-private:
-    QHash<QString, QByteArray> m_values;
-};
-
 struct Journal
 {
     explicit Journal(int days)
@@ -56,7 +34,7 @@ struct Journal
             context.tags().addTag(QString::fromUtf8(name));
     }
 
-    MemoryStorage storage;
+    BenchStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

@@ -1,6 +1,7 @@
 // The today tab's redraw on a ten-year journal, as after every save: today's entry, the streak,
 // the week's mean and the texts read anew. Beside it, one plain pass summing every score, the
 // least a week mean over the whole entry list can cost.
+#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
 #include "TodayViewModel.h"
@@ -20,30 +21,6 @@ const FigureRegistration today{{"today_refresh_3650", "BM_TodayRefresh/3650", "B
 
 const QDate kToday(2026, 12, 20);
 
-// Holds the stored journal from the start, so the store reads it when made.
-class JournalStorage final : public KeyValueStorage
-{
-public:
-    explicit JournalStorage(QByteArray journal)
-    {
-        m_values.insert(QStringLiteral("velto-mood"), std::move(journal));
-    }
-    std::optional<QByteArray> read(const QString &key) override
-    {
-        const auto it = m_values.constFind(key);
-        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
-    }
-    bool write(const QString &key, const QByteArray &text) override
-    {
-        m_values.insert(key, text);
-        return true;
-    }
-    bool keepAside(const QString &, const QByteArray &) override { return true; }
-
-private:
-    QHash<QString, QByteArray> m_values;
-};
-
 struct Journal
 {
     explicit Journal(int days)
@@ -54,7 +31,7 @@ struct Journal
             std::abort();
     }
 
-    JournalStorage storage;
+    BenchStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "journal/KeyValueStorage.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// Storage in memory for the benchmarks: it may start with a stored journal under "velto-mood",
+// takes every write and keeps nothing aside.
+class BenchStorage final : public KeyValueStorage
+{
+public:
+    BenchStorage() = default;
+    explicit BenchStorage(QByteArray moodEnvelope)
+    {
+        m_values.insert(QStringLiteral("velto-mood"), std::move(moodEnvelope));
+    }
+
+    std::optional<QByteArray> read(const QString &key) override
+    {
+        const auto it = m_values.constFind(key);
+        return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
+    }
+    bool write(const QString &key, const QByteArray &text) override
+    {
+        m_values.insert(key, text);
+        return true;
+    }
+    bool keepAside(const QString &, const QByteArray &) override { return true; }
+
+private:
+    QHash<QString, QByteArray> m_values;
+};
