@@ -3,6 +3,7 @@
 #include "ApiBase.h"
 #include "PathSegment.h"
 #include "SharedRenewal.h"
+#include "journal/JsonParse.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -33,7 +34,7 @@ bool answerMissing(const QNetworkReply &reply)
 // Reads an answer by the envelope's rules.
 ServiceResult readAnswer(int status, const QByteArray &bytes)
 {
-    OrderedJson body = OrderedJson::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    OrderedJson body = parseJson(bytes);
     // An empty body or one that is not JSON counts as none.
     const bool hasBody = !bytes.isEmpty() && !body.is_discarded();
 
