@@ -70,18 +70,24 @@ QByteArray CloudSync::pushBody() const
     out.reserve(journal.size() * 256 + m_mood.deletedDates().size() * 80 + 16);
     out.append(R"({"entries":[)");
     bool first = true;
-    const auto beginRecord = [&out, &first](QStringView date) {
+    const auto beginRecord = [&out, &first] {
         if (!first)
             out.append(',');
         first = false;
         out.append(R"({"entryDate":)");
-        JsonText::appendString(out, date);
     };
     for (const MoodEntry &entry : journal.entries()) {
-        beginRecord(entry.entryDate());
+        beginRecord();
+        if (const qint32 date = entry.dateNumber()) {
+            out.append('"');
+            appendDateKeyOf(out, date);
+            out.append('"');
+        } else {
+            JsonText::appendString(out, QStringView(entry.entryDate()));
+        }
         out.append(R"(,"score":)").append(QByteArray::number(entry.score()));
         out.append(R"(,"note":)");
-        JsonText::appendString(out, QStringView(entry.note()));
+        entry.appendQuotedNote(out);
         out.append(R"(,"tagNames":[)");
         bool firstName = true;
         entry.forEachTagId([&](QByteArrayView id) {
@@ -97,7 +103,8 @@ QByteArray CloudSync::pushBody() const
         out.append(R"(],"deleted":false})");
     }
     for (const QString &date : m_mood.deletedDates()) {
-        beginRecord(date);
+        beginRecord();
+        JsonText::appendString(out, QStringView(date));
         out.append(R"(,"score":0,"note":"","tagNames":[],"deleted":true})");
     }
     out.append("]}");

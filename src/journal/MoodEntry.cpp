@@ -175,6 +175,20 @@ QString MoodEntry::updatedAt() const
     return m_other ? m_other->updatedAt : textAt(m_layout.updatedAt);
 }
 
+void MoodEntry::appendQuotedNote(QByteArray &out) const
+{
+    if (m_other || m_size == 0) {
+        JsonText::appendString(out, QStringView(note()));
+        return;
+    }
+    // The text is this program's own writing: the note ends at the first quote not escaped.
+    const QByteArrayView text = json();
+    qsizetype end = m_layout.noteAt + 1;
+    while (end < text.size() && text[end] != '"')
+        end += text[end] == '\\' ? 2 : 1;
+    out.append(text.sliced(m_layout.noteAt, std::min(end + 1, text.size()) - m_layout.noteAt));
+}
+
 QStringList MoodEntry::tagIds() const
 {
     if (m_other)

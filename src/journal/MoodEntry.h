@@ -35,6 +35,10 @@ public:
     // Each tag id as UTF-8, without building a list.
     template <typename Visit> void forEachTagId(Visit &&visit) const;
 
+    // Appends the note as the quoted, escaped JSON text that json() holds, without decoding it:
+    // a sync writes every note of the journal out again.
+    void appendQuotedNote(QByteArray &out) const;
+
     // The entry's compact stored JSON object.
     [[nodiscard]] QByteArrayView json() const
     {

@@ -21,8 +21,10 @@ const QString kPull = QStringLiteral("/sync/pull");
 // The program's stores on memory storage, talking to a fake service with one account.
 struct World
 {
-    World()
-        : context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys})
+    // `stored`: the storage's values at start, as a restart finds them.
+    explicit World(const QHash<QString, QByteArray> &stored = {})
+        : storage(storageWith(stored))
+        , context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys})
     {
         fake.addAccount(kEmail, kPassword);
         if (!QTest::qWaitFor([this] {
@@ -37,6 +39,13 @@ struct World
         if (QCoro::waitFor(context.auth().login(kEmail, kPassword)))
             qFatal("could not sign in");
         fake.clearRequests();
+    }
+
+    static MemoryStorage storageWith(const QHash<QString, QByteArray> &stored)
+    {
+        MemoryStorage storage;
+        storage.values = stored;
+        return storage;
     }
 
     std::optional<ServiceError> sync() { return QCoro::waitFor(context.sync().syncNow()); }
@@ -203,6 +212,14 @@ private Q_SLOTS:
         QVERIFY(!world.lastPush().is_discarded());
         QCOMPARE(world.entry("2025-06-14").note(), note);
         QCOMPARE(world.entry("2025-06-14").tagIds(), QStringList({tag.id}));
+
+        // The same journal read back from storage, as after a restart, pushes the same bytes.
+        const QByteArray pushed = world.fake.requests("POST", kPush).last().body;
+        World restarted(world.storage.values);
+        QCOMPARE(restarted.context.mood().entries().size(), 1);
+        restarted.signIn();
+        QCOMPARE(outcome(restarted.sync()), u"ok"_qs);
+        QCOMPARE(restarted.fake.requests("POST", kPush).last().body, pushed);
     }
 
     void emptyJournalOnlyPulls()
