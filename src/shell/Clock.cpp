@@ -1,15 +1,19 @@
 #include "Clock.h"
 
-namespace {
+#include "LocalTimeZone.h"
 
-class SystemClock final : public Clock
+SystemClock::SystemClock(const QString &machineZoneLink)
+    : m_standIn(LocalTimeZone::standIn(machineZoneLink))
+{ }
+
+QTimeZone SystemClock::timeZone() const
 {
-public:
-    [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
-    [[nodiscard]] QTimeZone timeZone() const override { return QTimeZone::systemTimeZone(); }
-};
-
-} // namespace
+    if (m_standIn.isValid())
+        return m_standIn;
+    // Read each time, so the clock follows a change of the machine's zone while it runs.
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone.isValid() ? zone : QTimeZone::utc();
+}
 
 QDateTime Clock::localNow() const
 {

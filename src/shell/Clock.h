@@ -27,6 +27,22 @@ public:
     static const Clock &system();
 };
 
+// The clock the program runs on: the system's time, in the local zone the C library reads from
+// TZ. A TZ that Qt gives no zone for is settled once, when the clock is made (LocalTimeZone), so
+// the zone is always a valid one and today always a real day.
+class SystemClock final : public Clock
+{
+public:
+    // `machineZoneLink` names the machine's own zone, for a TZ that names none.
+    explicit SystemClock(const QString &machineZoneLink = QStringLiteral("/etc/localtime"));
+
+    [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    [[nodiscard]] QTimeZone timeZone() const override;
+
+private:
+    QTimeZone m_standIn; // valid only when Qt found no zone for TZ
+};
+
 // A clock that stands still until told otherwise; for tests and benchmarks.
 class FixedClock final : public Clock
 {
