@@ -14,6 +14,7 @@
 #include "ui/IconImageProvider.h"
 #include "ui/StoreSingletons.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -67,9 +68,15 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     if (instance.askRunningToRaise())
         return 0;
     DataFolderLock lock(folder);
-    if (!lock.acquire()) {
+    switch (lock.acquire()) {
+    case DataFolderLock::Outcome::Acquired: break;
+    case DataFolderLock::Outcome::HeldByAnother:
         std::fputs("Aurelo is already running with this data folder.\n", stderr);
         return 0;
+    case DataFolderLock::Outcome::Unusable:
+        std::fprintf(stderr, "error: the data folder %s cannot be used: %s\n",
+                     qPrintable(QDir::toNativeSeparators(folder)), qPrintable(lock.problem()));
+        return kStartupFailure;
     }
     instance.listen();
 

@@ -7,13 +7,18 @@
 class DataFolderLock
 {
 public:
+    enum class Outcome { Acquired, HeldByAnother, Unusable };
+
     explicit DataFolderLock(const QString &folder);
 
-    // False when another live process holds the folder.
-    [[nodiscard]] bool acquire();
+    // Makes the folder when it is missing (open to this user only) and takes its lock.
+    [[nodiscard]] Outcome acquire();
     [[nodiscard]] bool isLocked() const { return m_lock.isLocked(); }
+    // What is wrong with the folder, once acquire() found it unusable.
+    [[nodiscard]] QString problem() const { return m_problem; }
 
 private:
     QString m_folder;
     QLockFile m_lock;
+    QString m_problem;
 };
