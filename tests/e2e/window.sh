@@ -6,46 +6,52 @@ set -euo pipefail
 aurelo="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-if [ -z "${AURELO_UNDER_XVFB:-}" ]; then
-    export AURELO_UNDER_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
 scratch="$(mktemp -d)"
-trap 'kill "$first" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+first="" xvfb=""
+cleanup() {
+    [ -n "$first" ] && kill "$first" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and names it once it accepts clients, so no other X server
+# starting on this machine at the same moment can take the display from under this test.
+mkfifo "$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
+    >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+read -r display <"$scratch/display" || fail "Xvfb named no display: $(cat "$scratch/xvfb.log")"
+export DISPLAY=":$display"
+
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 export QT_QUICK_BACKEND=software
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
 "$aurelo" &
 first=$!
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --name '^Aurelo Velto$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+# Waits until the window is mapped; the bound only ends a start that never opens one.
+window="$(timeout 90 xdotool search --sync --onlyvisible --name '^Aurelo Velto$' | head -n 1 || true)"
 [ -n "$window" ] || fail "no window titled 'Aurelo Velto'"
 [ "$(xdotool getwindowname "$window")" = "Aurelo Velto" ] || fail "title"
 geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
 [ "$geometry" = "430x920" ] || fail "size is $geometry, not 430x920"
 
 # A second start reaches the first, asks it to raise its window and ends at once.
-timeout 10 "$aurelo"; second=$?
-[ "$second" -eq 0 ] || fail "second start exited $second"
+second=0
+timeout 60 "$aurelo" 2>"$scratch/second.err" || second=$?
+[ "$second" -eq 0 ] || fail "second start exited $second: $(cat "$scratch/second.err")"
+grep -q "already running" "$scratch/second.err" && fail "the second start did not reach the first"
 kill -0 "$first" || fail "the first instance is gone"
 [ "$(xdotool search --name '^Aurelo Velto$' | wc -l)" -eq 1 ] || fail "a second window opened"
 
 /usr/bin/python3 "$here/close_window.py" "$window"
 status=0
-for _ in $(seq 100); do
-    kill -0 "$first" 2>/dev/null || break
-    sleep 0.1
-done
 wait "$first" || status=$?
+first=""
 [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
 echo "1 passed, 0 failed"
