@@ -1,9 +1,10 @@
 #include "ApiClient.h"
 
+#include "AnswerReader.h"
 #include "ApiBase.h"
+#include "AuthTokens.h"
 #include "PathSegment.h"
 #include "SharedRenewal.h"
-#include "journal/JsonParse.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -31,56 +32,22 @@ bool answerMissing(const QNetworkReply &reply)
     return transport || error == QNetworkReply::ProtocolFailure;
 }
 
-// Reads an answer by the envelope's rules.
-ServiceResult readAnswer(int status, const QByteArray &bytes)
-{
-    OrderedJson body = parseJson(bytes);
-    // An empty body or one that is not JSON counts as none.
-    const bool hasBody = !bytes.isEmpty() && !body.is_discarded();
-
-    const bool statusOk = status >= 200 && status <= 299;
-    bool successFalse = false;
-    if (hasBody && body.is_object()) {
-        const auto success = body.find("success");
-        successFalse = success != body.end() && success->is_boolean() && !success->get<bool>();
-    }
-    if (!statusOk || successFalse) {
-        if (hasBody && body.is_object()) {
-            const auto error = body.find("error");
-            if (error != body.end() && !error->is_null()) {
-                // A text as it is; any other value as its JSON text.
-                const QString message =
-                    error->is_string() ? fromJson(*error) : QString::fromUtf8(dumpJson(*error));
-                return ServiceResult::failure({message, status});
-            }
-        }
-        return ServiceResult::failure(ServiceError::requestFailed(status));
-    }
-    if (!hasBody)
-        return ServiceResult::success();
-    if (body.is_object()) {
-        const auto data = body.find("data");
-        if (data != body.end() && !data->is_null())
-            return ServiceResult::success(std::move(*data)); // a pulled journal is large
-    }
-    return ServiceResult::success(std::move(body));
-}
-
 } // namespace
 
 struct ApiClient::Answer
 {
     bool arrived = false;
+    bool tooLarge = false; // broken off past AnswerReader::kMaxAnswerBytes
     int status = 0;
     QByteArray body;
 };
 
-ApiClient::ApiClient(QUrl base, std::chrono::milliseconds timeout, QNetworkAccessManager *network,
+ApiClient::ApiClient(QUrl base, TransferLimits limits, QNetworkAccessManager *network,
                      QObject *parent)
     : QObject(parent)
     , m_base(std::move(base))
     , m_baseAllowed(isAllowedApiBase(m_base))
-    , m_timeout(timeout)
+    , m_limits(limits)
     , m_renewal(std::make_unique<SharedRenewal>())
     , m_network(network)
 { }
@@ -110,8 +77,10 @@ QNetworkAccessManager &ApiClient::network()
 
 QCoro::Task<ServiceResult> ApiClient::apiFetch(QString path, RequestOptions options)
 {
-    // A path that would leave its endpoint (a dot segment from an id) is never sent.
-    if (!m_baseAllowed || !isPlainRequestPath(path))
+    // A path that would leave its endpoint (a dot segment from an id) is never sent, nor a token
+    // that would break out of its header.
+    if (!m_baseAllowed || !isPlainRequestPath(path) ||
+        (!options.token.isEmpty() && !isHeaderToken(options.token)))
         co_return ServiceResult::failure({errorMessage(std::nullopt), 0});
     const QUrl url(m_base.toString(QUrl::FullyEncoded) + path, QUrl::StrictMode);
     if (!url.isValid())
@@ -121,29 +90,36 @@ QCoro::Task<ServiceResult> ApiClient::apiFetch(QString path, RequestOptions opti
     if (!body && options.body)
         body = dumpJson(*options.body);
 
-    Answer answer = co_await send(url, options.method, body, options.token);
+    const std::chrono::milliseconds timeout =
+        options.waitsForAi ? m_limits.awaitingAi : m_limits.ordinary;
+    Answer answer = co_await send(url, options.method, body, options.token, timeout);
     if (!answer.arrived)
         co_return ServiceResult::failure(ServiceError::noConnection());
 
-    if (answer.status == 401 && !options.token.isEmpty() && m_refreshHandler) {
-        const std::optional<QString> renewed = co_await m_renewal->run(m_refreshHandler);
-        if (renewed && !renewed->isEmpty()) {
-            answer = co_await send(url, options.method, body, *renewed);
+    if (answer.status == 401 && !answer.tooLarge && !options.token.isEmpty() && m_refreshHandler) {
+        const RenewalOutcome renewal = co_await m_renewal->run(m_refreshHandler);
+        if (!renewal.answered)
+            co_return ServiceResult::failure(ServiceError::noConnection());
+        if (renewal.token && isHeaderToken(*renewal.token)) {
+            answer = co_await send(url, options.method, body, *renewal.token, timeout);
             if (!answer.arrived)
                 co_return ServiceResult::failure(ServiceError::noConnection());
         }
     }
-    co_return readAnswer(answer.status, answer.body);
+    if (answer.tooLarge)
+        co_return ServiceResult::failure(ServiceError::malformedAnswer(answer.status));
+    co_return AnswerReader::read(answer.status, answer.body);
 }
 
 QCoro::Task<ApiClient::Answer> ApiClient::send(QUrl url, QByteArray method,
-                                               std::optional<QByteArray> body, QString token)
+                                               std::optional<QByteArray> body, QString token,
+                                               std::chrono::milliseconds timeout)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    request.setTransferTimeout(int(m_timeout.count()));
+    request.setTransferTimeout(int(timeout.count()));
     // A token must never follow a redirect to another address: a 3xx is a failing answer.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -158,10 +134,26 @@ QCoro::Task<ApiClient::Answer> ApiClient::send(QUrl url, QByteArray method,
         body ? network().sendCustomRequest(request, method, *body)
              : network().sendCustomRequest(request, method));
     m_underWay.append(reply.get());
+    // An answer that keeps coming is broken off as soon as it passes the cap, before it fills the
+    // memory.
+    const auto tooLarge = std::make_shared<bool>(false);
+    QNetworkReply *const raw = reply.get();
+    connect(raw, &QNetworkReply::readyRead, raw, [raw, tooLarge] {
+        if (*tooLarge || raw->bytesAvailable() <= AnswerReader::kMaxAnswerBytes)
+            return;
+        *tooLarge = true;
+        raw->abort();
+    });
     co_await reply.get();
     m_underWay.removeAll(reply.get());
 
     Answer answer;
+    if (*tooLarge) {
+        answer.arrived = true;
+        answer.tooLarge = true;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        co_return answer;
+    }
     if (answerMissing(*reply))
         co_return answer;
     answer.arrived = true;

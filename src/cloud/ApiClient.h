@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RenewalOutcome.h"
 #include "ServiceResult.h"
 
 #include <QCoro/QCoroTask>
@@ -28,16 +29,30 @@ struct RequestOptions
     // The body as JSON text the caller has written itself, sent as it is in place of `body`: a
     // large body is written faster so than built as a JSON value and dumped.
     std::optional<QByteArray> bodyText = std::nullopt;
-    // The access token; empty: no Authorization header.
+    // The access token; empty: no Authorization header. A token that is not valid header text
+    // (see isHeaderToken) is never sent: the call fails at once.
     QString token;
+    // The call waits on the service's AI (the companion's reply, an insight): it gets the longer
+    // transfer limit.
+    bool waitsForAi = false;
+};
+
+// How long a transfer may stay silent before it fails like a lost connection. Calls that wait
+// on an AI writing its answer get longer.
+struct TransferLimits
+{
+    std::chrono::milliseconds ordinary{30'000};
+    std::chrono::milliseconds awaitingAi{120'000};
 };
 
 // The one gateway to the Aurelo service. apiFetch sends one request to base + path, with
 // "Content-Type: application/json" always and "Authorization: Bearer <token>" when a token is
 // given, and yields the answer's result or a ServiceError:
 //
-//   - no answer (no connection, TLS failure, a dropped connection, the time-out): status 0,
-//     "无法连接服务器，请检查后端是否启动";
+//   - no answer (no connection, TLS failure, a dropped connection, the time-out, a renewal
+//     that got no answer): status 0, "无法连接服务器，请检查后端是否启动";
+//   - an answer nested too deep or too large to read (AnswerReader): its status,
+//     "出错了，请稍后再试"; a body past the size cap is broken off as soon as it passes it;
 //   - a status outside 2xx, or a body whose `success` is false: that status, and the body's
 //     `error` when it has one, otherwise "请求失败 (<status>)";
 //   - otherwise the body's `data` when it is present and not null, else the whole body; nothing
@@ -54,18 +69,15 @@ class ApiClient final : public QObject
     Q_OBJECT
 
 public:
-    // Runs the renewal: yields a new access token, or nothing when the session could not be
-    // renewed. It never fails.
-    using RefreshHandler = std::function<QCoro::Task<std::optional<QString>>()>;
-
-    static constexpr std::chrono::milliseconds defaultTimeout{30'000};
+    // Runs the renewal and says what it came to. It never fails.
+    using RefreshHandler = std::function<QCoro::Task<RenewalOutcome>()>;
 
     // `base` is API_BASE for the program; tests pass their fake service's loopback base. A base
-    // that isAllowedApiBase() refuses makes every call fail without sending. `timeout` ends a
-    // transfer that has been silent that long; it fails like a lost connection. `network` is
+    // that isAllowedApiBase() refuses makes every call fail without sending. `limits` end
+    // transfers that have been silent that long. `network` is
     // the access manager to send with (it must outlive the client); none: the client makes its
     // own on the first request, so starting the program opens nothing.
-    explicit ApiClient(QUrl base, std::chrono::milliseconds timeout = defaultTimeout,
+    explicit ApiClient(QUrl base, TransferLimits limits = {},
                        QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
     // Calls still under way fail like a lost connection.
     ~ApiClient() override;
@@ -82,12 +94,12 @@ private:
     struct Answer;
 
     QCoro::Task<Answer> send(QUrl url, QByteArray method, std::optional<QByteArray> body,
-                             QString token);
+                             QString token, std::chrono::milliseconds timeout);
     QNetworkAccessManager &network();
 
     QUrl m_base;
     bool m_baseAllowed = false;
-    std::chrono::milliseconds m_timeout;
+    TransferLimits m_limits;
     RefreshHandler m_refreshHandler;
     std::unique_ptr<SharedRenewal> m_renewal;
     QNetworkAccessManager *m_network;

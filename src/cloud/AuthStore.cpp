@@ -25,10 +25,19 @@ std::optional<QString> referencedSession(const OrderedJson &tokens)
     return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
 
-// A success that hands out no tokens signs nobody in; it is not reported as one.
+// A success that hands out no usable tokens signs nobody in; it is not reported as one.
 ServiceError missingTokens()
 {
     return {errorMessage(std::nullopt), 200};
+}
+
+// Marks a record written while the credential store may still hold an unwanted pair.
+constexpr const char *kStaleEntry = "staleKeychainEntry";
+
+// Whether a store's field holds anything to empty; a value of another type counts.
+bool holdsSomething(const OrderedJson &value)
+{
+    return !value.is_structured() || !value.empty();
 }
 
 } // namespace
@@ -50,6 +59,13 @@ AuthStore::AuthStore(KeyValueStorage &storage, ApiClient &api, CredentialStore &
         if (m_tokens)
             writeSession();
     });
+    // Written as it changes, so a removal that failed is tried again at the next start. While
+    // hydrating, the start's own settling writes it.
+    connect(&m_vault, &SessionVault::removalPendingChanged, this, [this] {
+        if (hasHydrated())
+            set({});
+    });
+    [[maybe_unused]] const auto once = onFinishHydration([this] { settleStart(); });
 }
 
 AuthStore::~AuthStore()
@@ -106,10 +122,10 @@ void AuthStore::logout()
     m_chat.clear();
 }
 
-QCoro::Task<std::optional<QString>> AuthStore::refresh()
+QCoro::Task<RenewalOutcome> AuthStore::refresh()
 {
     if (!m_tokens || m_tokens->refreshToken.isEmpty())
-        co_return std::nullopt;
+        co_return RenewalOutcome::refused();
     QPointer<AuthStore> self(this);
     const quint64 session = m_sessionChanges;
     RequestOptions options;
@@ -118,18 +134,21 @@ QCoro::Task<std::optional<QString>> AuthStore::refresh()
     const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/auth/refresh"), options);
     // Signed out or in again meanwhile: that session is not this renewal's to change.
     if (!self || m_sessionChanges != session)
-        co_return std::nullopt;
+        co_return RenewalOutcome::refused();
+    // A slow or lost connection says nothing about the session: it stands.
+    if (!result.ok() && result.error().status == 0)
+        co_return RenewalOutcome::unanswered();
     const OrderedJson &data = result.data();
     std::optional<AuthTokens> tokens;
     if (result.ok() && data.is_object())
         tokens = AuthTokens::fromJson(data.value("tokens", OrderedJson()));
     if (!tokens) {
         logout();
-        co_return std::nullopt;
+        co_return RenewalOutcome::refused();
     }
     m_tokens = std::move(tokens);
     writeSession();
-    co_return token();
+    co_return RenewalOutcome::renewed(m_tokens->accessToken);
 }
 
 QCoro::Task<std::optional<ServiceError>> AuthStore::deleteAccount()
@@ -210,12 +229,56 @@ PersistedStore::Stored AuthStore::applyStored(const QByteArray &text)
     const Stored stored = JsonStore::applyStored(text);
     if (stored != Stored::Applied)
         return stored;
+    const auto stale = state().find(kStaleEntry);
+    if (stale != state().end() && stale->is_boolean() && stale->get<bool>())
+        m_vault.setRemovalPending(true);
     // Tokens in any other form were never written by this program and are not taken.
     const std::optional<QString> sessionId = referencedSession(field("tokens"));
     if (!sessionId)
         return stored;
     restore(*sessionId, field("user"));
     return Stored::Pending;
+}
+
+void AuthStore::appendStateJson(QByteArray &out) const
+{
+    OrderedJson stored = state();
+    stored.erase(kStaleEntry);
+    if (m_vault.removalPending())
+        stored[kStaleEntry] = true;
+    out.append(dumpJson(stored));
+}
+
+void AuthStore::settleStart()
+{
+    if (isAuthed())
+        return;
+    // The session named in "velto-auth" could not be had: it has ended.
+    if (!field("user").is_null() || !field("tokens").is_null())
+        set({{"user", nullptr}, {"tokens", nullptr}});
+    if (m_vault.removalPending())
+        m_vault.forget();
+    emptyAccountStores();
+}
+
+void AuthStore::emptyAccountStores()
+{
+    // Each is emptied once it has loaded, or its stored text would come back over the change;
+    // one that holds nothing is not written.
+    const auto whenLoaded = [](PersistedStore &store, std::function<void()> empty) {
+        if (store.hasHydrated())
+            empty();
+        else [[maybe_unused]]
+            const auto once = store.onFinishHydration(std::move(empty));
+    };
+    whenLoaded(m_insights, [this] {
+        if (holdsSomething(m_insights.state().value("byPeriod", OrderedJson())))
+            m_insights.clear();
+    });
+    whenLoaded(m_chat, [this] {
+        if (holdsSomething(m_chat.state().value("messages", OrderedJson())))
+            m_chat.clear();
+    });
 }
 
 QCoro::Task<> AuthStore::restore(QString sessionId, OrderedJson user)

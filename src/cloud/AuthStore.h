@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AuthTokens.h"
+#include "RenewalOutcome.h"
 #include "ServiceError.h"
 #include "SessionVault.h"
 #include "journal/JsonStore.h"
@@ -24,17 +25,23 @@ class RandomSource;
 // credential store, in one entry tagged with an id of the session; "velto-auth" holds the user
 // and only that id ({"keychain":"<session id>"} in place of the pair). When no credential store
 // can be reached the session lives in memory for this run only: "velto-auth" then holds null for
-// both, and the next start is signed out.
+// both, and the next start is signed out. While the credential store may still hold a pair no
+// session wants (its removal failed), "velto-auth" also says {"staleKeychainEntry":true}, and
+// the next start removes it.
 //
 // Hydration means the session is known: it completes only once the credential store has
-// answered, and until then the store reads as signed out.
+// answered, and until then the store reads as signed out. A start that ends signed out (no
+// session, or one the credential store no longer holds or cannot hand over) empties the
+// insight and chat stores as signing out does: they are the previous session's.
 //
 //   register / login   POST /auth/register, /auth/login; on success user and tokens are set in
 //                      one change; a failure passes its ServiceError and changes nothing
 //   logout             signs out, then empties the insight and chat stores; the journal and
 //                      tags stay; sends nothing
 //   refresh            the renewal the client runs on a 401 (registered once, at creation);
-//                      yields the new access token, or nothing after signing out on a failure
+//                      yields the new access token; an answer that refuses the renewal (or
+//                      hands out no usable token) signs out; no answer at all keeps the
+//                      session, and the next 401 renews again
 //   deleteAccount      DELETE /account, then logout; a failure keeps the session
 //
 // E-mail addresses are sent trimmed and in lower case; passwords exactly as typed, never stored.
@@ -59,7 +66,7 @@ public:
                                                              QString displayName, QString code);
     QCoro::Task<std::optional<ServiceError>> login(QString email, QString password);
     Q_INVOKABLE void logout();
-    QCoro::Task<std::optional<QString>> refresh();
+    QCoro::Task<RenewalOutcome> refresh();
     QCoro::Task<std::optional<ServiceError>> deleteAccount();
 
     // The access token to send, taken at the moment of a call; nothing when signed out or when
@@ -84,6 +91,7 @@ public:
 
 protected:
     Stored applyStored(const QByteArray &text) override;
+    void appendStateJson(QByteArray &out) const override;
 
 private:
     QCoro::Task<std::optional<ServiceError>> signIn(QString path, OrderedJson body);
@@ -92,6 +100,9 @@ private:
     void endSession();
     // Writes "velto-auth" for the session as it stands, and hands the pair to the vault.
     void writeSession();
+    // Once hydrated: a start without a usable session clears what an earlier one left.
+    void settleStart();
+    void emptyAccountStores();
 
     ApiClient &m_api;
     InsightStore &m_insights;

@@ -3,8 +3,13 @@
 #include "journal/JsonStore.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
+
+// Whether `token` can travel as header text: visible ASCII only, no space, no control
+// character. A token with a line break in it would add headers of its own to every request.
+[[nodiscard]] bool isHeaderToken(QStringView token);
 
 // The pair of tokens the service issues at sign-in and renewal; both opaque to the program.
 struct AuthTokens
@@ -14,8 +19,10 @@ struct AuthTokens
 
     friend bool operator==(const AuthTokens &, const AuthTokens &) = default;
 
-    // A `tokens` record as the service sends it; nothing when `record` is not an object. Members
-    // that are missing or not texts read as empty.
+    // A `tokens` record as the service sends it (or as the credential store keeps it); nothing
+    // when `record` is not an object, its `accessToken` is not a non-empty header token, or its
+    // `refreshToken` is neither absent, null, empty nor a header token. A refresh token left out
+    // reads as empty: that pair cannot be renewed.
     static std::optional<AuthTokens> fromJson(const OrderedJson &record);
 };
 

@@ -22,6 +22,7 @@ namespace ChatCalls {
 QCoro::Task<Reply> sendChat(ApiClient &api, const AuthStore &auth, QString message)
 {
     RequestOptions options = withToken(auth, "POST", OrderedJson{{"message", toJson(message)}});
+    options.waitsForAi = true;
     const ServiceResult result = co_await api.apiFetch(QStringLiteral("/chat"), std::move(options));
     if (!result.ok())
         co_return Reply{{}, result.error()};

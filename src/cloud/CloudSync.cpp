@@ -2,6 +2,8 @@
 
 #include "ApiClient.h"
 #include "AuthStore.h"
+#include "CloudLog.h"
+#include "journal/DateKeys.h"
 #include "journal/JsonText.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
@@ -23,18 +25,34 @@ ServiceError abandoned()
     return {errorMessage(std::nullopt), 0};
 }
 
-int scoreOf(const OrderedJson &record)
+// A pulled record as an entry: a date key of a real day, a whole score 1..10 (7.0 counts as 7),
+// a text note and, unless left out, a list of texts; nothing for anything else.
+std::optional<MoodStore::Draft> entryOf(const OrderedJson &record)
 {
+    if (!record.is_object())
+        return std::nullopt;
+    const auto date = record.find("entryDate");
     const auto score = record.find("score");
-    if (score == record.end() || !score->is_number())
-        return 0;
-    return score->is_number_integer() ? score->get<int>() : int(score->get<double>());
-}
-
-QString textOf(const OrderedJson &record, const char *name)
-{
-    const auto text = record.find(name);
-    return text == record.end() ? QString() : fromJson(*text);
+    const auto note = record.find("note");
+    if (date == record.end() || !date->is_string() || score == record.end() ||
+        !score->is_number() || note == record.end() || !note->is_string())
+        return std::nullopt;
+    const QString key = fromJson(*date);
+    if (!DateKeys::fromKey(key).isValid())
+        return std::nullopt;
+    const double value = score->get<double>();
+    if (!(value >= 1 && value <= 10) || value != double(int(value)))
+        return std::nullopt;
+    const auto tagNames = record.find("tagNames");
+    if (tagNames != record.end()) {
+        if (!tagNames->is_array())
+            return std::nullopt;
+        for (const OrderedJson &name : *tagNames) {
+            if (!name.is_string())
+                return std::nullopt;
+        }
+    }
+    return MoodStore::Draft{key, int(value), fromJson(*note), {}};
 }
 
 } // namespace
@@ -111,8 +129,27 @@ QByteArray CloudSync::pushBody() const
     return out;
 }
 
-QList<MoodStore::Draft> CloudSync::draftsFrom(const OrderedJson &records)
+CloudSync::Pulled CloudSync::draftsFrom(const OrderedJson &records)
 {
+    Pulled pulled;
+    pulled.drafts.reserve(qsizetype(records.size()));
+    std::vector<const OrderedJson *> names;
+    names.reserve(records.size());
+    for (const OrderedJson &record : records) {
+        std::optional<MoodStore::Draft> draft = entryOf(record);
+        if (!draft) {
+            ++pulled.unusable;
+            // Its date, if it has a real one, keeps the entry it has here.
+            const auto date = record.is_object() ? record.find("entryDate") : record.end();
+            if (date != record.end() && date->is_string())
+                pulled.keptDates.append(fromJson(*date));
+            continue;
+        }
+        const auto tagNames = record.find("tagNames");
+        names.push_back(tagNames != record.end() ? &*tagNames : nullptr);
+        pulled.drafts.append(std::move(*draft));
+    }
+
     // Names to ids by the first match over allTags; a name no tag has gets one new tag, which
     // the later records of the same pull find.
     QHash<QString, QString> ids;
@@ -121,33 +158,22 @@ QList<MoodStore::Draft> CloudSync::draftsFrom(const OrderedJson &records)
             ids.insert(tag.name, tag.id);
     }
 
-    QList<MoodStore::Draft> drafts;
-    drafts.reserve(qsizetype(records.size()));
-    for (const OrderedJson &record : records) {
-        // A record without a date cannot be kept under one.
-        if (!record.is_object())
+    for (qsizetype i = 0; i < pulled.drafts.size(); ++i) {
+        if (!names[size_t(i)])
             continue;
-        const auto date = record.find("entryDate");
-        if (date == record.end() || !date->is_string())
-            continue;
-        MoodStore::Draft draft{fromJson(*date), scoreOf(record), textOf(record, "note"), {}};
-        const auto tagNames = record.find("tagNames");
-        if (tagNames != record.end() && tagNames->is_array()) {
-            for (const OrderedJson &value : *tagNames) {
-                // The service never holds an empty name (none is pushed); one would make a
-                // blank tag.
-                const QString name = fromJson(value);
-                if (name.isEmpty())
-                    continue;
-                auto id = ids.constFind(name);
-                if (id == ids.cend())
-                    id = ids.insert(name, m_tags.addTag(name).id);
-                draft.tagIds.append(*id);
-            }
+        for (const OrderedJson &value : *names[size_t(i)]) {
+            // The service never holds an empty name (none is pushed); one would make a blank
+            // tag.
+            const QString name = fromJson(value);
+            if (name.isEmpty())
+                continue;
+            auto id = ids.constFind(name);
+            if (id == ids.cend())
+                id = ids.insert(name, m_tags.addTag(name).id);
+            pulled.drafts[i].tagIds.append(*id);
         }
-        drafts.append(std::move(draft));
     }
-    return drafts;
+    return pulled;
 }
 
 QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
@@ -190,9 +216,28 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
     if (entries == data.end() || !entries->is_array())
         co_return malformedPull();
 
+    // A service that hands over nothing usable in place of a journal must not empty this one.
+    const bool anyUsable =
+        entries->empty() || std::any_of(entries->begin(), entries->end(),
+                                        [](const OrderedJson &record) { return entryOf(record); });
+    if (!anyUsable) {
+        qCWarning(lcCloud,
+                  "Sync: none of the %zu pulled records is a valid entry; the journal "
+                  "stays as it was",
+                  entries->size());
+        co_return malformedPull();
+    }
+
     // Names become ids and the journal is replaced with no wait in between, so nothing else can
     // run between emptying the journal and refilling it.
-    m_mood.replaceAll(draftsFrom(*entries), mark);
+    const Pulled pulledJournal = draftsFrom(*entries);
+    if (pulledJournal.unusable > 0) {
+        qCWarning(lcCloud,
+                  "Sync: %lld of the %zu pulled records are not valid entries and were "
+                  "not stored; the entries of their dates here stay",
+                  qlonglong(pulledJournal.unusable), entries->size());
+    }
+    m_mood.replaceAll(pulledJournal.drafts, mark, pulledJournal.keptDates);
     co_return std::nullopt;
 }
 

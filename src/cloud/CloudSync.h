@@ -16,8 +16,11 @@ class TagStore;
 // Backs the journal up to the service and brings it back, in one full exchange: every entry and
 // every queued deletion goes out (POST /sync/push, tags by name), then the service's journal
 // comes back (POST /sync/pull) and replaces the local one, names turned back into tag ids. The
-// service copy wins, with one exception: what the user saves or deletes while a sync waits is
-// applied again on top of that sync's pull, so the sync the change started can still push it.
+// service copy wins, with two exceptions: what the user saves or deletes while a sync waits is
+// applied again on top of that sync's pull, so the sync the change started can still push it;
+// and a pulled record that is not a valid entry is not stored (one line on standard error), the
+// entry of its date here staying as it is. A pull whose records are all unusable fails and
+// leaves the journal as it was.
 //
 // Signed out, syncNow sends nothing. Callers ignore its failure: the next sync pushes everything
 // again.
@@ -42,8 +45,15 @@ public:
 private:
     // {"entries":[...]}: the entries in journal order, then the queued deletions.
     [[nodiscard]] QByteArray pushBody() const;
-    // The pulled records as drafts, tag names turned into ids; adds the tags no name matched.
-    QList<MoodStore::Draft> draftsFrom(const OrderedJson &records);
+    struct Pulled
+    {
+        QList<MoodStore::Draft> drafts;
+        QStringList keptDates; // dates of records that are not valid entries
+        qsizetype unusable = 0;
+    };
+    // The pulled records that are valid entries as drafts, tag names turned into ids; adds the
+    // tags no name matched.
+    Pulled draftsFrom(const OrderedJson &records);
 
     MoodStore &m_mood;
     TagStore &m_tags;

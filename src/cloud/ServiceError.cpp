@@ -2,6 +2,15 @@
 
 #include <QVariantMap>
 
+namespace {
+
+QString unknownFailureText()
+{
+    return QStringLiteral("出错了，请稍后再试");
+}
+
+} // namespace
+
 ServiceError ServiceError::noConnection()
 {
     return {QStringLiteral("无法连接服务器，请检查后端是否启动"), 0};
@@ -12,14 +21,10 @@ ServiceError ServiceError::requestFailed(int status)
     return {QStringLiteral("请求失败 (") + QString::number(status) + u')', status};
 }
 
-namespace {
-
-QString unknownFailureText()
+ServiceError ServiceError::malformedAnswer(int status)
 {
-    return QStringLiteral("出错了，请稍后再试");
+    return {unknownFailureText(), status};
 }
-
-} // namespace
 
 QString errorMessage(const ServiceError &error)
 {

@@ -30,6 +30,9 @@ public:
     static ServiceError noConnection();
     // A failing answer without an error text of its own: "请求失败 (500)".
     static ServiceError requestFailed(int status);
+    // An answer the program cannot read safely (nested too deep, too large): its status,
+    // "出错了，请稍后再试".
+    static ServiceError malformedAnswer(int status);
 };
 Q_DECLARE_METATYPE(ServiceError)
 

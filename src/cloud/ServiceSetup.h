@@ -5,8 +5,6 @@
 
 #include <QUrl>
 
-#include <chrono>
-
 class CredentialStore;
 class QNetworkAccessManager;
 
@@ -19,7 +17,7 @@ struct ServiceSetup
     QUrl apiBase = apiBaseUrl();
     // None: no credential store, so a session lives in memory for the run only.
     CredentialStore *credentials = nullptr;
-    std::chrono::milliseconds timeout = ApiClient::defaultTimeout;
+    TransferLimits limits = {};
     // None: the client makes its own access manager.
     QNetworkAccessManager *network = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "SessionVault.h"
 
 #include "CredentialStore.h"
+#include "journal/JsonParse.h"
 #include "journal/StorageKeys.h"
 
 #include <QPointer>
@@ -14,12 +15,21 @@ QByteArray encode(const QString &sessionId, const AuthTokens &tokens)
                      {"refreshToken", toJson(tokens.refreshToken)}});
 }
 
-std::optional<AuthTokens> decode(const QByteArray &secret, const QString &sessionId)
+SessionVault::Loaded decode(const QByteArray &secret, const QString &sessionId)
 {
-    const OrderedJson record = OrderedJson::parse(secret.cbegin(), secret.cend(), nullptr, false);
-    if (!record.is_object() || fromJson(record.value("session", OrderedJson())) != sessionId)
-        return std::nullopt;
-    return AuthTokens::fromJson(record);
+    using Found = SessionVault::Found;
+    const OrderedJson record = parseJson(secret);
+    if (!record.is_object())
+        return {Found::Unusable, std::nullopt};
+    const auto session = record.find("session");
+    if (session == record.end() || !session->is_string())
+        return {Found::Unusable, std::nullopt};
+    if (fromJson(*session) != sessionId)
+        return {Found::Foreign, std::nullopt};
+    std::optional<AuthTokens> tokens = AuthTokens::fromJson(record);
+    if (!tokens)
+        return {Found::Unusable, std::nullopt};
+    return {Found::Session, std::move(tokens)};
 }
 
 } // namespace
@@ -41,13 +51,17 @@ QCoro::Task<SessionVault::Loaded> SessionVault::load(QString sessionId)
     case CredentialStore::Status::Ok: break;
     case CredentialStore::Status::NotFound: co_return Loaded{};
     case CredentialStore::Status::Unavailable:
+        // The entry may be there, with a pair that will not be used now.
+        setRemovalPending(true);
         markUnavailable();
         co_return Loaded{Found::Unavailable, std::nullopt};
     }
-    std::optional<AuthTokens> tokens = decode(read.secret, sessionId);
-    if (!tokens)
-        co_return Loaded{};
-    co_return Loaded{Found::Session, std::move(tokens)};
+    Loaded loaded = decode(read.secret, sessionId);
+    if (loaded.found == Found::Session)
+        m_holdsPair = true;
+    else if (loaded.found == Found::Unusable)
+        setRemovalPending(true);
+    co_return loaded;
 }
 
 void SessionVault::keep(const QString &sessionId, const AuthTokens &tokens)
@@ -62,33 +76,46 @@ void SessionVault::keep(const QString &sessionId, const AuthTokens &tokens)
 
 void SessionVault::forget()
 {
-    if (!m_available)
-        return;
     m_wanted.reset();
     m_dirty = true;
     if (!m_writing)
         writeOut();
 }
 
+void SessionVault::setRemovalPending(bool pending)
+{
+    if (m_removalPending == pending)
+        return;
+    m_removalPending = pending;
+    Q_EMIT removalPendingChanged();
+}
+
 QCoro::Task<> SessionVault::writeOut()
 {
     QPointer<SessionVault> self(this);
     m_writing = true;
-    while (m_dirty && m_available) {
+    while (m_dirty) {
         m_dirty = false;
         const std::optional<QByteArray> wanted = m_wanted;
-        CredentialStore::Status status;
-        if (wanted)
-            status = co_await m_credentials.write(StorageKeys::auth, *wanted);
-        else
-            status = co_await m_credentials.remove(StorageKeys::auth);
+        // Unavailable: pairs stay in memory, only removals are still tried.
+        if (wanted && !m_available)
+            continue;
+        const CredentialStore::Status status =
+            wanted ? co_await m_credentials.write(StorageKeys::auth, *wanted)
+                   : co_await m_credentials.remove(StorageKeys::auth);
         if (!self)
             co_return;
-        if (status != CredentialStore::Status::Ok)
+        if (status == CredentialStore::Status::Ok) {
+            m_holdsPair = wanted.has_value();
+            setRemovalPending(false);
+        } else {
+            // A failed write may leave the pair written before it.
+            if (!wanted || m_holdsPair)
+                setRemovalPending(true);
             markUnavailable();
+        }
     }
     m_writing = false;
-    m_dirty = false;
 }
 
 void SessionVault::markUnavailable()
@@ -96,6 +123,5 @@ void SessionVault::markUnavailable()
     if (!m_available)
         return;
     m_available = false;
-    m_wanted.reset();
     Q_EMIT unavailable();
 }

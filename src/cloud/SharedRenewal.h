@@ -1,12 +1,12 @@
 #pragma once
 
+#include "RenewalOutcome.h"
+
 #include <QCoro/QCoroTask>
-#include <QString>
 
 #include <coroutine>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 // One token renewal at a time: the first call runs the handler; calls that arrive while it runs
@@ -16,16 +16,16 @@
 class SharedRenewal
 {
 public:
-    using Handler = std::function<QCoro::Task<std::optional<QString>>()>;
+    using Handler = std::function<QCoro::Task<RenewalOutcome>()>;
 
-    QCoro::Task<std::optional<QString>> run(Handler handler);
+    QCoro::Task<RenewalOutcome> run(Handler handler);
 
     [[nodiscard]] bool underWay() const { return bool(m_current); }
 
 private:
     struct Flight
     {
-        std::optional<QString> token;
+        RenewalOutcome outcome;
         std::vector<std::coroutine_handle<>> waiters;
     };
     struct Wait

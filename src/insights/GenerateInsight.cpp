@@ -9,6 +9,7 @@ QCoro::Task<ServiceResult> generateInsight(ApiClient &api, const AuthStore &auth
     options.method = "POST";
     options.body = OrderedJson::object();
     options.token = auth.token().value_or(QString());
+    options.waitsForAi = true;
     ServiceResult result = co_await api.apiFetch(
         QStringLiteral("/insights/generate?period=") + period, std::move(options));
     if (!result.ok())

@@ -131,7 +131,8 @@ void MoodStore::clearDeletedBefore(quint64 mark)
     commit();
 }
 
-void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark)
+void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark,
+                           const QStringList &kept)
 {
     const QByteArray now = m_clock.isoTimestamp().toUtf8();
     MoodJournal journal;
@@ -153,6 +154,11 @@ void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark)
         tagViews.assign(tags.cbegin(), tags.cend());
         const MoodEntry::Parts parts{id, date, draft.score, note, tagViews, now, now};
         journal.put(draft.entryDate, MoodEntry::fromParts(parts, scratch));
+    }
+    for (const QString &date : kept) {
+        const MoodEntry *held = m_state.entries.find(date);
+        if (held && !journal.contains(date))
+            journal.put(date, *held);
     }
 
     QStringList deleted;

@@ -57,8 +57,9 @@ public:
     // in turn would leave: entries in the drafts' order, new ids, created and updated now; a date
     // given twice ends with its last values at the place of its first; no queued deletions.
     // Then each date saved or deleted here since `mark` keeps what the user did: its entry stays
-    // as it is now, and its deletion stays queued.
-    void replaceAll(const QList<Draft> &drafts, quint64 mark);
+    // as it is now, and its deletion stays queued. A date of `kept` that no draft gives keeps
+    // the entry it has now, after the drafts' entries.
+    void replaceAll(const QList<Draft> &drafts, quint64 mark, const QStringList &kept = {});
 
 protected:
     void appendStateJson(QByteArray &out) const override;

@@ -121,6 +121,15 @@ FakeAnswer FakeAnswer::cutOff()
     return answer;
 }
 
+FakeAnswer FakeAnswer::neverEnding(qint64 upTo)
+{
+    FakeAnswer answer;
+    answer.body = QByteArray(64 * 1024, '[');
+    answer.endless = true;
+    answer.endlessUpTo = upTo;
+    return answer;
+}
+
 FakeAnswer FakeAnswer::after(std::chrono::milliseconds wait) const
 {
     FakeAnswer answer = *this;
@@ -212,6 +221,13 @@ void FakeService::release(const QByteArray &method, const QString &path)
     }
 }
 
+void FakeService::drop(const QByteArray &method, const QString &path)
+{
+    Route &route = m_routes[routeKey(method, path)];
+    route.held = false;
+    route.waiting.clear();
+}
+
 void FakeService::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
     Route &route = m_routes[routeKey(request.method, request.path)];
@@ -245,6 +261,10 @@ void FakeService::send(QTcpSocket *socket, const FakeAnswer &answer)
 {
     if (!socket->isOpen())
         return;
+    if (answer.endless) {
+        sendEndless(socket, answer);
+        return;
+    }
     const QByteArray bytes = responseBytes(answer);
     if (answer.cut == FakeAnswer::Cut::None) {
         socket->write(bytes);
@@ -253,4 +273,23 @@ void FakeService::send(QTcpSocket *socket, const FakeAnswer &answer)
     socket->write(bytes.first(bytes.size() - answer.body.size() / 2 - 1));
     // Closing after what was written, so the client reads the headers, then loses the rest.
     socket->disconnectFromHost();
+}
+
+void FakeService::sendEndless(QTcpSocket *socket, const FakeAnswer &answer)
+{
+    socket->write("HTTP/1.1 200 Fake\r\nContent-Type: " + answer.contentType +
+                  "\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray chunk =
+        QByteArray::number(answer.body.size(), 16) + "\r\n" + answer.body + "\r\n";
+    // A little at a time, as the client reads, so the fake itself holds little.
+    const auto more = [this, socket = QPointer<QTcpSocket>(socket), chunk,
+                       upTo = answer.endlessUpTo] {
+        while (socket && socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() < 4 * chunk.size() && m_endlessBytes < upTo) {
+            socket->write(chunk);
+            m_endlessBytes += chunk.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, more);
+    more();
 }

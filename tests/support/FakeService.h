@@ -54,6 +54,10 @@ struct FakeAnswer
     QList<std::pair<QByteArray, QByteArray>> headers; // further headers, e.g. a Location
     std::chrono::milliseconds delay{0};
     Cut cut = Cut::None;
+    // The body never ends: chunks of `body` keep coming (chunked transfer) until the client
+    // closes the connection, or `endlessUpTo` bytes have gone out.
+    bool endless = false;
+    qint64 endlessUpTo = 0;
 
     // {"success":true,"data":<data>}
     static FakeAnswer ok(OrderedJson data = nullptr);
@@ -65,6 +69,8 @@ struct FakeAnswer
     static FakeAnswer text(int status, QByteArray body);
     static FakeAnswer noContent(); // 204 without a body
     static FakeAnswer cutOff(); // see Cut::MidAnswer
+    // 200 with a JSON body that keeps coming; see `endless`.
+    static FakeAnswer neverEnding(qint64 upTo);
 
     // The same answer, sent only after `wait`.
     [[nodiscard]] FakeAnswer after(std::chrono::milliseconds wait) const;
@@ -126,12 +132,16 @@ public:
     // the answer it would have had, in the order they came.
     void hold(const QByteArray &method, const QString &path);
     void release(const QByteArray &method, const QString &path);
+    // Stops holding, and leaves the requests held so far without any answer.
+    void drop(const QByteArray &method, const QString &path);
 
     [[nodiscard]] const QList<RecordedRequest> &requests() const { return m_requests; }
     [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method,
                                                   const QString &path) const;
     [[nodiscard]] qsizetype count(const QByteArray &method, const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    // How much of never-ending answers has gone out so far, headers left out.
+    [[nodiscard]] qint64 endlessBytesSent() const { return m_endlessBytes; }
 
     // Default behaviour's state.
     void addAccount(const QString &email, const QString &password, const QString &displayName = {});
@@ -167,6 +177,7 @@ private:
     [[nodiscard]] bool holdsValidToken(const RecordedRequest &request) const;
     OrderedJson issueTokens(const QString &email);
     void send(QTcpSocket *socket, const FakeAnswer &answer);
+    void sendEndless(QTcpSocket *socket, const FakeAnswer &answer);
 
     QUrl m_base;
     QList<RecordedRequest> m_requests;
@@ -182,6 +193,7 @@ private:
     QString m_latestRefreshToken;
     QString m_refreshEmail;
     int m_issued = 0;
+    qint64 m_endlessBytes = 0;
     OrderedJson m_entries = OrderedJson::array();
     OrderedJson m_chat = OrderedJson::array();
 };

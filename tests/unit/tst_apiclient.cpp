@@ -1,7 +1,15 @@
+#include "cloud/AnswerReader.h"
 #include "cloud/ApiBase.h"
 #include "cloud/ApiClient.h"
+#include "cloud/ChatCalls.h"
 #include "cloud/PathSegment.h"
+#include "insights/GenerateInsight.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
 #include "support/FakeService.h"
+#include "support/Golden.h"
+#include "support/MemoryCredentialStore.h"
+#include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
 #include <QCoroSignal>
@@ -44,6 +52,18 @@ quint16 closedPort()
     return port;
 }
 
+// `depth` lists inside each other around `inner`.
+QByteArray nested(int depth, QByteArrayView inner = "1")
+{
+    return QByteArray(depth, '[') + inner.toByteArray() + QByteArray(depth, ']');
+}
+
+// {"success":true,"data":<data>}
+QByteArray dataOf(const QByteArray &data)
+{
+    return "{\"success\":true,\"data\":" + data + '}';
+}
+
 // A refresh handler the test opens when it likes, counting its runs.
 class GatedHandler : public QObject
 {
@@ -51,12 +71,13 @@ class GatedHandler : public QObject
 
 public:
     std::optional<QString> yields;
+    bool answered = true;
     bool gated = false;
     int runs = 0;
 
     ApiClient::RefreshHandler handler()
     {
-        return [this]() -> QCoro::Task<std::optional<QString>> { return run(); };
+        return [this]() -> QCoro::Task<RenewalOutcome> { return run(); };
     }
     void open() { Q_EMIT opened(); }
 
@@ -64,12 +85,12 @@ Q_SIGNALS:
     void opened();
 
 private:
-    QCoro::Task<std::optional<QString>> run()
+    QCoro::Task<RenewalOutcome> run()
     {
         ++runs;
         if (gated)
             co_await qCoro(this, &GatedHandler::opened);
-        co_return std::optional<QString>(yields); // a copy: co_return moves from a member
+        co_return RenewalOutcome{yields, answered}; // a copy: co_return moves from a member
     }
 };
 
@@ -235,14 +256,166 @@ private Q_SLOTS:
     void silentServiceTimesOut()
     {
         FakeService fake;
-        ApiClient api(fake.base(), 200ms);
-        fake.script("GET", kPath, FakeAnswer::ok("late").after(5s));
-        fake.script("GET", kPath, FakeAnswer::ok("in time").after(20ms));
+        ApiClient api(fake.base(), {.ordinary = 200ms, .awaitingAi = 200ms});
+        fake.hold("GET", kPath);
 
         QCOMPARE(fetch(api, kPath).error(), ServiceError::noConnection());
+        fake.release("GET", kPath);
+        fake.script("GET", kPath, FakeAnswer::ok("in time"));
         const ServiceResult inTime = fetch(api, kPath);
         QVERIFY(inTime.ok());
         QCOMPARE(inTime.data(), OrderedJson("in time"));
+    }
+
+    // A call that waits on the service's AI has the longer limit: it is still waiting when an
+    // ordinary call sent with it has timed out, and its answer then arrives.
+    void aiCallsWaitLonger_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("companion reply") << QStringLiteral("/chat");
+        QTest::newRow("insight") << QStringLiteral("/insights/generate");
+    }
+    void aiCallsWaitLonger()
+    {
+        QFETCH(QString, path);
+        FakeService fake;
+        fake.addAccount(QStringLiteral("mei@example.com"), QStringLiteral("pw"));
+        MemoryStorage storage;
+        MemoryCredentialStore keys;
+        FixedClock clock = clockAt("2025-06-15T09:30:00");
+        SeededRandom random(7);
+        AppContext context(storage, clock, random,
+                           {.apiBase = fake.base(),
+                            .credentials = &keys,
+                            .limits = {.ordinary = 300ms, .awaitingAi = 60s}});
+        QTRY_VERIFY(context.auth().hasHydrated());
+        QVERIFY(!QCoro::waitFor(
+            context.auth().login(QStringLiteral("mei@example.com"), QStringLiteral("pw"))));
+        fake.hold("POST", path);
+        fake.hold("GET", QStringLiteral("/notifications"));
+
+        QCoro::Task<bool> slow = [](AppContext &context, QString path) -> QCoro::Task<bool> {
+            if (path == u"/chat")
+                co_return !(co_await ChatCalls::sendChat(context.api(), context.auth(),
+                                                         QStringLiteral("在吗")))
+                    .failure;
+            co_return (
+                co_await generateInsight(context.api(), context.auth(), QStringLiteral("week")))
+                .ok();
+        }(context, path);
+        RequestOptions ordinary;
+        ordinary.token = *context.auth().token();
+        const ServiceResult other =
+            fetch(context.api(), QStringLiteral("/notifications"), ordinary);
+        QCOMPARE(other.error(), ServiceError::noConnection());
+        QVERIFY(!slow.isReady());
+        fake.release("POST", path);
+        QVERIFY(QCoro::waitFor(slow));
+    }
+
+    // Lists and objects nested past the bound fail as a malformed answer, before any recursive
+    // code sees them; up to it they are read.
+    void deepAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("malformed");
+
+        const int limit = AnswerReader::kAnswerNestingLimit;
+        const QByteArray deepError = testData(QStringLiteral("answers/deep-error.json"));
+        QTest::newRow("error nested 100,000 deep") << 200 << deepError << true;
+        QTest::newRow("the same under 401") << 401 << deepError << true;
+        QTest::newRow("data nested 100,000 deep") << 200 << dataOf(nested(100000)) << true;
+        QTest::newRow("objects nested 60,000 deep")
+            << 200 << dataOf(QByteArray("{\"a\":").repeated(60000) + "1" + QByteArray(60000, '}'))
+            << true;
+        QTest::newRow("unclosed lists") << 500 << QByteArray(100000, '[') << true;
+        QTest::newRow("just past the bound") << 200 << dataOf(nested(limit)) << true;
+        QTest::newRow("at the bound") << 200 << dataOf(nested(limit - 1)) << false;
+        QTest::newRow("brackets inside a text are no nesting")
+            << 200 << dataOf('"' + QByteArray(100000, '[') + '"') << false;
+        QTest::newRow("a page that is not JSON") << 502 << "<p>" + QByteArray(1000, '{') << false;
+    }
+    void deepAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, malformed);
+        FakeService fake;
+        ApiClient api(fake.base());
+        FakeAnswer answer = FakeAnswer::text(status, body);
+        answer.contentType = "application/json";
+        fake.script("GET", kPath, answer);
+
+        const ServiceResult result = fetch(api, kPath);
+        if (malformed) {
+            QCOMPARE(result.error(), ServiceError::malformedAnswer(status));
+        } else if (status >= 300) {
+            QCOMPARE(result.error(), ServiceError::requestFailed(status));
+        } else {
+            QVERIFY(result.ok());
+            QVERIFY(result.value());
+        }
+    }
+
+    // An answer that keeps coming is broken off once it passes the cap and fails as malformed;
+    // the service sees the connection close long before it would stop by itself.
+    void neverEndingAnswerIsBrokenOff()
+    {
+        FakeService fake;
+        ApiClient api(fake.base(), {.ordinary = 10s, .awaitingAi = 10s});
+        const qint64 stopsAt = 2 * AnswerReader::kMaxAnswerBytes;
+        fake.script("GET", kPath, FakeAnswer::neverEnding(stopsAt));
+
+        QCOMPARE(fetch(api, kPath).error(), ServiceError::malformedAnswer(200));
+        QVERIFY(fake.endlessBytesSent() > AnswerReader::kMaxAnswerBytes);
+        QVERIFY2(fake.endlessBytesSent() < stopsAt,
+                 qPrintable(QString::number(fake.endlessBytesSent())));
+    }
+
+    // A token that would break out of its header line is never sent; a plain one is.
+    void tokensThatAreNoHeaderTextAreNotSent_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("line break") << QStringLiteral("x\r\nX-Injected: yes") << false;
+        QTest::newRow("lone line feed") << QStringLiteral("x\nX-Injected: yes") << false;
+        QTest::newRow("space") << QStringLiteral("two words") << false;
+        QTest::newRow("tab") << QStringLiteral("x\ty") << false;
+        QTest::newRow("delete") << QStringLiteral("x\u007fy") << false;
+        QTest::newRow("beyond ASCII") << QStringLiteral("tök") << false;
+        QTest::newRow("visible ASCII") << QStringLiteral("eyJhbGciOi.J9~_-+/=!#$%&'*^`|") << true;
+    }
+    void tokensThatAreNoHeaderTextAreNotSent()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, sent);
+        FakeService fake;
+        ApiClient api(fake.base());
+
+        const ServiceResult result = fetch(api, kPath, withToken(token));
+        QCOMPARE(fake.requests().size(), sent ? 1 : 0);
+        if (sent)
+            QCOMPARE(fake.requests()[0].bearer(), token);
+        else
+            QCOMPARE(result.error(), (ServiceError{QStringLiteral("出错了，请稍后再试"), 0}));
+    }
+
+    // A renewal that got no answer fails the call as a lost connection; the request is not
+    // repeated.
+    void unansweredRenewalIsALostConnection()
+    {
+        FakeService fake;
+        ApiClient api(fake.base());
+        GatedHandler handler;
+        handler.answered = false;
+        api.setRefreshHandler(handler.handler());
+        fake.script("GET", kPath, FakeAnswer::failure(401, QStringLiteral("登录已过期")));
+
+        QCOMPARE(fetch(api, kPath, withToken(QStringLiteral("tok-old"))).error(),
+                 ServiceError::noConnection());
+        QCOMPARE(handler.runs, 1);
+        QCOMPARE(fake.requests().size(), 1);
     }
 
     void callsUnderWayEndWithTheClient()
@@ -352,7 +525,7 @@ private Q_SLOTS:
     {
         FakeService fake;
         QNetworkAccessManager network;
-        ApiClient api(fake.base(), ApiClient::defaultTimeout, &network);
+        ApiClient api(fake.base(), {}, &network);
         int finished = 0;
         connect(&network, &QNetworkAccessManager::finished, this, [&finished] { ++finished; });
         GatedHandler handler;

@@ -2,6 +2,7 @@
 #include "shell/AppContext.h"
 #include "shell/RandomSource.h"
 #include "support/FakeService.h"
+#include "support/Golden.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
@@ -19,14 +20,18 @@ namespace {
 const QString kEmail = QStringLiteral("mei@example.com");
 const QString kPassword = QStringLiteral(" 月亮 moon ");
 const QByteArray kSignedOut = R"({"state":{"user":null,"tokens":null},"version":0})";
+// Signed out while the credential store may still hold the last pair.
+const QByteArray kSignedOutStale =
+    R"({"state":{"user":null,"tokens":null,"staleKeychainEntry":true},"version":0})";
 
 // One run of the program: every store on the given storage, credential store and service.
 struct Run
 {
     Run(MemoryStorage &storage, MemoryCredentialStore &keys, FakeService &fake,
-        QNetworkAccessManager *network = nullptr)
-        : context(storage, clock, random,
-                  {.apiBase = fake.base(), .credentials = &keys, .network = network})
+        QNetworkAccessManager *network = nullptr, TransferLimits limits = {})
+        : context(
+              storage, clock, random,
+              {.apiBase = fake.base(), .credentials = &keys, .limits = limits, .network = network})
     { }
 
     AuthStore &auth() { return context.auth(); }
@@ -56,6 +61,27 @@ void fillStores(AppContext &context)
     context.tags().addTag(QStringLiteral("猫"));
     context.insights().setInsight(QStringLiteral("week"), {{"insight", "平稳"}});
     context.chat().add({QStringLiteral("user"), QStringLiteral("你好")});
+}
+
+bool storesEmptied(AppContext &context)
+{
+    return !context.insights().insight(QStringLiteral("week")) &&
+           context.chat().messages().isEmpty();
+}
+
+// A sign-in or renewal answer handing out this pair.
+FakeAnswer handingOut(OrderedJson tokens)
+{
+    return FakeAnswer::ok(
+        {{"user", {{"email", "mei@example.com"}}}, {"tokens", std::move(tokens)}});
+}
+
+// An answer whose body is the text of a fixture.
+FakeAnswer fixtureAnswer(int status, const char *name)
+{
+    FakeAnswer answer = FakeAnswer::text(status, testData(QString::fromLatin1(name)));
+    answer.contentType = "application/json";
+    return answer;
 }
 
 bool containsAny(const QByteArray &text, const QStringList &secrets)
@@ -182,6 +208,22 @@ private Q_SLOTS:
         QTest::newRow("success without tokens signs nobody in")
             << FakeAnswer::ok({{"user", {{"email", "mei@example.com"}}}})
             << std::optional<ServiceError>({QStringLiteral("出错了，请稍后再试"), 200}) << false;
+        const std::optional<ServiceError> unusable({QStringLiteral("出错了，请稍后再试"), 200});
+        QTest::newRow("access token missing")
+            << handingOut({{"refreshToken", "r-1"}}) << unusable << false;
+        QTest::newRow("access token empty")
+            << handingOut({{"accessToken", ""}, {"refreshToken", "r-1"}}) << unusable << false;
+        QTest::newRow("access token not a text")
+            << handingOut({{"accessToken", 42}, {"refreshToken", "r-1"}}) << unusable << false;
+        QTest::newRow("access token with a line break")
+            << handingOut({{"accessToken", "x\r\nX-Injected: yes"}, {"refreshToken", "r-1"}})
+            << unusable << false;
+        QTest::newRow("refresh token with a line break")
+            << handingOut({{"accessToken", "a-1"}, {"refreshToken", "r\nX-Injected: yes"}})
+            << unusable << false;
+        QTest::newRow("answer nested 100,000 deep")
+            << fixtureAnswer(401, "answers/deep-error.json")
+            << std::optional<ServiceError>(ServiceError::malformedAnswer(401)) << false;
         QTest::newRow("success without user still signs in")
             << FakeAnswer::ok({{"tokens", {{"accessToken", "a-1"}, {"refreshToken", "r-1"}}}})
             << std::optional<ServiceError>() << true;
@@ -231,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(fake.requests().size(), requests);
 
         // Signed out, a renewal sends nothing.
-        QVERIFY(!QCoro::waitFor(run.auth().refresh()));
+        QVERIFY(!QCoro::waitFor(run.auth().refresh()).token);
         QCOMPARE(fake.requests().size(), requests);
     }
 
@@ -241,8 +283,14 @@ private Q_SLOTS:
         QTest::newRow("refresh token refused")
             << FakeAnswer::failure(401, QStringLiteral("登录已过期，请重新登录"));
         QTest::newRow("server error") << FakeAnswer::text(500, "<html>");
-        QTest::newRow("no connection") << FakeAnswer::cutOff();
         QTest::newRow("success without tokens") << FakeAnswer::ok(OrderedJson::object());
+        QTest::newRow("access token empty")
+            << handingOut({{"accessToken", ""}, {"refreshToken", "r-2"}});
+        QTest::newRow("access token missing") << handingOut({{"refreshToken", "r-2"}});
+        QTest::newRow("access token with a line break")
+            << handingOut({{"accessToken", "x\r\nX-Injected: yes"}, {"refreshToken", "r-2"}});
+        QTest::newRow("answer nested 100,000 deep")
+            << fixtureAnswer(200, "answers/deep-error.json");
     }
     void failedRenewalSignsOut()
     {
@@ -267,6 +315,51 @@ private Q_SLOTS:
         QVERIFY(!run.context.insights().insight(QStringLiteral("week")));
         QVERIFY(run.context.chat().messages().isEmpty());
         QCOMPARE(run.context.mood().all().size(), 1);
+    }
+
+    // A renewal that gets no answer keeps the session: the call fails as a lost connection, and
+    // the next call renews again.
+    void renewalWithoutAnswerKeepsTheSession_data()
+    {
+        QTest::addColumn<bool>("silent"); // the service never answers, rather than dropping
+        QTest::newRow("connection drops") << false;
+        QTest::newRow("no answer within the limit") << true;
+    }
+    void renewalWithoutAnswerKeepsTheSession()
+    {
+        QFETCH(bool, silent);
+        MemoryStorage storage;
+        MemoryCredentialStore keys;
+        FakeService fake;
+        fake.addAccount(kEmail, kPassword);
+        using namespace std::chrono_literals;
+        Run run(storage, keys, fake, nullptr, {.ordinary = 300ms, .awaitingAi = 300ms});
+        QVERIFY(!login(run.auth()));
+        QTRY_VERIFY(run.auth().sessionIsKept());
+        fillStores(run.context);
+        fake.expireAccessTokens();
+        const std::optional<AuthTokens> tokens = run.auth().tokens();
+        const QByteArray stored = storage.values.value(StorageKeys::auth);
+        const QByteArray kept = keys.secrets.value(StorageKeys::auth);
+        if (silent)
+            fake.hold("POST", QStringLiteral("/auth/refresh"));
+        else
+            fake.script("POST", QStringLiteral("/auth/refresh"), FakeAnswer::cutOff());
+
+        QCOMPARE(chatHistory(run).error(), ServiceError::noConnection());
+        QCOMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QVERIFY(run.auth().isAuthed());
+        QCOMPARE(run.auth().tokens(), tokens);
+        QCOMPARE(storage.values.value(StorageKeys::auth), stored);
+        QCOMPARE(keys.secrets.value(StorageKeys::auth), kept);
+        QVERIFY(!storesEmptied(run.context));
+
+        if (silent)
+            fake.drop("POST", QStringLiteral("/auth/refresh"));
+        fake.clearRequests();
+        QVERIFY(chatHistory(run).ok());
+        QCOMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(run.auth().token(), fake.latestAccessToken());
     }
 
     void renewalReplacesTheTokensOnly()
@@ -315,9 +408,10 @@ private Q_SLOTS:
             run.context.api().apiFetch(QStringLiteral("/chat/history"), options);
         QCoro::Task<ServiceResult> two =
             run.context.api().apiFetch(QStringLiteral("/notifications"), options);
-        // Both 401s have been dealt with once their replies report finished.
+        // Both 401s have been dealt with once their replies report finished: one renewal is on
+        // its way to the service, the other call waits for it.
         QTRY_COMPARE(finished, 2);
-        QCOMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QTRY_COMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
         fake.release("POST", QStringLiteral("/auth/refresh"));
 
         QVERIFY(QCoro::waitFor(one).ok());
@@ -380,6 +474,7 @@ private Q_SLOTS:
         auto first = std::make_unique<Run>(storage, keys, fake);
         QVERIFY(!login(first->auth()));
         QTRY_VERIFY(first->auth().sessionIsKept());
+        fillStores(first->context);
         const std::optional<AuthTokens> tokens = first->auth().tokens();
         const OrderedJson user = first->auth().user();
         first.reset();
@@ -402,21 +497,109 @@ private Q_SLOTS:
         QVERIFY(second.auth().isAuthed());
         QCOMPARE(second.auth().tokens(), tokens);
         QCOMPARE(second.auth().user(), user);
+        QVERIFY(second.context.insights().insight(QStringLiteral("week")));
+        QCOMPARE(second.context.chat().messages().size(), 1);
         QVERIFY(fake.requests().isEmpty());
         QCOMPARE(storage.writes.size(), writes); // hydration writes nothing back
     }
 
+    // A start that cannot use the stored session is signed out, ends that session as signing
+    // out does (its insights and chat emptied, "velto-auth" signed out) and removes an entry of
+    // its own that cannot be used; the journal stays.
     void restartWithoutItsPair_data()
     {
         QTest::addColumn<int>("change");
-        QTest::newRow("entry gone") << 0;
-        QTest::newRow("another session's entry") << 1;
-        QTest::newRow("unreadable entry") << 2;
-        QTest::newRow("credential store unreachable") << 3;
+        QTest::addColumn<bool>("entryStays");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("entry gone") << 0 << false << kSignedOut;
+        QTest::newRow("another session's entry") << 1 << true << kSignedOut;
+        QTest::newRow("unreadable entry") << 2 << false << kSignedOut;
+        QTest::newRow("credential store unreachable") << 3 << true << kSignedOutStale;
+        QTest::newRow("access token with a line break") << 4 << false << kSignedOut;
+        QTest::newRow("entry nested 100,000 deep") << 5 << false << kSignedOut;
+        QTest::newRow("session kept in memory only") << 6 << false << kSignedOut;
     }
     void restartWithoutItsPair()
     {
         QFETCH(int, change);
+        QFETCH(bool, entryStays);
+        MemoryStorage storage;
+        MemoryCredentialStore keys;
+        FakeService fake;
+        fake.addAccount(kEmail, kPassword);
+        {
+            keys.reachable = change != 6;
+            Run first(storage, keys, fake);
+            QVERIFY(!login(first.auth()));
+            if (change != 6)
+                QTRY_VERIFY(first.auth().sessionIsKept());
+            fillStores(first.context);
+        }
+        keys.reachable = true;
+        QByteArray &entry = keys.secrets[StorageKeys::auth];
+        switch (change) {
+        case 0: keys.secrets.clear(); break;
+        case 1: entry.replace("\"session\":\"", "\"session\":\"x"); break;
+        case 2: entry = "not json"; break;
+        case 3: keys.reachable = false; break;
+        case 4:
+            entry.replace("\"accessToken\":\"", "\"accessToken\":\"x\\r\\nX-Injected: yes");
+            break;
+        case 5: entry = testData(QStringLiteral("answers/deep-error.json")); break;
+        case 6: keys.secrets.clear(); break;
+        }
+
+        Run second(storage, keys, fake);
+        QTRY_VERIFY(second.auth().hasHydrated());
+        QVERIFY(!second.auth().isAuthed());
+        QVERIFY(second.auth().user().is_null());
+        QTRY_VERIFY(storesEmptied(second.context));
+        QTRY_COMPARE(keys.secrets.contains(StorageKeys::auth), entryStays);
+        QTEST(storage.values.value(StorageKeys::auth), "stored");
+        QCOMPARE(second.context.mood().all().size(), 1);
+        QCOMPARE(second.context.tags().customTags().size(), 1);
+        QVERIFY(fake.count("POST", QStringLiteral("/auth/refresh")) == 0);
+    }
+
+    // Signing out and deleting the account remove the pair, also after the credential store
+    // failed a write earlier in the run.
+    void endingASessionRemovesItsEntry_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("sign-out") << false;
+        QTest::newRow("account deletion") << true;
+    }
+    void endingASessionRemovesItsEntry()
+    {
+        QFETCH(bool, deleting);
+        MemoryStorage storage;
+        MemoryCredentialStore keys;
+        FakeService fake;
+        fake.addAccount(kEmail, kPassword);
+        Run run(storage, keys, fake);
+        QVERIFY(!login(run.auth()));
+        QTRY_VERIFY(run.auth().sessionIsKept());
+        // The renewal's pair cannot be written: the session goes on in memory.
+        keys.reachable = false;
+        fake.expireAccessTokens();
+        QVERIFY(chatHistory(run).ok());
+        QTRY_VERIFY(!run.auth().sessionIsKept());
+        QVERIFY(run.auth().isAuthed());
+        QVERIFY(keys.secrets.contains(StorageKeys::auth));
+        keys.reachable = true;
+
+        if (deleting)
+            QVERIFY(!QCoro::waitFor(run.auth().deleteAccount()));
+        else
+            run.auth().logout();
+        QTRY_VERIFY(!keys.secrets.contains(StorageKeys::auth));
+        QTRY_COMPARE(storage.values.value(StorageKeys::auth), kSignedOut);
+    }
+
+    // A removal the credential store refused is tried again at the next start; meanwhile
+    // "velto-auth" says so, and no file ever holds a token.
+    void aFailedRemovalIsRetriedAtTheNextStart()
+    {
         MemoryStorage storage;
         MemoryCredentialStore keys;
         FakeService fake;
@@ -425,20 +608,19 @@ private Q_SLOTS:
             Run first(storage, keys, fake);
             QVERIFY(!login(first.auth()));
             QTRY_VERIFY(first.auth().sessionIsKept());
+            keys.reachable = false;
+            first.auth().logout();
+            QTRY_COMPARE(storage.values.value(StorageKeys::auth), kSignedOutStale);
+            QVERIFY(keys.secrets.contains(StorageKeys::auth));
         }
-        QByteArray &entry = keys.secrets[StorageKeys::auth];
-        switch (change) {
-        case 0: keys.secrets.clear(); break;
-        case 1: entry.replace("\"session\":\"", "\"session\":\"x"); break;
-        case 2: entry = "not json"; break;
-        case 3: keys.reachable = false; break;
-        }
-
+        keys.reachable = true;
         Run second(storage, keys, fake);
-        QTRY_VERIFY(second.auth().hasHydrated());
+        QTRY_VERIFY(!keys.secrets.contains(StorageKeys::auth));
+        QTRY_COMPARE(storage.values.value(StorageKeys::auth), kSignedOut);
         QVERIFY(!second.auth().isAuthed());
-        QVERIFY(second.auth().user().is_null());
-        QVERIFY(fake.count("POST", QStringLiteral("/auth/refresh")) == 0);
+        for (const auto &[key, text] : std::as_const(storage.writes))
+            QVERIFY2(!containsAny(text, {fake.latestAccessToken(), fake.latestRefreshToken()}),
+                     qPrintable(key));
     }
 
     // Without a credential store the session lives for this run only, and nothing of it is
