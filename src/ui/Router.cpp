@@ -69,6 +69,15 @@ void Router::back()
 
 void Router::replace(const QString &path)
 {
+    if (path == Routes::TABS_PATH) {
+        // A fresh tab frame is the base of a new stack: nothing beneath it could be reached
+        // again, and an old frame kept hidden would go on following every store.
+        beginResetModel();
+        m_stack = {screenFor(path)};
+        endResetModel();
+        Q_EMIT depthChanged();
+        return;
+    }
     // Remove, then insert, so the view discards the old screen instead of reusing it.
     const int row = depth() - 1;
     beginRemoveRows({}, row, row);

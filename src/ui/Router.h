@@ -31,8 +31,8 @@ public:
     Q_INVOKABLE void push(const QString &path);
     // Closes the top screen; nothing when it is the only one.
     Q_INVOKABLE void back();
-    // Closes the top screen and puts a new one for the path in its place; "/(tabs)" gives a
-    // fresh tab frame.
+    // Closes the top screen and puts a new one for the path in its place; "/(tabs)" closes every
+    // screen, the tab frame included, and leaves a fresh tab frame alone on the stack.
     Q_INVOKABLE void replace(const QString &path);
 
 Q_SIGNALS:

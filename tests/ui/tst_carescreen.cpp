@@ -3,9 +3,23 @@
 #include "support/QmlHarness.h"
 #include "support/QmlStores.h"
 
+#include <QPointer>
 #include <QTest>
 
-// The care screen in the real frame: its suggestions in order, and its one way out.
+namespace {
+
+int countItems(QQuickItem *root, const QString &objectName)
+{
+    int count = root->objectName() == objectName ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        count += countItems(child, objectName);
+    return count;
+}
+
+} // namespace
+
+// The care screen in the real frame: its suggestions in order, and its one way out, to one fresh
+// tab frame.
 class TestCareScreen : public QObject
 {
     Q_OBJECT
@@ -34,19 +48,22 @@ private Q_SLOTS:
 
         QQuickItem *care = nullptr;
         QTRY_VERIFY((care = QmlHarness::findVisible(root, QStringLiteral("careScreen"))));
-        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("placeholderBack"))); // no close control
+        QVERIFY(
+            !QmlHarness::findVisible(root, QStringLiteral("placeholderBack"))); // no close control
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("tabBar")));
         const QStringList glyphs = {QStringLiteral("leaf-outline"),
                                     QStringLiteral("chatbubbles-outline"),
                                     QStringLiteral("walk-outline")};
         qreal previousY = -1;
         for (int i = 0; i < glyphs.size(); ++i) {
-            QQuickItem *card = QmlHarness::findVisible(care, QStringLiteral("careSuggestion-%1").arg(i));
+            QQuickItem *card =
+                QmlHarness::findVisible(care, QStringLiteral("careSuggestion-%1").arg(i));
             QVERIFY(card);
             const qreal y = card->mapToScene(QPointF()).y();
             QVERIFY(y > previousY); // in table order, top to bottom
             previousY = y;
-            QQuickItem *icon = QmlHarness::findVisible(care, QStringLiteral("careSuggestionIcon-%1").arg(i));
+            QQuickItem *icon =
+                QmlHarness::findVisible(care, QStringLiteral("careSuggestionIcon-%1").arg(i));
             QCOMPARE(icon->property("name").toString(), glyphs[i]);
         }
 
@@ -55,10 +72,47 @@ private Q_SLOTS:
         const QPointF centre = done->mapToScene(QPointF(done->width() / 2, done->height() / 2));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
 
-        QCOMPARE(router->depth(), 2);
-        QVERIFY(router->index(1).data(Router::IsTabsRole).toBool());
+        QCOMPARE(router->depth(), 1);
+        QVERIFY(router->index(0).data(Router::IsTabsRole).toBool());
         QVERIFY(QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("careScreen")));
+    }
+
+    void everyReturnLeavesOneLiveTabFrame()
+    {
+        JournalContext journal;
+        QmlStores stores(journal.context);
+        QmlHarness harness;
+        QQuickItem *root = harness.load(R"(
+            import QtQuick
+            import Aurelo
+            Item {
+                width: 430; height: 920
+                property alias router: router
+                Router { id: router }
+                AppFrame { anchors.fill: parent; router: router }
+            })");
+        QVERIFY(root);
+        auto *router = root->property("router").value<Router *>();
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            const QPointer<QQuickItem> oldToday =
+                QmlHarness::findItem(root, QStringLiteral("todayScreen"));
+            QVERIFY(oldToday);
+            router->push(QStringLiteral("/record"));
+            router->replace(QStringLiteral("/care"));
+            QQuickItem *done = nullptr;
+            QTRY_VERIFY((done = QmlHarness::findVisible(root, QStringLiteral("careDone"))));
+            QTest::mouseClick(
+                &harness.window(), Qt::LeftButton, {},
+                done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+
+            QCOMPARE(router->depth(), 1);
+            QCOMPARE(countItems(root, QStringLiteral("tabFrame")), 1);
+            QCOMPARE(countItems(root, QStringLiteral("todayScreen")), 1);
+            QVERIFY(QmlHarness::findVisible(root, QStringLiteral("todayScreen")) != oldToday);
+            // The old frame is gone, its screens and their view-models with it.
+            QTRY_VERIFY(oldToday.isNull());
+        }
     }
 };
 

@@ -37,9 +37,9 @@ private Q_SLOTS:
 
         QQuickItem *historyButton = QmlHarness::findItem(root, QStringLiteral("tabButton-history"));
         QVERIFY(historyButton);
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
-                          historyButton->mapToScene(QPointF(historyButton->width() / 2, 40))
-                              .toPoint());
+        QTest::mouseClick(
+            &harness.window(), Qt::LeftButton, {},
+            historyButton->mapToScene(QPointF(historyButton->width() / 2, 40)).toPoint());
         QQuickItem *history = QmlHarness::findVisible(root, QStringLiteral("historyScreen"));
         QVERIFY(history);
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("todayScreen")));
@@ -60,12 +60,13 @@ private Q_SLOTS:
         router->push(QStringLiteral("/record"));
         router->replace(QStringLiteral("/care"));
         router->replace(QStringLiteral("/(tabs)"));
-        QCOMPARE(router->depth(), 2);
-        // The fresh frame shows the today tab and has made no other tab yet.
+        QCOMPARE(router->depth(), 1);
+        // The fresh frame, alone, shows the today tab and has made no other tab yet.
         QQuickItem *top = QmlHarness::findVisible(root, QStringLiteral("screen-(tabs)"));
         QVERIFY(top);
         QVERIFY(QmlHarness::findItem(top, QStringLiteral("todayScreen")));
-        QVERIFY(!QmlHarness::findItem(top, QStringLiteral("historyScreen")));
+        QVERIFY(!QmlHarness::findItem(root, QStringLiteral("historyScreen")));
+        QVERIFY(QmlHarness::findVisible(root, QStringLiteral("tabBar")));
     }
 };
 

@@ -30,7 +30,8 @@ private Q_SLOTS:
     void stackOperations()
     {
         Router router;
-        QAbstractItemModelTester tester(&router, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&router,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(routesOf(router), QStringList{QStringLiteral("(tabs)")});
         router.back(); // nothing beneath: nothing happens
         QCOMPARE(router.depth(), 1);
@@ -48,18 +49,39 @@ private Q_SLOTS:
         QCOMPARE(router.topPath(), QStringLiteral("/bottles"));
     }
 
-    void careReturnsToAFreshTabFrame()
+    void careReturnsToAFreshTabFrameAlone_data()
     {
+        QTest::addColumn<QStringList>("beneath"); // pushed before the record screen
+        QTest::newRow("from the today tab") << QStringList();
+        QTest::newRow("over other screens")
+            << QStringList({QStringLiteral("/bottles"), QStringLiteral("/auth")});
+    }
+    void careReturnsToAFreshTabFrameAlone()
+    {
+        QFETCH(QStringList, beneath);
         Router router;
-        QAbstractItemModelTester tester(&router, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const int firstFrame = router.index(0).data(Router::KeyRole).toInt();
-        router.push(QStringLiteral("/record"));
-        router.replace(QStringLiteral("/care"));
-        QCOMPARE(routesOf(router), QStringList({QStringLiteral("(tabs)"), QStringLiteral("care")}));
-        router.replace(QStringLiteral("/(tabs)"));
-        QCOMPARE(routesOf(router), QStringList({QStringLiteral("(tabs)"), QStringLiteral("(tabs)")}));
-        QVERIFY(router.index(1).data(Router::KeyRole).toInt() != firstFrame);
-        QVERIFY(router.index(1).data(Router::IsTabsRole).toBool());
+        QAbstractItemModelTester tester(&router,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy depth(&router, &Router::depthChanged);
+        for (const QString &path : beneath)
+            router.push(path);
+        QList<int> frames{router.index(0).data(Router::KeyRole).toInt()};
+        // Every cycle through care leaves one tab frame, never one more.
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            router.push(QStringLiteral("/record"));
+            router.replace(QStringLiteral("/care"));
+            QCOMPARE(routesOf(router).last(), QStringLiteral("care"));
+            depth.clear();
+            router.replace(QStringLiteral("/(tabs)"));
+            QCOMPARE(routesOf(router), QStringList{QStringLiteral("(tabs)")});
+            QCOMPARE(router.topPath(), QStringLiteral("/(tabs)"));
+            QCOMPARE(depth.size(), 1);
+            const int frame = router.index(0).data(Router::KeyRole).toInt();
+            QVERIFY(!frames.contains(frame)); // a fresh frame each time
+            frames.append(frame);
+        }
+        router.back(); // nothing beneath the fresh frame
+        QCOMPARE(router.depth(), 1);
     }
 
     void recordDateParameter_data()
@@ -68,7 +90,8 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("date");
         const QDate today(2025, 3, 9);
         QTest::newRow("none") << QStringLiteral("/record") << today;
-        QTest::newRow("a date key") << QStringLiteral("/record?date=2024-01-05") << QDate(2024, 1, 5);
+        QTest::newRow("a date key")
+            << QStringLiteral("/record?date=2024-01-05") << QDate(2024, 1, 5);
         QTest::newRow("short form") << QStringLiteral("/record?date=24-1-1") << today;
         QTest::newRow("not a day") << QStringLiteral("/record?date=2024-13-40") << today;
         QTest::newRow("empty") << QStringLiteral("/record?date=") << today;
