@@ -1,6 +1,7 @@
 #include "MoodEntry.h"
 
 #include "JsonText.h"
+#include "Utf8Text.h"
 
 struct MoodEntry::OtherShape
 {
@@ -147,7 +148,7 @@ QString MoodEntry::textAt(quint32 offset) const
 {
     if (m_size == 0)
         return {};
-    return QString::fromUtf8(decodeString(json(), offset));
+    return textFromUtf8(decodeString(json(), offset));
 }
 
 QString MoodEntry::id() const
@@ -194,7 +195,7 @@ QStringList MoodEntry::tagIds() const
     if (m_other)
         return m_other->tagIds;
     QStringList tags;
-    forEachTagId([&](QByteArrayView tag) { tags.append(QString::fromUtf8(tag)); });
+    forEachTagId([&](QByteArrayView tag) { tags.append(textFromUtf8(tag)); });
     return tags;
 }
 

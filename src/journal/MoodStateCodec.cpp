@@ -1,256 +1,267 @@
 #include "MoodStateCodec.h"
 
 #include "CompactJournalScan.h"
+#include "JsonCursor.h"
 #include "JsonText.h"
+#include "Utf8Text.h"
 
-#include <cstring>
+#include <QHash>
+
+#include <array>
 #include <simdjson.h>
-#include <string_view>
-
-using namespace simdjson;
 
 namespace {
 
 using MoodStateCodec::Envelope;
 using MoodStateCodec::Outcome;
 
-QString qstring(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
+constexpr std::array<QByteArrayView, 7> kEntryFields = {"id",     "entryDate", "score",    "note",
+                                                        "tagIds", "createdAt", "updatedAt"};
+enum Field { Id, EntryDate, Score, Note, TagIds, CreatedAt, UpdatedAt };
 
-QByteArray quotedKey(std::string_view utf8)
+int fieldOf(QByteArrayView name)
 {
-    QByteArray out;
-    JsonText::appendString(out, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-    return out;
-}
-
-// Keeps the first position of a member and the last value, as JSON readers do with duplicates.
-void putExtra(std::vector<std::pair<QByteArray, QByteArray>> &extras, QByteArray key,
-              QByteArray value)
-{
-    for (auto &[existing, existingValue] : extras) {
-        if (existing == key) {
-            existingValue = std::move(value);
-            return;
-        }
+    for (int i = 0; i < int(kEntryFields.size()); ++i) {
+        if (JsonValue::nameIs(name, kEntryFields[size_t(i)]))
+            return i;
     }
-    extras.emplace_back(std::move(key), std::move(value));
+    return -1;
 }
 
-constexpr std::string_view kEntryFields[] = {"id",     "entryDate", "score",    "note",
-                                             "tagIds", "createdAt", "updatedAt"};
-
-QByteArrayView view(std::string_view text)
+// A string value's text as UTF-8; `plain` is cleared when it is not a string or had to be
+// repaired, so that its entry keeps the stored text.
+QByteArrayView textOf(QByteArrayView value, QByteArray &scratch, bool &plain)
 {
-    return {text.data(), qsizetype(text.size())};
+    if (!JsonValue::isString(value)) {
+        plain = false;
+        return {};
+    }
+    bool replaced = false;
+    const QByteArrayView text =
+        JsonValue::decodeString(JsonValue::stringContent(value), scratch, replaced);
+    if (replaced)
+        plain = false;
+    return text;
 }
 
-// The values of an entry stored in exactly the shape this program writes, whose date is its key.
-bool readParts(dom::object object, std::string_view key, MoodEntry::Parts &parts,
-               std::vector<QByteArrayView> &tags)
+QString stringOf(QByteArrayView value, const QString &fallback = {})
 {
-    if (object.size() != 7)
-        return false;
-    tags.clear();
-    int at = 0;
-    for (auto [name, value] : object) {
-        if (name != kEntryFields[at])
-            return false;
-        std::string_view text;
-        if (at == 2) {
-            int64_t score = 0;
-            if (value.get_int64().get(score) || score < INT_MIN || score > INT_MAX)
-                return false;
-            parts.score = int(score);
-        } else if (at == 4) {
-            dom::array array;
-            if (value.get_array().get(array))
-                return false;
-            for (auto tag : array) {
-                if (tag.get_string().get(text))
-                    return false;
-                tags.push_back(view(text));
+    if (!JsonValue::isString(value))
+        return fallback;
+    QByteArray scratch;
+    bool plain = true;
+    return textFromUtf8(textOf(value, scratch, plain));
+}
+
+// Reads one entry object, the cursor on it. One in exactly the shape this program writes, whose
+// date is its key, is built anew; any other keeps its stored text and answers what it can.
+class EntryReader
+{
+public:
+    MoodEntry read(JsonCursor &cursor, QByteArrayView key, const QString &keyText)
+    {
+        if (cursor.peek() != '{') {
+            const QByteArrayView value = cursor.value();
+            return MoodEntry::fromOtherShape(JsonValue::compact(value), {}, keyText, 0, {}, {}, {},
+                                             {});
+        }
+        std::array<QByteArrayView, 7> values{};
+        bool plain = true;
+        int members = 0;
+        const qsizetype begin = cursor.at();
+        cursor.enter();
+        QByteArrayView name;
+        while (cursor.nextMember(name)) {
+            const int field = fieldOf(name);
+            if (field != members)
+                plain = false;
+            ++members;
+            const QByteArrayView value = cursor.value();
+            if (field >= 0)
+                values[size_t(field)] = value; // a member given twice: the later counts
+        }
+        const QByteArrayView text = cursor.textFrom(begin);
+        plain = plain && members == 7;
+
+        m_tags.clear();
+        m_tagTexts.clear();
+        if (values[TagIds].startsWith('[')) {
+            JsonCursor tags(values[TagIds]);
+            tags.enter();
+            while (tags.nextItem()) {
+                const QByteArrayView tag = tags.value();
+                m_tagTexts.emplace_back();
+                m_tags.push_back(textOf(tag, m_tagTexts.back(), plain));
+                if (!JsonValue::isString(tag))
+                    m_tags.pop_back();
             }
         } else {
-            if (value.get_string().get(text))
-                return false;
-            switch (at) {
-            case 0: parts.id = view(text); break;
-            case 1:
-                if (text != key)
-                    return false;
-                parts.entryDate = view(text);
-                break;
-            case 3: parts.note = view(text); break;
-            case 5: parts.createdAt = view(text); break;
-            case 6: parts.updatedAt = view(text); break;
-            }
+            plain = false;
         }
-        ++at;
-    }
-    parts.tagIds = tags;
-    return true;
-}
+        const std::optional<int> plainScore = JsonValue::plainInt(values[Score]);
+        if (!plainScore)
+            plain = false;
 
-QByteArray compact(dom::element element)
-{
-    const std::string text = simdjson::minify(element);
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-QString stringOr(dom::object object, std::string_view name, const QString &fallback = {})
-{
-    std::string_view text;
-    return object[name].get_string().get(text) ? fallback : qstring(text);
-}
-
-// Reads what it can of an entry. One of exactly the stored shape is built anew; any other is
-// kept with its stored text.
-MoodEntry readEntryGeneral(const QString &key, dom::element element)
-{
-    dom::object object;
-    if (element.get_object().get(object))
-        return MoodEntry::fromOtherShape(compact(element), {}, key, 0, {}, {}, {}, {});
-    int at = 0;
-    bool regular = object.size() == 7;
-    int score = 0;
-    QStringList tagIds;
-    for (auto [name, value] : object) {
-        if (at >= 7 || name != kEntryFields[at])
-            regular = false;
-        ++at;
-        if (name == "score") {
-            int64_t number = 0;
-            if (value.get_int64().get(number) || number < INT_MIN || number > INT_MAX)
-                regular = false;
-            else
-                score = int(number);
-        } else if (name == "tagIds") {
-            dom::array tags;
-            if (value.get_array().get(tags)) {
-                regular = false;
-                continue;
-            }
-            tagIds.clear();
-            for (auto tag : tags) {
-                std::string_view text;
-                if (tag.get_string().get(text))
-                    regular = false;
-                else
-                    tagIds.append(qstring(text));
-            }
-        } else if (!value.is_string()) {
-            regular = false;
+        MoodEntry::Parts parts;
+        parts.id = textOf(values[Id], m_texts[Id], plain);
+        parts.entryDate = textOf(values[EntryDate], m_texts[EntryDate], plain);
+        parts.note = textOf(values[Note], m_texts[Note], plain);
+        parts.createdAt = textOf(values[CreatedAt], m_texts[CreatedAt], plain);
+        parts.updatedAt = textOf(values[UpdatedAt], m_texts[UpdatedAt], plain);
+        if (plain && dateNumberOf(key) && parts.entryDate == key) {
+            parts.score = *plainScore;
+            parts.tagIds = m_tags;
+            return MoodEntry::fromParts(parts, m_scratch);
         }
+        QStringList tagIds;
+        for (const QByteArrayView tag : m_tags)
+            tagIds.append(textFromUtf8(tag));
+        return MoodEntry::fromOtherShape(
+            JsonValue::compact(text), stringOf(values[Id]), stringOf(values[EntryDate], keyText),
+            JsonValue::wholeInt(values[Score]).value_or(0), stringOf(values[Note]), tagIds,
+            stringOf(values[CreatedAt]), stringOf(values[UpdatedAt]));
     }
-    const QString id = stringOr(object, "id");
-    const QString entryDate = stringOr(object, "entryDate", key);
-    const QString note = stringOr(object, "note");
-    const QString createdAt = stringOr(object, "createdAt");
-    const QString updatedAt = stringOr(object, "updatedAt");
-    if (regular)
-        return MoodEntry(id, entryDate, score, note, tagIds, createdAt, updatedAt);
-    return MoodEntry::fromOtherShape(compact(element), id, entryDate, score, note, tagIds,
-                                     createdAt, updatedAt);
-}
 
-MoodJournal readEntries(dom::object entries)
+private:
+    std::array<QByteArray, 7> m_texts;
+    std::vector<QByteArray> m_tagTexts;
+    std::vector<QByteArrayView> m_tags;
+    QByteArray m_scratch;
+};
+
+MoodJournal readEntries(JsonCursor &cursor)
 {
     MoodJournal journal;
-    journal.reserve(qsizetype(entries.size()));
-    QByteArray scratch;
-    std::vector<QByteArrayView> tags;
-    for (auto [key, value] : entries) {
-        dom::object object;
-        MoodEntry::Parts parts;
-        const qint32 date = dateNumberOf(view(key));
-        const bool regular =
-            date && !value.get_object().get(object) && readParts(object, key, parts, tags);
-        MoodEntry entry =
-            regular ? MoodEntry::fromParts(parts, scratch) : readEntryGeneral(qstring(key), value);
+    EntryReader reader;
+    QByteArray keyScratch;
+    QByteArrayView name;
+    cursor.enter();
+    while (cursor.nextMember(name)) {
+        bool replaced = false;
+        const QByteArrayView key = JsonValue::decodeString(name, keyScratch, replaced);
+        const qint32 date = dateNumberOf(key);
+        const QString keyText = date ? QString() : textFromUtf8(key);
+        MoodEntry entry = reader.read(cursor, key, date ? dateKeyOf(date) : keyText);
         if (!journal.append(date, std::move(entry)))
-            journal.put(qstring(key), std::move(entry)); // a key given twice: the later wins
+            journal.put(date ? dateKeyOf(date) : keyText, std::move(entry)); // the later wins
     }
     return journal;
 }
 
-// Reads a whole envelope with simdjson. `states` and `entriesMembers` receive how many "state"
-// members the root has and how many "entries" members the state taken has.
+// The dates of a list of texts; nothing when the value is anything else.
+std::optional<QStringList> readDates(QByteArrayView value)
+{
+    if (!value.startsWith('['))
+        return std::nullopt;
+    QStringList dates;
+    QByteArray scratch;
+    JsonCursor cursor(value);
+    cursor.enter();
+    while (cursor.nextItem()) {
+        const QByteArrayView item = cursor.value();
+        if (!JsonValue::isString(item))
+            return std::nullopt;
+        bool replaced = false;
+        dates.append(textFromUtf8(
+            JsonValue::decodeString(JsonValue::stringContent(item), scratch, replaced)));
+    }
+    return dates;
+}
+
+// Members this version does not know, in their first place with their last value.
+class Extras
+{
+public:
+    explicit Extras(std::vector<std::pair<QByteArray, QByteArray>> &extras)
+        : m_extras(extras)
+    { }
+
+    void put(QByteArrayView name, QByteArrayView value)
+    {
+        bool replaced = false;
+        QByteArray key;
+        JsonText::appendString(key, JsonValue::decodeString(name, m_scratch, replaced));
+        QByteArray compact = JsonValue::compact(value);
+        const auto slot = m_index.constFind(key);
+        if (slot != m_index.cend()) {
+            m_extras[*slot].second = std::move(compact);
+            return;
+        }
+        m_index.insert(key, m_extras.size());
+        m_extras.emplace_back(std::move(key), std::move(compact));
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QByteArray>> &m_extras;
+    QHash<QByteArray, size_t> m_index;
+    QByteArray m_scratch;
+};
+
+void readState(QByteArrayView value, StoredMoodState &stored, int *entriesMembers)
+{
+    JsonCursor cursor(value);
+    Extras extras(stored.extras);
+    QByteArrayView name;
+    cursor.enter();
+    while (cursor.nextMember(name)) {
+        if (JsonValue::nameIs(name, "entries")) {
+            if (entriesMembers)
+                ++*entriesMembers;
+            stored.entriesVerbatim.reset();
+            if (cursor.peek() == '{') {
+                stored.entries = readEntries(cursor);
+                continue;
+            }
+            stored.entriesVerbatim = JsonValue::compact(cursor.value());
+            stored.entries = MoodJournal();
+        } else if (JsonValue::nameIs(name, "deletedDates")) {
+            const QByteArrayView dates = cursor.value();
+            std::optional<QStringList> read = readDates(dates);
+            stored.deletedDatesVerbatim.reset();
+            if (!read)
+                stored.deletedDatesVerbatim = JsonValue::compact(dates);
+            stored.deletedDates = read.value_or(QStringList());
+        } else {
+            extras.put(name, cursor.value());
+        }
+    }
+}
+
+// Reads a whole envelope. `states` and `entriesMembers` receive how many "state" members the
+// root has and how many "entries" members the state taken has.
 Envelope readEnvelope(const QByteArray &text, int *states = nullptr, int *entriesMembers = nullptr)
 {
     Envelope envelope;
-    dom::parser parser;
-    dom::element root;
-    const bool padded = text.capacity() - text.size() >= qsizetype(SIMDJSON_PADDING);
-    const auto parsed = padded ? parser.parse(text.constData(), size_t(text.size()), false)
-                               : parser.parse(text.constData(), size_t(text.size()), true);
-    if (parsed.get(root)) {
+    if (!JsonCursor::isJson(text)) {
         envelope.outcome = Outcome::Invalid;
         return envelope;
     }
-    dom::object rootObject;
     envelope.outcome = Outcome::NoState;
-    if (root.get_object().get(rootObject))
+    JsonCursor root(text);
+    if (root.peek() != '{')
         return envelope;
 
-    std::optional<dom::element> state;
-    std::optional<dom::element> version;
-    for (auto [key, value] : rootObject) {
-        if (key == "state" && states)
-            ++*states;
-        if (key == "state")
+    std::optional<QByteArrayView> state;
+    std::optional<QByteArrayView> version;
+    QByteArrayView name;
+    root.enter();
+    while (root.nextMember(name)) {
+        const QByteArrayView value = root.value();
+        if (JsonValue::nameIs(name, "state")) {
             state = value;
-        else if (key == "version")
+            if (states)
+                ++*states;
+        } else if (JsonValue::nameIs(name, "version")) {
             version = value;
+        }
     }
-    if (version && version->is_number() && version->get_double().value_unsafe() != 0.0) {
+    if (version && JsonValue::isNumber(*version) && !JsonValue::isZero(*version)) {
         envelope.outcome = Outcome::OtherVersion;
         return envelope;
     }
-    dom::object stateObject;
-    if (!state || state->get_object().get(stateObject))
+    if (!state || !state->startsWith('{'))
         return envelope;
-
-    StoredMoodState &stored = envelope.state;
-    for (auto [key, value] : stateObject) {
-        if (key == "entries") {
-            if (entriesMembers)
-                ++*entriesMembers;
-            dom::object entries;
-            stored.entries.reset();
-            stored.entriesVerbatim.reset();
-            if (value.get_object().get(entries)) {
-                stored.entriesVerbatim = compact(value);
-                stored.entries = MoodJournal();
-                continue;
-            }
-            stored.entries = readEntries(entries);
-        } else if (key == "deletedDates") {
-            stored.deletedDates.reset();
-            stored.deletedDatesVerbatim.reset();
-            QStringList dates;
-            dom::array array;
-            bool regular = !value.get_array().get(array);
-            if (regular) {
-                for (auto item : array) {
-                    std::string_view date;
-                    if (item.get_string().get(date))
-                        regular = false;
-                    else
-                        dates.append(qstring(date));
-                }
-            }
-            if (!regular) {
-                stored.deletedDatesVerbatim = compact(value);
-                dates.clear();
-            }
-            stored.deletedDates = std::move(dates);
-        } else {
-            putExtra(stored.extras, quotedKey(key), compact(value));
-        }
-    }
+    readState(*state, envelope.state, entriesMembers);
     envelope.outcome = Outcome::Parsed;
     return envelope;
 }
@@ -272,7 +283,8 @@ std::optional<Envelope> readCompact(const QByteArray &text)
         return std::nullopt;
 
     QByteArray rest;
-    rest.reserve(kCompactStart.size() + 1 + text.size() - at + qsizetype(SIMDJSON_PADDING));
+    rest.reserve(kCompactStart.size() + 1 + text.size() - at +
+                 qsizetype(simdjson::SIMDJSON_PADDING));
     rest.append(kCompactStart).append('}').append(QByteArrayView(text).sliced(at));
     int states = 0;
     int entriesMembers = 0;

@@ -8,8 +8,9 @@
 
 // Reading and writing the mood store's envelope. The journal can hold tens of thousands of days,
 // so neither direction builds texts per entry: the writer concatenates each entry's stored text,
-// and the reader parses the document once with simdjson, keeps the member order, and lets each
-// entry take a copy of its own compact text.
+// and the reader, once simdjson has found the document to be JSON, walks it by position, keeps
+// the member order, and lets each entry take a copy of its own compact text. What it does not
+// understand (members it does not know, entries of another shape) it keeps as it was written.
 namespace MoodStateCodec {
 
 enum class Outcome { Parsed, NoState, OtherVersion, Invalid };
@@ -21,7 +22,7 @@ struct Envelope
 };
 
 // Parses a whole stored text, {"state":{...},"version":0}. The entries share `text`; with at
-// least simdjson::SIMDJSON_PADDING bytes of spare capacity it is parsed in place.
+// least simdjson::SIMDJSON_PADDING bytes of room after its end it is checked in place.
 Envelope read(const QByteArray &text);
 
 // The compact state object, appended to `out`.

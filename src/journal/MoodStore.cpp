@@ -21,6 +21,34 @@ constexpr double kDemoTagChance = 0.22;
 const char16_t *const kDemoTags[] = {u"p_work", u"p_study", u"p_sport",  u"p_friend", u"p_sleep",
                                      u"p_food", u"p_rest",  u"p_family", u"p_stress", u"p_fun"};
 
+// The key of a real calendar day: no other key is ever written.
+bool isDateKey(const QString &key)
+{
+    return DateKeys::fromKey(key).isValid();
+}
+
+// Each stored member over the member of the same name, in its place; new ones at the end.
+void mergeExtras(std::vector<std::pair<QByteArray, QByteArray>> &extras,
+                 std::vector<std::pair<QByteArray, QByteArray>> stored)
+{
+    if (extras.empty()) {
+        extras = std::move(stored);
+        return;
+    }
+    QHash<QByteArray, size_t> index;
+    for (size_t i = 0; i < extras.size(); ++i)
+        index.insert(extras[i].first, i);
+    for (auto &[key, value] : stored) {
+        const auto slot = index.constFind(key);
+        if (slot != index.cend()) {
+            extras[*slot].second = std::move(value);
+            continue;
+        }
+        index.insert(key, extras.size());
+        extras.emplace_back(std::move(key), std::move(value));
+    }
+}
+
 } // namespace
 
 MoodStore::MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
@@ -34,6 +62,8 @@ MoodStore::MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource 
 
 void MoodStore::upsert(const Draft &draft)
 {
+    if (!isDateKey(draft.entryDate))
+        return;
     const QString now = m_clock.isoTimestamp();
     const MoodEntry *existing = m_state.entries.find(draft.entryDate);
     MoodEntry entry(existing ? existing->id() : Ids::entryId(m_clock, m_random), draft.entryDate,
@@ -50,6 +80,15 @@ void MoodStore::upsert(const Draft &draft)
 
 void MoodStore::remove(const QString &date)
 {
+    if (!isDateKey(date)) {
+        // An entry under such a key (an older version could write one) can still be deleted;
+        // the key itself is never queued.
+        if (m_state.entries.remove(date)) {
+            m_state.entriesVerbatim.reset();
+            commit();
+        }
+        return;
+    }
     m_state.entries.remove(date);
     m_state.entriesVerbatim.reset();
     QStringList deleted = m_state.deletedDates;
@@ -131,8 +170,7 @@ void MoodStore::clearDeletedBefore(quint64 mark)
     commit();
 }
 
-void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark,
-                           const QStringList &kept)
+void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark, const QStringList &kept)
 {
     const QByteArray now = m_clock.isoTimestamp().toUtf8();
     MoodJournal journal;
@@ -143,6 +181,8 @@ void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark,
     std::vector<QByteArray> tags;
     std::vector<QByteArrayView> tagViews;
     for (const Draft &draft : drafts) {
+        if (!isDateKey(draft.entryDate))
+            continue;
         // A date met again is an upsert of an entry made moments ago: it keeps that id.
         const MoodEntry *earlier = journal.find(draft.entryDate);
         const QByteArray id = (earlier ? earlier->id() : Ids::entryId(m_clock, m_random)).toUtf8();
@@ -214,6 +254,12 @@ PersistedStore::Stored MoodStore::applyStored(const QByteArray &text)
     case MoodStateCodec::Outcome::Parsed: break;
     }
     StoredMoodState &stored = envelope.state;
+    // A member of another type cannot be taken: the store starts without it, and the stored
+    // text is kept aside before a change writes the member away. Null holds nothing to lose.
+    const auto holdsData = [](const std::optional<QByteArray> &verbatim) {
+        return verbatim && *verbatim != "null";
+    };
+    const bool inPart = holdsData(stored.entriesVerbatim) || holdsData(stored.deletedDatesVerbatim);
     if (stored.entries) {
         m_state.entries = std::move(*stored.entries);
         m_state.entriesVerbatim = std::move(stored.entriesVerbatim);
@@ -222,13 +268,6 @@ PersistedStore::Stored MoodStore::applyStored(const QByteArray &text)
         m_state.deletedDates = std::move(*stored.deletedDates);
         m_state.deletedDatesVerbatim = std::move(stored.deletedDatesVerbatim);
     }
-    for (auto &[key, value] : stored.extras) {
-        auto it = std::find_if(m_state.extras.begin(), m_state.extras.end(),
-                               [&](const auto &extra) { return extra.first == key; });
-        if (it != m_state.extras.end())
-            it->second = std::move(value);
-        else
-            m_state.extras.emplace_back(std::move(key), std::move(value));
-    }
-    return Stored::Applied;
+    mergeExtras(m_state.extras, std::move(stored.extras));
+    return inPart ? Stored::AppliedInPart : Stored::Applied;
 }

@@ -34,9 +34,10 @@ public:
     [[nodiscard]] const QStringList &deletedDates() const { return m_state.deletedDates; }
 
     // Inserts or replaces the entry of draft.entryDate; a replaced entry keeps its id and
-    // createdAt.
+    // createdAt. A draft whose date is not a real day's key is not stored.
     void upsert(const Draft &draft);
-    // Deletes the date's entry, if any, and remembers the date as deleted.
+    // Deletes the date's entry, if any, and remembers the date as deleted. A key that is not a
+    // real day's only loses its entry, and is not remembered.
     void remove(const QString &date);
     void clearDeleted();
     [[nodiscard]] std::optional<MoodEntry> getByDate(const QString &date) const;
@@ -55,7 +56,8 @@ public:
     void clearDeletedBefore(quint64 mark);
     // Makes the journal `drafts` in one change, the state clearAll and an upsert of each draft
     // in turn would leave: entries in the drafts' order, new ids, created and updated now; a date
-    // given twice ends with its last values at the place of its first; no queued deletions.
+    // given twice ends with its last values at the place of its first; a draft whose date is not
+    // a real day's is left out; no queued deletions.
     // Then each date saved or deleted here since `mark` keeps what the user did: its entry stays
     // as it is now, and its deletion stays queued. A date of `kept` that no draft gives keeps
     // the entry it has now, after the drafts' entries.

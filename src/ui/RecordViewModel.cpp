@@ -147,11 +147,11 @@ void RecordViewModel::selectDate(const QString &key)
 {
     if (!DateKeys::fromKey(key).isValid())
         return;
-    if (key != m_date) {
-        m_date = key;
-        Q_EMIT dateChanged();
-    }
-    // Choosing the same day again also throws away what was not saved.
+    // Choosing the day already shown keeps what is being edited.
+    if (key == m_date)
+        return;
+    m_date = key;
+    Q_EMIT dateChanged();
     loadEntry();
 }
 

@@ -92,7 +92,8 @@ public:
     [[nodiscard]] QString milestoneMessage() const { return m_milestoneMessage; }
     [[nodiscard]] static QString milestoneButton();
 
-    // Makes `key` the selected day and loads its entry; edits not saved are dropped.
+    // Makes `key` the selected day and loads its entry, dropping edits not saved; the day
+    // already selected is left as it is being edited.
     Q_INVOKABLE void selectDate(const QString &key);
     Q_INVOKABLE void openDateInput();
     // What the date input reported: "set" with the chosen day, or "dismissed".

@@ -102,6 +102,47 @@ private Q_SLOTS:
         QCOMPARE(model.background(), ThemeColors().bg);
     }
 
+    void pickingTheSelectedDayAgainKeepsTheEdits_data()
+    {
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("throughTheInput");
+        QTest::newRow("today, through the date input") << 0 << true;
+        QTest::newRow("an earlier day, through the date input") << 3 << true;
+        QTest::newRow("an earlier day, selected directly") << 3 << false;
+    }
+    void pickingTheSelectedDayAgainKeepsTheEdits()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(bool, throughTheInput);
+        JournalContext journal;
+        journal.record(daysAgo, 8, QStringLiteral("晴天"), {QStringLiteral("p_work")});
+        Router router;
+        RecordViewModel model(journal.context, &router,
+                              QStringLiteral("/record?date=") + journal.day(daysAgo));
+        QCOMPARE(model.score(), 8);
+        QSignalSpy dateChanges(&model, &RecordViewModel::dateChanged);
+
+        model.setScore(3);
+        model.setNote(QStringLiteral("还没保存"));
+        model.toggleTag(QStringLiteral("p_food"));
+        if (throughTheInput) {
+            model.openDateInput();
+            model.dateInputReported(
+                QStringLiteral("set"),
+                QDateTime(journal.clock.today().addDays(-daysAgo), QTime(0, 0)));
+        } else {
+            model.selectDate(journal.day(daysAgo));
+        }
+
+        QCOMPARE(model.selectedDate(), journal.day(daysAgo));
+        QCOMPARE(dateChanges.count(), 0);
+        QCOMPARE(model.score(), 3);
+        QCOMPARE(model.note(), QStringLiteral("还没保存"));
+        QCOMPARE(model.selectedTagIds(),
+                 QStringList({QStringLiteral("p_work"), QStringLiteral("p_food")}));
+        QVERIFY(model.canSave());
+    }
+
     void theDateInputTakesNoLaterDayAndDismissingChangesNothing()
     {
         JournalContext journal;

@@ -6,6 +6,8 @@
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +98,150 @@ private Q_SLOTS:
         store->upsert(draft("2024-12-28", 6));
         store->clearDeleted();
         QCOMPARE(store->entries().size(), 1);
+    }
+
+    void keysOfNoRealDayAreNeverWritten_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("all zeros") << QStringLiteral("0000-00-00");
+        QTest::newRow("year zero") << QStringLiteral("0000-01-01");
+        QTest::newRow("no such day") << QStringLiteral("2025-02-29");
+        QTest::newRow("month 13") << QStringLiteral("2025-13-01");
+        QTest::newRow("unpadded") << QStringLiteral("2025-1-05");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("byte order mark first") << QStringLiteral("\ufeff2025-01-01");
+    }
+    void keysOfNoRealDayAreNeverWritten()
+    {
+        QFETCH(QString, key);
+        MemoryStorage storage;
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        auto store = hydrated(storage, clock, random);
+        QSignalSpy changes(store.get(), &MoodStore::changed);
+
+        store->upsert({.entryDate = key, .score = 7, .note = {}, .tagIds = {}});
+        store->remove(key);
+        store->replaceAll(
+            {{.entryDate = key, .score = 7, .note = {}, .tagIds = {}}, draft("2024-12-31", 6)},
+            store->changeMark());
+
+        QCOMPARE(keysOf(store->entries()), QStringList{QStringLiteral("2024-12-31")});
+        QVERIFY(store->deletedDates().isEmpty());
+        QCOMPARE(storage.writes.size(), 1);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!storage.values.value(StorageKeys::mood)
+                     .contains(QByteArray('"' + key.toUtf8() + "\":")));
+    }
+
+    void anEntryUnderAKeyOfNoRealDayCanStillBeDeleted()
+    {
+        MemoryStorage storage;
+        storage.values.insert(
+            StorageKeys::mood,
+            R"({"state":{"entries":{"0000-00-00":{"id":"a","entryDate":"0000-00-00","score":5,)"
+            R"("note":"","tagIds":[],"createdAt":"t","updatedAt":"t"}},"deletedDates":[]},)"
+            R"("version":0})");
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        auto store = hydrated(storage, clock, random);
+        QCOMPARE(store->entries().size(), 1);
+
+        store->remove(QStringLiteral("0000-00-00"));
+        QVERIFY(store->entries().isEmpty());
+        QVERIFY(store->deletedDates().isEmpty()); // the key is not queued for the service
+        QCOMPARE(storage.values.value(StorageKeys::mood),
+                 QByteArray(R"({"state":{"entries":{},"deletedDates":[]},"version":0})"));
+    }
+
+    void aMemberOfAnotherTypeIsKeptAsideBeforeItIsReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QStringList>("deletedDates");
+        const QByteArray entry = R"({"id":"a","entryDate":"2024-12-30","score":5,"note":"",)"
+                                 R"("tagIds":[],"createdAt":"t","updatedAt":"t"})";
+        const QStringList dates{QStringLiteral("2024-12-25")};
+        QTest::newRow("entries as a list of entries")
+            << QByteArray(R"({"entries":[)" + entry + R"(],"deletedDates":["2024-12-25"]})") << 0
+            << dates;
+        QTest::newRow("entries as a text")
+            << QByteArray(R"({"entries":"x","deletedDates":["2024-12-25"]})") << 0 << dates;
+        QTest::newRow("deletedDates as an object")
+            << QByteArray(R"({"entries":{"2024-12-30":)" + entry +
+                          R"(},"deletedDates":{"2024-12-25":true}})")
+            << 1 << QStringList();
+        QTest::newRow("deletedDates holding a number")
+            << QByteArray(R"({"entries":{"2024-12-30":)" + entry +
+                          R"(},"deletedDates":["2024-12-25",5]})")
+            << 1 << QStringList();
+    }
+    void aMemberOfAnotherTypeIsKeptAsideBeforeItIsReplaced()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(int, entries);
+        QFETCH(QStringList, deletedDates);
+        const QByteArray stored = "{\"state\":" + state + ",\"version\":0}";
+        MemoryStorage storage;
+        storage.values.insert(StorageKeys::mood, stored);
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("velto-mood")));
+        auto store = hydrated(storage, clock, random);
+        QCOMPARE(store->entries().size(), entries);
+        QCOMPARE(store->deletedDates(), deletedDates);
+        QVERIFY(storage.keptAside.isEmpty()); // loading writes nothing
+
+        store->upsert(draft("2025-01-01", 6));
+        QCOMPARE(storage.keptAside.size(), 1);
+        QCOMPARE(storage.keptAside.front().first, StorageKeys::mood);
+        QCOMPARE(storage.keptAside.front().second, stored);
+        store->upsert(draft("2025-01-01", 7));
+        QCOMPARE(storage.keptAside.size(), 1); // once, before the first write
+    }
+
+    void aStateOfTheExpectedTypesKeepsNothingAside_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::newRow("a member not known")
+            << QByteArray(R"({"entries":{},"deletedDates":[],"x":[1,{}]})");
+        QTest::newRow("null fields") << QByteArray(R"({"entries":null,"deletedDates":null})");
+    }
+    void aStateOfTheExpectedTypesKeepsNothingAside()
+    {
+        QFETCH(QByteArray, state);
+        MemoryStorage storage;
+        storage.values.insert(StorageKeys::mood, "{\"state\":" + state + ",\"version\":0}");
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        auto store = hydrated(storage, clock, random);
+        store->seedDemo();
+        store->upsert(draft("2025-01-01", 6));
+        QVERIFY(storage.keptAside.isEmpty());
+        QCOMPARE(store->getByDate(QStringLiteral("2025-01-01"))->score(), 6);
+    }
+
+    // Members this version does not know are kept in their places; a great many of them load in
+    // time that grows with their number, not its square.
+    void manyUnknownMembersLoadAndAreKept()
+    {
+        constexpr int kMembers = 100'000;
+        QByteArray state = R"({"entries":{},"deletedDates":[])";
+        for (int i = 0; i < kMembers; ++i)
+            state.append(",\"m")
+                .append(QByteArray::number(i))
+                .append("\":")
+                .append(QByteArray::number(i));
+        const QByteArray written = state + "}";
+        state.append(R"(,"m5":"later"})");
+        MemoryStorage storage;
+        storage.values.insert(StorageKeys::mood, "{\"state\":" + state + ",\"version\":0}");
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        auto store = hydrated(storage, clock, random);
+        QByteArray expected = written;
+        expected.replace(R"(,"m5":5,)", R"(,"m5":"later",)");
+        QCOMPARE(store->envelope(), "{\"state\":" + expected + ",\"version\":0}");
     }
 
     void allListsNewestFirst()

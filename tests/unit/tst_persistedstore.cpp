@@ -157,10 +157,10 @@ private Q_SLOTS:
             {.entryDate = QStringLiteral("2024-05-02"), .score = 6, .note = {}, .tagIds = {}});
         const QByteArray written = storage.values.value(StorageKeys::mood);
         // Known fields first in their order, then the unknown ones in stored order; the entry of
-        // another shape is written back with all its members, and the null field now holds the
-        // operation's list.
+        // another shape is written back with all its members as they were written, and the null
+        // field now holds the operation's list.
         QVERIFY2(written.startsWith(R"({"state":{"entries":{"2024-05-01":{"mood":"x","id":"b",)"
-                                    R"("entryDate":"2024-05-01","score":5.5,"note":"你"},)"
+                                    R"("entryDate":"2024-05-01","score":5.5,"note":"\u4f60"},)"
                                     R"("2024-05-02":{)"),
                  written.constData());
         QVERIFY2(written.endsWith(R"(},"deletedDates":[],"later":{"b":[1,2,{"c":null}]},)"
