@@ -1,0 +1,440 @@
+#include "AccountHandlers.h"
+
+#include "ApiError.h"
+#include "Crypto.h"
+#include "Database.h"
+#include "JsonWriter.h"
+#include "Log.h"
+#include "Mailer.h"
+#include "RateLimits.h"
+#include "RequestBody.h"
+#include "Sessions.h"
+
+#include <mutex>
+
+namespace accounts {
+
+namespace {
+
+constexpr std::size_t maxEmailBytes = 254;
+constexpr std::size_t minPasswordCharacters = 8;
+constexpr std::size_t maxPasswordBytes = 1024;
+constexpr std::size_t maxDisplayNameCharacters = 32;
+constexpr std::size_t maxTokenBytes = 256;
+
+const char *const purposeRegister = "register";
+const char *const purposeReset = "reset";
+
+std::int64_t ms(std::chrono::seconds s)
+{
+    return std::int64_t(s.count()) * 1000;
+}
+
+bool isSpaceAt(std::string_view text, std::size_t at, std::size_t *length)
+{
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+        *length = 1;
+        return true;
+    }
+    // The no-break space and the ideographic space are trimmed like any other.
+    for (std::string_view space :
+         {std::string_view("\xC2\xA0"), std::string_view("\xE3\x80\x80")}) {
+        if (text.substr(at, space.size()) == space) {
+            *length = space.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    std::size_t length = 0;
+    while (!text.empty() && isSpaceAt(text, 0, &length))
+        text.remove_prefix(length);
+    for (bool more = true; more && !text.empty();) {
+        more = false;
+        for (std::size_t width : {1u, 2u, 3u}) {
+            if (text.size() >= width && isSpaceAt(text, text.size() - width, &length) &&
+                length == width) {
+                text.remove_suffix(width);
+                more = true;
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+void requirePassword(std::string_view password)
+{
+    if (characterCount(password) < minPasswordCharacters)
+        throw ApiError(400, texts::shortPassword);
+    if (password.size() > maxPasswordBytes)
+        throw ApiError(400, "密码过长");
+}
+
+std::string emailFrom(const RequestBody &body)
+{
+    std::string email = normalizedEmail(body.text("email"));
+    if (email.empty())
+        throw ApiError(400, texts::badEmail);
+    return email;
+}
+
+void throwIfLimited(std::optional<int> retryAfter)
+{
+    if (retryAfter)
+        throw ApiError(429, texts::tooMany, retryAfter);
+}
+
+std::string userJson(const std::string &id, const std::string &email,
+                     const std::string &displayName, std::int64_t createdAt)
+{
+    std::string out = R"({"id":)";
+    json::appendString(out, id);
+    out += R"(,"email":)";
+    json::appendString(out, email);
+    out += R"(,"displayName":)";
+    json::appendString(out, displayName);
+    out += R"(,"createdAt":)";
+    json::appendString(out, isoTime(createdAt));
+    out += '}';
+    return out;
+}
+
+std::string signedIn(const std::string &user, const TokenPair &tokens)
+{
+    return R"({"user":)" + user + R"(,"tokens":)" + sessions::tokensJson(tokens) + "}";
+}
+
+// Argon2id under the slots that bound its memory, on this worker thread.
+template <typename Work> auto withHashingSlot(ServiceContext &context, Work &&work)
+{
+    context.hashingSlots.acquire();
+    struct Release
+    {
+        ServiceContext &context;
+        ~Release() { context.hashingSlots.release(); }
+    } release{context};
+    return work();
+}
+
+std::string hashed(ServiceContext &context, std::string_view password)
+{
+    auto hash = withHashingSlot(context, [&] {
+        return crypto::hashPassword(password, context.config.passwordOps,
+                                    context.config.passwordMemory);
+    });
+    if (!hash)
+        throw ApiError(503, texts::unavailable);
+    return *hash;
+}
+
+std::string codeHash(const ServiceContext &context, const std::string &purpose,
+                     const std::string &email, std::string_view code)
+{
+    return crypto::tokenHash(purpose + '\n' + email + '\n' + std::string(code), context.codePepper);
+}
+
+bool isSixDigits(std::string_view code)
+{
+    return code.size() == 6 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Each try claims one of the code's attempts before it is compared, so tries in parallel
+// cannot exceed the bound. With `consume` a right code is deleted.
+bool checkCode(SqlConnection &c, const ServiceContext &context, const std::string &purpose,
+               const std::string &email, std::string_view code, bool consume)
+{
+    const std::int64_t now = context.now();
+    const SqlRows claimed =
+        c.query("UPDATE codes SET attempts = attempts + 1 WHERE purpose = $1 AND email = $2 "
+                "AND expires_at > $3 AND attempts < $4 RETURNING code_hash",
+                {purpose, email, now, std::int64_t(context.config.codeAttempts)});
+    if (claimed.empty() || !isSixDigits(code))
+        return false;
+    if (!crypto::equalInConstantTime(claimed.text(0, 0), codeHash(context, purpose, email, code)))
+        return false;
+    if (!consume)
+        return true;
+    return !c.query("DELETE FROM codes WHERE purpose = $1 AND email = $2 AND code_hash = $3 "
+                    "RETURNING 1",
+                    {purpose, email, claimed.text(0, 0)})
+                .empty();
+}
+
+// Rate limits for a mailed code, shared by both purposes so neither can flood an inbox.
+void limitCodeRequests(SqlConnection &c, const ServiceContext &context, const std::string &email,
+                       const Request &request)
+{
+    const std::int64_t now = context.now();
+    throwIfLimited(ratelimits::hit(c, "code-client:" + request.clientAddress,
+                                   context.config.codesPerClient, now));
+    throwIfLimited(
+        ratelimits::hit(c, "code-address:" + email, context.config.codesPerAddress, now));
+    throwIfLimited(
+        ratelimits::hit(c, "code-address-day:" + email, context.config.codesPerAddressDaily, now));
+}
+
+std::string storeCode(SqlConnection &c, const ServiceContext &context, const std::string &purpose,
+                      const std::string &email)
+{
+    std::string code = crypto::newCode();
+    c.query("INSERT INTO codes (purpose, email, code_hash, expires_at, attempts) "
+            "VALUES ($1, $2, $3, $4, 0) ON CONFLICT (purpose, email) DO UPDATE SET "
+            "code_hash = excluded.code_hash, expires_at = excluded.expires_at, attempts = 0",
+            {purpose, email, codeHash(context, purpose, email, code),
+             context.now() + ms(context.config.codeLifetime)});
+    return code;
+}
+
+std::string minutes(const ServiceContext &context)
+{
+    return std::to_string(context.config.codeLifetime.count() / 60);
+}
+
+const std::string &dummyHash(ServiceContext &context)
+{
+    // Unknown addresses take as long to refuse as wrong passwords.
+    static std::once_flag once;
+    static std::string hash;
+    std::call_once(once, [&] { hash = hashed(context, crypto::newToken()); });
+    return hash;
+}
+
+} // namespace
+
+std::string normalizedEmail(std::string_view text)
+{
+    std::string email(trimmed(text));
+    for (char &c : email) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    const auto at = email.rfind('@');
+    if (email.empty() || email.size() > maxEmailBytes || at == std::string::npos || at == 0 ||
+        at > 64 || email.find('@') != at)
+        return {};
+    const std::string_view domain = std::string_view(email).substr(at + 1);
+    if (domain.size() < 3 || domain.find('.') == std::string::npos || domain.front() == '.' ||
+        domain.back() == '.' || domain.find("..") != std::string::npos)
+        return {};
+    for (const char c : email) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 0x7f || c == '<' || c == '>' || c == ',' || c == ';' || c == '"' ||
+            c == '\\' || c == '(' || c == ')' || c == '[' || c == ']')
+            return {};
+    }
+    return email;
+}
+
+std::string sendRegisterCode(ServiceContext &context, const Request &request)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string email = emailFrom(body);
+    std::optional<std::string> code;
+    context.database.write([&](SqlConnection &c) {
+        limitCodeRequests(c, context, email, request);
+        // A taken address gets a notice instead of a code; the answer is the same, so this
+        // endpoint tells no one which addresses have accounts.
+        if (c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty())
+            code = storeCode(c, context, purposeRegister, email);
+    });
+    if (code) {
+        context.mailer.send({email, "Aurelo 注册验证码",
+                             "你的 Aurelo 注册验证码是 " + *code + "，" + minutes(context) +
+                                 " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件。",
+                             *code});
+    } else {
+        context.mailer.send({email,
+                             "Aurelo 注册提醒",
+                             "这个邮箱已经注册过 Aurelo。如果忘记了密码，请在登录页选择"
+                             "“忘记密码？”重新设置。\n如果这不是你本人的操作，请忽略这封邮件。",
+                             {}});
+    }
+    return "null";
+}
+
+std::string registerAccount(ServiceContext &context, const Request &request)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string email = emailFrom(body);
+    const std::string_view password = body.text("password");
+    const std::string_view code = body.text("code");
+    const std::string displayName(trimmed(body.optionalText("displayName").value_or("")));
+    requirePassword(password);
+    if (characterCount(displayName) > maxDisplayNameCharacters)
+        throw ApiError(400, "昵称最多 32 个字");
+
+    // The code first: a wrong one costs no Argon2id.
+    bool right = false;
+    context.database.write([&](SqlConnection &c) {
+        throwIfLimited(ratelimits::hit(c, "register-client:" + request.clientAddress,
+                                       context.config.loginsPerClient, context.now()));
+        right = checkCode(c, context, purposeRegister, email, code, false);
+    });
+    if (!right)
+        throw ApiError(400, texts::badCode);
+    const std::string passwordHash = hashed(context, password);
+
+    std::string answer;
+    context.database.write([&](SqlConnection &c) {
+        const std::int64_t now = context.now();
+        const SqlRows consumed =
+            c.query("DELETE FROM codes WHERE purpose = $1 AND email = $2 RETURNING 1",
+                    {std::string(purposeRegister), email});
+        if (consumed.empty())
+            throw ApiError(400, texts::badCode);
+        const std::string id = crypto::newId();
+        const SqlRows created =
+            c.query("INSERT INTO accounts (id, email, display_name, password_hash, created_at) "
+                    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (email) DO NOTHING RETURNING id",
+                    {id, email, displayName, passwordHash, now});
+        if (created.empty())
+            throw ApiError(409, texts::taken);
+        answer = signedIn(userJson(id, email, displayName, now),
+                          sessions::start(c, context.config, id, now));
+    });
+    logline::info("account registered");
+    return answer;
+}
+
+std::string login(ServiceContext &context, const Request &request)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string email = normalizedEmail(body.text("email"));
+    const std::string_view password = body.text("password");
+    const std::string failureKey = "login-failures:" + email;
+
+    SqlRows account;
+    context.database.write([&](SqlConnection &c) {
+        const std::int64_t now = context.now();
+        throwIfLimited(ratelimits::hit(c, "login-client:" + request.clientAddress,
+                                       context.config.loginsPerClient, now));
+        throwIfLimited(
+            ratelimits::exceeded(c, failureKey, context.config.loginFailuresPerAccount, now));
+        if (!email.empty())
+            account = c.query("SELECT id, password_hash, display_name, created_at FROM accounts "
+                              "WHERE email = $1",
+                              {email});
+    });
+    const std::string &stored = account.empty() ? dummyHash(context) : account.text(0, 1);
+    const bool right =
+        withHashingSlot(context, [&] { return crypto::verifyPassword(stored, password); }) &&
+        !account.empty();
+
+    if (!right) {
+        if (!email.empty()) {
+            context.database.write([&](SqlConnection &c) {
+                ratelimits::hit(c, failureKey, context.config.loginFailuresPerAccount,
+                                context.now());
+            });
+        }
+        throw ApiError(400, texts::badCredentials);
+    }
+    std::string answer;
+    context.database.write([&](SqlConnection &c) {
+        ratelimits::forget(c, failureKey);
+        const std::string &id = account.text(0, 0);
+        answer = signedIn(userJson(id, email, account.text(0, 2), account.integer(0, 3)),
+                          sessions::start(c, context.config, id, context.now()));
+    });
+    return answer;
+}
+
+std::string refresh(ServiceContext &context, const Request &request)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string token(body.text("refreshToken"));
+    if (token.empty() || token.size() > maxTokenBytes)
+        throw ApiError(400, texts::expired);
+    sessions::RenewalResult result;
+    context.database.write([&](SqlConnection &c) {
+        throwIfLimited(ratelimits::hit(c, "refresh-client:" + request.clientAddress,
+                                       context.config.refreshesPerClient, context.now()));
+        result = sessions::renew(c, context.config, token, context.now());
+    });
+    if (result.outcome == sessions::Renewal::Reused)
+        logline::warn("a refresh token was used twice; session " + result.sessionId.substr(0, 8) +
+                      "… is revoked");
+    if (!result.tokens)
+        throw ApiError(400, texts::expired);
+    return R"({"tokens":)" + sessions::tokensJson(*result.tokens) + "}";
+}
+
+std::string forgotPassword(ServiceContext &context, const Request &request)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string email = emailFrom(body);
+    std::optional<std::string> code;
+    context.database.write([&](SqlConnection &c) {
+        limitCodeRequests(c, context, email, request);
+        // An address without an account gets nothing, and the same answer.
+        if (!c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty())
+            code = storeCode(c, context, purposeReset, email);
+    });
+    if (code) {
+        context.mailer.send({email, "Aurelo 密码重置验证码",
+                             "你的 Aurelo 密码重置验证码是 " + *code + "，" + minutes(context) +
+                                 " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件，"
+                                 "你的密码不会改变。",
+                             *code});
+    }
+    return "null";
+}
+
+std::string resetPassword(ServiceContext &context, const Request &request)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string email = emailFrom(body);
+    const std::string_view code = body.text("code");
+    const std::string_view password = body.text("password");
+    requirePassword(password);
+
+    bool right = false;
+    context.database.write(
+        [&](SqlConnection &c) { right = checkCode(c, context, purposeReset, email, code, false); });
+    if (!right)
+        throw ApiError(400, texts::badCode);
+    const std::string passwordHash = hashed(context, password);
+    context.database.write([&](SqlConnection &c) {
+        const std::int64_t now = context.now();
+        if (c.query("DELETE FROM codes WHERE purpose = $1 AND email = $2 RETURNING 1",
+                    {std::string(purposeReset), email})
+                .empty())
+            throw ApiError(400, texts::badCode);
+        const SqlRows account =
+            c.query("UPDATE accounts SET password_hash = $2 WHERE email = $1 RETURNING id",
+                    {email, passwordHash});
+        if (account.empty())
+            throw ApiError(400, texts::badCode);
+        // Whoever knew the old password is signed out everywhere.
+        sessions::revokeAll(c, account.text(0, 0), now);
+        ratelimits::forget(c, "login-failures:" + email);
+    });
+    return "null";
+}
+
+std::string deleteAccount(ServiceContext &context, const std::string &accountId)
+{
+    context.database.write([&](SqlConnection &c) {
+        const SqlRows account = c.query("SELECT email FROM accounts WHERE id = $1", {accountId});
+        c.query("DELETE FROM journal_entries WHERE account_id = $1", {accountId});
+        c.query("DELETE FROM tokens WHERE session_id IN "
+                "(SELECT id FROM sessions WHERE account_id = $1)",
+                {accountId});
+        c.query("DELETE FROM sessions WHERE account_id = $1", {accountId});
+        if (!account.empty()) {
+            c.query("DELETE FROM codes WHERE email = $1", {account.text(0, 0)});
+            ratelimits::forget(c, "login-failures:" + account.text(0, 0));
+        }
+        c.query("DELETE FROM accounts WHERE id = $1", {accountId});
+    });
+    logline::info("account deleted");
+    return "null";
+}
+
+} // namespace accounts

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Service.h"
+
+// The /auth rows and DELETE /account. Each takes the request (and the signed-in account where
+// one is needed) and yields the envelope's `data` as JSON text, or throws ApiError.
+namespace accounts {
+
+std::string sendRegisterCode(ServiceContext &context, const Request &request);
+std::string registerAccount(ServiceContext &context, const Request &request);
+std::string login(ServiceContext &context, const Request &request);
+std::string refresh(ServiceContext &context, const Request &request);
+std::string forgotPassword(ServiceContext &context, const Request &request);
+std::string resetPassword(ServiceContext &context, const Request &request);
+std::string deleteAccount(ServiceContext &context, const std::string &accountId);
+
+// E-mail addresses are kept trimmed and in lower case; empty when `text` is no address.
+std::string normalizedEmail(std::string_view text);
+
+} // namespace accounts

@@ -1,0 +1,179 @@
+#include "Config.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <charconv>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::optional<long long> number(const std::string &text)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "COUNT/SECONDS", as in --limit-codes-per-client 30/3600
+std::optional<RateLimit> rateLimit(const std::string &text)
+{
+    const auto slash = text.find('/');
+    if (slash == std::string::npos)
+        return std::nullopt;
+    const auto count = number(text.substr(0, slash));
+    const auto seconds = number(text.substr(slash + 1));
+    if (!count || !seconds || *count < 1 || *seconds < 1)
+        return std::nullopt;
+    return RateLimit{int(*count), std::chrono::seconds(*seconds)};
+}
+
+// "HOST:PORT" or "[V6]:PORT"
+bool splitListen(const std::string &text, std::string *host, std::uint16_t *port)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    std::string name = text.substr(0, colon);
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']')
+        name = name.substr(1, name.size() - 2);
+    const auto value = number(text.substr(colon + 1));
+    if (!value || *value < 0 || *value > 65535)
+        return false;
+    boost::system::error_code error;
+    boost::asio::ip::make_address(name, error);
+    if (error && name != "localhost")
+        return false;
+    *host = name == "localhost" ? "127.0.0.1" : name;
+    *port = std::uint16_t(*value);
+    return true;
+}
+
+ConfigOutcome refuse(const std::string &why)
+{
+    return {std::nullopt, "aurelo-service: " + why + "\nTry 'aurelo-service --help'.\n", 2};
+}
+
+} // namespace
+
+bool isLoopbackHost(const std::string &host)
+{
+    boost::system::error_code error;
+    const auto address = boost::asio::ip::make_address(host, error);
+    return !error && address.is_loopback();
+}
+
+std::string helpText()
+{
+    return R"(Usage: aurelo-service [options]
+
+The Aurelo service: accounts, sessions and the cloud copy of the journal.
+
+  --listen HOST:PORT        address to serve (default 127.0.0.1:8787; port 0 picks a free one).
+                            Plain http only on a loopback address; any other needs TLS.
+  --data-dir DIR            the service's folder: the SQLite database, the mail outbox
+                            (default: $STATE_DIRECTORY when systemd gives one)
+  --database URL            postgresql://user@host/db (or a libpq connection string) instead of
+                            SQLite; several instances may share one database
+  --tls-cert FILE           serve https with this certificate chain (PEM) ...
+  --tls-key FILE            ... and its private key (PEM)
+  --smtp-url URL            send codes through this relay (smtp://host:587, smtps://host:465);
+                            without it codes go to DIR/outbox and standard error
+  --smtp-from ADDRESS       the sender of those mails
+  --smtp-user NAME          the relay's user; its password comes from AURELO_SMTP_PASSWORD
+  --trust-forwarded-for     behind a reverse proxy: take the client's address from the last
+                            X-Forwarded-For entry
+  --threads N               worker threads (default: one per core)
+  --password-cost OPS:MIB   Argon2id cost (default 2:64)
+  --limit-codes-per-client N/SECONDS, --limit-logins-per-client N/SECONDS,
+  --limit-login-failures N/SECONDS   rate limits (defaults 30/3600, 60/900, 10/900)
+  --clock-offset-file FILE  for tests: milliseconds in FILE are added to the service's clock
+  --help                    this text
+)";
+}
+
+ConfigOutcome parseCommandLine(int argc, const char *const *argv)
+{
+    Config config;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string smtpUrl;
+    std::string smtpFrom;
+    std::string smtpUser;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &flag = args[i];
+        if (flag == "--help" || flag == "-h")
+            return {std::nullopt, helpText(), 0};
+        if (flag == "--trust-forwarded-for") {
+            config.trustForwardedFor = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return refuse("missing value after " + flag);
+        const std::string &value = args[++i];
+        if (flag == "--listen") {
+            if (!splitListen(value, &config.listenHost, &config.listenPort))
+                return refuse("--listen needs HOST:PORT with a numeric address, not " + value);
+        } else if (flag == "--data-dir") {
+            config.dataDir = value;
+        } else if (flag == "--database") {
+            config.databaseUrl = value;
+        } else if (flag == "--tls-cert") {
+            config.tlsCert = value;
+        } else if (flag == "--tls-key") {
+            config.tlsKey = value;
+        } else if (flag == "--smtp-url") {
+            smtpUrl = value;
+        } else if (flag == "--smtp-from") {
+            smtpFrom = value;
+        } else if (flag == "--smtp-user") {
+            smtpUser = value;
+        } else if (flag == "--threads") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 256)
+                return refuse("--threads needs a number from 1 to 256");
+            config.threads = int(*n);
+        } else if (flag == "--password-cost") {
+            const auto colon = value.find(':');
+            const auto ops = number(value.substr(0, colon));
+            const auto mib =
+                colon == std::string::npos ? std::nullopt : number(value.substr(colon + 1));
+            if (!ops || !mib || *ops < 1 || *mib < 1 || *mib > 4096)
+                return refuse("--password-cost needs OPS:MIB, as in 2:64");
+            config.passwordOps = static_cast<unsigned long long>(*ops);
+            config.passwordMemory = std::size_t(*mib) * 1024 * 1024;
+        } else if (flag == "--limit-codes-per-client" || flag == "--limit-logins-per-client" ||
+                   flag == "--limit-login-failures") {
+            const auto limit = rateLimit(value);
+            if (!limit)
+                return refuse(flag + " needs COUNT/SECONDS");
+            (flag == "--limit-codes-per-client"    ? config.codesPerClient
+             : flag == "--limit-logins-per-client" ? config.loginsPerClient
+                                                   : config.loginFailuresPerAccount) = *limit;
+        } else if (flag == "--clock-offset-file") {
+            config.clockOffsetFile = value;
+        } else {
+            return refuse("unknown option " + flag);
+        }
+    }
+
+    if (config.dataDir.empty()) {
+        if (const char *state = std::getenv("STATE_DIRECTORY"); state && *state)
+            config.dataDir = state;
+        else
+            return refuse("--data-dir is needed (the database and the mail outbox live there)");
+    }
+    if (config.tlsCert.empty() != config.tlsKey.empty())
+        return refuse("--tls-cert and --tls-key go together");
+    if (!config.tls() && !isLoopbackHost(config.listenHost))
+        return refuse("plain http is served on a loopback address only; give --tls-cert and "
+                      "--tls-key to listen on " +
+                      config.listenHost);
+    if (!smtpUrl.empty()) {
+        if (smtpFrom.empty())
+            return refuse("--smtp-url needs --smtp-from");
+        const char *password = std::getenv("AURELO_SMTP_PASSWORD");
+        config.smtp = SmtpSettings{smtpUrl, smtpFrom, smtpUser, password ? password : ""};
+    }
+    return {std::move(config), {}, 0};
+}

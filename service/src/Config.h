@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+// One limit over a window: at most `count` events per `window`.
+struct RateLimit
+{
+    int count;
+    std::chrono::seconds window;
+};
+
+struct SmtpSettings
+{
+    std::string url; // smtp://relay:587 or smtps://relay:465
+    std::string from;
+    std::string user;
+    std::string password; // from the environment only, never the command line
+};
+
+// Everything the service is told at start; read once by main(), then only passed around.
+struct Config
+{
+    std::string listenHost = "127.0.0.1";
+    std::uint16_t listenPort = 8787;
+    std::filesystem::path dataDir;
+    std::string databaseUrl; // empty: SQLite in dataDir
+    std::filesystem::path tlsCert;
+    std::filesystem::path tlsKey;
+    std::optional<SmtpSettings> smtp;
+    // Behind a reverse proxy the client's address is the last X-Forwarded-For entry.
+    bool trustForwardedFor = false;
+    int threads = 0; // 0: one per core
+    std::filesystem::path clockOffsetFile; // tests only: milliseconds added to the clock
+
+    std::size_t maxBodyBytes = 4 * 1024 * 1024;
+    std::size_t maxHeaderBytes = 8 * 1024;
+    int maxJsonDepth = 32;
+    std::chrono::seconds readTimeout{30};
+    std::chrono::seconds idleTimeout{60};
+    std::chrono::seconds shutdownGrace{20};
+
+    std::chrono::seconds accessTokenLifetime{15 * 60};
+    std::chrono::seconds refreshTokenLifetime{60 * 24 * 60 * 60};
+    std::chrono::seconds codeLifetime{10 * 60};
+    int codeAttempts = 5;
+    // Argon2id cost: libsodium's interactive level unless told otherwise.
+    unsigned long long passwordOps = 2;
+    std::size_t passwordMemory = 64 * 1024 * 1024;
+    int hashingSlots = 4; // Argon2id runs at once, each holding passwordMemory
+
+    RateLimit codesPerAddress{1, std::chrono::seconds(60)};
+    RateLimit codesPerAddressDaily{10, std::chrono::seconds(24 * 60 * 60)};
+    RateLimit codesPerClient{30, std::chrono::seconds(60 * 60)};
+    RateLimit loginFailuresPerAccount{10, std::chrono::seconds(15 * 60)};
+    RateLimit loginsPerClient{60, std::chrono::seconds(15 * 60)};
+    RateLimit refreshesPerClient{600, std::chrono::seconds(15 * 60)};
+
+    [[nodiscard]] bool tls() const { return !tlsCert.empty(); }
+    [[nodiscard]] bool postgres() const { return !databaseUrl.empty(); }
+};
+
+// What the command line asked for: a configuration to run, a text to print, or a refusal.
+struct ConfigOutcome
+{
+    std::optional<Config> config;
+    std::string message; // the help text, or why the command line is refused
+    int exitCode = 0;
+};
+
+ConfigOutcome parseCommandLine(int argc, const char *const *argv);
+bool isLoopbackHost(const std::string &host);
+std::string helpText();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// A fixed set of connections; a lease waits until one is free and gives it back on return.
+template <typename Connection> class ConnectionPool
+{
+public:
+    explicit ConnectionPool(std::vector<std::unique_ptr<Connection>> connections)
+        : m_free(std::move(connections))
+    { }
+
+    template <typename Work> void use(Work &&work)
+    {
+        std::unique_ptr<Connection> connection;
+        {
+            std::unique_lock lock(m_lock);
+            m_available.wait(lock, [this] { return !m_free.empty(); });
+            connection = std::move(m_free.back());
+            m_free.pop_back();
+        }
+        struct Return
+        {
+            ConnectionPool *pool;
+            std::unique_ptr<Connection> *connection;
+            ~Return()
+            {
+                {
+                    const std::scoped_lock lock(pool->m_lock);
+                    pool->m_free.push_back(std::move(*connection));
+                }
+                pool->m_available.notify_one();
+            }
+        } giveBack{this, &connection};
+        work(*connection);
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_available;
+    std::vector<std::unique_ptr<Connection>> m_free;
+};

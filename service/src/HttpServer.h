@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Config.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct Request;
+struct Reply;
+
+// The connection loop: HTTP/1.1 over TCP or TLS, with keep-alive, size limits and time-outs.
+// It reads a whole request, hands it to `handler` on the worker pool and writes the reply; it
+// holds no business logic. SIGTERM and SIGINT stop it after the requests under way.
+class HttpServer
+{
+public:
+    using Handler = std::function<Reply(const Request &)>;
+    // Blocking work is run here; the loop itself never waits on it.
+    using Offload = std::function<void(std::function<void()>)>;
+
+    HttpServer(const Config &config, Handler handler, int threads);
+    ~HttpServer();
+
+    // Binds the listening socket and yields its port (the chosen one for port 0). Throws when
+    // the address cannot be had, or the TLS files cannot be read.
+    std::uint16_t bind();
+    // Every `interval`, `work` runs on the worker pool (the clean-up of expired rows).
+    void every(std::chrono::seconds interval, std::function<void()> work);
+    // Serves until a stop signal, then lets the requests under way finish.
+    void run();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Config.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class SqlConnection;
+
+// Fixed-window counters in the database, so every instance sees the same counts.
+namespace ratelimits {
+
+// Counts one event under `key`; the seconds until the window ends when it is over the limit.
+std::optional<int> hit(SqlConnection &c, const std::string &key, RateLimit limit,
+                       std::int64_t nowMs);
+// The same, without counting.
+std::optional<int> exceeded(SqlConnection &c, const std::string &key, RateLimit limit,
+                            std::int64_t nowMs);
+void forget(SqlConnection &c, const std::string &key);
+// Drops windows that ended long ago.
+void prune(SqlConnection &c, std::int64_t nowMs);
+
+} // namespace ratelimits

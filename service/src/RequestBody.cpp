@@ -1,0 +1,97 @@
+#include "RequestBody.h"
+
+#include "ApiError.h"
+
+namespace {
+
+simdjson::dom::parser &threadParser(int maxDepth)
+{
+    // One per worker thread: a parse reuses its buffers, and the object lives until the thread's
+    // next request, which is after the handler that read it has finished.
+    thread_local simdjson::dom::parser parser;
+    thread_local int depth = 0;
+    if (depth != maxDepth) {
+        if (parser.allocate(64 * 1024, std::size_t(maxDepth)) != simdjson::SUCCESS)
+            throw std::bad_alloc();
+        depth = maxDepth;
+    }
+    return parser;
+}
+
+} // namespace
+
+RequestBody::RequestBody(std::string_view text, int maxDepth)
+{
+    simdjson::dom::element document;
+    const auto error = threadParser(maxDepth).parse(text.data(), text.size(), true).get(document);
+    if (error == simdjson::DEPTH_ERROR)
+        throw ApiError(400, std::string(texts::badRequest) + "：嵌套层级过深");
+    if (error)
+        throw ApiError(400, std::string(texts::badRequest) + "：不是有效的 JSON");
+    if (document.get_object().get(m_root))
+        throw ApiError(400, std::string(texts::badRequest) + "：应为 JSON 对象");
+}
+
+void RequestBody::wrongType(std::string_view name, std::string_view expected)
+{
+    throw ApiError(400, std::string(texts::badRequest) + "：" + std::string(name) + " 应为" +
+                            std::string(expected));
+}
+
+void RequestBody::missing(std::string_view name)
+{
+    throw ApiError(400, std::string(texts::badRequest) + "：缺少 " + std::string(name));
+}
+
+std::string_view RequestBody::textOf(simdjson::dom::element value, std::string_view name)
+{
+    std::string_view text;
+    if (value.get_string().get(text))
+        wrongType(name, "文本");
+    return text;
+}
+
+std::int64_t RequestBody::integerOf(simdjson::dom::element value, std::string_view name)
+{
+    std::int64_t number = 0;
+    if (value.get_int64().get(number)) {
+        // 7.0 is an integer written as a decimal; 7.5 is not.
+        double real = 0;
+        if (value.get_double().get(real) || real != double(std::int64_t(real)))
+            wrongType(name, "整数");
+        number = std::int64_t(real);
+    }
+    return number;
+}
+
+bool RequestBody::booleanOf(simdjson::dom::element value, std::string_view name)
+{
+    bool flag = false;
+    if (value.get_bool().get(flag))
+        wrongType(name, "布尔值");
+    return flag;
+}
+
+std::string_view RequestBody::text(std::string_view name) const
+{
+    simdjson::dom::element value;
+    if (m_root.at_key(name).get(value) || value.is_null())
+        missing(name);
+    return textOf(value, name);
+}
+
+std::optional<std::string_view> RequestBody::optionalText(std::string_view name) const
+{
+    simdjson::dom::element value;
+    if (m_root.at_key(name).get(value) || value.is_null())
+        return std::nullopt;
+    return textOf(value, name);
+}
+
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}

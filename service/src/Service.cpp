@@ -1,0 +1,202 @@
+#include "Service.h"
+
+#include "AccountHandlers.h"
+#include "ApiError.h"
+#include "Crypto.h"
+#include "Database.h"
+#include "JsonWriter.h"
+#include "Log.h"
+#include "RateLimits.h"
+#include "Sessions.h"
+#include "SyncHandlers.h"
+
+#include <functional>
+
+namespace {
+
+using Open = std::string (*)(ServiceContext &, const Request &);
+using Signed = std::function<std::string(ServiceContext &, const Request &, const std::string &)>;
+
+struct Route
+{
+    std::string_view method;
+    std::string_view path; // a trailing "*" takes one path segment
+    Open open = nullptr; // no token needed
+    Signed signedIn; // needs a live access token
+};
+
+std::string notYet(ServiceContext &, const Request &, const std::string &)
+{
+    throw ApiError(501, texts::notYet);
+}
+
+const std::vector<Route> &routes()
+{
+    static const std::vector<Route> table = {
+        {"POST", "/auth/register/send-code", accounts::sendRegisterCode, {}},
+        {"POST", "/auth/register", accounts::registerAccount, {}},
+        {"POST", "/auth/login", accounts::login, {}},
+        {"POST", "/auth/refresh", accounts::refresh, {}},
+        {"POST", "/auth/forgot-password", accounts::forgotPassword, {}},
+        {"POST", "/auth/reset-password", accounts::resetPassword, {}},
+        {"DELETE", "/account", nullptr,
+         [](ServiceContext &c, const Request &, const std::string &account) {
+             return accounts::deleteAccount(c, account);
+         }},
+        {"POST", "/sync/push", nullptr, journal::push},
+        {"POST", "/sync/pull", nullptr,
+         [](ServiceContext &c, const Request &, const std::string &account) {
+             return journal::pull(c, account);
+         }},
+        {"POST", "/insights/generate", nullptr, notYet},
+        {"POST", "/chat", nullptr, notYet},
+        {"GET", "/chat/history", nullptr, notYet},
+        {"DELETE", "/chat/history", nullptr, notYet},
+        {"GET", "/bottles/random", nullptr, notYet},
+        {"POST", "/bottles", nullptr, notYet},
+        {"POST", "/bottles/*/like", nullptr, notYet},
+        {"GET", "/bottles/*/comments", nullptr, notYet},
+        {"POST", "/bottles/*/comments", nullptr, notYet},
+        {"GET", "/notifications", nullptr, notYet},
+        {"POST", "/report", nullptr, notYet},
+    };
+    return table;
+}
+
+bool matches(std::string_view pattern, std::string_view path)
+{
+    while (!pattern.empty()) {
+        const auto star = pattern.find('*');
+        if (star == std::string_view::npos)
+            return pattern == path;
+        if (path.substr(0, star) != pattern.substr(0, star))
+            return false;
+        path.remove_prefix(star);
+        pattern.remove_prefix(star + 1);
+        const auto slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        // A bottle id is one non-empty segment, never "." or "..".
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
+        path.remove_prefix(segment.size());
+    }
+    return path.empty();
+}
+
+std::string bearerOf(const std::string &authorization)
+{
+    constexpr std::string_view scheme = "Bearer ";
+    if (authorization.size() <= scheme.size() ||
+        authorization.compare(0, scheme.size(), scheme) != 0)
+        return {};
+    return authorization.substr(scheme.size());
+}
+
+Reply envelope(int status, std::string body)
+{
+    return {status, std::move(body), {}};
+}
+
+Reply health(ServiceContext &context)
+{
+    context.database.read([](SqlConnection &c) { c.query("SELECT 1"); });
+    return envelope(200, json::success(R"({"status":"ok"})"));
+}
+
+Reply dispatch(ServiceContext &context, const Request &request)
+{
+    constexpr std::string_view base = "/api";
+    if (request.path.compare(0, base.size(), base) != 0 ||
+        (request.path.size() > base.size() && request.path[base.size()] != '/'))
+        throw ApiError(404, texts::notFound);
+    const std::string_view path = std::string_view(request.path).substr(base.size());
+    if (path == "/health" && request.method == "GET")
+        return health(context);
+
+    std::string allowed;
+    for (const Route &route : routes()) {
+        if (!matches(route.path, path))
+            continue;
+        if (route.method != request.method) {
+            allowed += allowed.empty() ? "" : ", ";
+            allowed += route.method;
+            continue;
+        }
+        if (route.open)
+            return envelope(200, json::success(route.open(context, request)));
+        const std::string token = bearerOf(request.authorization);
+        std::optional<std::string> account;
+        if (!token.empty() && token.size() <= 256) {
+            context.database.read(
+                [&](SqlConnection &c) { account = sessions::accountOf(c, token, context.now()); });
+        }
+        if (!account) {
+            Reply reply = envelope(401, json::failure(texts::expired));
+            reply.headers.emplace_back("WWW-Authenticate", "Bearer");
+            return reply;
+        }
+        return envelope(200, json::success(route.signedIn(context, request, *account)));
+    }
+    if (!allowed.empty()) {
+        Reply reply = envelope(405, json::failure(texts::wrongMethod));
+        reply.headers.emplace_back("Allow", allowed);
+        return reply;
+    }
+    throw ApiError(404, texts::notFound);
+}
+
+} // namespace
+
+ServiceContext::ServiceContext(const Config &config, Database &database, Mailer &mailer,
+                               const ServiceClock &clock)
+    : config(config)
+    , database(database)
+    , mailer(mailer)
+    , clock(clock)
+    , hashingSlots(std::max(1, config.hashingSlots))
+{ }
+
+Reply refusal(int status, const std::string &message)
+{
+    return envelope(status, json::failure(message));
+}
+
+Reply handle(ServiceContext &context, const Request &request)
+{
+    try {
+        return dispatch(context, request);
+    } catch (const ApiError &error) {
+        Reply reply = envelope(error.status(), json::failure(error.what()));
+        if (error.retryAfter())
+            reply.headers.emplace_back("Retry-After", std::to_string(*error.retryAfter()));
+        return reply;
+    } catch (const DatabaseError &error) {
+        logline::warn(std::string("database: ") + error.what());
+        return envelope(503, json::failure(texts::unavailable));
+    } catch (const std::exception &error) {
+        logline::warn(std::string("request failed: ") + error.what());
+        return envelope(500, json::failure(texts::internal));
+    }
+}
+
+std::string loadCodePepper(Database &database)
+{
+    std::string pepper;
+    database.write([&](SqlConnection &c) {
+        c.query("INSERT INTO service_secrets (name, value) VALUES ('code-pepper', $1) "
+                "ON CONFLICT (name) DO NOTHING",
+                {crypto::newId() + crypto::newId()});
+        pepper = c.query("SELECT value FROM service_secrets WHERE name = 'code-pepper'").text(0, 0);
+    });
+    return pepper;
+}
+
+void pruneExpired(ServiceContext &context)
+{
+    context.database.write([&](SqlConnection &c) {
+        const std::int64_t now = context.now();
+        sessions::prune(c, now);
+        c.query("DELETE FROM codes WHERE expires_at < $1", {now});
+        ratelimits::prune(c, now);
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Config.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class SqlConnection;
+
+struct TokenPair
+{
+    std::string accessToken;
+    std::string refreshToken;
+    std::int64_t accessExpiresAt = 0;
+};
+
+// Sessions and their tokens. Tokens are random and stored only as hashes; a refresh token is
+// good once, and showing it again revokes its whole session (someone else has a copy).
+namespace sessions {
+
+TokenPair start(SqlConnection &c, const Config &config, const std::string &accountId,
+                std::int64_t nowMs);
+
+// The account of a live access token.
+std::optional<std::string> accountOf(SqlConnection &c, const std::string &accessToken,
+                                     std::int64_t nowMs);
+
+enum class Renewal { Renewed, Unknown, Reused };
+struct RenewalResult
+{
+    Renewal outcome = Renewal::Unknown;
+    std::optional<TokenPair> tokens;
+    std::string sessionId; // set when Reused
+};
+RenewalResult renew(SqlConnection &c, const Config &config, const std::string &refreshToken,
+                    std::int64_t nowMs);
+
+void revokeAll(SqlConnection &c, const std::string &accountId, std::int64_t nowMs);
+// Drops tokens past their end.
+void prune(SqlConnection &c, std::int64_t nowMs);
+
+std::string tokensJson(const TokenPair &tokens);
+
+} // namespace sessions

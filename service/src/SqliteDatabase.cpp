@@ -1,0 +1,175 @@
+#include "SqliteDatabase.h"
+
+#include "ConnectionPool.h"
+
+#include <mutex>
+#include <sqlite3.h>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+class SqliteConnection final : public SqlConnection
+{
+public:
+    explicit SqliteConnection(const std::string &file)
+    {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+            const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+            sqlite3_close(m_db);
+            throw DatabaseError("cannot open " + file + ": " + why);
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    }
+
+    ~SqliteConnection() override
+    {
+        for (auto &[sql, statement] : m_statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(m_db);
+    }
+
+    SqlRows query(std::string_view sql, const std::vector<SqlValue> &params) override
+    {
+        sqlite3_stmt *statement = prepared(sql);
+        struct Reset
+        {
+            sqlite3_stmt *statement;
+            ~Reset()
+            {
+                sqlite3_reset(statement);
+                sqlite3_clear_bindings(statement);
+            }
+        } reset{statement};
+
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            // $1 … $n by name: SQLite numbers named parameters by first appearance.
+            const std::string name = "$" + std::to_string(i + 1);
+            const int index = sqlite3_bind_parameter_index(statement, name.c_str());
+            if (index == 0)
+                continue;
+            const SqlValue &value = params[i];
+            int result = SQLITE_OK;
+            if (std::holds_alternative<std::nullptr_t>(value))
+                result = sqlite3_bind_null(statement, index);
+            else if (const auto *number = std::get_if<std::int64_t>(&value))
+                result = sqlite3_bind_int64(statement, index, *number);
+            else {
+                const auto &text = std::get<std::string>(value);
+                result = sqlite3_bind_text(statement, index, text.data(), int(text.size()),
+                                           SQLITE_STATIC);
+            }
+            if (result != SQLITE_OK)
+                fail("bind");
+        }
+
+        SqlRows rows;
+        const int columns = sqlite3_column_count(statement);
+        for (;;) {
+            const int step = sqlite3_step(statement);
+            if (step == SQLITE_DONE)
+                break;
+            if (step != SQLITE_ROW)
+                fail("step");
+            auto &row = rows.rows.emplace_back();
+            row.reserve(std::size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                    row.emplace_back();
+                    continue;
+                }
+                const auto *text =
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+                row.emplace_back(
+                    std::string(text, std::size_t(sqlite3_column_bytes(statement, c))));
+            }
+        }
+        return rows;
+    }
+
+    void script(std::string_view sql) override
+    {
+        char *error = nullptr;
+        if (sqlite3_exec(m_db, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string why = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw DatabaseError("sqlite: " + why);
+        }
+    }
+
+private:
+    sqlite3_stmt *prepared(std::string_view sql)
+    {
+        const std::string key(sql);
+        if (const auto found = m_statements.find(key); found != m_statements.end())
+            return found->second;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v3(m_db, key.c_str(), int(key.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement, nullptr) != SQLITE_OK)
+            fail("prepare");
+        m_statements.emplace(key, statement);
+        return statement;
+    }
+
+    [[noreturn]] void fail(const char *step)
+    {
+        throw DatabaseError(std::string("sqlite ") + step + ": " + sqlite3_errmsg(m_db));
+    }
+
+    sqlite3 *m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+};
+
+class SqliteDatabase final : public Database
+{
+public:
+    SqliteDatabase(const std::string &file, int connections)
+        : m_pool(open(file, connections))
+    { }
+
+    void read(const Work &work) override
+    {
+        m_pool.use([&](SqliteConnection &connection) { work(connection); });
+    }
+
+    void write(const Work &work) override
+    {
+        // One writer in this process: waiting on a mutex is cheaper than SQLite's busy retries.
+        const std::scoped_lock writer(m_writer);
+        m_pool.use([&](SqliteConnection &connection) {
+            connection.script("BEGIN IMMEDIATE");
+            try {
+                work(connection);
+                connection.script("COMMIT");
+            } catch (...) {
+                connection.script("ROLLBACK");
+                throw;
+            }
+        });
+    }
+
+    void exclusive(const Work &work) override { write(work); }
+
+    [[nodiscard]] std::string engine() const override { return "sqlite"; }
+
+private:
+    static std::vector<std::unique_ptr<SqliteConnection>> open(const std::string &file, int count)
+    {
+        std::vector<std::unique_ptr<SqliteConnection>> connections;
+        for (int i = 0; i < count; ++i)
+            connections.push_back(std::make_unique<SqliteConnection>(file));
+        return connections;
+    }
+
+    ConnectionPool<SqliteConnection> m_pool;
+    std::mutex m_writer;
+};
+
+} // namespace
+
+std::unique_ptr<Database> openSqlite(const std::string &file, int connections)
+{
+    return std::make_unique<SqliteDatabase>(file, connections);
+}

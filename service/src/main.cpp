@@ -1,0 +1,95 @@
+// aurelo-service: reads its flags, opens the storage, and serves until SIGTERM.
+#include "Config.h"
+#include "Crypto.h"
+#include "Database.h"
+#include "HttpServer.h"
+#include "Log.h"
+#include "Mailer.h"
+#include "Migrations.h"
+#include "Service.h"
+#include "ServiceClock.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::chrono::seconds pruneInterval{15 * 60};
+
+// One service per SQLite data folder: a second would be a second writer the first cannot see.
+bool lockDataDir(const std::filesystem::path &dir)
+{
+    const int fd = ::open((dir / "service.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; // held until the process ends
+}
+
+int serve(const Config &config)
+{
+    std::filesystem::create_directories(config.dataDir);
+    std::filesystem::permissions(config.dataDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const int threads = config.threads > 0 ? config.threads
+                                           : int(std::max(2u, std::thread::hardware_concurrency()));
+
+    std::unique_ptr<Database> database;
+    if (config.postgres()) {
+        database = openPostgres(config.databaseUrl, threads);
+    } else {
+        if (!lockDataDir(config.dataDir)) {
+            logline::warn("another aurelo-service is using " + config.dataDir.string());
+            return 1;
+        }
+        database = openSqlite((config.dataDir / "aurelo.sqlite3").string(), threads);
+    }
+    const ServiceClock clock(config.clockOffsetFile);
+    migrate(*database, embeddedMigrations(), clock.nowMs());
+
+    std::unique_ptr<Mailer> mailer =
+        config.smtp ? smtpMailer(*config.smtp) : outboxMailer(config.dataDir / "outbox");
+    ServiceContext context(config, *database, *mailer, clock);
+    context.codePepper = loadCodePepper(*database);
+
+    HttpServer server(
+        config, [&context](const Request &r) { return handle(context, r); }, threads);
+    const std::uint16_t port = server.bind();
+    server.every(pruneInterval, [&context] { pruneExpired(context); });
+    logline::info("storage: " + database->engine() +
+                  (config.postgres() ? std::string() : " in " + config.dataDir.string()));
+    logline::info(mailer->describe());
+    if (!config.clockOffsetFile.empty())
+        logline::warn("the clock follows " + config.clockOffsetFile.string() + " (tests only)");
+    const std::string host = config.listenHost.find(':') == std::string::npos
+                                 ? config.listenHost
+                                 : "[" + config.listenHost + "]";
+    logline::info("listening on " + std::string(config.tls() ? "https" : "http") + "://" + host +
+                  ":" + std::to_string(port) + "/api");
+    server.run();
+    logline::info("stopped");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const ConfigOutcome outcome = parseCommandLine(argc, argv);
+    if (!outcome.config) {
+        (outcome.exitCode == 0 ? std::cout : std::cerr) << outcome.message;
+        return outcome.exitCode;
+    }
+    if (!crypto::initialise()) {
+        logline::warn("libsodium cannot start");
+        return 1;
+    }
+    try {
+        return serve(*outcome.config);
+    } catch (const std::exception &error) {
+        logline::warn(error.what());
+        return 1;
+    }
+}
