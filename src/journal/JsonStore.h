@@ -11,8 +11,9 @@ using OrderedJson = nlohmann::ordered_json;
 
 // A persisted store whose state is a small JSON object kept in member order: the defaults give
 // the declared fields and their order; stored members the store does not know are kept after
-// them and written back. Typed accessors read through, falling back to the default when a stored
-// value has another type.
+// them and written back. A stored field of another kind than its default (a list where an object
+// belongs) is not taken; the stored text is then kept aside before the first write. Typed
+// accessors read through, falling back to the default when a value has another type.
 class JsonStore : public PersistedStore
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ protected:
     Stored applyStored(const QByteArray &text) override;
 
 private:
+    // Whether the stored `value` can stand for the field `name`: of the kind its default is.
+    [[nodiscard]] bool takes(const std::string &name, const OrderedJson &value) const;
+
     OrderedJson m_defaults;
     OrderedJson m_state;
 };
@@ -43,10 +47,11 @@ inline std::string toJson(const QString &text)
 {
     return text.toStdString();
 }
+// Decodes UTF-8 keeping a leading U+FEFF, which QString::fromUtf8 would drop as a byte-order mark.
+QString fromUtf8Text(std::string_view utf8);
 inline QString fromJson(const OrderedJson &value)
 {
-    return value.is_string() ? QString::fromStdString(value.get_ref<const std::string &>())
-                             : QString();
+    return value.is_string() ? fromUtf8Text(value.get_ref<const std::string &>()) : QString();
 }
 // Compact JSON text, characters outside ASCII written as themselves.
 QByteArray dumpJson(const OrderedJson &value);

@@ -5,17 +5,58 @@
 
 #include <optional>
 
+// What reading a key found: its text; nothing, when the key has never been written; or a value
+// that is there but cannot be read, which must then never be replaced.
+struct StoredRead
+{
+    StoredRead(std::nullopt_t) { }
+    StoredRead(std::optional<QByteArray> stored)
+        : text(std::move(stored))
+    { }
+    static StoredRead unreadable(QString reason)
+    {
+        StoredRead read(std::nullopt);
+        read.failure = std::move(reason);
+        return read;
+    }
+
+    explicit operator bool() const { return text.has_value(); }
+    const QByteArray &operator*() const { return *text; }
+
+    std::optional<QByteArray> text;
+    std::optional<QString> failure; // why the value there cannot be read
+};
+
+// How a write went; on failure the system's reason, to show the user.
+struct WriteOutcome
+{
+    WriteOutcome(bool ok)
+    {
+        if (!ok)
+            failure = QString();
+    }
+    static WriteOutcome failed(QString reason)
+    {
+        WriteOutcome outcome(false);
+        outcome.failure = std::move(reason);
+        return outcome;
+    }
+
+    explicit operator bool() const { return !failure; }
+
+    std::optional<QString> failure;
+};
+
 // Text values under text keys that survive restarts. Each store owns one key.
 class KeyValueStorage
 {
 public:
     virtual ~KeyValueStorage() = default;
 
-    // The stored text, or nothing when the key has never been written.
-    [[nodiscard]] virtual std::optional<QByteArray> read(const QString &key) = 0;
-    // Replaces the whole value; false when the storage could not take it.
-    virtual bool write(const QString &key, const QByteArray &text) = 0;
+    [[nodiscard]] virtual StoredRead read(const QString &key) = 0;
+    // Replaces the whole value.
+    virtual WriteOutcome write(const QString &key, const QByteArray &text) = 0;
     // Saves a stored text that could not be applied under a name of its own, so the write that
-    // replaces it does not lose it. False when the copy could not be made.
-    virtual bool keepAside(const QString &key, const QByteArray &text) = 0;
+    // replaces it does not lose it.
+    virtual WriteOutcome keepAside(const QString &key, const QByteArray &text) = 0;
 };

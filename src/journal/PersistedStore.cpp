@@ -17,7 +17,16 @@ PersistedStore::~PersistedStore() = default;
 
 void PersistedStore::startHydration()
 {
-    m_storedText = m_storage.read(m_key);
+    StoredRead read = m_storage.read(m_key);
+    m_storedText = std::move(read.text);
+    if (read.failure) {
+        qCWarning(lcStorage).noquote()
+            << "Stored" << m_key
+            << QString(u"cannot be read (" % *read.failure %
+                       u"); it is left as it is and nothing is saved over it");
+        m_unreadable = QStringLiteral("已保存的数据无法读取（%1），为免覆盖它，这次没有保存。")
+                           .arg(*read.failure);
+    }
     QMetaObject::invokeMethod(this, &PersistedStore::hydrate, Qt::QueuedConnection);
 }
 
@@ -47,12 +56,35 @@ void PersistedStore::appendEnvelope(QByteArray &out) const
     out.append(",\"version\":0}");
 }
 
+void PersistedStore::applyStoredNow()
+{
+    if (m_load == Load::Waiting)
+        hydrate();
+}
+
 void PersistedStore::hydrate()
 {
+    switch (std::exchange(m_load, Load::Done)) {
+    case Load::Waiting: break;
+    case Load::Done: return;
+    case Load::Abandoned:
+        if (!m_unreadable)
+            markHydrated();
+        return;
+    }
+    if (m_unreadable)
+        return; // like a text that is not JSON: defaults, and never hydrated this run
     if (m_storedText) {
         const QByteArray text = *std::exchange(m_storedText, std::nullopt);
         switch (applyStored(text)) {
         case Stored::Applied: Q_EMIT changed(); break;
+        case Stored::AppliedInPart:
+            m_unapplied = text;
+            qCWarning(lcStorage).noquote()
+                << "Stored" << m_key
+                << "holds a member that could not be taken; a copy is kept before it is replaced";
+            Q_EMIT changed();
+            break;
         case Stored::NotApplied: m_unapplied = text; break;
         case Stored::OtherVersion:
             m_unapplied = text;
@@ -92,16 +124,35 @@ void PersistedStore::commit()
     write();
 }
 
+void PersistedStore::abandonLoad()
+{
+    // The text was read but its step has not run: what is written now does not hold it.
+    m_load = Load::Abandoned;
+    if (m_storedText)
+        m_unapplied = std::exchange(m_storedText, std::nullopt);
+}
+
 void PersistedStore::write()
 {
+    if (m_load == Load::Waiting)
+        abandonLoad();
+    if (m_unreadable) {
+        m_writeFailure = m_unreadable;
+        return;
+    }
     if (m_unapplied) {
-        if (!m_storage.keepAside(m_key, *m_unapplied))
-            return; // leave the old text in place rather than lose it
+        const WriteOutcome kept = m_storage.keepAside(m_key, *m_unapplied);
+        if (!kept) {
+            // Leave the old text in place rather than lose it.
+            m_writeFailure =
+                QStringLiteral("无法先留存一份原有的数据（%1），为免丢失它，这次没有保存。")
+                    .arg(*kept.failure);
+            return;
+        }
         m_unapplied.reset();
     }
-    // A failed write is not reported and keeps the change in memory; the next write stores the
-    // whole state again.
+    // A failed write keeps the change in memory; the next write stores the whole state again.
     m_writeBuffer.truncate(0);
     appendEnvelope(m_writeBuffer);
-    m_storage.write(m_key, m_writeBuffer);
+    m_writeFailure = m_storage.write(m_key, m_writeBuffer).failure;
 }

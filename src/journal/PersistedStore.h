@@ -12,7 +12,12 @@ class KeyValueStorage;
 
 // The shared persistence of every store: the whole data state is written as one envelope,
 // {"state":{...},"version":0}, under the store's key after every change, and the stored envelope
-// is applied once, in an event-loop step of its own right after the store is created.
+// is applied once, in an event-loop step of its own right after the store is created (or by the
+// first operation, when that comes sooner).
+//
+// A stored text is never lost: one that was not applied, or applied only in part, is kept aside
+// before the first write replaces it; a stored value that cannot be read at all is never
+// replaced, and every write of that run fails.
 //
 // Subscribing to changes is connecting to changed(); it is emitted after every operation and
 // after hydration.
@@ -34,6 +39,10 @@ public:
     // The text the next write stores: the envelope of the current state.
     [[nodiscard]] QByteArray envelope() const;
 
+    // Why the last write did not store the state, in words for the user; nothing when it did or
+    // nothing was written yet. Operations do not fail: a caller that must tell the user asks.
+    [[nodiscard]] const std::optional<QString> &writeFailure() const { return m_writeFailure; }
+
 Q_SIGNALS:
     void changed();
     void hydrated();
@@ -42,6 +51,10 @@ protected:
     // What became of a stored text.
     enum class Stored {
         Applied, // its state was merged into the store
+        // Merged, but a member could not be taken (of another type than the store holds there):
+        // the text counts as not applied for the keep-aside, so the first write keeps a copy.
+        // Any store whose applyStored() drops part of what it read answers this.
+        AppliedInPart,
         NotApplied, // valid JSON without a state to take (null, no "state", not an object)
         OtherVersion, // a numeric version other than 0
         Unreadable, // not valid JSON
@@ -61,6 +74,10 @@ protected:
     // Parses `text` and, when it carries a state of version 0, merges it into the store.
     virtual Stored applyStored(const QByteArray &text) = 0;
 
+    // Applies the stored text now if its step has not run yet. An operation calls it before it
+    // changes the state, so the change lands on the stored state rather than on the defaults.
+    void applyStoredNow();
+
     // Ends every operation: notifies subscribers, then writes the whole state through.
     void commit();
 
@@ -75,14 +92,25 @@ protected:
     }
 
 private:
+    enum class Load {
+        Waiting, // read, not yet applied
+        Done,
+        Abandoned, // a write came first: the stored text is kept aside instead of applied
+    };
+
     void hydrate();
     void markHydrated();
     void write();
+    void abandonLoad();
     void appendEnvelope(QByteArray &out) const;
 
     QString m_key;
     KeyValueStorage &m_storage;
+    Load m_load = Load::Waiting;
     std::optional<QByteArray> m_storedText;
+    // Why the stored value cannot be read; while set, nothing is written over it.
+    std::optional<QString> m_unreadable;
+    std::optional<QString> m_writeFailure;
     // Reused by every write, so a large store does not fault in fresh pages each time.
     QByteArray m_writeBuffer;
     // A stored text that was not applied; kept aside before the first write replaces it.

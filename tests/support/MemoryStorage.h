@@ -5,28 +5,31 @@
 #include <QHash>
 #include <QList>
 
-// Storage in memory that records every write and can be told to fail; for store tests.
+// Storage in memory that records every write and can be told to fail, or to find a key it
+// cannot read; for store tests.
 class MemoryStorage final : public KeyValueStorage
 {
 public:
-    std::optional<QByteArray> read(const QString &key) override
+    StoredRead read(const QString &key) override
     {
         ++reads;
+        if (const auto reason = unreadable.constFind(key); reason != unreadable.cend())
+            return StoredRead::unreadable(*reason);
         const auto it = values.constFind(key);
         return it == values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
     }
-    bool write(const QString &key, const QByteArray &text) override
+    WriteOutcome write(const QString &key, const QByteArray &text) override
     {
         if (failWrites)
-            return false;
+            return WriteOutcome::failed(failReason);
         values.insert(key, text);
         writes.append({key, text});
         return true;
     }
-    bool keepAside(const QString &key, const QByteArray &text) override
+    WriteOutcome keepAside(const QString &key, const QByteArray &text) override
     {
         if (failWrites)
-            return false;
+            return WriteOutcome::failed(failReason);
         keptAside.append({key, text});
         return true;
     }
@@ -34,6 +37,8 @@ public:
     QHash<QString, QByteArray> values;
     QList<std::pair<QString, QByteArray>> writes;
     QList<std::pair<QString, QByteArray>> keptAside;
+    QHash<QString, QString> unreadable; // key → why it cannot be read
     bool failWrites = false;
+    QString failReason = QStringLiteral("No space left on device");
     int reads = 0;
 };

@@ -9,17 +9,17 @@
 class ShotStorage final : public KeyValueStorage
 {
 public:
-    std::optional<QByteArray> read(const QString &key) override
+    StoredRead read(const QString &key) override
     {
         const auto it = m_values.constFind(key);
         return it == m_values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
     }
-    bool write(const QString &key, const QByteArray &text) override
+    WriteOutcome write(const QString &key, const QByteArray &text) override
     {
         m_values.insert(key, text);
         return true;
     }
-    bool keepAside(const QString &, const QByteArray &) override { return true; }
+    WriteOutcome keepAside(const QString &, const QByteArray &) override { return true; }
 
 private:
     QHash<QString, QByteArray> m_values;
