@@ -1,14 +1,14 @@
 #pragma once
 
 #include "TestSetup.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
 
-#include "shell/AppContext.h"
-#include "shell/RandomSource.h"
-
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QTest>
 
 #include <memory>
@@ -35,10 +35,9 @@ struct ChatTestContext
         root.reset();
         root = std::make_unique<AppContext>(
             storage, clock, random,
-            ServiceSetup{.apiBase = fake.base(), .credentials = &keys});
-        if (!QTest::qWaitFor([this] {
-                return root->auth().hasHydrated() && root->chat().hasHydrated();
-            }))
+            ServiceSetup{.apiBase = fake.base(), .credentials = &keys, .network = &network});
+        if (!QTest::qWaitFor(
+                [this] { return root->auth().hasHydrated() && root->chat().hasHydrated(); }))
             qFatal("the stores did not hydrate");
     }
 
@@ -56,5 +55,7 @@ struct ChatTestContext
     MemoryCredentialStore keys;
     FixedClock clock;
     SeededRandom random{7};
+    // Its finished() tells a test that a call has had its answer and dealt with it.
+    QNetworkAccessManager network;
     std::unique_ptr<AppContext> root;
 };

@@ -1,5 +1,6 @@
 #include "ChatViewModel.h"
 #include "support/ChatTestContext.h"
+#include "support/Golden.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -160,7 +161,8 @@ private Q_SLOTS:
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QList<ChatMessage>>("shown");
         const QList<ChatMessage> local = {user("本机的旧话")};
-        const QList<ChatMessage> held = {user("昨天睡得不好"), assistant("是想着什么事吗？"),
+        const QList<ChatMessage> held = {user("昨天睡得不好"),
+                                         assistant("是想着什么事吗？"),
                                          {QStringLiteral("system"), QStringLiteral("提示")}};
         QTest::newRow("the service's conversation")
             << FakeAnswer::ok({{"messages", history(held)}}) << held;
@@ -171,6 +173,10 @@ private Q_SLOTS:
         QTest::newRow("a failure keeps it")
             << FakeAnswer::failure(500, QStringLiteral("服务繁忙")) << local;
         QTest::newRow("no connection keeps it") << FakeAnswer::cutOff() << local;
+        FakeAnswer deep =
+            FakeAnswer::text(200, testData(QStringLiteral("answers/deep-chat-history.json")));
+        deep.contentType = "application/json";
+        QTest::newRow("a message nested 100,000 deep keeps it") << deep << local;
     }
     void historyReplacesTheLocalCopy()
     {
@@ -180,6 +186,7 @@ private Q_SLOTS:
         chat.signIn();
         chat.context().chat().add(user("本机的旧话"));
         chat.fake.script("GET", QStringLiteral("/chat/history"), answer);
+        QSignalSpy answered(&chat.network, &QNetworkAccessManager::finished);
         ChatViewModel model(chat.context());
         QAbstractItemModelTester tester(model.messages());
         QSignalSpy scrolled(&model, &ChatViewModel::scrollToEndRequested);
@@ -188,7 +195,7 @@ private Q_SLOTS:
                  chat.fake.latestAccessToken());
         // The answer has been applied once the list scrolls, or the failure has passed.
         if (shown.size() == 1 && shown.front() == user("本机的旧话")) {
-            QTest::qWait(300); // the failure arrives, and nothing changes
+            QTRY_COMPARE(answered.size(), 1); // the failure has arrived, and nothing changes
             QCOMPARE(scrolled.size(), 0);
         } else {
             QTRY_COMPARE(scrolled.size(), 1);
@@ -282,9 +289,10 @@ private Q_SLOTS:
         QTRY_COMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
         chat.context().auth().logout();
 
+        QSignalSpy answered(&chat.network, &QNetworkAccessManager::finished);
         chat.fake.release("POST", QStringLiteral("/chat"));
         chat.fake.release("GET", QStringLiteral("/chat/history"));
-        QTest::qWait(300); // both answers arrive, and are dropped
+        QTRY_COMPARE(answered.size(), 2); // both answers arrive, and are dropped
         QVERIFY(chat.context().chat().messages().isEmpty());
         QVERIFY(!model.hasMessages());
         QVERIFY(!model.sending());
@@ -300,11 +308,13 @@ private Q_SLOTS:
         QTRY_VERIFY(model.hasMessages());
         chat.fake.script("DELETE", QStringLiteral("/chat/history"),
                          FakeAnswer::failure(500, QStringLiteral("服务繁忙")));
-        chat.fake.script("POST", QStringLiteral("/chat"), FakeAnswer::ok({{"reply", "清空之后才到"}}));
+        chat.fake.script("POST", QStringLiteral("/chat"),
+                         FakeAnswer::ok({{"reply", "清空之后才到"}}));
         chat.fake.hold("POST", QStringLiteral("/chat"));
         model.setText(QStringLiteral("三"));
         model.send();
 
+        QSignalSpy answered(&chat.network, &QNetworkAccessManager::finished);
         model.clear();
         QVERIFY(!model.hasMessages());
         QVERIFY(chat.context().chat().messages().isEmpty());
@@ -312,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(chat.fake.requests("DELETE", QStringLiteral("/chat/history")).front().bearer(),
                  chat.fake.latestAccessToken());
         // The failed clearing shows nothing; the reply that comes after it lands in the empty list.
-        QTest::qWait(100);
+        QTRY_COMPARE(answered.size(), 1);
         QVERIFY(!model.hasMessages());
         chat.fake.release("POST", QStringLiteral("/chat"));
         QTRY_VERIFY(!model.sending());

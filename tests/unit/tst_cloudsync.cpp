@@ -329,6 +329,74 @@ private Q_SLOTS:
         QCOMPARE(world.serviceDates(), QStringList({u"2025-06-14"_qs}));
     }
 
+    // A pulled record that is not a valid entry is not stored, and the entry of its date here
+    // stays as it was; the rest of the pull applies, and standard error says so in one line.
+    void unusablePulledRecordsAreNotStored_data()
+    {
+        QTest::addColumn<OrderedJson>("record");
+        const auto on14 = [](const char *member, OrderedJson value) {
+            OrderedJson record = pulled("2025-06-14", 6, "服务上的", {"新名字"});
+            if (value.is_discarded())
+                record.erase(member);
+            else
+                record[member] = std::move(value);
+            return record;
+        };
+        const OrderedJson gone(OrderedJson::value_t::discarded);
+        QTest::newRow("score 1000") << on14("score", 1000);
+        QTest::newRow("score -7") << on14("score", -7);
+        QTest::newRow("score 0") << on14("score", 0);
+        QTest::newRow("score as text") << on14("score", "7");
+        QTest::newRow("score 1e30") << on14("score", 1e30);
+        QTest::newRow("score 7.5") << on14("score", 7.5);
+        QTest::newRow("score missing") << on14("score", gone);
+        QTest::newRow("note a number") << on14("note", 5);
+        QTest::newRow("note missing") << on14("note", gone);
+        QTest::newRow("tag names a text") << on14("tagNames", "工作");
+        QTest::newRow("tag names holding a number") << on14("tagNames", {"工作", 3});
+        QTest::newRow("tag names null") << on14("tagNames", nullptr);
+        QTest::newRow("date not a date") << on14("entryDate", "not-a-date");
+        QTest::newRow("date of no day") << on14("entryDate", "2025-02-30");
+        QTest::newRow("date with a sign") << on14("entryDate", "2025-+6-14");
+        QTest::newRow("date missing") << on14("entryDate", gone);
+        QTest::newRow("a number") << OrderedJson(5);
+        QTest::newRow("a list") << OrderedJson::array();
+        QTest::newRow("null") << OrderedJson();
+    }
+    void unusablePulledRecordsAreNotStored()
+    {
+        QFETCH(OrderedJson, record);
+        World world;
+        world.save("2025-06-14", 3, "本机的");
+        world.signIn();
+        const MoodEntry local = world.entry("2025-06-14");
+        world.fake.setAnswer("POST", kPull,
+                             FakeAnswer::ok({{"entries",
+                                              {pulled("2025-06-01", 9, "生日"), record,
+                                               pulled("2025-06-02", 7.0, "", {"工作"})}}}));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"1 of the 3 pulled records are not valid"_qs));
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        // Only a record that names a real day can keep the entry of that day.
+        const bool keepsLocal = record.is_object() && record.value("entryDate", "") == "2025-06-14";
+        QStringList dates = {u"2025-06-01"_qs, u"2025-06-02"_qs};
+        if (keepsLocal)
+            dates.append(u"2025-06-14"_qs);
+        QCOMPARE(world.dates(), dates);
+        QCOMPARE(world.entry("2025-06-02").score(), 7);
+        QCOMPARE(world.entry("2025-06-02").tagIds(), QStringList({u"p_work"_qs}));
+        if (keepsLocal) {
+            const MoodEntry &kept = world.entry("2025-06-14");
+            QCOMPARE(kept.id(), local.id());
+            QCOMPARE(kept.score(), 3);
+            QCOMPARE(kept.note(), u"本机的"_qs);
+            QCOMPARE(kept.createdAt(), local.createdAt());
+        }
+        // The unusable record's names made no tag.
+        QVERIFY(world.context.tags().customTags().isEmpty());
+    }
+
     void aPullWithoutAnEntryListKeepsTheJournal_data()
     {
         QTest::addColumn<FakeAnswer>("answer");
@@ -337,6 +405,14 @@ private Q_SLOTS:
         QTest::newRow("data null") << FakeAnswer::ok(nullptr);
         QTest::newRow("a bare list") << FakeAnswer::json(200, {pulled("2025-06-01", 3, "")});
         QTest::newRow("no body") << FakeAnswer::noContent();
+        QTest::newRow("no record is an entry")
+            << FakeAnswer::ok({{"entries",
+                                {5,
+                                 "x",
+                                 nullptr,
+                                 OrderedJson::array(),
+                                 {{"score", 5}},
+                                 pulled("2025-06-03", 11, "", {"新名字"})}}});
     }
     void aPullWithoutAnEntryListKeepsTheJournal()
     {
@@ -347,6 +423,9 @@ private Q_SLOTS:
         world.signIn();
         const MoodJournal before = world.context.mood().entries();
         world.fake.script("POST", kPull, answer);
+        if (QByteArrayView(QTest::currentDataTag()) == "no record is an entry")
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(u"none of the 6 pulled records"_qs));
 
         const std::optional<ServiceError> error = world.sync();
         QVERIFY(error);
