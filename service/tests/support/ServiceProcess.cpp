@@ -1,0 +1,211 @@
+#include "ServiceProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+#include <libpq-fe.h>
+
+namespace engine {
+
+bool postgres()
+{
+    return qEnvironmentVariable("AURELO_TEST_ENGINE") == QLatin1String("postgres");
+}
+
+QString clusterAddress(QString *why)
+{
+    const QString address = qEnvironmentVariable("AURELO_TEST_POSTGRES");
+    if (address.isEmpty())
+        *why = QStringLiteral("no PostgreSQL cluster: AURELO_TEST_POSTGRES is not set");
+    return address;
+}
+
+} // namespace engine
+
+namespace {
+
+bool runSql(const QString &cluster, const QByteArray &sql, QString *problem)
+{
+    PGconn *conn = PQconnectdb((cluster + QStringLiteral(" dbname=postgres")).toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        *problem = QString::fromUtf8(PQerrorMessage(conn));
+        PQfinish(conn);
+        return false;
+    }
+    PGresult *result = PQexec(conn, sql.constData());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!ok)
+        *problem = QString::fromUtf8(PQresultErrorMessage(result));
+    PQclear(result);
+    PQfinish(conn);
+    return ok;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase()
+{
+    if (!engine::postgres())
+        return;
+    m_cluster = engine::clusterAddress(&m_problem);
+    if (m_cluster.isEmpty()) {
+        m_ok = false;
+        return;
+    }
+    m_name = QStringLiteral("aurelo_test_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+    m_ok = runSql(m_cluster, "CREATE DATABASE " + m_name.toUtf8(), &m_problem);
+    m_url = m_cluster + QStringLiteral(" dbname=") + m_name;
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (!m_name.isEmpty()) {
+        QString ignored;
+        runSql(m_cluster, "DROP DATABASE IF EXISTS " + m_name.toUtf8() + " WITH (FORCE)", &ignored);
+    }
+}
+
+ServiceProcess::ServiceProcess(QString databaseUrl, QStringList extraArguments)
+    : m_databaseUrl(std::move(databaseUrl))
+    , m_extra(std::move(extraArguments))
+{
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The service speaks on standard error only.
+    m_process.setReadChannel(QProcess::StandardError);
+}
+
+ServiceProcess::~ServiceProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+bool ServiceProcess::start()
+{
+    QStringList arguments = {QStringLiteral("--listen"),
+                             QStringLiteral("127.0.0.1:0"),
+                             QStringLiteral("--data-dir"),
+                             m_dir.filePath(QStringLiteral("data")),
+                             QStringLiteral("--clock-offset-file"),
+                             m_dir.filePath(QStringLiteral("clock-offset")),
+                             QStringLiteral("--trust-forwarded-for"),
+                             QStringLiteral("--password-cost"),
+                             QStringLiteral("1:8"),
+                             QStringLiteral("--threads"),
+                             QStringLiteral("4")};
+    if (!m_databaseUrl.isEmpty())
+        arguments << QStringLiteral("--database") << m_databaseUrl;
+    arguments << m_extra;
+    m_process.start(QStringLiteral(AURELO_SERVICE_BINARY), arguments);
+    if (!m_process.waitForStarted(10000))
+        return false;
+    static const QRegularExpression listening(
+        QStringLiteral("listening on https?://127\\.0\\.0\\.1:(\\d+)/api"));
+    for (;;) {
+        const QRegularExpressionMatch match = listening.match(m_output);
+        if (match.hasMatch()) {
+            m_port = quint16(match.captured(1).toUInt());
+            return true;
+        }
+        if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(20000)) {
+            m_output += QString::fromUtf8(m_process.readAllStandardError());
+            return false;
+        }
+        m_output += QString::fromUtf8(m_process.readAllStandardError());
+    }
+}
+
+HttpAnswer ServiceProcess::call(const QByteArray &method, const QByteArray &path,
+                                const QByteArray &body, const QString &token,
+                                const QByteArray &client)
+{
+    // Drained at every call, so the service never blocks on a full pipe.
+    m_output += QString::fromUtf8(m_process.readAllStandardError());
+    return exchange(m_port,
+                    httpRequest(method, "/api" + path, body, token, {{"X-Forwarded-For", client}}));
+}
+
+HttpAnswer ServiceProcess::post(const QByteArray &path, const QJsonObject &body,
+                                const QString &token, const QByteArray &client)
+{
+    return call("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact), token, client);
+}
+
+QString ServiceProcess::latestCode(const QString &email) const
+{
+    const QDir outbox(m_dir.filePath(QStringLiteral("data/outbox")));
+    const QStringList names = outbox.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    static const QRegularExpression code(QStringLiteral("验证码是 (\\d{6})"));
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        QFile file(outbox.filePath(names[i]));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        if (!text.contains(QStringLiteral("To: <") + email + u'>'))
+            continue;
+        return code.match(text).captured(1);
+    }
+    return {};
+}
+
+int ServiceProcess::mailCount(const QString &email) const
+{
+    const QDir outbox(m_dir.filePath(QStringLiteral("data/outbox")));
+    int count = 0;
+    for (const QString &name : outbox.entryList({QStringLiteral("*.eml")}, QDir::Files)) {
+        QFile file(outbox.filePath(name));
+        if (file.open(QIODevice::ReadOnly) &&
+            QString::fromUtf8(file.readAll()).contains(QStringLiteral("To: <") + email + u'>'))
+            ++count;
+    }
+    return count;
+}
+
+void ServiceProcess::advanceClock(std::chrono::milliseconds by)
+{
+    m_offsetMs += by.count();
+    QFile file(m_dir.filePath(QStringLiteral("clock-offset")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QByteArray::number(m_offsetMs));
+}
+
+int ServiceProcess::terminate()
+{
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(30000))
+        return -1;
+    m_output += QString::fromUtf8(m_process.readAllStandardError());
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+HttpAnswer ServiceProcess::registerAccount(const QString &email, const QString &password,
+                                           const QByteArray &client)
+{
+    post("/auth/register/send-code", {{QStringLiteral("email"), email}}, {}, client);
+    return post("/auth/register",
+                {{QStringLiteral("email"), email},
+                 {QStringLiteral("password"), password},
+                 {QStringLiteral("code"), latestCode(email)}},
+                {}, client);
+}
+
+QString ServiceProcess::accessToken(const HttpAnswer &signedIn)
+{
+    return signedIn.data()[QLatin1String("tokens")]
+        .toObject()[QLatin1String("accessToken")]
+        .toString();
+}
+
+QString ServiceProcess::refreshToken(const HttpAnswer &signedIn)
+{
+    return signedIn.data()[QLatin1String("tokens")]
+        .toObject()[QLatin1String("refreshToken")]
+        .toString();
+}
