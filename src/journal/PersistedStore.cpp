@@ -154,5 +154,12 @@ void PersistedStore::write()
     // A failed write keeps the change in memory; the next write stores the whole state again.
     m_writeBuffer.truncate(0);
     appendEnvelope(m_writeBuffer);
-    m_writeFailure = m_storage.write(m_key, m_writeBuffer).failure;
+    const WriteOutcome written = m_storage.write(m_key, m_writeBuffer);
+    if (!written) {
+        m_writeFailure = written.failure->isEmpty()
+                             ? QStringLiteral("无法写入本机的存储。")
+                             : QStringLiteral("无法写入本机的存储（%1）。").arg(*written.failure);
+    } else {
+        m_writeFailure.reset();
+    }
 }

@@ -202,8 +202,14 @@ void RecordViewModel::save()
     if (!m_canSave || m_saved)
         return;
     m_saved = true; // the screen is leaving; a second press must not save or navigate again
-    m_context.mood().upsert(
-        MoodStore::Draft{m_date, m_score, trimmedText(m_note), m_tagIds});
+    m_context.mood().upsert(MoodStore::Draft{m_date, m_score, trimmedText(m_note), m_tagIds});
+    if (const std::optional<QString> &failure = m_context.mood().writeFailure()) {
+        // The entry stands in memory and the next save writes it again; the user may retry.
+        m_saved = false;
+        m_saveFailure = *failure;
+        Q_EMIT saveFailed();
+        return;
+    }
 
     // A signed-in user's save is backed up at once; the screen moves on without waiting, and a
     // failed sync shows nothing (the next change sends everything again).
@@ -258,7 +264,8 @@ void RecordViewModel::reloadTags()
 {
     QVariantList tags;
     for (const Tag &tag : m_context.tags().allTags())
-        tags.append(QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
+        tags.append(
+            QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
     m_tags = tags;
     Q_EMIT tagsChanged();
 }

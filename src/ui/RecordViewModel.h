@@ -53,6 +53,9 @@ class RecordViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString milestoneTitle READ milestoneTitle NOTIFY milestoneReached)
     Q_PROPERTY(QString milestoneMessage READ milestoneMessage NOTIFY milestoneReached)
     Q_PROPERTY(QString milestoneButton READ milestoneButton CONSTANT)
+    // A save the storage did not take: the screen stays, and its notice says why.
+    Q_PROPERTY(QString saveFailureTitle READ saveFailureTitle CONSTANT)
+    Q_PROPERTY(QString saveFailureMessage READ saveFailureMessage NOTIFY saveFailed)
 
 public:
     // On the composition root's stores, for QML; the day is read once the path is set.
@@ -91,6 +94,8 @@ public:
     [[nodiscard]] QString milestoneTitle() const { return m_milestoneTitle; }
     [[nodiscard]] QString milestoneMessage() const { return m_milestoneMessage; }
     [[nodiscard]] static QString milestoneButton();
+    [[nodiscard]] static QString saveFailureTitle() { return QStringLiteral("保存失败"); }
+    [[nodiscard]] QString saveFailureMessage() const { return m_saveFailure; }
 
     // Makes `key` the selected day and loads its entry, dropping edits not saved; the day
     // already selected is left as it is being edited.
@@ -122,6 +127,8 @@ Q_SIGNALS:
     void canSaveChanged();
     // The save completed a streak milestone; the screen shows it and waits for finishMilestone.
     void milestoneReached();
+    // The entry could not be written; the screen shows saveFailureMessage and stays open.
+    void saveFailed();
 
 private:
     [[nodiscard]] QString todayKey() const;
@@ -144,4 +151,5 @@ private:
     bool m_saved = false;
     QString m_milestoneTitle;
     QString m_milestoneMessage;
+    QString m_saveFailure;
 };

@@ -6,8 +6,8 @@
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
-#include <QCoro/QCoroTimer>
 #include <QClipboard>
+#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -416,6 +416,13 @@ private Q_SLOTS:
         QCOMPARE(written.readAll(),
                  JournalExport::text(f.context.mood(), f.context.tags(), f.context.clock()));
         QCOMPARE(f.model.dialogTitle(), QString());
+        // For this user alone, also where it replaces a file others could read.
+        const auto others = [&path] { return int(QFile::permissions(path) & 0x00ff); };
+        QCOMPARE(others(), 0); // no group or other bits
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        QVERIFY(f.model.exportTo(QUrl::fromLocalFile(path)));
+        QCOMPARE(others(), 0);
     }
 
     void exportWithoutASaveDialogGoesToTheClipboard()

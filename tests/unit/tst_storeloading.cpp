@@ -302,7 +302,8 @@ private Q_SLOTS:
         QVERIFY(!any.store->writeFailure());
         storage.failWrites = true;
         any.change();
-        QCOMPARE(any.store->writeFailure(), storage.failReason);
+        QVERIFY(any.store->writeFailure());
+        QVERIFY(any.store->writeFailure()->contains(storage.failReason));
         storage.failWrites = false;
         any.change();
         QVERIFY(!any.store->writeFailure());

@@ -21,6 +21,7 @@ Rectangle {
         // A stack screen is made as its path goes on top, so the top path is this screen's own.
         path: screen.router.topPath
         onMilestoneReached: milestoneDialog.open()
+        onSaveFailed: saveFailedDialog.open()
         onDateInputOpenChanged: {
             if (model.dateInputOpen)
                 dateInput.open();
@@ -225,5 +226,13 @@ Rectangle {
         message: model.milestoneMessage
         buttons: [{ text: model.milestoneButton, role: "" }]
         onChosen: model.finishMilestone()
+    }
+
+    AppDialog {
+        id: saveFailedDialog
+        objectName: "recordSaveFailed"
+        title: model.saveFailureTitle
+        message: model.saveFailureMessage
+        buttons: [{ text: "好", role: "cancel" }]
     }
 }
