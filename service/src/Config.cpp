@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <cstdlib>
@@ -108,6 +109,22 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
             config.trustForwardedFor = true;
             continue;
         }
+        static const std::vector<std::string> valued = {"--listen",
+                                                        "--data-dir",
+                                                        "--database",
+                                                        "--tls-cert",
+                                                        "--tls-key",
+                                                        "--smtp-url",
+                                                        "--smtp-from",
+                                                        "--smtp-user",
+                                                        "--threads",
+                                                        "--password-cost",
+                                                        "--limit-codes-per-client",
+                                                        "--limit-logins-per-client",
+                                                        "--limit-login-failures",
+                                                        "--clock-offset-file"};
+        if (std::find(valued.begin(), valued.end(), flag) == valued.end())
+            return refuse("unknown option " + flag);
         if (i + 1 >= args.size())
             return refuse("missing value after " + flag);
         const std::string &value = args[++i];

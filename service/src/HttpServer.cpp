@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "Service.h"
 
+#include <array>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -152,14 +153,15 @@ struct HttpServer::Impl
         co_return !error;
     }
 
-    // The request loop of one connection, over plain TCP or TLS.
+    // The request loop of one connection, over plain TCP or TLS. True when it ended by refusing
+    // a request whose body may still be arriving.
     template <typename Stream>
-    asio::awaitable<void> serve(Stream &stream, beast::tcp_stream &tcpStream, Tracker &tracker)
+    asio::awaitable<bool> serve(Stream &stream, beast::tcp_stream &tcpStream, Tracker &tracker)
     {
         beast::flat_buffer buffer;
         for (;;) {
             if (stopping)
-                co_return;
+                co_return false;
             http::request_parser<http::string_body> parser;
             parser.header_limit(std::uint32_t(config.maxHeaderBytes));
             parser.body_limit(config.maxBodyBytes);
@@ -174,10 +176,18 @@ struct HttpServer::Impl
                     const Reply refused = refusal(431, texts::tooLarge);
                     co_await send(stream, refused, 11, false);
                 }
-                co_return;
+                co_return true;
+            }
+            // An announced length over the limit ends the header read already.
+            if (headerError == http::error::body_limit) {
+                {
+                    const Reply refused = refusal(413, texts::tooLarge);
+                    co_await send(stream, refused, 11, false);
+                }
+                co_return true;
             }
             if (headerError)
-                co_return; // closed, timed out, or not HTTP
+                co_return false; // closed, timed out, or not HTTP
 
             const auto &header = parser.get();
             const auto length = parser.content_length();
@@ -186,13 +196,13 @@ struct HttpServer::Impl
                     const Reply refused = refusal(413, texts::tooLarge);
                     co_await send(stream, refused, header.version(), false);
                 }
-                co_return;
+                co_return true;
             }
             if (beast::iequals(header[http::field::expect], "100-continue")) {
                 http::response<http::empty_body> proceed{http::status::continue_, 11};
                 auto [e, n] = co_await http::async_write(stream, proceed, tuple);
                 if (e)
-                    co_return;
+                    co_return false;
             }
             tcpStream.expires_after(config.readTimeout);
             auto [bodyError, bodyBytes] = co_await http::async_read(stream, buffer, parser, tuple);
@@ -201,14 +211,14 @@ struct HttpServer::Impl
                     const Reply refused = refusal(413, texts::tooLarge);
                     co_await send(stream, refused, header.version(), false);
                 }
-                co_return;
+                co_return true;
             }
             if (bodyError) {
                 if (bodyError != beast::error::timeout && bodyError != http::error::end_of_stream) {
                     const Reply refused = refusal(400, texts::badRequest);
                     co_await send(stream, refused, header.version(), false);
                 }
-                co_return;
+                co_return true;
             }
 
             auto message = parser.release();
@@ -229,7 +239,22 @@ struct HttpServer::Impl
             const bool keepAlive = message.keep_alive() && !stopping;
             tcpStream.expires_after(config.readTimeout);
             if (!co_await send(stream, reply, message.version(), keepAlive) || !keepAlive)
-                co_return;
+                co_return false;
+        }
+    }
+
+    // Reads what the client still sends after a refusal, for a while: closing with unread data
+    // would reset the connection and the client would never see the refusal.
+    asio::awaitable<void> drain(beast::tcp_stream &tcpStream)
+    {
+        constexpr std::size_t most = 64 * 1024 * 1024;
+        std::array<char, 16 * 1024> sink{};
+        tcpStream.expires_after(std::chrono::seconds(5));
+        for (std::size_t total = 0; total < most;) {
+            auto [error, n] = co_await tcpStream.async_read_some(asio::buffer(sink), tuple);
+            if (error)
+                break;
+            total += n;
         }
     }
 
@@ -270,9 +295,11 @@ struct HttpServer::Impl
                     co_await stream.async_shutdown(tuple);
                 }
             } else {
-                co_await serve(tcpStream, tcpStream, *tracker);
+                const bool refused = co_await serve(tcpStream, tcpStream, *tracker);
                 boost::system::error_code ignored;
                 tcpStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                if (refused)
+                    co_await drain(tcpStream);
             }
         } catch (const std::exception &error) {
             logline::warn(std::string("connection ended: ") + error.what());
