@@ -8,6 +8,7 @@
 #include "support/MemoryStorage.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QTest>
 
 // A composition root talking to a fake service on loopback, for the drift-bottle tests: signed
@@ -16,7 +17,8 @@ struct BottleTestContext
 {
     BottleTestContext()
         : clock(clockAt("2025-06-15T09:30:00"))
-        , context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys})
+        , context(storage, clock, random,
+                  {.apiBase = fake.base(), .credentials = &keys, .network = &network})
     {
         if (!QTest::qWaitFor([this] { return context.auth().hasHydrated(); }))
             qFatal("the session did not hydrate");
@@ -38,5 +40,7 @@ struct BottleTestContext
     MemoryCredentialStore keys;
     FixedClock clock;
     SeededRandom random{7};
+    // Its finished() tells a test that a call has had its answer and dealt with it.
+    QNetworkAccessManager network;
     AppContext context;
 };

@@ -3,6 +3,7 @@
 #include "support/BottleTestContext.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -194,7 +195,8 @@ private Q_SLOTS:
         sea.fake.script("GET", QStringLiteral("/bottles/random"), pickAnswer(bottle("a", "甲", 1)));
         sea.fake.script("GET", QStringLiteral("/bottles/random"), pickAnswer(bottle("b", "乙", 7)));
         sea.fake.script("POST", QStringLiteral("/bottles/a/like"),
-                        FakeAnswer::failure(500, QStringLiteral("失败")).after(300ms));
+                        FakeAnswer::failure(500, QStringLiteral("失败")));
+        sea.fake.hold("POST", QStringLiteral("/bottles/a/like"));
         BottlesViewModel model(sea.context);
         QTRY_VERIFY(model.hasBottle());
         model.like();
@@ -203,7 +205,14 @@ private Q_SLOTS:
         model.like();
         QCOMPARE(model.likeCount(), 8);
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b/like")), 1);
-        QTest::qWait(400); // the failure about "a" has arrived by now
+        QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles/a/like")), 1);
+        bool failureArrived = false;
+        connect(&sea.network, &QNetworkAccessManager::finished, this,
+                [&failureArrived](QNetworkReply *reply) {
+                    failureArrived |= reply->url().path().endsWith(u"/bottles/a/like");
+                });
+        sea.fake.release("POST", QStringLiteral("/bottles/a/like"));
+        QTRY_VERIFY(failureArrived);
         QVERIFY(model.liked());
         QCOMPARE(model.likeCount(), 8);
     }

@@ -305,9 +305,10 @@ private Q_SLOTS:
         }(context, path);
         RequestOptions ordinary;
         ordinary.token = *context.auth().token();
-        const ServiceResult other =
-            fetch(context.api(), QStringLiteral("/notifications"), ordinary);
-        QCOMPARE(other.error(), ServiceError::noConnection());
+        // Two ordinary limits, one after the other, have passed since the slow call went out.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(fetch(context.api(), QStringLiteral("/notifications"), ordinary).error(),
+                     ServiceError::noConnection());
         QVERIFY(!slow.isReady());
         fake.release("POST", path);
         QVERIFY(QCoro::waitFor(slow));
