@@ -1,0 +1,82 @@
+// Two service instances over one PostgreSQL database share sessions and rate limits.
+#include "ServiceProcess.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+class TestServiceScaleOut : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<ServiceProcess> m_one;
+    std::unique_ptr<ServiceProcess> m_two;
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!engine::postgres())
+            QSKIP("several instances share a PostgreSQL database only");
+        m_database = std::make_unique<TestDatabase>();
+        AURELO_REQUIRE_DATABASE(*m_database);
+        m_one = std::make_unique<ServiceProcess>(m_database->url());
+        m_two = std::make_unique<ServiceProcess>(m_database->url());
+        QVERIFY2(m_one->start(), qPrintable(m_one->output()));
+        QVERIFY2(m_two->start(), qPrintable(m_two->output()));
+    }
+
+    void cleanup()
+    {
+        m_one.reset();
+        m_two.reset();
+        m_database.reset();
+    }
+
+    void aSessionHoldsOnBoth()
+    {
+        const HttpAnswer made = m_one->registerAccount(QStringLiteral("alice@example.com"),
+                                                       QStringLiteral("password-a"));
+        const QString access = ServiceProcess::accessToken(made);
+        QCOMPARE(m_two->call("POST", "/sync/push",
+                             "{\"entries\":[{\"entryDate\":\"2025-01-01\",\"score\":5,\"note\":\"两台\"}]}",
+                             access)
+                     .status,
+                 200);
+        QCOMPARE(m_one->call("POST", "/sync/pull", "{}", access).data()[QLatin1String("entries")].toArray().size(), 1);
+
+        // Renewed on one, the old refresh token shown to the other revokes the family.
+        const QString first = ServiceProcess::refreshToken(made);
+        const HttpAnswer renewed = m_one->post("/auth/refresh", {{QStringLiteral("refreshToken"), first}});
+        QCOMPARE(renewed.status, 200);
+        QCOMPARE(m_two->post("/auth/refresh", {{QStringLiteral("refreshToken"), first}}).status, 400);
+        QCOMPARE(m_one->call("POST", "/sync/pull", "{}", ServiceProcess::accessToken(renewed)).status, 401);
+        // Signing in on the second gives a session the first honours.
+        const HttpAnswer in = m_two->post("/auth/login", {{QStringLiteral("email"), QStringLiteral("alice@example.com")},
+                                                          {QStringLiteral("password"), QStringLiteral("password-a")}});
+        QCOMPARE(m_one->call("POST", "/sync/pull", "{}", ServiceProcess::accessToken(in)).status, 200);
+    }
+
+    void rateLimitsHoldAcrossBoth()
+    {
+        const QJsonObject body{{QStringLiteral("email"), QStringLiteral("bob@example.com")}};
+        QCOMPARE(m_one->post("/auth/register/send-code", body).status, 200);
+        QCOMPARE(m_two->post("/auth/register/send-code", body).status, 429);
+
+        QVERIFY(m_one->registerAccount(QStringLiteral("carol@example.com"), QStringLiteral("password-c"), "10.3.0.1").success());
+        for (int i = 0; i < 10; ++i) {
+            ServiceProcess &instance = i % 2 ? *m_two : *m_one;
+            QCOMPARE(instance.post("/auth/login", {{QStringLiteral("email"), QStringLiteral("carol@example.com")},
+                                                   {QStringLiteral("password"), QStringLiteral("wrong %1").arg(i)}})
+                         .status,
+                     400);
+        }
+        QCOMPARE(m_one->post("/auth/login", {{QStringLiteral("email"), QStringLiteral("carol@example.com")},
+                                             {QStringLiteral("password"), QStringLiteral("password-c")}})
+                     .status,
+                 429);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceScaleOut)
+#include "tst_servicescaleout.moc"
