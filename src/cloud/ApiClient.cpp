@@ -138,6 +138,9 @@ QCoro::Task<ApiClient::Answer> ApiClient::send(QUrl url, QByteArray method,
     // memory.
     const auto tooLarge = std::make_shared<bool>(false);
     QNetworkReply *const raw = reply.get();
+    // However late this thread gets to the reply, reading pauses well past the cap, so memory
+    // stays bounded.
+    raw->setReadBufferSize(2 * AnswerReader::kMaxAnswerBytes);
     connect(raw, &QNetworkReply::readyRead, raw, [raw, tooLarge] {
         if (*tooLarge || raw->bytesAvailable() <= AnswerReader::kMaxAnswerBytes)
             return;

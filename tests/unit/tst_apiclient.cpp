@@ -365,7 +365,8 @@ private Q_SLOTS:
     {
         FakeService fake;
         ApiClient api(fake.base(), {.ordinary = 10s, .awaitingAi = 10s});
-        const qint64 stopsAt = 2 * AnswerReader::kMaxAnswerBytes;
+        // Past what the client ever buffers, with room for the sockets' own buffers.
+        const qint64 stopsAt = 4 * AnswerReader::kMaxAnswerBytes;
         fake.script("GET", kPath, FakeAnswer::neverEnding(stopsAt));
 
         QCOMPARE(fetch(api, kPath).error(), ServiceError::malformedAnswer(200));
