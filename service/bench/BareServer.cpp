@@ -4,7 +4,6 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -79,8 +78,8 @@ int main(int argc, char **argv)
     asio::io_context io;
     asio::thread_pool pool(static_cast<std::size_t>(threads));
     workers = &pool;
-    tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"),
-                                static_cast<unsigned short>(std::atoi(argv[1]))});
+    tcp::acceptor acceptor(
+        io, {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(std::atoi(argv[1]))});
     asio::co_spawn(io, accept(acceptor, io), asio::detached);
     asio::signal_set signals(io, SIGTERM, SIGINT);
     signals.async_wait([&](auto, int) { io.stop(); });

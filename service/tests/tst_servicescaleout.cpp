@@ -38,23 +38,36 @@ private Q_SLOTS:
         const HttpAnswer made = m_one->registerAccount(QStringLiteral("alice@example.com"),
                                                        QStringLiteral("password-a"));
         const QString access = ServiceProcess::accessToken(made);
-        QCOMPARE(m_two->call("POST", "/sync/push",
-                             "{\"entries\":[{\"entryDate\":\"2025-01-01\",\"score\":5,\"note\":\"两台\"}]}",
-                             access)
-                     .status,
-                 200);
-        QCOMPARE(m_one->call("POST", "/sync/pull", "{}", access).data()[QLatin1String("entries")].toArray().size(), 1);
+        QCOMPARE(
+            m_two
+                ->call(
+                    "POST", "/sync/push",
+                    "{\"entries\":[{\"entryDate\":\"2025-01-01\",\"score\":5,\"note\":\"两台\"}]}",
+                    access)
+                .status,
+            200);
+        QCOMPARE(m_one->call("POST", "/sync/pull", "{}", access)
+                     .data()[QLatin1String("entries")]
+                     .toArray()
+                     .size(),
+                 1);
 
         // Renewed on one, the old refresh token shown to the other revokes the family.
         const QString first = ServiceProcess::refreshToken(made);
-        const HttpAnswer renewed = m_one->post("/auth/refresh", {{QStringLiteral("refreshToken"), first}});
+        const HttpAnswer renewed =
+            m_one->post("/auth/refresh", {{QStringLiteral("refreshToken"), first}});
         QCOMPARE(renewed.status, 200);
-        QCOMPARE(m_two->post("/auth/refresh", {{QStringLiteral("refreshToken"), first}}).status, 400);
-        QCOMPARE(m_one->call("POST", "/sync/pull", "{}", ServiceProcess::accessToken(renewed)).status, 401);
+        QCOMPARE(m_two->post("/auth/refresh", {{QStringLiteral("refreshToken"), first}}).status,
+                 400);
+        QCOMPARE(
+            m_one->call("POST", "/sync/pull", "{}", ServiceProcess::accessToken(renewed)).status,
+            401);
         // Signing in on the second gives a session the first honours.
-        const HttpAnswer in = m_two->post("/auth/login", {{QStringLiteral("email"), QStringLiteral("alice@example.com")},
-                                                          {QStringLiteral("password"), QStringLiteral("password-a")}});
-        QCOMPARE(m_one->call("POST", "/sync/pull", "{}", ServiceProcess::accessToken(in)).status, 200);
+        const HttpAnswer in = m_two->post(
+            "/auth/login", {{QStringLiteral("email"), QStringLiteral("alice@example.com")},
+                            {QStringLiteral("password"), QStringLiteral("password-a")}});
+        QCOMPARE(m_one->call("POST", "/sync/pull", "{}", ServiceProcess::accessToken(in)).status,
+                 200);
     }
 
     void rateLimitsHoldAcrossBoth()
@@ -63,16 +76,23 @@ private Q_SLOTS:
         QCOMPARE(m_one->post("/auth/register/send-code", body).status, 200);
         QCOMPARE(m_two->post("/auth/register/send-code", body).status, 429);
 
-        QVERIFY(m_one->registerAccount(QStringLiteral("carol@example.com"), QStringLiteral("password-c"), "10.3.0.1").success());
+        QVERIFY(m_one
+                    ->registerAccount(QStringLiteral("carol@example.com"),
+                                      QStringLiteral("password-c"), "10.3.0.1")
+                    .success());
         for (int i = 0; i < 10; ++i) {
             ServiceProcess &instance = i % 2 ? *m_two : *m_one;
-            QCOMPARE(instance.post("/auth/login", {{QStringLiteral("email"), QStringLiteral("carol@example.com")},
-                                                   {QStringLiteral("password"), QStringLiteral("wrong %1").arg(i)}})
+            QCOMPARE(instance
+                         .post("/auth/login",
+                               {{QStringLiteral("email"), QStringLiteral("carol@example.com")},
+                                {QStringLiteral("password"), QStringLiteral("wrong %1").arg(i)}})
                          .status,
                      400);
         }
-        QCOMPARE(m_one->post("/auth/login", {{QStringLiteral("email"), QStringLiteral("carol@example.com")},
-                                             {QStringLiteral("password"), QStringLiteral("password-c")}})
+        QCOMPARE(m_one
+                     ->post("/auth/login",
+                            {{QStringLiteral("email"), QStringLiteral("carol@example.com")},
+                             {QStringLiteral("password"), QStringLiteral("password-c")}})
                      .status,
                  429);
     }
