@@ -4,6 +4,7 @@
 #include "shell/DataFolderLock.h"
 #include "shell/RandomSource.h"
 #include "shell/SettingsStore.h"
+#include "support/LoadStep.h"
 #include "support/TestSetup.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ private Q_SLOTS:
         FileStorage storage(dir.path(), m_clock);
         QVERIFY(storage.write(StorageKeys::settings, "{\"state\":"));
         SettingsStore settings(storage);
-        QTest::qWait(10);
+        runLoadStep(settings);
         QVERIFY(!settings.hasHydrated());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept a copy at")));
         settings.setOnboarded(true);
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(u"velto-settings cannot be read \\(" + reason));
         SettingsStore settings(storage);
-        QTest::qWait(10);
+        runLoadStep(settings);
         QVERIFY(!settings.hasHydrated());
         settings.setOnboarded(true);
         QVERIFY(settings.writeFailure());

@@ -1,6 +1,7 @@
 #include "journal/MoodStore.h"
 #include "journal/StorageKeys.h"
 #include "shell/RandomSource.h"
+#include "support/LoadStep.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -108,7 +109,7 @@ private Q_SLOTS:
         MoodStore store(storage, m_clock, m_random);
         int finished = 0;
         auto unregister = store.onFinishHydration([&] { ++finished; });
-        QTest::qWait(20);
+        runLoadStep(store);
 
         QCOMPARE(store.hasHydrated(), hydrates);
         QCOMPARE(finished, hydrates ? 1 : 0);
@@ -203,7 +204,7 @@ private Q_SLOTS:
         MemoryStorage storage;
         storage.values.insert(StorageKeys::mood, "{broken");
         MoodStore store(storage, m_clock, m_random);
-        QTest::qWait(10);
+        runLoadStep(store);
         storage.failWrites = true;
         store.clearAll();
         QCOMPARE(storage.values.value(StorageKeys::mood), QByteArray("{broken"));

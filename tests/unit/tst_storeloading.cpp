@@ -9,6 +9,7 @@
 #include "journal/TagStore.h"
 #include "shell/RandomSource.h"
 #include "shell/SettingsStore.h"
+#include "support/LoadStep.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -285,7 +286,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(key + u" cannot be read \\(Permission denied\\)"));
         AnyStore any = makeStore(key, storage, m_clock, m_random);
-        QTest::qWait(5);
+        runLoadStep(*any.store);
         QVERIFY(!any.store->hasHydrated());
         any.change();
         QVERIFY(storage.writes.isEmpty());
