@@ -6,6 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
 #include "shell/DataFolderLock.h"
+#include "shell/LaunchOptions.h"
 #include "shell/MainWindow.h"
 #include "shell/RandomSource.h"
 #include "shell/SingleInstance.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -37,12 +39,11 @@ void watchFrames(QQuickWindow *window, const StartupOptions &options)
     if (!options.quitAfterFrame)
         return;
     // Direct: the check must see the scene as it was in the frame just swapped.
-    QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                     [window, check = options.quitAfterFrame] {
-                         if (check(*window))
-                             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit,
-                                                       Qt::QueuedConnection);
-                     });
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [window, check = options.quitAfterFrame] {
+            if (check(*window))
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
 }
 
 } // namespace
@@ -50,6 +51,16 @@ void watchFrames(QQuickWindow *window, const StartupOptions &options)
 int runApplication(int argc, char **argv, const StartupOptions &options)
 {
     QGuiApplication app(argc, argv);
+
+    // Before the hand-over below: a start asked for something it cannot do says so even when
+    // another instance runs, and --help raises no window.
+    const LaunchOptions launch = LaunchOptions::read(QCoreApplication::arguments(),
+                                                     QProcessEnvironment::systemEnvironment());
+    switch (launch.outcome) {
+    case LaunchOptions::Outcome::Run: break;
+    case LaunchOptions::Outcome::Help: std::fputs(qPrintable(launch.text), stdout); return 0;
+    case LaunchOptions::Outcome::Refused: return fail(qPrintable(launch.text));
+    }
 
     AppConfiguration config;
     switch (StartupThread::run([&config] { return AppConfiguration::build(config); })) {
@@ -65,8 +76,13 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     // A second start raises the first one's window and leaves the data folder alone.
     const QString folder = FileStorage::defaultFolder();
     SingleInstance instance(folder);
-    if (instance.askRunningToRaise())
+    if (instance.askRunningToRaise()) {
+        if (launch.apiBaseSource == LaunchOptions::ApiBaseSource::CommandLine)
+            std::fputs("note: --api-base applies to a new start only; the running Aurelo, whose "
+                       "window was raised, keeps the service it started with.\n",
+                       stderr);
         return 0;
+    }
     DataFolderLock lock(folder);
     switch (lock.acquire()) {
     case DataFolderLock::Outcome::Acquired: break;
@@ -84,7 +100,7 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     // The session's tokens live in the system's credential store, filed under the app's id.
     KeychainCredentialStore credentials(config.identifier);
     AppContext context(storage, Clock::system(), RandomSource::system(),
-                       {.credentials = &credentials});
+                       launch.serviceSetup(&credentials));
     StoreSingletons::setContext(&context);
 
     applyAppFonts();

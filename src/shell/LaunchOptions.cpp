@@ -1,0 +1,96 @@
+#include "LaunchOptions.h"
+
+#include "cloud/ApiBase.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+LaunchOptions ending(LaunchOptions::Outcome outcome, QString text)
+{
+    LaunchOptions options;
+    options.outcome = outcome;
+    options.text = std::move(text);
+    return options;
+}
+
+LaunchOptions refused(const QString &why)
+{
+    return ending(LaunchOptions::Outcome::Refused, u"error: " + why);
+}
+
+// A value as it can be shown on a terminal: control characters as escapes.
+QString shown(const QString &value)
+{
+    QString text;
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            text += u"\\x" + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+        else
+            text += c;
+    }
+    return text;
+}
+
+QString usage(const QCommandLineParser &parser)
+{
+    return parser.helpText() + u"\nEnvironment:\n  " +
+           QLatin1StringView(LaunchOptions::kApiBaseVariable) +
+           u"   The Aurelo service when --api-base is not given;\n"
+           u"                    without either, " +
+           API_BASE + u".\n";
+}
+
+} // namespace
+
+LaunchOptions LaunchOptions::read(const QStringList &arguments,
+                                  const QProcessEnvironment &environment)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Aurelo, a mood journal."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and end."));
+    const QCommandLineOption apiBase(
+        QStringLiteral("api-base"),
+        QStringLiteral("The Aurelo service to use, such as https://example.com/api; plain http "
+                       "only to 127.0.0.1, [::1] or localhost."),
+        QStringLiteral("URL"));
+    parser.addOption(help);
+    parser.addOption(apiBase);
+
+    const QString seeHelp = QStringLiteral(" aurelo --help lists the options.");
+    if (!parser.parse(arguments))
+        return refused(shown(parser.errorText()) + seeHelp);
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty())
+        return refused(u"unexpected argument '" + shown(extra.first()) + u"'." + seeHelp);
+    if (parser.isSet(help))
+        return ending(Outcome::Help, usage(parser));
+
+    QString address;
+    QString givenBy;
+    ApiBaseSource source = ApiBaseSource::Build;
+    const QString fromEnvironment = environment.value(QLatin1StringView(kApiBaseVariable));
+    if (parser.isSet(apiBase)) {
+        address = parser.value(apiBase);
+        givenBy = QStringLiteral("--api-base");
+        source = ApiBaseSource::CommandLine;
+    } else if (!fromEnvironment.isEmpty()) {
+        address = fromEnvironment;
+        givenBy = QLatin1StringView(kApiBaseVariable);
+        source = ApiBaseSource::Environment;
+    } else {
+        return {};
+    }
+    if (const std::optional<ApiBaseProblem> problem = apiBaseProblem(address))
+        return refused(u"the service address \"" + shown(address) + u"\" given by " + givenBy +
+                       u" cannot be used: " + describeApiBaseProblem(*problem) + u'.');
+    LaunchOptions options;
+    options.apiBase = QUrl(address, QUrl::StrictMode);
+    options.apiBaseSource = source;
+    return options;
+}
+
+ServiceSetup LaunchOptions::serviceSetup(CredentialStore *credentials) const
+{
+    return {.apiBase = apiBase, .credentials = credentials};
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "cloud/ServiceSetup.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class CredentialStore;
+
+// What a start is asked for on its command line and in its environment:
+//
+//   aurelo [--api-base URL | --api-base=URL] [-h | --help]
+//
+// The service address is --api-base, else the environment's AURELO_API_BASE (set and not
+// empty), else the build's API_BASE; an address given either way must pass apiBaseProblem(), the
+// rule the build's own value passed. Qt's own options (-platform …) are gone from the arguments
+// once the application object has read them.
+struct LaunchOptions
+{
+    enum class Outcome {
+        Run,
+        // Print `text` on standard output and end with status 0.
+        Help,
+        // A start-up failure: `text` on standard error, status 101.
+        Refused,
+    };
+    enum class ApiBaseSource { Build, Environment, CommandLine };
+
+    static constexpr const char *kApiBaseVariable = "AURELO_API_BASE";
+
+    Outcome outcome = Outcome::Run;
+    QUrl apiBase = apiBaseUrl();
+    ApiBaseSource apiBaseSource = ApiBaseSource::Build;
+    QString text;
+
+    // `arguments` as QCoreApplication::arguments() gives them, the program's name first.
+    [[nodiscard]] static LaunchOptions read(const QStringList &arguments,
+                                            const QProcessEnvironment &environment);
+
+    // How this run's composition root reaches the service.
+    [[nodiscard]] ServiceSetup serviceSetup(CredentialStore *credentials) const;
+};
