@@ -72,7 +72,7 @@ public:
     // Runs the renewal and says what it came to. It never fails.
     using RefreshHandler = std::function<QCoro::Task<RenewalOutcome>()>;
 
-    // `base` is API_BASE for the program; tests pass their fake service's loopback base. A base
+    // `base` is the run's service address; tests pass their fake service's loopback base. A base
     // that isAllowedApiBase() refuses makes every call fail without sending. `limits` end
     // transfers that have been silent that long. `network` is
     // the access manager to send with (it must outlive the client); none: the client makes its

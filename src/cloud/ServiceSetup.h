@@ -9,7 +9,7 @@ class CredentialStore;
 class QNetworkAccessManager;
 
 // How the composition root reaches the service. The program passes the system's credential store
-// and keeps the build-time base; a test passes its fake service's base and an in-memory store:
+// and the run's service address; a test passes its fake service's base and an in-memory store:
 //
 //   AppContext context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys});
 struct ServiceSetup
