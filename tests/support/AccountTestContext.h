@@ -9,6 +9,7 @@
 #include "shell/RandomSource.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QTest>
 
 // A composition root on memory storage talking to the fake service on loopback, hydrated and
@@ -19,7 +20,8 @@ struct AccountTestContext
     static constexpr const char16_t *kPassword = u"moon-2025";
 
     AccountTestContext()
-        : context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys})
+        : context(storage, clock, random,
+                  {.apiBase = fake.base(), .credentials = &keys, .network = &network})
     {
         fake.addAccount(email(), password(), QStringLiteral("小美"));
         if (!QTest::qWaitFor([this] {
@@ -59,5 +61,7 @@ struct AccountTestContext
     MemoryCredentialStore keys;
     FixedClock clock = clockAt("2025-06-15T09:30:00");
     SeededRandom random{7};
+    // The client's calls go through it, so a test can see one on its way (CallsUnderWay.h).
+    QNetworkAccessManager network;
     AppContext context;
 };

@@ -8,6 +8,7 @@
 #include "support/MemoryStorage.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QTest>
 
 // A composition root talking to a fake service on loopback, for the insight card's tests: the
@@ -16,7 +17,8 @@ struct InsightTestContext
 {
     InsightTestContext()
         : clock(clockAt("2025-06-15T09:30:00"))
-        , context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys})
+        , context(storage, clock, random,
+                  {.apiBase = fake.base(), .credentials = &keys, .network = &network})
     {
         if (!QTest::qWaitFor([this] {
                 return context.auth().hasHydrated() && context.insights().hasHydrated();
@@ -40,5 +42,7 @@ struct InsightTestContext
     MemoryCredentialStore keys;
     FixedClock clock;
     SeededRandom random{7};
+    // The client's calls go through it, so a test can see one on its way (CallsUnderWay.h).
+    QNetworkAccessManager network;
     AppContext context;
 };

@@ -1,5 +1,6 @@
 #include "Router.h"
 #include "support/BottleTestContext.h"
+#include "support/CallsUnderWay.h"
 #include "support/QmlHarness.h"
 #include "support/QmlStores.h"
 
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
         screen.press("bottleLike");
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
-        QTest::qWait(50);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
 

@@ -1,6 +1,7 @@
 #include "BottlesViewModel.h"
 #include "Router.h"
 #include "support/BottleTestContext.h"
+#include "support/CallsUnderWay.h"
 
 #include <QAbstractItemModelTester>
 #include <QNetworkReply>
@@ -65,7 +66,7 @@ private Q_SLOTS:
         model.openNotifications();
         model.throwSheet()->setText(QStringLiteral("你好"));
         model.throwSheet()->submit();
-        QTest::qWait(50);
+        QCOMPARE(callsUnderWay(sea.network), 0);
         QVERIFY2(sea.fake.requests().isEmpty(), qPrintable(requestLines(sea.fake).join(u", ")));
         QVERIFY(!model.picking());
         QVERIFY(!model.throwSheet()->isOpen());
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(model.liked());
         QCOMPARE(model.likeCount(), 4);
         model.like(); // still the same bottle: not liked twice
-        QTest::qWait(50);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
     }
 
@@ -252,7 +253,7 @@ private Q_SLOTS:
         model.comments()->send();
         if (!segment.isEmpty())
             QTRY_COMPARE(sea.fake.count("POST", u"/bottles/" + segment + u"/comments"), 1);
-        QTest::qWait(100);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
 
         const QString bottlePath = u"/bottles/" + segment;
         const QStringList expected =
@@ -330,7 +331,7 @@ private Q_SLOTS:
 
         panel.setText(QStringLiteral(" \u3000\n\u00a0"));
         panel.send();
-        QTest::qWait(50);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("POST", path), 0); // blank: nothing sent
 
         sea.fake.script("GET", path,
@@ -402,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(buttons[1].toMap()[u"text"_qs].toString(), QStringLiteral("举报"));
         QCOMPARE(buttons[1].toMap()[u"role"_qs].toString(), QStringLiteral("destructive"));
         dialogs.choose(0);
-        QTest::qWait(50);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/report")), 0);
         QVERIFY(!dialogs.showing());
 
@@ -432,7 +433,7 @@ private Q_SLOTS:
         model.dialogs()->choose(1);
         QTRY_COMPARE(model.dialogs()->title(), QStringLiteral("举报失败"));
         QCOMPARE(model.dialogs()->message(), QStringLiteral("举报太频繁了"));
-        QTest::qWait(50);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("GET", QStringLiteral("/bottles/random")), 1);
         QVERIFY(model.hasBottle());
     }
@@ -474,7 +475,7 @@ private Q_SLOTS:
 
         sheet.setText(QStringLiteral("   \u3000 "));
         sheet.submit();
-        QTest::qWait(50);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 0);
         QVERIFY(!sheet.throwing());
 
@@ -588,14 +589,14 @@ private Q_SLOTS:
         QVERIFY(!model.comments()->shown());
         QVERIFY(!model.notifications()->isOpen());
         sea.fake.release("GET", QStringLiteral("/bottles/random"));
-        QTest::qWait(100);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QVERIFY(!model.hasBottle()); // the answer for the old session is dropped
 
         // Back in, the sea is empty until the user picks.
         sea.signIn();
         QVERIFY(model.signedIn());
         QCOMPARE(model.emptyText(), QStringLiteral("捞一个漂流瓶看看？"));
-        QTest::qWait(50);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("GET", QStringLiteral("/bottles/random")), 0);
         model.pick();
         QTRY_VERIFY(model.hasBottle());
@@ -631,7 +632,8 @@ private Q_SLOTS:
         }
         for (const auto &[method, path] : routes)
             sea.fake.release(method, path);
-        QTest::qWait(200); // every answer arrives and is dropped without touching the model
+        // Every answer arrives and is dropped without touching the model.
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("GET", QStringLiteral("/bottles/random")), 2);
     }
 

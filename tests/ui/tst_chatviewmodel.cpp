@@ -1,4 +1,5 @@
 #include "ChatViewModel.h"
+#include "support/CallsUnderWay.h"
 #include "support/ChatTestContext.h"
 #include "support/Golden.h"
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(!model.canSend());
         model.send();
         model.clear();
-        QTest::qWait(100);
+        QCOMPARE(callsUnderWay(chat.network), 0);
         QVERIFY(chat.fake.requests().isEmpty());
         QVERIFY(chat.context().chat().messages().isEmpty());
         QVERIFY(!model.sending());

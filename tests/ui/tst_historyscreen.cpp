@@ -1,3 +1,4 @@
+#include "HistoryViewModel.h"
 #include "Router.h"
 #include "StoreSingletons.h"
 #include "shell/AppContext.h"
@@ -6,7 +7,9 @@
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -192,10 +195,16 @@ private Q_SLOTS:
 
         const QPoint at = Screen::centre(screen.row(QStringLiteral("2025-06-03")));
         QTest::mouseClick(&screen.harness.window(), Qt::LeftButton, {}, at);
+        // A press let go at once must not open the dialog late, when its hold time comes: a timer
+        // started after the press, of twice the interval, fires after the row's own would have.
         QTest::mousePress(&screen.harness.window(), Qt::LeftButton, {}, at);
-        QTest::qWait(150);
+        QTimer holdTime;
+        holdTime.setSingleShot(true);
+        holdTime.setTimerType(Qt::PreciseTimer);
+        QSignalSpy holdTimeCame(&holdTime, &QTimer::timeout);
+        holdTime.start(2 * HistoryViewModel::holdInterval());
         QTest::mouseRelease(&screen.harness.window(), Qt::LeftButton, {}, at);
-        QTest::qWait(500); // past the hold time: a released press must not open it late
+        QVERIFY(holdTimeCame.wait(20000));
         QVERIFY(!screen.dialogOpen());
 
         QVERIFY(screen.row(QStringLiteral("2025-06-03")));

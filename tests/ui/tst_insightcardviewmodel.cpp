@@ -1,6 +1,7 @@
 #include "InsightCardViewModel.h"
 #include "Router.h"
 #include "insights/InsightStore.h"
+#include "support/CallsUnderWay.h"
 #include "support/InsightTestContext.h"
 
 #include <QSignalSpy>
@@ -51,7 +52,7 @@ private Q_SLOTS:
 
         card.generate();
         QVERIFY(!card.busy());
-        QTest::qWait(50);
+        QCOMPARE(callsUnderWay(run.network), 0);
         QVERIFY(run.fake.requests().isEmpty());
 
         card.openSignIn();

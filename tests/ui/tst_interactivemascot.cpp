@@ -136,7 +136,8 @@ private Q_SLOTS:
         ScriptedRandom random({0.0, 0.5});
         m_model->setRandom(random);
         press(centre());
-        QTest::qWait(1000);
+        QTRY_VERIFY(m_model->hideTimer().remainingTime() <=
+                    InteractiveMascotModel::hideDelayMs - 1000);
         QVERIFY(m_bubble->isVisible());
         press(centre());
         QElapsedTimer sinceSecond;

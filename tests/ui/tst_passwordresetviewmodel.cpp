@@ -1,6 +1,7 @@
 #include "PasswordResetViewModel.h"
 #include "Router.h"
 #include "support/AccountTestContext.h"
+#include "support/CallsUnderWay.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -115,7 +116,7 @@ private Q_SLOTS:
         s.model->reset();
         QCOMPARE(s.model->error(), message);
         QVERIFY(!s.model->busy());
-        QTest::qWait(20);
+        QCOMPARE(callsUnderWay(s.world.network), 0);
         QCOMPARE(s.world.fake.count("POST", kReset), 0);
     }
 

@@ -1,6 +1,7 @@
 #include "ProfileViewModel.h"
 #include "Router.h"
 #include "support/AccountTestContext.h"
+#include "support/CallsUnderWay.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -136,6 +137,7 @@ private Q_SLOTS:
                  QStringLiteral("已在本机记录 2 天。登录后云端备份、多设备同步。"));
         QCOMPARE(keysOf(p.model.dangerRows()), QStringList{QStringLiteral("clearLocal")});
         // Signing out sends nothing.
+        QCOMPARE(callsUnderWay(p.world.network), 0);
         QVERIFY(p.world.fake.requests().isEmpty());
     }
 
@@ -150,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(textsOf(p.model.dialogButtons()),
                  (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("永久注销/destructive")}));
         p.model.chooseDialogButton(0);
-        QTest::qWait(20);
+        QCOMPARE(callsUnderWay(p.world.network), 0);
         QVERIFY(p.world.fake.requests().isEmpty());
 
         p.choose(QStringLiteral("deleteAccount"), 1);

@@ -1,4 +1,5 @@
 #include "support/AccountFrame.h"
+#include "support/CallsUnderWay.h"
 
 #include <QtTest>
 
@@ -34,9 +35,10 @@ private Q_SLOTS:
 
         QVERIFY(f.type(QStringLiteral("authEmailField"), QStringLiteral(" Mei@Example.com")));
         QVERIFY(f.type(QStringLiteral("authPasswordField"), AccountTestContext::password()));
-        // Enter in a field submits nothing.
+        // Enter in a field submits nothing: the button does not turn busy and no call goes out.
         QTest::keyClick(&f.harness.window(), Qt::Key_Return);
-        QTest::qWait(20);
+        QVERIFY(!f.visible(QStringLiteral("authSubmit"))->property("loading").toBool());
+        QCOMPARE(callsUnderWay(f.world.network), 0);
         QCOMPARE(f.world.fake.count("POST", QStringLiteral("/auth/login")), 0);
 
         QVERIFY(f.click(QStringLiteral("authSubmit")));
@@ -100,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(!codeButton->isEnabled());
         QCOMPARE(codeButton->opacity(), 0.5);
         QVERIFY(f.click(codeButton)); // disabled: nothing more is sent
-        QTest::qWait(20);
+        QCOMPARE(callsUnderWay(f.world.network), 0);
         QCOMPARE(f.world.fake.count("POST", QStringLiteral("/auth/register/send-code")), 1);
 
         // The code field keeps six characters of whatever is typed.

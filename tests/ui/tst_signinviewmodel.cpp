@@ -2,6 +2,7 @@
 #include "Router.h"
 #include "SignInViewModel.h"
 #include "support/AccountTestContext.h"
+#include "support/CallsUnderWay.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -122,7 +123,7 @@ private Q_SLOTS:
         s.model->submit();
         QCOMPARE(s.model->error(), message);
         QVERIFY(!s.model->submitting());
-        QTest::qWait(20);
+        QCOMPARE(callsUnderWay(s.world.network), 0);
         QVERIFY(s.world.fake.requests().isEmpty());
         QVERIFY(s.open());
     }
