@@ -24,7 +24,7 @@ QString shown(const QString &value)
 {
     QString text;
     for (const QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if (c.category() == QChar::Other_Control)
             text += u"\\x" + QString::number(c.unicode(), 16).rightJustified(2, u'0');
         else
             text += c;

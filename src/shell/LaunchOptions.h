@@ -35,7 +35,8 @@ struct LaunchOptions
     ApiBaseSource apiBaseSource = ApiBaseSource::Build;
     QString text;
 
-    // `arguments` as QCoreApplication::arguments() gives them, the program's name first.
+    // `arguments` as QCoreApplication::arguments() gives them, the program's name first. Call it
+    // once the application object exists: the usage takes the program's name from it.
     [[nodiscard]] static LaunchOptions read(const QStringList &arguments,
                                             const QProcessEnvironment &environment);
 

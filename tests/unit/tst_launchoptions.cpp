@@ -10,6 +10,8 @@
 #include <QCoroTask>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString kEmail = QStringLiteral("mei@example.com");
@@ -130,9 +132,9 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("\"\" given by --api-base cannot be used: it must "
                                           "look like https://example.com/api")};
         QTest::newRow("control characters are shown escaped")
-            << QStringList{QStringLiteral("--api-base=https://a\x1b[2J.example.com/api\n")}
-            << QString() << Outcome::Refused
-            << QStringList{QStringLiteral("\"https://a\\x1b[2J.example.com/api\\x0a\"")};
+            << QStringList{u"--api-base=https://a\x1b[2J.example.com/api\u009b\n"_qs} << QString()
+            << Outcome::Refused
+            << QStringList{QStringLiteral("\"https://a\\x1b[2J.example.com/api\\x9b\\x0a\"")};
         QTest::newRow("option without its value")
             << QStringList{QStringLiteral("--api-base")} << QString() << Outcome::Refused
             << QStringList{QStringLiteral("error: Missing value after '--api-base'."),
@@ -161,7 +163,9 @@ private Q_SLOTS:
             at = options.text.indexOf(part, at);
             QVERIFY2(at >= 0, qPrintable(u"no \"" + part + u"\" in order in: " + options.text));
         }
-        QVERIFY(!options.text.contains(u'\x1b'));
+        QVERIFY(std::none_of(options.text.cbegin(), options.text.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control && c != u'\n';
+        }));
     }
 
     // The composition root built from a start's options sends every call to the address chosen,
