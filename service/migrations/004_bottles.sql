@@ -9,7 +9,6 @@ CREATE TABLE bottles (
     status TEXT NOT NULL,
     held_reason TEXT NOT NULL DEFAULT '',
     pick_key BIGINT NOT NULL,
-    like_count BIGINT NOT NULL DEFAULT 0,
     created_at BIGINT NOT NULL
 );
 CREATE INDEX bottles_drifting ON bottles(status, pick_key);
@@ -35,16 +34,19 @@ CREATE TABLE bottle_likes (
 );
 CREATE INDEX bottle_likes_by_account ON bottle_likes(account_id);
 
--- A notification names what happened, never who did it.
+-- A notification names what happened, never who did it; actor_id is kept only so that deleting
+-- that account takes its likes and comments out of other people's notifications too.
 CREATE TABLE bottle_notifications (
     id TEXT PRIMARY KEY,
     account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     bottle_id TEXT NOT NULL REFERENCES bottles(id) ON DELETE CASCADE,
+    actor_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     kind TEXT NOT NULL,
     preview TEXT NOT NULL,
     created_at BIGINT NOT NULL
 );
 CREATE INDEX bottle_notifications_by_account ON bottle_notifications(account_id, created_at);
+CREATE INDEX bottle_notifications_by_actor ON bottle_notifications(actor_id);
 
 -- One report per reporter and target; reviewed_at is set when an operator has decided.
 CREATE TABLE reports (
