@@ -2,6 +2,7 @@
 
 #include "DateKeys.h"
 #include "MoodJournal.h"
+#include "Utf8Text.h"
 
 #include <QHash>
 
@@ -47,7 +48,7 @@ QList<MoodStatistics::TagCount> countTags(std::span<const MoodEntry> entries, in
                 return;
             }
             index.insert(tag.toByteArray(), counts.size());
-            counts.append({QString::fromUtf8(tag), 1});
+            counts.append({textFromUtf8(tag), 1});
         });
     }
     std::stable_sort(counts.begin(), counts.end(),

@@ -341,6 +341,29 @@ private Q_SLOTS:
         QCOMPARE(countsOf(top), counts);
     }
 
+    // A tag id counts as the text it is, a leading U+FEFF included: "\ufeffa" is not "a".
+    void tagIdsKeepEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFFa");
+        QTest::newRow("U+FEFF alone") << QStringLiteral("\uFEFF");
+        QTest::newRow("U+FEFF twice") << QStringLiteral("\uFEFF\uFEFFa");
+        QTest::newRow("U+FEFF after the first character") << QStringLiteral("a\uFEFF");
+        QTest::newRow("Chinese") << QStringLiteral("咖啡");
+    }
+    void tagIdsKeepEveryCharacter()
+    {
+        QFETCH(QString, id);
+        const QString a = QStringLiteral("a");
+        const MoodJournal journal = journalOf({entry(QStringLiteral("2025-03-01"), 8, {id, a}),
+                                               entry(QStringLiteral("2025-03-02"), 8, {id})});
+        for (const QList<TagCount> &counted :
+             {topTags(journal.entries(), 5), tagCorrelation(journal.entries(), 5).high}) {
+            QCOMPARE(tagIdsOf(counted), (QStringList{id, a}));
+            QCOMPARE(countsOf(counted), (QList<int>{2, 1}));
+        }
+    }
+
     void tagCorrelationSplitsGoodAndBadDays()
     {
         const QString x = QStringLiteral("x");
