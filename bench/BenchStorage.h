@@ -8,8 +8,8 @@
 
 #include <optional>
 
-// Storage in memory for the benchmarks: it may start with a stored journal under "velto-mood",
-// takes every write and keeps nothing aside.
+// Storage in memory for the benchmarks: it may start with a stored journal under "velto-mood" (or
+// any text put under a key), takes every write and keeps nothing aside.
 class BenchStorage final : public KeyValueStorage
 {
 public:
@@ -18,6 +18,8 @@ public:
     {
         m_values.insert(QStringLiteral("velto-mood"), std::move(moodEnvelope));
     }
+
+    void put(const QString &key, QByteArray text) { m_values.insert(key, std::move(text)); }
 
     StoredRead read(const QString &key) override
     {

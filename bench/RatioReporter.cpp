@@ -34,8 +34,9 @@ void RatioReporter::Finalize()
             continue;
         const auto floor = m_medianMs.find(figure.floor);
         if (floor != m_medianMs.end() && floor->second > 0) {
-            std::printf("time: %s_floor %.3f\n", figure.name.c_str(), floor->second);
-            std::printf("ratio: %s %.2f\n", figure.name.c_str(), measured->second / floor->second);
+            const double floorMs = floor->second * figure.floorTimes;
+            std::printf("time: %s_floor %.3f\n", figure.name.c_str(), floorMs);
+            std::printf("ratio: %s %.2f\n", figure.name.c_str(), measured->second / floorMs);
         }
     }
     std::fflush(stdout);

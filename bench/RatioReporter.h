@@ -16,6 +16,9 @@ public:
         std::string name; // e.g. "upsert_3650"
         std::string measured; // benchmark name, e.g. "BM_Upsert/3650"
         std::string floor; // empty when the figure has no floor
+        // The floor counts this many times: a linear figure sets 10 with the run of a tenth the
+        // size as its floor.
+        double floorTimes = 1;
     };
 
     explicit RatioReporter(std::vector<Figure> figures);

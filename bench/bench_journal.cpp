@@ -169,6 +169,8 @@ int main(int argc, char **argv)
         {"hydrate_36500", "BM_Hydrate/36500", "BM_ReadAndParseFloor/36500"},
         {"statistics_3650", "BM_AnalysisStatistics/3650", ""},
         {"statistics_36500", "BM_AnalysisStatistics/36500", ""},
+        // bench_stores.cpp: ten times the members in about ten times the time.
+        {"store_load_linear", "BM_SettingsLoad/100000", "BM_SettingsLoad/10000", 10},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
