@@ -52,7 +52,12 @@ std::optional<MoodStore::Draft> entryOf(const OrderedJson &record)
                 return std::nullopt;
         }
     }
-    return MoodStore::Draft{key, int(value), fromJson(*note), {}};
+    // The version's time, when the service keeps one; any other value counts as none.
+    const auto updatedAt = record.find("updatedAt");
+    QString saved;
+    if (updatedAt != record.end() && updatedAt->is_string())
+        saved = fromJson(*updatedAt);
+    return MoodStore::Draft{key, int(value), fromJson(*note), {}, saved};
 }
 
 } // namespace
@@ -118,12 +123,25 @@ QByteArray CloudSync::pushBody() const
             firstName = false;
             out.append(*name);
         });
-        out.append(R"(],"deleted":false})");
+        out.append(R"(],"deleted":false)");
+        // The service keeps the newest version of each day by this time; an entry whose time
+        // is not a timestamp goes without one.
+        constexpr QByteArrayView kUpdatedAt = R"(,"updatedAt":)";
+        out.append(kUpdatedAt);
+        if (!entry.appendQuotedUpdatedAt(out))
+            out.chop(kUpdatedAt.size());
+        out.append('}');
     }
     for (const QString &date : m_mood.deletedDates()) {
         beginRecord();
         JsonText::appendString(out, QStringView(date));
-        out.append(R"(,"score":0,"note":"","tagNames":[],"deleted":true})");
+        out.append(R"(,"score":0,"note":"","tagNames":[],"deleted":true)");
+        const QString deletedAt = m_mood.deletedAt(date);
+        if (!deletedAt.isEmpty()) {
+            out.append(R"(,"deletedAt":)");
+            JsonText::appendString(out, QStringView(deletedAt));
+        }
+        out.append('}');
     }
     out.append("]}");
     return out;

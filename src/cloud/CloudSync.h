@@ -22,6 +22,11 @@ class TagStore;
 // entry of its date here staying as it is. A pull whose records are all unusable fails and
 // leaves the journal as it was.
 //
+// Each entry goes out with its updatedAt and each deletion with its deletedAt when known, and a
+// pulled entry keeps the updatedAt the service gives: so a service that keeps the newest version
+// of each day is not fooled by a stale copy that was merely pulled again. A service that ignores
+// the times works as before.
+//
 // Signed out, syncNow sends nothing. Callers ignore its failure: the next sync pushes everything
 // again.
 //

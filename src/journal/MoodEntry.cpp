@@ -3,6 +3,8 @@
 #include "JsonText.h"
 #include "Utf8Text.h"
 
+#include <QDate>
+
 struct MoodEntry::OtherShape
 {
     QString id;
@@ -190,6 +192,28 @@ void MoodEntry::appendQuotedNote(QByteArray &out) const
     out.append(text.sliced(m_layout.noteAt, std::min(end + 1, text.size()) - m_layout.noteAt));
 }
 
+bool MoodEntry::appendQuotedUpdatedAt(QByteArray &out) const
+{
+    constexpr qsizetype kLength = 24;
+    if (m_other || m_size == 0) {
+        const QString time = updatedAt();
+        if (!isUtcTimestamp(QStringView(time)))
+            return false;
+        JsonText::appendString(out, QStringView(time));
+        return true;
+    }
+    // A timestamp needs no escapes: in this program's text it is the 24 bytes between quotes.
+    const QByteArrayView text = json();
+    const qsizetype at = m_layout.updatedAt;
+    if (at + kLength + 2 > text.size() || text[at] != '"' || text[at + kLength + 1] != '"')
+        return false;
+    const QByteArrayView quoted = text.sliced(at, kLength + 2);
+    if (!isUtcTimestamp(quoted.sliced(1, kLength)))
+        return false;
+    out.append(quoted);
+    return true;
+}
+
 QStringList MoodEntry::tagIds() const
 {
     if (m_other)
@@ -329,6 +353,42 @@ qint32 dateNumberOf(QStringView key)
         latin[i] = c < 0x80 ? char(c) : '?';
     }
     return dateNumberOf(QByteArrayView(latin, 10));
+}
+
+bool isUtcTimestamp(QByteArrayView text)
+{
+    static constexpr char kShape[] = "0000-00-00T00:00:00.000Z";
+    if (text.size() != qsizetype(sizeof(kShape) - 1))
+        return false;
+    int numbers[7] = {};
+    int field = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (kShape[i] != '0') {
+            if (c != kShape[i])
+                return false;
+            ++field;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        numbers[field] = numbers[field] * 10 + (c - '0');
+    }
+    return QDate(numbers[0], numbers[1], numbers[2]).isValid() && numbers[3] < 24 &&
+           numbers[4] < 60 && numbers[5] < 60;
+}
+
+bool isUtcTimestamp(QStringView text)
+{
+    constexpr qsizetype kLength = 24;
+    if (text.size() != kLength)
+        return false;
+    char latin[kLength];
+    for (qsizetype i = 0; i < kLength; ++i) {
+        const char16_t c = text[i].unicode();
+        latin[i] = c < 0x80 ? char(c) : '?';
+    }
+    return isUtcTimestamp(QByteArrayView(latin, kLength));
 }
 
 QString dateKeyOf(qint32 number)

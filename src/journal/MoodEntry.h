@@ -38,6 +38,9 @@ public:
     // Appends the note as the quoted, escaped JSON text that json() holds, without decoding it:
     // a sync writes every note of the journal out again.
     void appendQuotedNote(QByteArray &out) const;
+    // Appends updatedAt as a quoted JSON text when it is a timestamp of the stored form (see
+    // isUtcTimestamp); appends nothing and yields false for any other value.
+    bool appendQuotedUpdatedAt(QByteArray &out) const;
 
     // The entry's compact stored JSON object.
     [[nodiscard]] QByteArrayView json() const
@@ -132,6 +135,10 @@ template <typename Visit> void MoodEntry::forEachTagId(Visit &&visit) const
 // The yyyymmdd number of a "YYYY-MM-DD" key, or 0 when the text does not have that shape.
 qint32 dateNumberOf(QByteArrayView key);
 qint32 dateNumberOf(QStringView key);
+// Whether `text` is a timestamp as the program writes them, "2025-01-01T08:30:00.000Z": a real
+// UTC date and time with milliseconds.
+bool isUtcTimestamp(QByteArrayView text);
+bool isUtcTimestamp(QStringView text);
 // The key of a yyyymmdd number.
 QString dateKeyOf(qint32 number);
 void appendDateKeyOf(QByteArray &out, qint32 number);

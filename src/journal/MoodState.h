@@ -3,6 +3,7 @@
 #include "MoodJournal.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -14,11 +15,16 @@ struct MoodState
 {
     MoodJournal entries;
     QStringList deletedDates;
+    // When each queued deletion was made, for the dates whose time is known; stored as the member
+    // "deletedAt" after the two above, and left out while it is empty, so a journal without timed
+    // deletions is stored as earlier versions store it (which keep the member as an unknown one).
+    QHash<QString, QString> deletedAt;
 
     // A stored field of another shape than this version writes (say, null) is written back as it
     // was read until an operation replaces the field; readers see the field's default meanwhile.
     std::optional<QByteArray> entriesVerbatim;
     std::optional<QByteArray> deletedDatesVerbatim;
+    std::optional<QByteArray> deletedAtVerbatim;
     // Stored members this version does not know: quoted key and value, as compact JSON.
     std::vector<std::pair<QByteArray, QByteArray>> extras;
 };
@@ -30,5 +36,8 @@ struct StoredMoodState
     std::optional<QByteArray> entriesVerbatim;
     std::optional<QStringList> deletedDates;
     std::optional<QByteArray> deletedDatesVerbatim;
+    // The times of the deletions, by date: those given as timestamps, whatever the dates.
+    std::optional<QHash<QString, QString>> deletedAt;
+    std::optional<QByteArray> deletedAtVerbatim;
     std::vector<std::pair<QByteArray, QByteArray>> extras;
 };

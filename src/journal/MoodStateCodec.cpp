@@ -168,6 +168,31 @@ std::optional<QStringList> readDates(QByteArrayView value)
     return dates;
 }
 
+// The times of an object of date to timestamp; nothing when the value is not an object. A member
+// whose value is not a timestamp leaves its date's time unknown.
+std::optional<QHash<QString, QString>> readTimes(QByteArrayView value)
+{
+    if (!value.startsWith('{'))
+        return std::nullopt;
+    QHash<QString, QString> times;
+    QByteArray scratch;
+    JsonCursor cursor(value);
+    QByteArrayView name;
+    cursor.enter();
+    while (cursor.nextMember(name)) {
+        const QByteArrayView item = cursor.value();
+        if (!JsonValue::isString(item))
+            continue;
+        const QByteArrayView time = JsonValue::stringContent(item);
+        if (!isUtcTimestamp(time))
+            continue;
+        bool replaced = false;
+        const QString date = textFromUtf8(JsonValue::decodeString(name, scratch, replaced));
+        times.insert(date, QString::fromLatin1(time));
+    }
+    return times;
+}
+
 // Members this version does not know, in their first place with their last value.
 class Extras
 {
@@ -221,6 +246,13 @@ void readState(QByteArrayView value, StoredMoodState &stored, int *entriesMember
             if (!read)
                 stored.deletedDatesVerbatim = JsonValue::compact(dates);
             stored.deletedDates = read.value_or(QStringList());
+        } else if (JsonValue::nameIs(name, "deletedAt")) {
+            const QByteArrayView times = cursor.value();
+            std::optional<QHash<QString, QString>> read = readTimes(times);
+            stored.deletedAtVerbatim.reset();
+            if (!read)
+                stored.deletedAtVerbatim = JsonValue::compact(times);
+            stored.deletedAt = read.value_or(QHash<QString, QString>());
         } else {
             extras.put(name, cursor.value());
         }
@@ -334,6 +366,24 @@ void appendState(QByteArray &out, const MoodState &state)
         out.append(*state.deletedDatesVerbatim);
     else
         JsonText::appendStringList(out, state.deletedDates);
+    if (state.deletedAtVerbatim) {
+        out.append(",\"deletedAt\":").append(*state.deletedAtVerbatim);
+    } else if (!state.deletedAt.isEmpty()) {
+        // In the queue's order; a time whose date is no longer queued is not written.
+        bool first = true;
+        for (const QString &date : state.deletedDates) {
+            const auto time = state.deletedAt.constFind(date);
+            if (time == state.deletedAt.cend())
+                continue;
+            out.append(first ? ",\"deletedAt\":{" : ",");
+            first = false;
+            JsonText::appendString(out, QStringView(date));
+            out.append(':');
+            JsonText::appendString(out, QStringView(*time));
+        }
+        if (!first)
+            out.append('}');
+    }
     for (const auto &[key, value] : state.extras)
         out.append(',').append(key).append(':').append(value);
     out.append('}');

@@ -95,6 +95,7 @@ void MoodStore::remove(const QString &date)
     if (!deleted.contains(date))
         deleted.append(date);
     setDeletedDates(std::move(deleted));
+    m_state.deletedAt.insert(date, m_clock.isoTimestamp());
     noteChange(date);
     commit();
 }
@@ -192,7 +193,10 @@ void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark, const QStri
         for (const QString &tag : draft.tagIds)
             tags.push_back(tag.toUtf8());
         tagViews.assign(tags.cbegin(), tags.cend());
-        const MoodEntry::Parts parts{id, date, draft.score, note, tagViews, now, now};
+        const QByteArray saved =
+            isUtcTimestamp(QStringView(draft.updatedAt)) ? draft.updatedAt.toLatin1() : now;
+        const QByteArray created = earlier ? earlier->createdAt().toUtf8() : saved;
+        const MoodEntry::Parts parts{id, date, draft.score, note, tagViews, created, saved};
         journal.put(draft.entryDate, MoodEntry::fromParts(parts, scratch));
     }
     for (const QString &date : kept) {
@@ -237,6 +241,21 @@ void MoodStore::setDeletedDates(QStringList dates)
 {
     m_state.deletedDates = std::move(dates);
     m_state.deletedDatesVerbatim.reset();
+    m_state.deletedAtVerbatim.reset();
+    keepTimesOfQueuedDates();
+}
+
+void MoodStore::keepTimesOfQueuedDates()
+{
+    if (m_state.deletedAt.isEmpty())
+        return;
+    if (m_state.deletedDates.isEmpty()) {
+        m_state.deletedAt.clear();
+        return;
+    }
+    const QSet<QString> queued(m_state.deletedDates.cbegin(), m_state.deletedDates.cend());
+    m_state.deletedAt.removeIf(
+        [&queued](const auto &time) { return !queued.contains(time.key()); });
 }
 
 void MoodStore::appendStateJson(QByteArray &out) const
@@ -259,7 +278,9 @@ PersistedStore::Stored MoodStore::applyStored(const QByteArray &text)
     const auto holdsData = [](const std::optional<QByteArray> &verbatim) {
         return verbatim && *verbatim != "null";
     };
-    const bool inPart = holdsData(stored.entriesVerbatim) || holdsData(stored.deletedDatesVerbatim);
+    const bool inPart = holdsData(stored.entriesVerbatim) ||
+                        holdsData(stored.deletedDatesVerbatim) ||
+                        holdsData(stored.deletedAtVerbatim);
     if (stored.entries) {
         m_state.entries = std::move(*stored.entries);
         m_state.entriesVerbatim = std::move(stored.entriesVerbatim);
@@ -267,7 +288,17 @@ PersistedStore::Stored MoodStore::applyStored(const QByteArray &text)
     if (stored.deletedDates) {
         m_state.deletedDates = std::move(*stored.deletedDates);
         m_state.deletedDatesVerbatim = std::move(stored.deletedDatesVerbatim);
+        // Times belong to the queue they were stored with.
+        m_state.deletedAt.clear();
+        m_state.deletedAtVerbatim.reset();
     }
+    if (stored.deletedAt) {
+        m_state.deletedAt = std::move(*stored.deletedAt);
+        m_state.deletedAtVerbatim = std::move(stored.deletedAtVerbatim);
+    }
+    // An earlier version keeps the member but not its meaning: it may name dates that version
+    // has since sent or saved again.
+    keepTimesOfQueuedDates();
     mergeExtras(m_state.extras, std::move(stored.extras));
     return inPart ? Stored::AppliedInPart : Stored::Applied;
 }

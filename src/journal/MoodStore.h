@@ -25,6 +25,9 @@ public:
         int score = 0;
         QString note;
         QStringList tagIds;
+        // For replaceAll only: when this version was saved, as the service gives it; empty or
+        // not a timestamp for now. upsert always saves it now.
+        QString updatedAt = {};
     };
 
     MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
@@ -32,12 +35,18 @@ public:
 
     [[nodiscard]] const MoodJournal &entries() const { return m_state.entries; }
     [[nodiscard]] const QStringList &deletedDates() const { return m_state.deletedDates; }
+    // When the queued deletion of `date` was made (ISO 8601 UTC); empty when that is not known
+    // (a deletion stored by an earlier version) or the date is not queued.
+    [[nodiscard]] QString deletedAt(const QString &date) const
+    {
+        return m_state.deletedAt.value(date);
+    }
 
     // Inserts or replaces the entry of draft.entryDate; a replaced entry keeps its id and
     // createdAt. A draft whose date is not a real day's key is not stored.
     void upsert(const Draft &draft);
-    // Deletes the date's entry, if any, and remembers the date as deleted. A key that is not a
-    // real day's only loses its entry, and is not remembered.
+    // Deletes the date's entry, if any, and remembers the date as deleted, and when. A key that
+    // is not a real day's only loses its entry, and is not remembered.
     void remove(const QString &date);
     void clearDeleted();
     [[nodiscard]] std::optional<MoodEntry> getByDate(const QString &date) const;
@@ -57,7 +66,8 @@ public:
     // Makes the journal `drafts` in one change, the state clearAll and an upsert of each draft
     // in turn would leave: entries in the drafts' order, new ids, created and updated now; a date
     // given twice ends with its last values at the place of its first; a draft whose date is not
-    // a real day's is left out; no queued deletions.
+    // a real day's is left out; no queued deletions. A draft that carries its own updatedAt keeps
+    // it, as its createdAt too: the next push must not make an old version look like a new edit.
     // Then each date saved or deleted here since `mark` keeps what the user did: its entry stays
     // as it is now, and its deletion stays queued. A date of `kept` that no draft gives keeps
     // the entry it has now, after the drafts' entries.
@@ -69,6 +79,7 @@ protected:
 
 private:
     void setDeletedDates(QStringList dates);
+    void keepTimesOfQueuedDates();
     void noteChange(const QString &date);
     [[nodiscard]] bool changedSince(const QString &date, quint64 mark) const
     {

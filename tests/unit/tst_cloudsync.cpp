@@ -174,13 +174,15 @@ private Q_SLOTS:
         QCOMPARE(sent[0].body,
                  QByteArray(R"({"entries":[)"
                             R"({"entryDate":"2025-06-14","score":8,"note":"晚饭很好吃",)"
-                            R"("tagNames":["饮食","猫"],"deleted":false},)"
+                            R"("tagNames":["饮食","猫"],"deleted":false,)"
+                            R"("updatedAt":"2025-06-15T01:30:00.000Z"},)"
                             R"({"entryDate":"2025-06-10","score":2,"note":"失眠",)"
-                            R"("tagNames":["睡眠"],"deleted":false},)"
+                            R"("tagNames":["睡眠"],"deleted":false,)"
+                            R"("updatedAt":"2025-06-15T01:30:00.000Z"},)"
                             R"({"entryDate":"2025-06-12","score":0,"note":"","tagNames":[],)"
-                            R"("deleted":true},)"
+                            R"("deleted":true,"deletedAt":"2025-06-15T01:30:00.000Z"},)"
                             R"({"entryDate":"2025-06-11","score":0,"note":"","tagNames":[],)"
-                            R"("deleted":true}]})"));
+                            R"("deleted":true,"deletedAt":"2025-06-15T01:30:00.000Z"}]})"));
         QCOMPARE(sent[1].path, kPull);
         QCOMPARE(sent[1].body, QByteArray("{}"));
         for (const RecordedRequest &request : sent)
