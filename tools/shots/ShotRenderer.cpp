@@ -105,8 +105,8 @@ bool renderScene(const Shot &shot, const QString &folder)
     engine.addImportPath(QStringLiteral("qrc:/"));
     registerIconProvider(engine);
     const QByteArray qml = "import QtQuick\nimport Aurelo\n"
-                           "Rectangle {\n    width: 430; height: 920; color: Theme.colors.bg\n"
-                           + shot.scene + "\n}\n";
+                           "Rectangle {\n    width: 430; height: 920; color: Theme.colors.bg\n" +
+                           shot.scene + "\n}\n";
     QQmlComponent component(&engine);
     component.setData(qml, QUrl(QStringLiteral("qrc:/shots/") + shot.name + u".qml"));
     std::unique_ptr<QObject> object(component.create());
@@ -135,6 +135,12 @@ Shot signedIn(Shot shot, Shot::Script script)
 {
     shot.signedIn = true;
     shot.script = std::move(script);
+    return shot;
+}
+
+Shot withFailingWrites(Shot shot, const char *reason)
+{
+    shot.writeFailure = QString::fromUtf8(reason);
     return shot;
 }
 
@@ -172,12 +178,12 @@ void ShotWindow::settle(int msecs)
 
 Shot frameShot(const char *name, Shot::Setup setup)
 {
-    return {QString::fromUtf8(name), {}, std::move(setup), {}, false, {}};
+    return {QString::fromUtf8(name), {}, std::move(setup), {}, false, {}, {}};
 }
 
 Shot sceneShot(const char *name, const QByteArray &body, Shot::Setup setup)
 {
-    return {QString::fromUtf8(name), body, std::move(setup), {}, false, {}};
+    return {QString::fromUtf8(name), body, std::move(setup), {}, false, {}, {}};
 }
 
 bool renderShot(const Shot &shot, const QString &folder)

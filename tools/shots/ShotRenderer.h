@@ -49,6 +49,8 @@ struct Shot
     Data data;
     bool signedIn = false;
     Script script;
+    // Non-empty: once the data is in, every write fails with this system reason.
+    QString writeFailure;
 };
 
 // A shot of the main window, after `setup`.
@@ -73,6 +75,9 @@ Shot withData(Shot shot, Shot::Data data);
 //
 // A reply held back for good (FakeAnswer::after with a long wait) shows a request in flight.
 Shot signedIn(Shot shot, Shot::Script script = {});
+
+// The same shot on a storage that no longer takes writes (a full disk, say).
+Shot withFailingWrites(Shot shot, const char *reason);
 
 // Renders a shot to `folder`/<name>.png; false, with the reason on standard error, on failure.
 bool renderShot(const Shot &shot, const QString &folder);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ShotStorage.h"
-
 #include "shell/AppContext.h"
 #include "shell/RandomSource.h"
 #include "support/FakeService.h"
@@ -36,6 +35,7 @@ public:
     [[nodiscard]] bool hydrated() const { return m_hydrated; }
     [[nodiscard]] AppContext &context() { return *m_context; }
     [[nodiscard]] FakeService &service() { return *m_service; }
+    [[nodiscard]] ShotStorage &storage() { return m_storage; }
 
     // Signs the shots' account in through AuthStore's own login, waiting for the answer, so the
     // session is as real as after the sign-in screen. False, with the reason on standard error,

@@ -2,7 +2,6 @@
 // size on fixed data and a fixed clock. A new state is one line in shots() below.
 #include "ShotRenderer.h"
 #include "ShotWorld.h"
-
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
 #include "ui/AppFonts.h"
@@ -45,15 +44,15 @@ Shot::Setup push(const char *path)
 QByteArray mascot(const char *mood)
 {
     return QByteArrayLiteral("SunMascot { anchors.centerIn: parent; width: 200; height: 200;"
-                             " size: 200; mood: \"")
-           + mood + "\" }";
+                             " size: 200; mood: \"") +
+           mood + "\" }";
 }
 
 QByteArray button(const char *states)
 {
     return QByteArrayLiteral("PrimaryButton { anchors.centerIn: parent; width: 382;"
-                             " title: \"保存\"; ")
-           + states + " }";
+                             " title: \"保存\"; ") +
+           states + " }";
 }
 
 Shot::Setup clickTimes(const char *objectName, int times)
@@ -78,8 +77,8 @@ Shot::Setup call(const char *objectName, const char *method)
 // Puts `text` into a text field, as if typed.
 Shot::Setup typeText(const char *objectName, const char *text)
 {
-    return [name = QString::fromUtf8(objectName), text = QString::fromUtf8(text)](
-               const ShotWindow &shot) {
+    return [name = QString::fromUtf8(objectName),
+            text = QString::fromUtf8(text)](const ShotWindow &shot) {
         QObject *field = shot.object(name);
         return field && field->setProperty("text", text);
     };
@@ -163,9 +162,8 @@ void profileData(AppContext &context)
 
 QByteArray onboarding()
 {
-    return QByteArrayLiteral(
-        "OnboardingPages { anchors.fill: parent;"
-        " gateModel: OnboardingGateModel { settings: SettingsStore } }");
+    return QByteArrayLiteral("OnboardingPages { anchors.fill: parent;"
+                             " gateModel: OnboardingGateModel { settings: SettingsStore } }");
 }
 
 const QByteArray kPresetTags =
@@ -178,20 +176,23 @@ const QByteArray kPresetTags =
 
 QByteArray dateTimeInput(const char *mode)
 {
-    return QByteArrayLiteral("DateTimeInput { objectName: \"input\"; x: 24; y: 120; width: 382;"
-                             " value: new Date(2025, 5, 15, 21, 0); maximumDate: new Date(2025, 5, 15);"
-                             " mode: \"")
-           + mode + "\" }";
+    return QByteArrayLiteral(
+               "DateTimeInput { objectName: \"input\"; x: 24; y: 120; width: 382;"
+               " value: new Date(2025, 5, 15, 21, 0); maximumDate: new Date(2025, 5, 15);"
+               " mode: \"") +
+           mode + "\" }";
 }
 
 // Ninety demo days, with a very good and a very bad one among them that carry notes.
 void analysisData(AppContext &context)
 {
     context.mood().seedDemo();
-    context.mood().upsert({QStringLiteral("2025-06-13"), 9,
+    context.mood().upsert({QStringLiteral("2025-06-13"),
+                           9,
                            QStringLiteral("和朋友去海边，风很大，但是特别开心。"),
                            {QStringLiteral("p_friend")}});
-    context.mood().upsert({QStringLiteral("2025-05-20"), 2,
+    context.mood().upsert({QStringLiteral("2025-05-20"),
+                           2,
                            QStringLiteral("加班到很晚，什么都不想做。"),
                            {QStringLiteral("p_overtime")}});
 }
@@ -203,8 +204,8 @@ Shot::Setup scrollFlickableToEnd(const char *objectName)
         QObject *flickable = shot.object(name);
         if (!flickable)
             return false;
-        const qreal end = flickable->property("contentHeight").toReal()
-                          - flickable->property("height").toReal();
+        const qreal end =
+            flickable->property("contentHeight").toReal() - flickable->property("height").toReal();
         return flickable->setProperty("contentY", std::max<qreal>(0, end));
     };
 }
@@ -229,17 +230,18 @@ std::vector<Shot> shots()
         frameShot("today-empty"),
         withData(frameShot("today-recorded"),
                  [](AppContext &c) {
-                     c.mood().upsert({QStringLiteral("2025-06-15"), 8,
+                     c.mood().upsert({QStringLiteral("2025-06-15"),
+                                      8,
                                       QStringLiteral("和朋友去爬山，累但很开心。山顶的风很舒服。"),
                                       {QStringLiteral("p_friend"), QStringLiteral("p_sport")}});
                  }),
-        withData(frameShot("today-streak"),
-                 [](AppContext &c) {
-                     // The three days before today; today is still open.
-                     for (const int day : {12, 13, 14})
-                         c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 5 + day % 3,
-                                          {}, {}});
-                 }),
+        withData(
+            frameShot("today-streak"),
+            [](AppContext &c) {
+                // The three days before today; today is still open.
+                for (const int day : {12, 13, 14})
+                    c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 5 + day % 3, {}, {}});
+            }),
         frameShot("record-empty", push("/record")),
         frameShot("record-score", steps({push("/record"), clickTimes("scoreTrackArea", 1)})),
         withData(frameShot("record-extreme", push("/record")),
@@ -247,41 +249,55 @@ std::vector<Shot> shots()
                  [](AppContext &c) {
                      c.mood().upsert({QStringLiteral("2025-06-15"), 9, {}, {}});
                  }),
-        withData(frameShot("record-backfill",
-                           steps({push("/record"), clickTimes("recordDateButton", 1),
-                                  clickTimes("calendarDay-2025-06-12", 1)})),
-                 [](AppContext &c) {
-                     c.mood().upsert({QStringLiteral("2025-06-12"), 4,
-                                      QStringLiteral("下了一整天雨，有点闷。"),
-                                      {QStringLiteral("p_weather"), QStringLiteral("p_alone")}});
-                 }),
+        withData(
+            frameShot("record-backfill", steps({push("/record"), clickTimes("recordDateButton", 1),
+                                                clickTimes("calendarDay-2025-06-12", 1)})),
+            [](AppContext &c) {
+                c.mood().upsert({QStringLiteral("2025-06-12"),
+                                 4,
+                                 QStringLiteral("下了一整天雨，有点闷。"),
+                                 {QStringLiteral("p_weather"), QStringLiteral("p_alone")}});
+            }),
+        withFailingWrites(
+            frameShot("record-save-failed", steps({push("/record"), clickTimes("scoreTrackArea", 1),
+                                                   clickTimes("recordSave", 1)})),
+            "No space left on device"),
         frameShot("record-date-open", steps({push("/record"), clickTimes("recordDateButton", 1)})),
-        withData(frameShot("record-milestone",
-                           steps({push("/record"), clickTimes("scoreTrackArea", 1),
-                                  clickTimes("recordSave", 1)})),
-                 // The six days before today: saving today completes a week.
-                 [](AppContext &c) {
-                     for (int day = 9; day <= 14; ++day)
-                         c.mood().upsert(
-                             {QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0')), 7,
-                              {}, {}});
-                 }),
+        withData(
+            frameShot("record-milestone", steps({push("/record"), clickTimes("scoreTrackArea", 1),
+                                                 clickTimes("recordSave", 1)})),
+            // The six days before today: saving today completes a week.
+            [](AppContext &c) {
+                for (int day = 9; day <= 14; ++day)
+                    c.mood().upsert({QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0')),
+                                     7,
+                                     {},
+                                     {}});
+            }),
         // history and tags
         frameShot("history-empty", pressTab("history")),
-        withData(frameShot("history-full", pressTab("history")), [](AppContext &c) {
-            // Three weeks with gaps, notes of every length, and a day recorded late.
-            const char *const notes[] = {
-                "和朋友一起吃了火锅，聊到很晚。", "", "有点累，想早点睡。",
-                "项目终于上线了！虽然加班到十点，但是很有成就感。回家路上买了一束花，"
-                "给自己的小奖励，明天继续加油。",
-                "下午下起了大雨。\n窝在家里看了一部老电影。", "", "被领导批评了，心里不太舒服。"};
-            const int scores[] = {8, 6, 5, 9, 7, 4, 2};
-            for (int day = 15, i = 0; day >= 1; day -= 1 + (day % 4 == 0), ++i)
-                c.mood().upsert({QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0')),
-                                 scores[i % 7], QString::fromUtf8(notes[i % 7]), {}});
-            c.mood().upsert(
-                {QStringLiteral("2025-06-11"), 3, QStringLiteral("补记：头疼了一整天"), {}});
-        }),
+        withData(
+            frameShot("history-full", pressTab("history")),
+            [](AppContext &c) {
+                // Three weeks with gaps, notes of every length, and a day recorded late.
+                const char *const notes[] = {
+                    "和朋友一起吃了火锅，聊到很晚。",
+                    "",
+                    "有点累，想早点睡。",
+                    "项目终于上线了！虽然加班到十点，但是很有成就感。回家路上买了一束花，"
+                    "给自己的小奖励，明天继续加油。",
+                    "下午下起了大雨。\n窝在家里看了一部老电影。",
+                    "",
+                    "被领导批评了，心里不太舒服。"};
+                const int scores[] = {8, 6, 5, 9, 7, 4, 2};
+                for (int day = 15, i = 0; day >= 1; day -= 1 + (day % 4 == 0), ++i)
+                    c.mood().upsert({QStringLiteral("2025-06-%1").arg(day, 2, 10, QLatin1Char('0')),
+                                     scores[i % 7],
+                                     QString::fromUtf8(notes[i % 7]),
+                                     {}});
+                c.mood().upsert(
+                    {QStringLiteral("2025-06-11"), 3, QStringLiteral("补记：头疼了一整天"), {}});
+            }),
         withData(frameShot("history-delete-dialog",
                            steps({pressTab("history"),
                                   [](const ShotWindow &shot) {
@@ -302,10 +318,11 @@ std::vector<Shot> shots()
                      c.mood().upsert({QStringLiteral("2025-06-14"), 5, {}, {}});
                  }),
         frameShot("tags", push("/tags")),
-        withData(frameShot("tags-custom", push("/tags")), [](AppContext &c) {
-            for (const char *name : {"旅行", "猫咪", "读书会", "早起", "八个字的标签名字"})
-                c.tags().addTag(QString::fromUtf8(name));
-        }),
+        withData(frameShot("tags-custom", push("/tags")),
+                 [](AppContext &c) {
+                     for (const char *name : {"旅行", "猫咪", "读书会", "早起", "八个字的标签名字"})
+                         c.tags().addTag(QString::fromUtf8(name));
+                 }),
         // analysis and report
         // insight card
         withData(frameShot("insight-signed-out", pressTab("analysis")), analysisData),
@@ -314,9 +331,9 @@ std::vector<Shot> shots()
                                                            clickTimes("insightGenerate", 1)})),
                           [](FakeService &service) {
                               // The insight never comes while the shot is taken.
-                              service.script("POST", QStringLiteral("/insights/generate"),
-                                             FakeAnswer::ok(monthInsight())
-                                                 .after(std::chrono::minutes(1)));
+                              service.script(
+                                  "POST", QStringLiteral("/insights/generate"),
+                                  FakeAnswer::ok(monthInsight()).after(std::chrono::minutes(1)));
                           }),
                  analysisData),
         withData(signedIn(frameShot("insight-stored", steps({pressTab("analysis"),
@@ -326,21 +343,21 @@ std::vector<Shot> shots()
                                              FakeAnswer::ok(monthInsight()));
                           }),
                  analysisData),
-        withData(signedIn(frameShot("insight-error", steps({pressTab("analysis"),
-                                                            clickTimes("insightRegenerate", 1)})),
-                          [](FakeService &service) {
-                              service.script(
-                                  "POST", QStringLiteral("/insights/generate"),
-                                  FakeAnswer::failure(
-                                      503, QStringLiteral("AI 服务暂时繁忙，请稍后再试")));
-                          }),
-                 [](AppContext &c) {
-                     // A summary kept from before, which the failed regeneration leaves alone.
-                     analysisData(c);
-                     OrderedJson insight = monthInsight();
-                     insight["source"] = "local";
-                     c.insights().setInsight(QStringLiteral("month"), std::move(insight));
-                 }),
+        withData(
+            signedIn(frameShot("insight-error",
+                               steps({pressTab("analysis"), clickTimes("insightRegenerate", 1)})),
+                     [](FakeService &service) {
+                         service.script("POST", QStringLiteral("/insights/generate"),
+                                        FakeAnswer::failure(
+                                            503, QStringLiteral("AI 服务暂时繁忙，请稍后再试")));
+                     }),
+            [](AppContext &c) {
+                // A summary kept from before, which the failed regeneration leaves alone.
+                analysisData(c);
+                OrderedJson insight = monthInsight();
+                insight["source"] = "local";
+                c.insights().setInsight(QStringLiteral("month"), std::move(insight));
+            }),
         frameShot("analysis-empty", pressTab("analysis")),
         withData(frameShot("analysis-week",
                            steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
@@ -353,12 +370,13 @@ std::vector<Shot> shots()
         withData(frameShot("analysis-month-end",
                            steps({pressTab("analysis"), scrollFlickableToEnd("analysisScroll")})),
                  analysisData),
-        withData(frameShot("analysis-week-thin",
-                           steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
-                 [](AppContext &c) {
-                     for (const int day : {10, 12, 15})
-                         c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 3 + day % 6, {}, {}});
-                 }),
+        withData(
+            frameShot("analysis-week-thin",
+                      steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
+            [](AppContext &c) {
+                for (const int day : {10, 12, 15})
+                    c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 3 + day % 6, {}, {}});
+            }),
         withData(frameShot("analysis-year",
                            steps({pressTab("analysis"), clickTimes("periodSegment-year", 1)})),
                  analysisData),
@@ -383,44 +401,46 @@ std::vector<Shot> shots()
                            steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
                  profileData),
         // sign-in
-        frameShot("auth-login-error",
-                  steps({push("/auth"), typeText("authEmailField", "xiaoyu@example.com"),
-                         typeText("authPasswordField", "not-my-password"),
-                         clickTimes("authSubmit", 1)})),
+        frameShot(
+            "auth-login-error",
+            steps({push("/auth"), typeText("authEmailField", "xiaoyu@example.com"),
+                   typeText("authPasswordField", "not-my-password"), clickTimes("authSubmit", 1)})),
         frameShot("auth-register-error",
                   steps({push("/auth"), clickTimes("authSwitch", 1),
                          typeText("authNicknameField", "小雨"),
                          typeText("authEmailField", "xiaoyu.new@example.com"),
                          clickTimes("authCodeButton", 1), typeText("authPasswordField", "velto"),
                          clickTimes("authSubmit", 1)})),
-        frameShot("auth-reset-email",
-                  steps({push("/auth"), clickTimes("authForgot", 1),
-                         typeText("resetEmailField", "xiaoyu@example.com")})),
+        frameShot("auth-reset-email", steps({push("/auth"), clickTimes("authForgot", 1),
+                                             typeText("resetEmailField", "xiaoyu@example.com")})),
         frameShot("auth-reset-code",
                   steps({push("/auth"), clickTimes("authForgot", 1),
                          typeText("resetEmailField", "xiaoyu@example.com"),
                          clickTimes("resetSubmit", 1), typeText("resetCodeField", "2468"),
                          typeText("resetPasswordField", "velto-2026")})),
-        frameShot("auth-reset-done",
-                  steps({push("/auth"), clickTimes("authForgot", 1),
-                         typeText("resetEmailField", "xiaoyu@example.com"),
-                         clickTimes("resetSubmit", 1), typeText("resetCodeField", "246810"),
-                         typeText("resetPasswordField", "velto-2026"),
-                         clickTimes("resetSubmit", 1)})),
+        frameShot(
+            "auth-reset-done",
+            steps({push("/auth"), clickTimes("authForgot", 1),
+                   typeText("resetEmailField", "xiaoyu@example.com"), clickTimes("resetSubmit", 1),
+                   typeText("resetCodeField", "246810"),
+                   typeText("resetPasswordField", "velto-2026"), clickTimes("resetSubmit", 1)})),
         withData(signedIn(frameShot("profile-signed-in", steps({pressTab("profile")}))),
                  profileData),
-        withData(signedIn(frameShot("profile-logout-dialog",
-                                    steps({pressTab("profile"), clickTimes("profileRow-logout", 1)}))),
-                 profileData),
-        withData(signedIn(frameShot("profile-delete-failed",
-                                    steps({pressTab("profile"),
-                                           clickTimes("profileRow-deleteAccount", 1),
-                                           clickTimes("appDialogButton-1", 1)})),
-                          [](FakeService &service) {
-                              service.script("DELETE", QStringLiteral("/account"),
-                                             FakeAnswer::failure(503, QStringLiteral("服务暂时不可用，请稍后再试")));
-                          }),
-                 profileData),
+        withData(
+            signedIn(frameShot("profile-logout-dialog",
+                               steps({pressTab("profile"), clickTimes("profileRow-logout", 1)}))),
+            profileData),
+        withData(
+            signedIn(
+                frameShot("profile-delete-failed",
+                          steps({pressTab("profile"), clickTimes("profileRow-deleteAccount", 1),
+                                 clickTimes("appDialogButton-1", 1)})),
+                [](FakeService &service) {
+                    service.script(
+                        "DELETE", QStringLiteral("/account"),
+                        FakeAnswer::failure(503, QStringLiteral("服务暂时不可用，请稍后再试")));
+                }),
+            profileData),
         // bottles
         frameShot("bottles-signed-out", push("/bottles")),
         signedIn(frameShot("bottles-bottle", steps({push("/bottles")})), bottleSea),
@@ -441,11 +461,14 @@ std::vector<Shot> shots()
                                   clickTimes("bottleComments", 1),
                                   typeText("bottleCommentField", "我也是，一起加油")})),
                  bottleSea),
-        signedIn(frameShot("bottles-throw",
-                           steps({push("/bottles"), clickTimes("bottlesThrowLink", 1),
-                                  typeText("bottlesThrowField",
-                                           "今天终于把拖了很久的事情做完了，想告诉一个陌生人：你也可以的。")})),
-                 bottleSea),
+        signedIn(
+            frameShot(
+                "bottles-throw",
+                steps(
+                    {push("/bottles"), clickTimes("bottlesThrowLink", 1),
+                     typeText("bottlesThrowField",
+                              "今天终于把拖了很久的事情做完了，想告诉一个陌生人：你也可以的。")})),
+            bottleSea),
         signedIn(frameShot("bottles-notifications",
                            steps({push("/bottles"), clickTimes("bottlesNotificationsButton", 1)})),
                  bottleSea),
@@ -454,15 +477,15 @@ std::vector<Shot> shots()
         signedIn(frameShot("chat-empty", steps({pressTab("chat")}))),
         signedIn(frameShot("chat-conversation", steps({pressTab("chat")})), chatHistory(6)),
         signedIn(frameShot("chat-long", steps({pressTab("chat")})), chatHistory(40)),
-        signedIn(frameShot("chat-sending",
-                           steps({pressTab("chat"),
-                                  typeText("chatField", "其实我有点担心明天的汇报。"),
-                                  clickTimes("chatSend", 1)})),
-                 [](FakeService &service) {
-                     chatHistory(2)(service);
-                     // The reply never comes while the shot is taken.
-                     service.hold("POST", QStringLiteral("/chat"));
-                 }),
+        signedIn(
+            frameShot("chat-sending",
+                      steps({pressTab("chat"), typeText("chatField", "其实我有点担心明天的汇报。"),
+                             clickTimes("chatSend", 1)})),
+            [](FakeService &service) {
+                chatHistory(2)(service);
+                // The reply never comes while the shot is taken.
+                service.hold("POST", QStringLiteral("/chat"));
+            }),
         signedIn(frameShot("chat-send-failed",
                            steps({pressTab("chat"), typeText("chatField", "  在吗？  "),
                                   clickTimes("chatSend", 1)})),
@@ -499,7 +522,8 @@ std::vector<Shot> shots()
         sceneShot("slider-score-8", "ScoreSlider { x: 24; y: 200; width: 382; score: 8 }"),
         sceneShot("tagpicker-adding",
                   "TagPicker { x: 24; y: 120; width: 382; allowCreate: true;"
-                  " selectedIds: [\"p_work\", \"p_sleep\"]; tags: " + kPresetTags + " }",
+                  " selectedIds: [\"p_work\", \"p_sleep\"]; tags: " +
+                      kPresetTags + " }",
                   clickTimes("tagAddChip", 1)),
         sceneShot("dateinput-date-open", dateTimeInput("date"), call("input", "open")),
         sceneShot("dateinput-time-open", dateTimeInput("time"), call("input", "open")),
@@ -559,6 +583,8 @@ int main(int argc, char **argv)
             shot.script(world.service());
         if (shot.data)
             shot.data(world.context());
+        if (!shot.writeFailure.isEmpty())
+            world.storage().failWrites(shot.writeFailure);
         StoreSingletons::setContext(&world.context());
         if (!renderShot(shot, folder.absolutePath()))
             ++failed;
