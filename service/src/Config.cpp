@@ -51,6 +51,16 @@ bool splitListen(const std::string &text, std::string *host, std::uint16_t *port
     return true;
 }
 
+// An IANA name the C library can load; it silently takes UTC for any other.
+bool knownTimeZone(const std::string &name)
+{
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path("/usr/share/zoneinfo") / name,
+                                            error);
+}
+
 ConfigOutcome refuse(const std::string &why)
 {
     return {std::nullopt, "aurelo-service: " + why + "\nTry 'aurelo-service --help'.\n", 2};
@@ -89,7 +99,22 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
   --password-cost OPS:MIB   Argon2id cost (default 2:64)
   --limit-codes-per-client N/SECONDS, --limit-logins-per-client N/SECONDS,
   --limit-login-failures N/SECONDS   rate limits (defaults 30/3600, 60/900, 10/900)
+  --time-zone NAME          the zone of the insights' weeks, months and years
+                            (default Asia/Shanghai; a name under /usr/share/zoneinfo)
+  --ai-url URL              an OpenAI-compatible API (https://host/v1, or a local server's
+                            http://127.0.0.1:PORT/v1) for the companion and the insights;
+                            without it built-in ones answer
+  --ai-model NAME           the model to ask
+  --ai-key-file FILE        the API key, one line (leave out for local servers)
+  --ai-timeout SECONDS      time limit of one call to it, tried twice (default 40)
+  --limit-chats N/SECONDS, --limit-bottles N/SECONDS, --limit-comments N/SECONDS
+                            per-account limits (defaults 120/3600, 10/86400, 60/3600)
+  --report-threshold N      distinct reports that hide a bottle or comment until reviewed
+                            (default 3)
   --clock-offset-file FILE  for tests: milliseconds in FILE are added to the service's clock
+
+  aurelo-service moderate list|approve ID|remove ID [--data-dir DIR | --database URL]
+                            the review queue: held and reported bottles and comments
   --help                    this text
 )";
 }
@@ -122,7 +147,16 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                         "--limit-codes-per-client",
                                                         "--limit-logins-per-client",
                                                         "--limit-login-failures",
-                                                        "--clock-offset-file"};
+                                                        "--clock-offset-file",
+                                                        "--time-zone",
+                                                        "--ai-url",
+                                                        "--ai-model",
+                                                        "--ai-key-file",
+                                                        "--ai-timeout",
+                                                        "--limit-chats",
+                                                        "--limit-bottles",
+                                                        "--limit-comments",
+                                                        "--report-threshold"};
         if (std::find(valued.begin(), valued.end(), flag) == valued.end())
             return refuse("unknown option " + flag);
         if (i + 1 >= args.size())
@@ -169,6 +203,38 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                    : config.loginFailuresPerAccount) = *limit;
         } else if (flag == "--clock-offset-file") {
             config.clockOffsetFile = value;
+        } else if (flag == "--time-zone") {
+            if (!knownTimeZone(value))
+                return refuse("--time-zone needs a zone name such as Asia/Shanghai, not " + value);
+            config.timeZone = value;
+        } else if (flag == "--ai-url") {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                return refuse("--ai-url needs an http:// or https:// address");
+            config.aiBaseUrl = value;
+            while (!config.aiBaseUrl.empty() && config.aiBaseUrl.back() == '/')
+                config.aiBaseUrl.pop_back();
+        } else if (flag == "--ai-model") {
+            config.aiModel = value;
+        } else if (flag == "--ai-key-file") {
+            config.aiKeyFile = value;
+        } else if (flag == "--ai-timeout") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 55)
+                return refuse("--ai-timeout needs a number of seconds from 1 to 55");
+            config.aiTimeout = std::chrono::seconds(*n);
+        } else if (flag == "--limit-chats" || flag == "--limit-bottles" ||
+                   flag == "--limit-comments") {
+            const auto limit = rateLimit(value);
+            if (!limit)
+                return refuse(flag + " needs COUNT/SECONDS");
+            (flag == "--limit-chats"     ? config.chatsPerAccount
+             : flag == "--limit-bottles" ? config.bottlesPerAccount
+                                         : config.commentsPerAccount) = *limit;
+        } else if (flag == "--report-threshold") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 1000)
+                return refuse("--report-threshold needs a number from 1 to 1000");
+            config.reportThreshold = int(*n);
         } else {
             return refuse("unknown option " + flag);
         }
@@ -180,6 +246,10 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
         else
             return refuse("--data-dir is needed (the database and the mail outbox live there)");
     }
+    if (config.ai() && config.aiModel.empty())
+        return refuse("--ai-url needs --ai-model");
+    if (!config.ai() && (!config.aiModel.empty() || !config.aiKeyFile.empty()))
+        return refuse("--ai-model and --ai-key-file need --ai-url");
     if (config.tlsCert.empty() != config.tlsKey.empty())
         return refuse("--tls-cert and --tls-key go together");
     if (!config.tls() && !isLoopbackHost(config.listenHost))

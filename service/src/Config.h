@@ -61,8 +61,23 @@ struct Config
     RateLimit loginsPerClient{60, std::chrono::seconds(15 * 60)};
     RateLimit refreshesPerClient{600, std::chrono::seconds(15 * 60)};
 
+    // The zone whose calendar decides "this week", "this month" and "this year" for insights.
+    std::string timeZone = "Asia/Shanghai";
+    // An OpenAI-compatible chat-completions endpoint; none configured: the built-in writer and
+    // companion answer.
+    std::string aiBaseUrl; // e.g. https://api.example.com/v1 or http://127.0.0.1:11434/v1
+    std::string aiModel;
+    std::filesystem::path aiKeyFile; // the bearer key, one line; empty for local servers
+    std::chrono::seconds aiTimeout{40}; // per attempt; two attempts stay under the client's limit
+    int aiSlots = 16; // provider calls under way at once
+    RateLimit chatsPerAccount{120, std::chrono::seconds(60 * 60)};
+    RateLimit bottlesPerAccount{10, std::chrono::seconds(24 * 60 * 60)};
+    RateLimit commentsPerAccount{60, std::chrono::seconds(60 * 60)};
+    int reportThreshold = 3; // distinct reporters that hide a bottle or comment until reviewed
+
     [[nodiscard]] bool tls() const { return !tlsCert.empty(); }
     [[nodiscard]] bool postgres() const { return !databaseUrl.empty(); }
+    [[nodiscard]] bool ai() const { return !aiBaseUrl.empty(); }
 };
 
 // What the command line asked for: a configuration to run, a text to print, or a refusal.

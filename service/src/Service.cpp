@@ -9,6 +9,9 @@
 #include "RateLimits.h"
 #include "Sessions.h"
 #include "SyncHandlers.h"
+#include "companion/AiProvider.h"
+#include "insights/InsightHandlers.h"
+#include "insights/LocalCalendar.h"
 
 #include <functional>
 
@@ -48,7 +51,7 @@ const std::vector<Route> &routes()
          [](ServiceContext &c, const Request &, const std::string &account) {
              return journal::pull(c, account);
          }},
-        {"POST", "/insights/generate", nullptr, notYet},
+        {"POST", "/insights/generate", nullptr, insights::generate},
         {"POST", "/chat", nullptr, notYet},
         {"GET", "/chat/history", nullptr, notYet},
         {"DELETE", "/chat/history", nullptr, notYet},
@@ -154,7 +157,10 @@ ServiceContext::ServiceContext(const Config &config, Database &database, Mailer 
     , mailer(mailer)
     , clock(clock)
     , hashingSlots(std::max(1, config.hashingSlots))
-{ }
+    , ai(std::make_shared<const AiProvider>(config))
+{
+    calendar::useTimeZone(config.timeZone);
+}
 
 Reply refusal(int status, const std::string &message)
 {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class AiProvider;
 class Database;
 class Mailer;
 
@@ -39,6 +40,7 @@ struct ServiceContext
     const ServiceClock &clock;
     std::string codePepper;
     std::counting_semaphore<256> hashingSlots;
+    std::shared_ptr<const AiProvider> ai; // never null; configured() tells whether one answers
 
     ServiceContext(const Config &config, Database &database, Mailer &mailer,
                    const ServiceClock &clock);

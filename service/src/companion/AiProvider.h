@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Config.h"
+
+#include <memory>
+#include <optional>
+#include <semaphore>
+#include <string>
+#include <vector>
+
+// An OpenAI-compatible chat-completions endpoint, asked from a worker thread. Each attempt has
+// its own time limit; a failed one is tried once more. Nothing of the key or the texts is logged.
+class AiProvider
+{
+public:
+    struct Message
+    {
+        std::string role; // "system", "user" or "assistant"
+        std::string content;
+    };
+
+    // Reads the key file now, so a missing key stops the start rather than the first chat.
+    explicit AiProvider(const Config &config);
+    ~AiProvider();
+
+    [[nodiscard]] bool configured() const { return !m_url.empty(); }
+    // The reply's text, or nothing when both attempts failed (or every slot stayed busy).
+    [[nodiscard]] std::optional<std::string> complete(const std::vector<Message> &messages) const;
+
+private:
+    std::optional<std::string> attempt(const std::string &body) const;
+
+    std::string m_url; // …/chat/completions
+    std::string m_model;
+    std::string m_key;
+    std::chrono::seconds m_timeout;
+    mutable std::counting_semaphore<1024> m_slots;
+};

@@ -1,0 +1,124 @@
+#include "InsightHandlers.h"
+
+#include "ApiError.h"
+#include "Database.h"
+#include "InsightWriter.h"
+#include "JsonWriter.h"
+#include "Log.h"
+#include "companion/AiProvider.h"
+
+#include <simdjson.h>
+
+namespace insights {
+
+namespace {
+
+const char *const systemPrompt =
+    "你是心情日记应用 Aurelo 里的观察助手。根据用户给出的一段时间的心情记录事实，"
+    "用温暖、朴素的简体中文写一段 120 到 200 字的观察：只说事实里有的内容，"
+    "提到平均分、最好和最难的日子、与心情相关的标签和与上一段时间的比较，"
+    "最后给一条温和、具体的小建议。不要诊断，不要说教，不要使用列表或标题。"
+    "如果记录里有很低的分数，提醒用户难受时可以找信任的人聊聊，"
+    "需要时拨打全国心理援助热线 12356。";
+
+std::string queryValue(const std::string &query, std::string_view name)
+{
+    std::string_view rest = query;
+    while (!rest.empty()) {
+        const auto amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        if (pair.size() > name.size() && pair.substr(0, name.size()) == name &&
+            pair[name.size()] == '=')
+            return std::string(pair.substr(name.size() + 1));
+        if (amp == std::string_view::npos)
+            break;
+        rest.remove_prefix(amp + 1);
+    }
+    return {};
+}
+
+std::vector<JournalDay> journalBetween(ServiceContext &context, const std::string &accountId,
+                                       calendar::Day first, calendar::Day last)
+{
+    SqlRows rows;
+    context.database.read([&](SqlConnection &c) {
+        rows = c.query("SELECT entry_date, score, tag_names FROM journal_entries "
+                       "WHERE account_id = $1 AND deleted = 0 AND entry_date >= $2 "
+                       "AND entry_date <= $3 ORDER BY entry_date",
+                       {accountId, calendar::dateKey(first), calendar::dateKey(last)});
+    });
+    std::vector<JournalDay> days;
+    days.reserve(rows.size());
+    simdjson::dom::parser parser;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto date = calendar::parseDateKey(rows.text(r, 0));
+        if (!date)
+            continue;
+        JournalDay day{*date, int(rows.integer(r, 1)), {}};
+        // Stored by push as a checked JSON list of texts.
+        simdjson::dom::array names;
+        if (!parser.parse(rows.text(r, 2)).get_array().get(names)) {
+            for (simdjson::dom::element name : names) {
+                std::string_view text;
+                if (!name.get_string().get(text) && !text.empty())
+                    day.tags.emplace_back(text);
+            }
+        }
+        days.push_back(std::move(day));
+    }
+    return days;
+}
+
+} // namespace
+
+std::string generate(ServiceContext &context, const Request &request, const std::string &accountId)
+{
+    const auto period = periodNamed(queryValue(request.query, "period"));
+    if (!period)
+        throw ApiError(400, std::string(texts::badRequest) + "：period 应为 week、month 或 year");
+
+    const std::int64_t now = context.now();
+    const calendar::Day today = calendar::localDay(now);
+    const PeriodSpan previous = previousSpan(*period, today);
+    const PeriodSpan current = currentSpan(*period, today);
+    const PeriodFacts facts =
+        factsOf(*period, today, journalBetween(context, accountId, previous.first, current.last));
+
+    std::string text;
+    const char *source = "summary";
+    if (facts.recordedDays > 0 && context.ai->configured()) {
+        // Without an answer the built-in writer's text is still a true one.
+        if (auto written =
+                context.ai->complete({{"system", systemPrompt}, {"user", factsForAi(facts)}})) {
+            text = std::move(*written);
+            source = "ai";
+        } else {
+            logline::warn("insight: the AI gave no answer; the built-in summary is sent");
+        }
+    }
+    if (text.empty())
+        text = summaryText(facts);
+
+    std::string out = R"({"insight":)";
+    json::appendString(out, text);
+    out += R"(,"source":)";
+    json::appendString(out, source);
+    out += R"(,"generatedAt":)";
+    json::appendString(out, isoTime(now));
+    out += R"(,"periodLabel":)";
+    json::appendString(out, facts.span.label);
+    out += R"(,"recordedDays":)";
+    json::appendInt(out, facts.recordedDays);
+    out += R"(,"period":)";
+    json::appendString(out, queryValue(request.query, "period"));
+    out += R"(,"startDate":)";
+    json::appendString(out, calendar::dateKey(facts.span.first));
+    out += R"(,"endDate":)";
+    json::appendString(out, calendar::dateKey(facts.span.last));
+    out += R"(,"averageScore":)";
+    out += facts.recordedDays ? tenthsText(facts.meanTenths) : std::string("null");
+    out += '}';
+    return out;
+}
+
+} // namespace insights

@@ -1,0 +1,72 @@
+#include "LocalCalendar.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace calendar {
+
+namespace {
+std::chrono::year_month_day ymd(Day day)
+{
+    return std::chrono::year_month_day(day);
+}
+} // namespace
+
+void useTimeZone(const std::string &name)
+{
+    // localtime_r reads the zone once set; the leading ':' makes glibc take a file name only.
+    ::setenv("TZ", (":" + name).c_str(), 1);
+    ::tzset();
+}
+
+Day localDay(std::int64_t ms)
+{
+    const std::time_t seconds = std::time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return Day(std::chrono::year(local.tm_year + 1900) / unsigned(local.tm_mon + 1) /
+               unsigned(local.tm_mday));
+}
+
+std::optional<Day> parseDateKey(std::string_view key)
+{
+    int y = 0;
+    unsigned m = 0;
+    unsigned d = 0;
+    if (key.size() != 10 || std::sscanf(std::string(key).c_str(), "%4d-%2u-%2u", &y, &m, &d) != 3)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(m),
+                                           std::chrono::day(d)};
+    if (!date.ok())
+        return std::nullopt;
+    return Day(date);
+}
+
+std::string dateKey(Day day)
+{
+    const auto date = ymd(day);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()));
+    return text;
+}
+
+std::string monthDay(Day day)
+{
+    const auto date = ymd(day);
+    return std::to_string(unsigned(date.month())) + "月" + std::to_string(unsigned(date.day())) +
+           "日";
+}
+
+int yearOf(Day day)
+{
+    return int(ymd(day).year());
+}
+
+unsigned monthOf(Day day)
+{
+    return unsigned(ymd(day).month());
+}
+
+} // namespace calendar

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Calendar days in the service's one time zone (--time-zone), the way its users count weeks.
+namespace calendar {
+
+using Day = std::chrono::sys_days;
+
+// Once at start, before any worker runs: the zone every later call uses.
+void useTimeZone(const std::string &name);
+
+Day localDay(std::int64_t ms);
+std::optional<Day> parseDateKey(std::string_view key);
+std::string dateKey(Day day);
+// "12月14日"
+std::string monthDay(Day day);
+int yearOf(Day day);
+unsigned monthOf(Day day);
+
+} // namespace calendar

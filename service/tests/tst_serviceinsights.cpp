@@ -1,0 +1,179 @@
+// Insights from the synced journal: the built-in writer's texts for a fixture journal (one golden
+// text per period), the period's label and day count in the service's time zone, and the kind
+// text for a period without entries.
+#include "ServiceProcess.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const char *const fixtureNow = "2025-12-20T04:00:00Z"; // noon in Asia/Shanghai
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(AURELO_SERVICE_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Compares with data/golden/<name>; on a mismatch writes <name>.actual beside it.
+bool matchesGolden(const QString &actual, const char *name, QString *why)
+{
+    const QString path = QStringLiteral(AURELO_SERVICE_TEST_DATA "/golden/") + QLatin1String(name);
+    QFile file(path);
+    const QString expected =
+        file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    if (expected == actual)
+        return true;
+    QFile out(path + QStringLiteral(".actual"));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(actual.toUtf8() + '\n');
+    *why =
+        QStringLiteral("golden %1 differs\nexpected: %2\nactual:   %3").arg(path, expected, actual);
+    return false;
+}
+
+} // namespace
+
+class TestServiceInsights : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<ServiceProcess> m_service;
+    QString m_alice;
+
+    bool startAt(const char *utc, QStringList extra = {})
+    {
+        m_service = std::make_unique<ServiceProcess>(m_database->url(), std::move(extra));
+        if (!m_service->start())
+            return false;
+        const qint64 target =
+            QDateTime::fromString(QLatin1String(utc), Qt::ISODate).toMSecsSinceEpoch();
+        m_service->advanceClock(
+            std::chrono::milliseconds(target - QDateTime::currentMSecsSinceEpoch()));
+        m_alice = ServiceProcess::accessToken(m_service->registerAccount(
+            QStringLiteral("alice@example.com"), QStringLiteral("password-a")));
+        return !m_alice.isEmpty();
+    }
+
+    QJsonObject insight(const char *period, const QString &token)
+    {
+        const HttpAnswer answer =
+            m_service->call("POST", QByteArray("/insights/generate?period=") + period, "{}", token);
+        [&] { QVERIFY2(answer.status == 200, answer.body.constData()); }();
+        return answer.data();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_database = std::make_unique<TestDatabase>();
+        AURELO_REQUIRE_DATABASE(*m_database);
+    }
+
+    void cleanup()
+    {
+        m_service.reset();
+        m_database.reset();
+    }
+
+    void theBuiltInWriterStatesThePeriodsFacts_data()
+    {
+        QTest::addColumn<QByteArray>("period");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("days");
+        QTest::newRow("week") << QByteArray("week") << QStringLiteral("12月14日 – 12月20日") << 6;
+        QTest::newRow("month") << QByteArray("month") << QStringLiteral("2025年12月") << 12;
+        QTest::newRow("year") << QByteArray("year") << QStringLiteral("2025年") << 16;
+    }
+    void theBuiltInWriterStatesThePeriodsFacts()
+    {
+        QFETCH(QByteArray, period);
+        QFETCH(QString, label);
+        QFETCH(int, days);
+        QVERIFY2(startAt(fixtureNow), qPrintable(m_service->output()));
+        QCOMPARE(
+            m_service->call("POST", "/sync/push", fixture("insight-journal.json"), m_alice).status,
+            200);
+        const QJsonObject record = insight(period.constData(), m_alice);
+        QCOMPARE(record[QLatin1String("source")].toString(), QStringLiteral("summary"));
+        QCOMPARE(record[QLatin1String("periodLabel")].toString(), label);
+        QCOMPARE(record[QLatin1String("recordedDays")].toInt(), days);
+        const QDateTime generated = QDateTime::fromString(
+            record[QLatin1String("generatedAt")].toString(), Qt::ISODateWithMs);
+        QVERIFY(record[QLatin1String("generatedAt")].toString().endsWith(u'Z'));
+        QVERIFY(qAbs(generated.secsTo(
+                    QDateTime::fromString(QLatin1String(fixtureNow), Qt::ISODate))) < 60);
+        QString why;
+        QVERIFY2(matchesGolden(record[QLatin1String("insight")].toString(),
+                               QByteArray(QByteArray("insight-") + period + ".txt").constData(),
+                               &why),
+                 qPrintable(why));
+        // Notes are the user's own words; an insight states facts, never quotes them.
+        QVERIFY(!record[QLatin1String("insight")].toString().contains(QStringLiteral("加班")));
+    }
+
+    void aPeriodWithoutEntriesSaysSoKindly()
+    {
+        QVERIFY2(startAt(fixtureNow), qPrintable(m_service->output()));
+        // Only last year's days: this year's periods are empty.
+        QCOMPARE(m_service
+                     ->call("POST", "/sync/push",
+                            R"({"entries":[{"entryDate":"2024-12-18","score":6,"tagNames":[]}]})",
+                            m_alice)
+                     .status,
+                 200);
+        for (const char *period : {"week", "month", "year"}) {
+            const QJsonObject record = insight(period, m_alice);
+            QCOMPARE(record[QLatin1String("recordedDays")].toInt(), 0);
+            QString why;
+            QVERIFY2(
+                matchesGolden(
+                    record[QLatin1String("insight")].toString(),
+                    qPrintable(QStringLiteral("insight-empty-%1.txt").arg(QLatin1String(period))),
+                    &why),
+                qPrintable(why));
+        }
+    }
+
+    void anotherAccountsJournalIsNotCounted()
+    {
+        QVERIFY2(startAt(fixtureNow), qPrintable(m_service->output()));
+        m_service->call("POST", "/sync/push", fixture("insight-journal.json"), m_alice);
+        const QString bob = ServiceProcess::accessToken(m_service->registerAccount(
+            QStringLiteral("bob@example.com"), QStringLiteral("password-b"), "10.0.0.2"));
+        QCOMPARE(insight("year", bob)[QLatin1String("recordedDays")].toInt(), 0);
+    }
+
+    // 2025-12-20T17:00Z is already the 21st in Shanghai, still the 20th in UTC.
+    void theWeekEndsOnTheServicesLocalToday_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("default zone") << QStringList() << QStringLiteral("12月15日 – 12月21日");
+        QTest::newRow("UTC") << QStringList{QStringLiteral("--time-zone"), QStringLiteral("UTC")}
+                             << QStringLiteral("12月14日 – 12月20日");
+    }
+    void theWeekEndsOnTheServicesLocalToday()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, label);
+        QVERIFY2(startAt("2025-12-20T17:00:00Z", arguments), qPrintable(m_service->output()));
+        QCOMPARE(insight("week", m_alice)[QLatin1String("periodLabel")].toString(), label);
+    }
+
+    void anUnknownPeriodOrNoTokenIsRefused()
+    {
+        QVERIFY2(startAt(fixtureNow), qPrintable(m_service->output()));
+        QCOMPARE(m_service->call("POST", "/insights/generate?period=day", "{}", m_alice).status,
+                 400);
+        QCOMPARE(m_service->call("POST", "/insights/generate", "{}", m_alice).status, 400);
+        QCOMPARE(m_service->call("POST", "/insights/generate?period=week", "{}").status, 401);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceInsights)
+#include "tst_serviceinsights.moc"
