@@ -2,10 +2,13 @@
 
 #include "ConnectionPool.h"
 
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -26,14 +29,15 @@ public:
 
     ~SqliteConnection() override
     {
-        for (auto &[sql, statement] : m_statements)
-            sqlite3_finalize(statement);
+        for (auto &[sql, prepared] : m_statements)
+            sqlite3_finalize(prepared.statement);
         sqlite3_close(m_db);
     }
 
     SqlRows query(std::string_view sql, const std::vector<SqlValue> &params) override
     {
-        sqlite3_stmt *statement = prepared(sql);
+        const Prepared &prepared = prepare(sql);
+        sqlite3_stmt *statement = prepared.statement;
         struct Reset
         {
             sqlite3_stmt *statement;
@@ -44,10 +48,8 @@ public:
             }
         } reset{statement};
 
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            // $1 … $n by name: SQLite numbers named parameters by first appearance.
-            const std::string name = "$" + std::to_string(i + 1);
-            const int index = sqlite3_bind_parameter_index(statement, name.c_str());
+        for (std::size_t i = 0; i < params.size() && i < prepared.slots.size(); ++i) {
+            const int index = prepared.slots[i];
             if (index == 0)
                 continue;
             const SqlValue &value = params[i];
@@ -100,17 +102,45 @@ public:
     }
 
 private:
-    sqlite3_stmt *prepared(std::string_view sql)
+    // A statement and, for each parameter $n, its SQLite index: SQLite numbers named
+    // parameters by first appearance, and looking a name up on every bind costs a scan of them all.
+    struct Prepared
     {
-        const std::string key(sql);
-        if (const auto found = m_statements.find(key); found != m_statements.end())
-            return found->second;
         sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v3(m_db, key.c_str(), int(key.size()), SQLITE_PREPARE_PERSISTENT,
-                               &statement, nullptr) != SQLITE_OK)
+        std::vector<int> slots; // slots[n - 1] for $n; 0 where the statement does not use it
+    };
+
+    // Transparent, so a lookup needs no copy of the statement's text.
+    struct TextHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    const Prepared &prepare(std::string_view sql)
+    {
+        if (const auto found = m_statements.find(sql); found != m_statements.end())
+            return found->second;
+        Prepared prepared;
+        if (sqlite3_prepare_v3(m_db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &prepared.statement, nullptr) != SQLITE_OK)
             fail("prepare");
-        m_statements.emplace(key, statement);
-        return statement;
+        const int count = sqlite3_bind_parameter_count(prepared.statement);
+        for (int index = 1; index <= count; ++index) {
+            const char *name = sqlite3_bind_parameter_name(prepared.statement, index);
+            if (!name || name[0] != '$')
+                continue;
+            const std::size_t number = std::strtoul(name + 1, nullptr, 10);
+            if (number == 0)
+                continue;
+            if (prepared.slots.size() < number)
+                prepared.slots.resize(number, 0);
+            prepared.slots[number - 1] = index;
+        }
+        return m_statements.emplace(std::string(sql), std::move(prepared)).first->second;
     }
 
     [[noreturn]] void fail(const char *step)
@@ -119,7 +149,7 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+    std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> m_statements;
 };
 
 class SqliteDatabase final : public Database
