@@ -28,7 +28,28 @@ struct PushedRecord
     bool deleted = false;
     std::int64_t time = 0;
     std::size_t position = 0;
+    std::string answer; // the entry as a pull returns it; empty for a deletion
 };
+
+// One entry of a pull's answer. Tags are JSON already: push writes them from checked texts.
+std::string entryJson(std::string_view date, std::string_view score, std::string_view note,
+                      std::string_view tagNames, std::int64_t time)
+{
+    std::string out;
+    out.reserve(note.size() + tagNames.size() + 96);
+    out += R"({"entryDate":)";
+    json::appendString(out, date);
+    out += R"(,"score":)";
+    out += score;
+    out += R"(,"note":)";
+    json::appendString(out, note);
+    out += R"(,"tagNames":)";
+    out += tagNames;
+    out += R"(,"updatedAt":)";
+    json::appendString(out, isoTime(time));
+    out += '}';
+    return out;
+}
 
 std::optional<std::int64_t> timeOf(simdjson::dom::object record, std::string_view name)
 {
@@ -102,6 +123,9 @@ PushedRecord readRecord(simdjson::dom::element element, std::size_t position, st
         out.score = 0;
         out.note = {};
         out.tagNames = "[]";
+    } else {
+        out.answer =
+            entryJson(out.date, std::to_string(out.score), out.note, out.tagNames, out.time);
     }
     return out;
 }
@@ -109,21 +133,59 @@ PushedRecord readRecord(simdjson::dom::element element, std::size_t position, st
 std::string insertSql(std::size_t rows)
 {
     std::string sql =
-        "INSERT INTO journal_entries "
-        "(account_id, entry_date, score, note, tag_names, deleted, updated_at) VALUES ";
+        "INSERT INTO journal_entries (account_id, entry_date, score, note, tag_names, "
+        "deleted, updated_at, entry_json) VALUES ";
     int n = 2;
     for (std::size_t r = 0; r < rows; ++r) {
         sql += r ? ",($1" : "($1";
-        for (int column = 0; column < 6; ++column)
+        for (int column = 0; column < 7; ++column)
             sql += ",$" + std::to_string(n++);
         sql += ')';
     }
     // Only a version at least as new replaces the kept one; equal times take the later push.
+    // The same version again (every sync pushes the whole journal) is left as it is: the answer
+    // text holds date, score, note, tags and time, so with `deleted` it tells what changed.
     sql += " ON CONFLICT (account_id, entry_date) DO UPDATE SET score = excluded.score, "
            "note = excluded.note, tag_names = excluded.tag_names, deleted = excluded.deleted, "
-           "updated_at = excluded.updated_at "
-           "WHERE excluded.updated_at >= journal_entries.updated_at";
+           "updated_at = excluded.updated_at, entry_json = excluded.entry_json "
+           "WHERE excluded.updated_at > journal_entries.updated_at "
+           "OR (excluded.updated_at = journal_entries.updated_at "
+           "AND (excluded.deleted <> journal_entries.deleted "
+           "OR excluded.entry_json IS DISTINCT FROM journal_entries.entry_json))";
     return sql;
+}
+
+struct Statement
+{
+    std::string sql;
+    std::vector<SqlValue> params;
+};
+
+// The upserts of a push, a few rows each, ready before the write transaction starts.
+std::vector<Statement> upserts(const std::vector<const PushedRecord *> &records,
+                               const std::string &accountId)
+{
+    std::vector<Statement> out;
+    for (std::size_t start = 0; start < records.size(); start += rowsPerStatement) {
+        const std::size_t count = std::min(rowsPerStatement, records.size() - start);
+        Statement &statement = out.emplace_back(Statement{insertSql(count), {}});
+        statement.params.reserve(1 + count * 7);
+        statement.params.emplace_back(accountId);
+        for (std::size_t i = start; i < start + count; ++i) {
+            const PushedRecord &r = *records[i];
+            statement.params.emplace_back(std::string(r.date));
+            statement.params.emplace_back(r.score);
+            statement.params.emplace_back(std::string(r.note));
+            statement.params.emplace_back(r.tagNames);
+            statement.params.emplace_back(std::int64_t(r.deleted));
+            statement.params.emplace_back(r.time);
+            if (r.deleted)
+                statement.params.emplace_back(nullptr);
+            else
+                statement.params.emplace_back(r.answer);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -157,53 +219,49 @@ std::string push(ServiceContext &context, const Request &request, const std::str
 
     if (records.empty())
         return "null";
+    // The one writer waits only for the statements themselves.
+    const std::vector<Statement> statements = upserts(records, accountId);
     context.database.write([&](SqlConnection &c) {
-        for (std::size_t start = 0; start < records.size(); start += rowsPerStatement) {
-            const std::size_t count = std::min(rowsPerStatement, records.size() - start);
-            std::vector<SqlValue> params;
-            params.reserve(1 + count * 6);
-            params.emplace_back(accountId);
-            for (std::size_t i = start; i < start + count; ++i) {
-                const PushedRecord &r = *records[i];
-                params.emplace_back(std::string(r.date));
-                params.emplace_back(r.score);
-                params.emplace_back(std::string(r.note));
-                params.emplace_back(r.tagNames);
-                params.emplace_back(std::int64_t(r.deleted));
-                params.emplace_back(r.time);
-            }
-            c.query(insertSql(count), params);
-        }
+        for (const Statement &statement : statements)
+            c.query(statement.sql, statement.params);
     });
     return "null";
 }
 
 std::string pull(ServiceContext &context, const std::string &accountId)
 {
-    SqlRows rows;
+    std::vector<std::string> entries;
     context.database.read([&](SqlConnection &c) {
+        SqlRows rows = c.query("SELECT entry_json FROM journal_entries "
+                               "WHERE account_id = $1 AND deleted = 0 ORDER BY entry_date",
+                               {accountId});
+        entries.reserve(rows.size());
+        for (auto &row : rows.rows) {
+            if (!row[0])
+                break;
+            entries.push_back(std::move(*row[0]));
+        }
+        if (entries.size() == rows.size())
+            return;
+        // Some rows were stored before their answer text was: this pull writes them all.
+        entries.clear();
         rows = c.query("SELECT entry_date, score, note, tag_names, updated_at FROM journal_entries "
                        "WHERE account_id = $1 AND deleted = 0 ORDER BY entry_date",
                        {accountId});
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            entries.push_back(entryJson(rows.text(r, 0), rows.text(r, 1), rows.text(r, 2),
+                                        rows.text(r, 3), rows.integer(r, 4)));
     });
+    std::size_t size = 16;
+    for (const std::string &entry : entries)
+        size += entry.size() + 1;
     std::string out;
-    out.reserve(rows.size() * 160 + 16);
+    out.reserve(size);
     out += R"({"entries":[)";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (r)
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i)
             out += ',';
-        out += R"({"entryDate":)";
-        json::appendString(out, rows.text(r, 0));
-        out += R"(,"score":)";
-        out += rows.text(r, 1);
-        out += R"(,"note":)";
-        json::appendString(out, rows.text(r, 2));
-        // Written by push from checked texts: JSON already.
-        out += R"(,"tagNames":)";
-        out += rows.text(r, 3);
-        out += R"(,"updatedAt":)";
-        json::appendString(out, isoTime(rows.integer(r, 4)));
-        out += '}';
+        out += entries[i];
     }
     out += "]}";
     return out;

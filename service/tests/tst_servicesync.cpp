@@ -179,6 +179,60 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("2025-07-01=新"), QStringLiteral("2025-07-02=后")}));
     }
 
+    // At equal times the later push wins, whatever it changes; the same version again keeps it.
+    void anEditAtTheSameTimeReplacesTheKeptOne_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        const char *at = "2025-07-10T08:00:00.000Z";
+        const QByteArray kept = record("2025-07-10", 5, "先写的", at);
+        const QByteArray deleted = record("2025-07-10", 0, "", at, true);
+        QTest::newRow("note") << kept << record("2025-07-10", 5, "又改了", at);
+        QTest::newRow("score") << kept << record("2025-07-10", 9, "先写的", at);
+        QTest::newRow("tags") << kept
+                              << QByteArray("{\"entryDate\":\"2025-07-10\",\"score\":5,"
+                                            "\"note\":\"先写的\",\"tagNames\":[\"散步\"],"
+                                            "\"deleted\":false,\"updatedAt\":\"") +
+                                     at + "\"}";
+        QTest::newRow("deleted") << kept << deleted;
+        QTest::newRow("back again") << deleted << kept;
+        QTest::newRow("the same again") << kept << kept;
+    }
+    void anEditAtTheSameTimeReplacesTheKeptOne()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QCOMPARE(pushed(push({first}), m_alice), 200);
+        QCOMPARE(pushed(push({second}), m_alice), 200);
+        // Bob's journal holds only the second version.
+        QCOMPARE(pushed(push({second}), m_bob), 200);
+        QCOMPARE(pulled(m_alice), pulled(m_bob));
+    }
+
+    // Rows stored before each kept its answer text: pulled the same, with or without the text.
+    void rowsWithoutTheirAnswerTextArePulledTheSame()
+    {
+        const QByteArray early = record("2025-10-01", 4, "早", "2025-10-01T09:00:00.000Z");
+        const QByteArray late =
+            record("2025-10-02", 7, "引号\\\"和\\n换行", "2025-10-02T09:00:00.000Z");
+        QCOMPARE(pushed(push({early, late}), m_alice), 200);
+        const QByteArray stored = m_service->call("POST", "/sync/pull", "{}", m_alice).body;
+        QCOMPARE(QJsonDocument::fromJson(stored)[QLatin1String("data")][QLatin1String("entries")]
+                     .toArray()
+                     .size(),
+                 2);
+
+        QString problem;
+        QVERIFY2(m_service->runSql("UPDATE journal_entries SET entry_json = NULL", &problem),
+                 qPrintable(problem));
+        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_alice).body, stored);
+        // The next push of the same version writes its text again, one row at a time.
+        QCOMPARE(pushed(push({early}), m_alice), 200);
+        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_alice).body, stored);
+        QCOMPARE(pushed(push({late}), m_alice), 200);
+        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_alice).body, stored);
+    }
+
     void aYearOfDaysTravelsWhole()
     {
         QByteArray body = "{\"entries\":[";

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace engine {
 
@@ -29,9 +30,9 @@ QString clusterAddress(QString *why)
 
 namespace {
 
-bool runSql(const QString &cluster, const QByteArray &sql, QString *problem)
+bool runPostgres(const QString &url, const QByteArray &sql, QString *problem)
 {
-    PGconn *conn = PQconnectdb((cluster + QStringLiteral(" dbname=postgres")).toUtf8().constData());
+    PGconn *conn = PQconnectdb(url.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) {
         *problem = QString::fromUtf8(PQerrorMessage(conn));
         PQfinish(conn);
@@ -43,6 +44,26 @@ bool runSql(const QString &cluster, const QByteArray &sql, QString *problem)
         *problem = QString::fromUtf8(PQresultErrorMessage(result));
     PQclear(result);
     PQfinish(conn);
+    return ok;
+}
+
+bool runSql(const QString &cluster, const QByteArray &sql, QString *problem)
+{
+    return runPostgres(cluster + QStringLiteral(" dbname=postgres"), sql, problem);
+}
+
+bool runSqlite(const QString &file, const QByteArray &sql, QString *problem)
+{
+    sqlite3 *db = nullptr;
+    char *error = nullptr;
+    const bool ok = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                                    nullptr) == SQLITE_OK &&
+                    sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+                    sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        *problem = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    sqlite3_close(db);
     return ok;
 }
 
@@ -166,6 +187,13 @@ int ServiceProcess::mailCount(const QString &email) const
             ++count;
     }
     return count;
+}
+
+bool ServiceProcess::runSql(const QByteArray &sql, QString *problem) const
+{
+    if (!m_databaseUrl.isEmpty())
+        return runPostgres(m_databaseUrl, sql, problem);
+    return runSqlite(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3")), sql, problem);
 }
 
 void ServiceProcess::advanceClock(std::chrono::milliseconds by)

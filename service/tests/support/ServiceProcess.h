@@ -59,6 +59,9 @@ public:
     // The code of the newest mail in the outbox sent to `email`; empty when there is none.
     [[nodiscard]] QString latestCode(const QString &email) const;
     [[nodiscard]] int mailCount(const QString &email) const;
+    // Runs one statement on the service's own database, for states no request can make (rows
+    // as an older version stored them). False with `problem` set when it fails.
+    bool runSql(const QByteArray &sql, QString *problem) const;
     // Moves the service's clock; it reads the offset at every request.
     void advanceClock(std::chrono::milliseconds by);
     // SIGTERM; the exit code, or -1 when it did not exit normally.
