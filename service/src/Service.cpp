@@ -10,6 +10,7 @@
 #include "Sessions.h"
 #include "SyncHandlers.h"
 #include "companion/AiProvider.h"
+#include "companion/ChatHandlers.h"
 #include "insights/InsightHandlers.h"
 #include "insights/LocalCalendar.h"
 
@@ -52,9 +53,15 @@ const std::vector<Route> &routes()
              return journal::pull(c, account);
          }},
         {"POST", "/insights/generate", nullptr, insights::generate},
-        {"POST", "/chat", nullptr, notYet},
-        {"GET", "/chat/history", nullptr, notYet},
-        {"DELETE", "/chat/history", nullptr, notYet},
+        {"POST", "/chat", nullptr, chat::send},
+        {"GET", "/chat/history", nullptr,
+         [](ServiceContext &c, const Request &, const std::string &account) {
+             return chat::history(c, account);
+         }},
+        {"DELETE", "/chat/history", nullptr,
+         [](ServiceContext &c, const Request &, const std::string &account) {
+             return chat::clear(c, account);
+         }},
         {"GET", "/bottles/random", nullptr, notYet},
         {"POST", "/bottles", nullptr, notYet},
         {"POST", "/bottles/*/like", nullptr, notYet},
