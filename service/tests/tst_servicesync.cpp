@@ -309,10 +309,8 @@ private Q_SLOTS:
 
     void theRowsToComeSaySo()
     {
-        for (const auto &[method, path] : {std::pair<QByteArray, QByteArray>{"POST", "/chat"},
-                                           {"GET", "/bottles/random"},
-                                           {"POST", "/report"},
-                                           {"POST", "/insights/generate?period=month"}}) {
+        for (const auto &[method, path] :
+             {std::pair<QByteArray, QByteArray>{"GET", "/bottles/random"}, {"POST", "/report"}}) {
             const HttpAnswer answer = m_service->call(method, path, "{}", m_alice);
             QCOMPARE(answer.status, 501);
             QCOMPARE(answer.error(), QStringLiteral("该功能暂未开放，敬请期待"));
