@@ -44,14 +44,7 @@ struct AccountFrame
     {
         return harness.find(objectName);
     }
-    bool click(QQuickItem *item)
-    {
-        if (!item)
-            return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
-        return true;
-    }
+    bool click(QQuickItem *item) { return harness.click(item); }
     bool click(const QString &objectName) { return click(visible(objectName)); }
     // Clicks into the field, then types as on a keyboard.
     bool type(const QString &objectName, const QString &text)

@@ -76,3 +76,20 @@ QImage QmlHarness::grab()
 {
     return m_window->grabWindow();
 }
+
+void QmlHarness::settle()
+{
+    // A grab runs the frame's polish step (where positioners and layouts do their work) before it
+    // renders, at once rather than when the frame timer comes.
+    (void)m_window->grabWindow();
+}
+
+bool QmlHarness::click(QQuickItem *item)
+{
+    if (!item)
+        return false;
+    settle();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}

@@ -31,6 +31,14 @@ public:
     // The window's pixels, rendered now.
     [[nodiscard]] QImage grab();
 
+    // Lays the window out now, as its next frame would: positioners and layouts place an item
+    // that has just appeared or moved only then, so until that frame its position is stale and a
+    // press there lands beside it.
+    void settle();
+    // Presses and releases the left button over the centre of `item`, the window laid out first;
+    // false when there is no item.
+    bool click(QQuickItem *item);
+
 private:
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;

@@ -52,12 +52,7 @@ class TestAnalysisScreen : public QObject
 {
     Q_OBJECT
 
-    static void click(QmlHarness &harness, QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    static void click(QmlHarness &harness, QQuickItem *item) { QVERIFY(harness.click(item)); }
 
     static QColor colorOf(QQuickItem *item) { return item->property("color").value<QColor>(); }
 
