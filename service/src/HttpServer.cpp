@@ -34,7 +34,8 @@ struct Tracker
     bool closed = false; // the socket is gone
 };
 
-http::response<http::string_body> toResponse(const Reply &reply, unsigned version, bool keepAlive)
+// Takes the reply's body: a pull's answer is a year of entries, not worth a copy.
+http::response<http::string_body> toResponse(Reply &reply, unsigned version, bool keepAlive)
 {
     http::response<http::string_body> response{http::status(reply.status), version};
     response.set(http::field::server, "aurelo-service");
@@ -43,7 +44,7 @@ http::response<http::string_body> toResponse(const Reply &reply, unsigned versio
     response.set("X-Content-Type-Options", "nosniff");
     for (const auto &[name, value] : reply.headers)
         response.set(name, value);
-    response.body() = reply.body;
+    response.body() = std::move(reply.body);
     response.keep_alive(keepAlive);
     response.prepare_payload();
     return response;
@@ -146,7 +147,7 @@ struct HttpServer::Impl
     }
 
     template <typename Stream>
-    asio::awaitable<bool> send(Stream &stream, const Reply &reply, unsigned version, bool keepAlive)
+    asio::awaitable<bool> send(Stream &stream, Reply &reply, unsigned version, bool keepAlive)
     {
         auto response = toResponse(reply, version, keepAlive);
         auto [error, bytes] = co_await http::async_write(stream, response, tuple);
@@ -173,7 +174,7 @@ struct HttpServer::Impl
             tracker.busy = true;
             if (headerError == http::error::header_limit) {
                 {
-                    const Reply refused = refusal(431, texts::tooLarge);
+                    Reply refused = refusal(431, texts::tooLarge);
                     co_await send(stream, refused, 11, false);
                 }
                 co_return true;
@@ -181,7 +182,7 @@ struct HttpServer::Impl
             // An announced length over the limit ends the header read already.
             if (headerError == http::error::body_limit) {
                 {
-                    const Reply refused = refusal(413, texts::tooLarge);
+                    Reply refused = refusal(413, texts::tooLarge);
                     co_await send(stream, refused, 11, false);
                 }
                 co_return true;
@@ -193,7 +194,7 @@ struct HttpServer::Impl
             const auto length = parser.content_length();
             if (length && *length > config.maxBodyBytes) {
                 {
-                    const Reply refused = refusal(413, texts::tooLarge);
+                    Reply refused = refusal(413, texts::tooLarge);
                     co_await send(stream, refused, header.version(), false);
                 }
                 co_return true;
@@ -208,14 +209,14 @@ struct HttpServer::Impl
             auto [bodyError, bodyBytes] = co_await http::async_read(stream, buffer, parser, tuple);
             if (bodyError == http::error::body_limit) {
                 {
-                    const Reply refused = refusal(413, texts::tooLarge);
+                    Reply refused = refusal(413, texts::tooLarge);
                     co_await send(stream, refused, header.version(), false);
                 }
                 co_return true;
             }
             if (bodyError) {
                 if (bodyError != beast::error::timeout && bodyError != http::error::end_of_stream) {
-                    const Reply refused = refusal(400, texts::badRequest);
+                    Reply refused = refusal(400, texts::badRequest);
                     co_await send(stream, refused, header.version(), false);
                 }
                 co_return true;
@@ -235,7 +236,7 @@ struct HttpServer::Impl
             // The handler may block (database, Argon2id): it runs on the worker pool and the
             // time-out does not count it.
             tcpStream.expires_never();
-            const Reply reply = co_await offload(std::move(request));
+            Reply reply = co_await offload(std::move(request));
             const bool keepAlive = message.keep_alive() && !stopping;
             tcpStream.expires_after(config.readTimeout);
             if (!co_await send(stream, reply, message.version(), keepAlive) || !keepAlive)

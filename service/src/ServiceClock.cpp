@@ -86,10 +86,26 @@ std::string isoTime(std::int64_t ms)
     unsigned m = 0;
     unsigned d = 0;
     civilFromDays(days, &y, &m, &d);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", y, m, d,
-                  int(inDay / 3600000), int(inDay / 60000 % 60), int(inDay / 1000 % 60),
-                  int(inDay % 1000));
+    if (y < 0 || y > 9999) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", y, m, d,
+                      int(inDay / 3600000), int(inDay / 60000 % 60), int(inDay / 1000 % 60),
+                      int(inDay % 1000));
+        return text;
+    }
+    // Digit by digit: a push writes one per entry, and snprintf would be a good part of it.
+    std::string text = "0000-00-00T00:00:00.000Z";
+    const auto put = [&text](std::size_t at, std::size_t width, std::int64_t value) {
+        for (std::size_t i = at + width; i-- > at; value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, 4, y);
+    put(5, 2, m);
+    put(8, 2, d);
+    put(11, 2, inDay / 3600000);
+    put(14, 2, inDay / 60000 % 60);
+    put(17, 2, inDay / 1000 % 60);
+    put(20, 3, inDay % 1000);
     return text;
 }
 

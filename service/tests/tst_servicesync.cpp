@@ -179,6 +179,27 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("2025-07-01=新"), QStringLiteral("2025-07-02=后")}));
     }
 
+    void theTimeComesBackAsPushed_data()
+    {
+        QTest::addColumn<QByteArray>("pushedAt");
+        QTest::addColumn<QString>("pulledAt");
+        QTest::newRow("milliseconds")
+            << QByteArray("2024-02-29T23:59:58.987Z") << QStringLiteral("2024-02-29T23:59:58.987Z");
+        QTest::newRow("whole seconds")
+            << QByteArray("1999-12-31T01:02:03Z") << QStringLiteral("1999-12-31T01:02:03.000Z");
+        QTest::newRow("tenths") << QByteArray("2025-06-01T12:00:00.5Z")
+                                << QStringLiteral("2025-06-01T12:00:00.500Z");
+    }
+    void theTimeComesBackAsPushed()
+    {
+        QFETCH(QByteArray, pushedAt);
+        QFETCH(QString, pulledAt);
+        QCOMPARE(pushed(push({record("2025-07-20", 5, "x", pushedAt.constData())}), m_alice), 200);
+        const QJsonArray entries = pulled(m_alice);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0][QLatin1String("updatedAt")].toString(), pulledAt);
+    }
+
     // At equal times the later push wins, whatever it changes; the same version again keeps it.
     void anEditAtTheSameTimeReplacesTheKeptOne_data()
     {
