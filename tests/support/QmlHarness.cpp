@@ -77,11 +77,11 @@ QImage QmlHarness::grab()
     return m_window->grabWindow();
 }
 
-void QmlHarness::settle()
+void QmlHarness::settle(QQuickWindow &window)
 {
     // A grab runs the frame's polish step (where positioners and layouts do their work) before it
     // renders, at once rather than when the frame timer comes.
-    (void)m_window->grabWindow();
+    (void)window.grabWindow();
 }
 
 bool QmlHarness::click(QQuickItem *item)

@@ -34,7 +34,8 @@ public:
     // Lays the window out now, as its next frame would: positioners and layouts place an item
     // that has just appeared or moved only then, so until that frame its position is stale and a
     // press there lands beside it.
-    void settle();
+    void settle() { settle(*m_window); }
+    static void settle(QQuickWindow &window);
     // Presses and releases the left button over the centre of `item`, the window laid out first;
     // false when there is no item.
     bool click(QQuickItem *item);

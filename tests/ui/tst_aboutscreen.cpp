@@ -12,6 +12,7 @@ class TestAboutScreen : public QObject
 
     static void click(QmlHarness &harness, QQuickItem *item)
     {
+        harness.settle();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
     }

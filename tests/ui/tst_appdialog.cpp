@@ -33,6 +33,7 @@ class TestAppDialog : public QObject
 
     static void press(QmlHarness &harness, QQuickItem *item)
     {
+        harness.settle();
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
     }

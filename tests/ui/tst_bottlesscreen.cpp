@@ -48,6 +48,7 @@ class TestBottlesScreen : public QObject
         {
             QQuickItem *item = visible(objectName);
             QVERIFY2(item, objectName);
+            harness.settle();
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
         }

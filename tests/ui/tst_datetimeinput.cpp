@@ -55,6 +55,7 @@ private:
     }
     void click(QQuickItem *target)
     {
+        m_harness->settle();
         const QPointF centre(target->width() / 2, target->height() / 2);
         QTest::mouseClick(&m_harness->window(), Qt::LeftButton, {},
                           target->mapToScene(centre).toPoint());

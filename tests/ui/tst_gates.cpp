@@ -104,6 +104,7 @@ class TestGates : public QObject
         {
             QQuickItem *target = item(name);
             QVERIFY2(target && target->isVisible(), qPrintable(name));
+            harness.settle();
             const QPointF centre(target->width() / 2, target->height() / 2);
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                               target->mapToScene(centre).toPoint());

@@ -66,6 +66,7 @@ class TestHistoryScreen : public QObject
         }
         static QPoint centre(QQuickItem *item)
         {
+            QmlHarness::settle(*item->window());
             return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         }
         QQuickItem *dialogButton(int index) const

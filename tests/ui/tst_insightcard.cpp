@@ -25,6 +25,7 @@ QString textOf(QQuickItem *root, const char *objectName)
 void click(QmlHarness &harness, QQuickItem *item)
 {
     QVERIFY(item);
+    harness.settle();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
 }

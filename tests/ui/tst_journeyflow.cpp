@@ -20,6 +20,7 @@ class TestJourneyFlow : public QObject
     }
     [[nodiscard]] QPoint centre(QQuickItem *item) const
     {
+        m_harness->settle();
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
     void click(QQuickItem *item, std::optional<QPointF> at = {})

@@ -35,6 +35,7 @@ class TestProfileScreen : public QObject
         void click(QQuickItem *item)
         {
             QVERIFY(item);
+            harness.settle();
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
         }

@@ -17,6 +17,7 @@ class TestRecordFlow : public QObject
 
     void click(QQuickItem *item, QPointF at)
     {
+        m_harness->settle();
         QTest::mouseClick(&m_harness->window(), Qt::LeftButton, {},
                           item->mapToScene(at).toPoint());
     }

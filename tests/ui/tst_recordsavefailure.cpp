@@ -17,6 +17,7 @@ class TestRecordSaveFailure : public QObject
 
     void click(QQuickItem *item)
     {
+        m_harness->settle();
         QTest::mouseClick(
             &m_harness->window(), Qt::LeftButton, {},
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());

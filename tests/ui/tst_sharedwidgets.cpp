@@ -26,6 +26,7 @@ QByteArray button(bool disabled, bool loading)
 
 QPoint centreOf(QQuickItem *item)
 {
+    QmlHarness::settle(*item->window());
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 

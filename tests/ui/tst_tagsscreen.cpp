@@ -45,6 +45,7 @@ void type(QWindow &window, const QString &text)
 
 QPoint centre(QQuickItem *item)
 {
+    QmlHarness::settle(*item->window());
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
