@@ -1,14 +1,15 @@
 -- Drift bottles, their comments, likes, the authors' notifications and reports.
 -- status: 'open' drifts; 'held' waits for review (content filter, crisis words);
 -- 'hidden' was reported by enough people and waits for review; 'removed' is gone for good.
--- pick_key is a uniform random number fixed at throwing: a random pick is one index probe.
+-- pick_key numbers the bottles 1, 2, 3 … in throwing order: a random pick draws a number and
+-- takes the next drifting bottle from there, one index probe, each bottle about equally likely.
 CREATE TABLE bottles (
     id TEXT PRIMARY KEY,
     author_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     content TEXT NOT NULL,
     status TEXT NOT NULL,
     held_reason TEXT NOT NULL DEFAULT '',
-    pick_key BIGINT NOT NULL,
+    pick_key BIGINT NOT NULL UNIQUE,
     created_at BIGINT NOT NULL
 );
 CREATE INDEX bottles_drifting ON bottles(status, pick_key);

@@ -9,6 +9,7 @@
 #include "RateLimits.h"
 #include "Sessions.h"
 #include "SyncHandlers.h"
+#include "bottles/BottleHandlers.h"
 #include "companion/AiProvider.h"
 #include "companion/ChatHandlers.h"
 #include "insights/InsightHandlers.h"
@@ -28,11 +29,6 @@ struct Route
     Open open = nullptr; // no token needed
     Signed signedIn; // needs a live access token
 };
-
-std::string notYet(ServiceContext &, const Request &, const std::string &)
-{
-    throw ApiError(501, texts::notYet);
-}
 
 const std::vector<Route> &routes()
 {
@@ -62,13 +58,19 @@ const std::vector<Route> &routes()
          [](ServiceContext &c, const Request &, const std::string &account) {
              return chat::clear(c, account);
          }},
-        {"GET", "/bottles/random", nullptr, notYet},
-        {"POST", "/bottles", nullptr, notYet},
-        {"POST", "/bottles/*/like", nullptr, notYet},
-        {"GET", "/bottles/*/comments", nullptr, notYet},
-        {"POST", "/bottles/*/comments", nullptr, notYet},
-        {"GET", "/notifications", nullptr, notYet},
-        {"POST", "/report", nullptr, notYet},
+        {"GET", "/bottles/random", nullptr,
+         [](ServiceContext &c, const Request &, const std::string &account) {
+             return bottles::pick(c, account);
+         }},
+        {"POST", "/bottles", nullptr, bottles::throwBottle},
+        {"POST", "/bottles/*/like", nullptr, bottles::like},
+        {"GET", "/bottles/*/comments", nullptr, bottles::comments},
+        {"POST", "/bottles/*/comments", nullptr, bottles::comment},
+        {"GET", "/notifications", nullptr,
+         [](ServiceContext &c, const Request &, const std::string &account) {
+             return bottles::notifications(c, account);
+         }},
+        {"POST", "/report", nullptr, bottles::report},
     };
     return table;
 }

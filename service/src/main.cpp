@@ -8,6 +8,7 @@
 #include "Migrations.h"
 #include "Service.h"
 #include "ServiceClock.h"
+#include "moderation/ModerateCommand.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,6 +78,8 @@ int serve(const Config &config)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "moderate")
+        return moderation::runCommand(argc - 1, argv + 1);
     const ConfigOutcome outcome = parseCommandLine(argc, argv);
     if (!outcome.config) {
         (outcome.exitCode == 0 ? std::cout : std::cerr) << outcome.message;

@@ -327,16 +327,6 @@ private Q_SLOTS:
         QVERIFY(!answer.error().isEmpty());
         QCOMPARE(pulled(m_alice).size(), 0);
     }
-
-    void theRowsToComeSaySo()
-    {
-        for (const auto &[method, path] :
-             {std::pair<QByteArray, QByteArray>{"GET", "/bottles/random"}, {"POST", "/report"}}) {
-            const HttpAnswer answer = m_service->call(method, path, "{}", m_alice);
-            QCOMPARE(answer.status, 501);
-            QCOMPARE(answer.error(), QStringLiteral("该功能暂未开放，敬请期待"));
-        }
-    }
 };
 
 QTEST_GUILESS_MAIN(TestServiceSync)

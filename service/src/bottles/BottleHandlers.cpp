@@ -1,0 +1,337 @@
+#include "BottleHandlers.h"
+
+#include "ApiError.h"
+#include "Crypto.h"
+#include "Database.h"
+#include "JsonWriter.h"
+#include "RateLimits.h"
+#include "RequestBody.h"
+#include "companion/CrisisWords.h"
+#include "moderation/ContentFilter.h"
+#include "moderation/UserText.h"
+
+#include <sodium.h>
+
+namespace bottles {
+
+namespace {
+
+constexpr std::size_t maxCharacters = 280; // bottles and comments alike, as people count them
+constexpr std::size_t maxReasonCharacters = 200;
+constexpr std::size_t previewCharacters = 40;
+constexpr std::int64_t commentsShown = 200;
+constexpr std::int64_t notificationsShown = 100;
+// Two throws at once may draw the same next number; the later one draws again.
+constexpr int numberingAttempts = 8;
+
+const char *const emptySea = "海面上暂时没有漂流瓶，过一会儿再来看看吧～";
+const char *const thrown = "漂流瓶已经扔进大海，愿它遇见温柔的人。";
+const char *const heldForReview = "你的漂流瓶需要先经过审核，通过后才会漂向大海。";
+const char *const heldWithCare = "你的漂流瓶我们先替你收好了，会有人认真看一看。";
+const char *const commented = "评论已发送。";
+const char *const commentHeld = "你的评论需要先经过审核，通过后才会显示。";
+const char *const gone = "这个漂流瓶已经不在了";
+const char *const commentGone = "这条评论已经不在了";
+
+// Uniform in 1 … highest.
+std::int64_t randomNumberUpTo(std::int64_t highest)
+{
+    if (highest <= 1)
+        return 1;
+    std::uint64_t value = 0;
+    // Rejection keeps it uniform; the loop almost never runs twice.
+    const std::uint64_t range = std::uint64_t(highest);
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
+    do {
+        randombytes_buf(&value, sizeof value);
+    } while (value >= limit);
+    return std::int64_t(value % range) + 1;
+}
+
+// The {id} of "/api/bottles/{id}/…", already checked by the router to be one segment.
+std::string bottleIdOf(const Request &request)
+{
+    constexpr std::string_view prefix = "/api/bottles/";
+    const std::string_view rest = std::string_view(request.path).substr(prefix.size());
+    return std::string(rest.substr(0, rest.find('/')));
+}
+
+std::string checkedContent(const RequestBody &body)
+{
+    const std::string content(usertext::trimmed(body.text("content")));
+    if (content.empty())
+        throw ApiError(400, "内容不能为空");
+    if (usertext::perceivedLength(content) > maxCharacters)
+        throw ApiError(400, "内容最多 280 个字");
+    return content;
+}
+
+// The start of a text, whole characters only, for a notification.
+std::string preview(const std::string &text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == previewCharacters)
+            return text.substr(0, i) + "…";
+    }
+    return text;
+}
+
+void throwIfLimited(std::optional<int> retryAfter)
+{
+    if (retryAfter)
+        throw ApiError(429, texts::tooMany, retryAfter);
+}
+
+// The bottle's author when it drifts (status open); nothing when it is held, hidden or gone.
+std::optional<std::string> openBottleAuthor(SqlConnection &c, const std::string &bottleId)
+{
+    const SqlRows rows =
+        c.query("SELECT author_id FROM bottles WHERE id = $1 AND status = 'open'", {bottleId});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.text(0, 0);
+}
+
+std::string bottleJson(const SqlRows &rows)
+{
+    std::string out = R"({"id":)";
+    json::appendString(out, rows.text(0, 0));
+    out += R"(,"content":)";
+    json::appendString(out, rows.text(0, 1));
+    out += R"(,"likeCount":)";
+    out += rows.text(0, 2);
+    out += '}';
+    return out;
+}
+
+} // namespace
+
+void notifyAuthor(SqlConnection &c, const std::string &author, const std::string &bottleId,
+                  const std::string &actor, const char *kind, const std::string &text,
+                  std::int64_t now)
+{
+    if (author == actor)
+        return;
+    c.query("INSERT INTO bottle_notifications "
+            "(id, account_id, bottle_id, actor_id, kind, preview, created_at) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7)",
+            {crypto::newId(), author, bottleId, actor, std::string(kind), preview(text), now});
+}
+
+std::string pick(ServiceContext &context, const std::string &accountId)
+{
+    // One index probe from a random point, wrapping round to the start once.
+    static constexpr const char *from =
+        "SELECT id, content, (SELECT COUNT(*) FROM bottle_likes l WHERE l.bottle_id = b.id) "
+        "FROM bottles b WHERE status = 'open' AND author_id <> $1 AND pick_key >= $2 "
+        "ORDER BY pick_key LIMIT 1";
+    static constexpr const char *wrapped =
+        "SELECT id, content, (SELECT COUNT(*) FROM bottle_likes l WHERE l.bottle_id = b.id) "
+        "FROM bottles b WHERE status = 'open' AND author_id <> $1 AND pick_key < $2 "
+        "ORDER BY pick_key LIMIT 1";
+    SqlRows rows;
+    context.database.read([&](SqlConnection &c) {
+        const SqlRows highest = c.query("SELECT MAX(pick_key) FROM bottles");
+        if (highest.isNull(0, 0))
+            return;
+        const std::int64_t start = randomNumberUpTo(highest.integer(0, 0));
+        rows = c.query(from, {accountId, start});
+        if (rows.empty())
+            rows = c.query(wrapped, {accountId, start});
+    });
+    std::string out = R"({"bottle":)";
+    if (rows.empty()) {
+        out += R"(null,"message":)";
+        json::appendString(out, emptySea);
+    } else {
+        out += bottleJson(rows);
+        out += R"(,"message":"")";
+    }
+    out += '}';
+    return out;
+}
+
+std::string throwBottle(ServiceContext &context, const Request &request,
+                        const std::string &accountId)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string content = checkedContent(body);
+    const bool inCrisis = crisis::speaksOfSelfHarm(content);
+    const std::string filtered = inCrisis ? std::string("crisis") : moderation::heldReason(content);
+    const std::int64_t now = context.now();
+    context.database.write([&](SqlConnection &c) {
+        throwIfLimited(
+            ratelimits::hit(c, "bottles:" + accountId, context.config.bottlesPerAccount, now));
+        const std::vector<SqlValue> values = {
+            crypto::newId(), accountId, content, std::string(filtered.empty() ? "open" : "held"),
+            filtered,        now};
+        for (int attempt = 0; attempt < numberingAttempts; ++attempt) {
+            const SqlRows added = c.query(
+                "INSERT INTO bottles (id, author_id, content, status, held_reason, pick_key, "
+                "created_at) SELECT CAST($1 AS TEXT), CAST($2 AS TEXT), CAST($3 AS TEXT), "
+                "CAST($4 AS TEXT), CAST($5 AS TEXT), COALESCE(MAX(pick_key), 0) + 1, "
+                "CAST($6 AS BIGINT) FROM bottles WHERE TRUE "
+                "ON CONFLICT (pick_key) DO NOTHING RETURNING id",
+                values);
+            if (!added.empty())
+                return;
+        }
+        throw ApiError(503, texts::unavailable);
+    });
+    std::string message = filtered.empty() ? thrown : heldForReview;
+    if (inCrisis)
+        message = std::string(heldWithCare) + crisis::resources();
+    std::string out = R"({"message":)";
+    json::appendString(out, message);
+    out += R"(,"held":)";
+    out += filtered.empty() ? "false" : "true";
+    out += R"(,"crisis":)";
+    out += inCrisis ? "true" : "false";
+    out += '}';
+    return out;
+}
+
+std::string like(ServiceContext &context, const Request &request, const std::string &accountId)
+{
+    const std::string bottleId = bottleIdOf(request);
+    const std::int64_t now = context.now();
+    std::int64_t likes = 0;
+    context.database.write([&](SqlConnection &c) {
+        const auto author = openBottleAuthor(c, bottleId);
+        if (!author)
+            throw ApiError(404, gone);
+        const SqlRows added =
+            c.query("INSERT INTO bottle_likes (bottle_id, account_id, created_at) "
+                    "VALUES ($1, $2, $3) ON CONFLICT DO NOTHING RETURNING 1",
+                    {bottleId, accountId, now});
+        if (!added.empty()) {
+            const SqlRows bottle = c.query("SELECT content FROM bottles WHERE id = $1", {bottleId});
+            notifyAuthor(c, *author, bottleId, accountId, "like", bottle.text(0, 0), now);
+        }
+        likes = c.query("SELECT COUNT(*) FROM bottle_likes WHERE bottle_id = $1", {bottleId})
+                    .integer(0, 0);
+    });
+    return R"({"likeCount":)" + std::to_string(likes) + "}";
+}
+
+std::string comments(ServiceContext &context, const Request &request, const std::string &accountId)
+{
+    const std::string bottleId = bottleIdOf(request);
+    SqlRows rows;
+    context.database.read([&](SqlConnection &c) {
+        // Its author may read the comments of a bottle that no longer drifts; no one else.
+        const SqlRows bottle =
+            c.query("SELECT 1 FROM bottles WHERE id = $1 AND (status = 'open' OR "
+                    "(author_id = $2 AND status <> 'removed'))",
+                    {bottleId, accountId});
+        if (bottle.empty())
+            throw ApiError(404, gone);
+        rows = c.query("SELECT id, content FROM bottle_comments WHERE bottle_id = $1 AND "
+                       "status = 'open' ORDER BY created_at, id LIMIT $2",
+                       {bottleId, commentsShown});
+    });
+    std::string out = R"({"comments":[)";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out += r ? R"(,{"id":)" : R"({"id":)";
+        json::appendString(out, rows.text(r, 0));
+        out += R"(,"content":)";
+        json::appendString(out, rows.text(r, 1));
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+std::string comment(ServiceContext &context, const Request &request, const std::string &accountId)
+{
+    const std::string bottleId = bottleIdOf(request);
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string content = checkedContent(body);
+    const bool inCrisis = crisis::speaksOfSelfHarm(content);
+    const std::string held = inCrisis ? std::string("crisis") : moderation::heldReason(content);
+    const std::int64_t now = context.now();
+    context.database.write([&](SqlConnection &c) {
+        const auto author = openBottleAuthor(c, bottleId);
+        if (!author)
+            throw ApiError(404, gone);
+        throwIfLimited(
+            ratelimits::hit(c, "comments:" + accountId, context.config.commentsPerAccount, now));
+        c.query("INSERT INTO bottle_comments (id, bottle_id, author_id, content, status, "
+                "held_reason, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                {crypto::newId(), bottleId, accountId, content,
+                 std::string(held.empty() ? "open" : "held"), held, now});
+        if (held.empty())
+            notifyAuthor(c, *author, bottleId, accountId, "comment", content, now);
+    });
+    std::string message = held.empty() ? commented : commentHeld;
+    if (inCrisis)
+        message += crisis::resources();
+    std::string out = R"({"message":)";
+    json::appendString(out, message);
+    out += R"(,"held":)";
+    out += held.empty() ? "false" : "true";
+    out += '}';
+    return out;
+}
+
+std::string notifications(ServiceContext &context, const std::string &accountId)
+{
+    SqlRows rows;
+    context.database.read([&](SqlConnection &c) {
+        rows = c.query("SELECT id, kind, preview FROM bottle_notifications WHERE account_id = $1 "
+                       "ORDER BY created_at DESC, id LIMIT $2",
+                       {accountId, notificationsShown});
+    });
+    std::string out = R"({"notifications":[)";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out += r ? R"(,{"id":)" : R"({"id":)";
+        json::appendString(out, rows.text(r, 0));
+        out += R"(,"type":)";
+        json::appendString(out, rows.text(r, 1));
+        out += R"(,"preview":)";
+        json::appendString(out, rows.text(r, 2));
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+std::string report(ServiceContext &context, const Request &request, const std::string &accountId)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string type(body.text("targetType"));
+    const std::string id(body.text("targetId"));
+    const std::string reason(usertext::trimmed(body.optionalText("reason").value_or("")));
+    if (type != "bottle" && type != "comment")
+        RequestBody::wrongType("targetType", " bottle 或 comment");
+    if (id.empty() || id.size() > 64)
+        RequestBody::wrongType("targetId", "漂流瓶或评论的 id");
+    if (usertext::perceivedLength(reason) > maxReasonCharacters)
+        throw ApiError(400, "举报理由最多 200 个字");
+    const char *table = type == "bottle" ? "bottles" : "bottle_comments";
+    const std::int64_t now = context.now();
+    context.database.write([&](SqlConnection &c) {
+        const SqlRows target = c.query(std::string("SELECT status FROM ") + table +
+                                           " WHERE id = $1 AND status <> 'removed'",
+                                       {id});
+        if (target.empty())
+            throw ApiError(404, type == "bottle" ? gone : commentGone);
+        // One report per person and target: a second one changes nothing.
+        c.query("INSERT INTO reports (target_type, target_id, reporter_id, reason, created_at) "
+                "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING",
+                {type, id, accountId, reason, now});
+        const std::int64_t reporters =
+            c.query("SELECT COUNT(*) FROM reports WHERE target_type = $1 AND target_id = $2 "
+                    "AND reviewed_at IS NULL",
+                    {type, id})
+                .integer(0, 0);
+        if (reporters >= context.config.reportThreshold)
+            c.query(std::string("UPDATE ") + table +
+                        " SET status = 'hidden' WHERE id = $1 AND status = 'open'",
+                    {id});
+    });
+    return "null";
+}
+
+} // namespace bottles
