@@ -1,6 +1,7 @@
 #include "JsonParse.h"
 
 #include <simdjson.h>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -23,9 +24,13 @@ public:
     {
         if (const auto found = find(key))
             return (m_members->begin() + std::ptrdiff_t(*found))->second;
-        if (!m_index.empty())
-            m_index.emplace(key, m_members->size());
         m_members->emplace_back(std::move(key), OrderedJson());
+        if (!m_index.empty()) {
+            if (m_members->capacity() == m_indexedCapacity)
+                m_index.emplace(m_members->back().first, m_members->size() - 1);
+            else
+                reindex(); // the members moved, and short keys live inside them
+        }
         return m_members->back().second;
     }
 
@@ -39,13 +44,21 @@ private:
             }
             return std::nullopt;
         }
-        if (m_index.empty()) {
-            m_index.reserve(m_members->size() * 2);
-            for (size_t i = 0; i < m_members->size(); ++i)
-                m_index.emplace(member(i).first, i);
-        }
+        if (m_index.empty())
+            reindex();
         const auto it = m_index.find(key);
         return it != m_index.end() ? std::optional<size_t>(it->second) : std::nullopt;
+    }
+
+    // The index holds views of the members' own keys, so building it copies no text; they stay
+    // valid until the member list grows past its capacity.
+    void reindex()
+    {
+        m_index.clear();
+        m_index.reserve(m_members->capacity());
+        for (size_t i = 0; i < m_members->size(); ++i)
+            m_index.emplace(member(i).first, i);
+        m_indexedCapacity = m_members->capacity();
     }
 
     // By place: the object's own operator[] takes a key.
@@ -55,7 +68,8 @@ private:
     }
 
     OrderedJson::object_t *m_members;
-    std::unordered_map<std::string, size_t> m_index;
+    std::unordered_map<std::string_view, size_t> m_index;
+    size_t m_indexedCapacity = 0;
 };
 
 // The element as T, whose type the caller has checked.

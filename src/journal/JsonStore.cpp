@@ -70,22 +70,24 @@ PersistedStore::Stored JsonStore::applyStored(const QByteArray &text)
     if (state == stored.end() || !state->is_object())
         return Stored::NotApplied;
     // The state's own lookup scans every member: with many unknown members that was quadratic.
+    // Only the fields held before are looked up: the reader gave each stored name once, so a
+    // stored name that is not among them is new.
     auto &fields = m_state.get_ref<OrderedJson::object_t &>();
+    auto &storedFields = state->get_ref<OrderedJson::object_t &>();
     std::unordered_map<std::string, size_t> placeOf;
     for (size_t i = 0; i < fields.size(); ++i)
         placeOf.emplace((fields.cbegin() + std::ptrdiff_t(i))->first, i);
+    fields.reserve(fields.size() + storedFields.size());
     bool whole = true;
-    for (auto &[name, value] : state->get_ref<OrderedJson::object_t &>()) {
+    for (auto &[name, value] : storedFields) {
         if (!takes(name, value)) {
             whole = false;
             continue;
         }
-        if (const auto it = placeOf.find(name); it != placeOf.end()) {
+        if (const auto it = placeOf.find(name); it != placeOf.end())
             (fields.begin() + std::ptrdiff_t(it->second))->second = std::move(value);
-        } else {
-            placeOf.emplace(name, fields.size());
+        else
             fields.emplace_back(name, std::move(value));
-        }
     }
     return whole ? Stored::Applied : Stored::AppliedInPart;
 }
