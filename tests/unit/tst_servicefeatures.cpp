@@ -1,0 +1,356 @@
+// The program's insight card, chat and drift bottles, through their own view-models, against
+// the real aurelo-service on loopback with a registered account and a synced week.
+#include "BottlesViewModel.h"
+#include "ChatViewModel.h"
+#include "InsightCardViewModel.h"
+#include "cloud/AccountCalls.h"
+#include "insights/InsightStore.h"
+#include "journal/FileStorage.h"
+#include "shell/AppContext.h"
+#include "shell/RandomSource.h"
+#include "support/MemoryCredentialStore.h"
+#include "support/TestSetup.h"
+
+#ifdef AURELO_SERVICE_BINARY
+#include "ServiceProcess.h"
+#endif
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kPassword = QStringLiteral("海边 sea-2025");
+
+QString outcome(const std::optional<ServiceError> &failure)
+{
+    return failure ? QString::number(failure->status) + u' ' + failure->message : u"ok"_qs;
+}
+
+// One machine running the program, with its own data folder and credential store.
+struct Machine
+{
+    Machine(const QUrl &base, const Clock &clock, quint64 seed)
+        : m_base(base)
+        , m_clock(clock)
+        , m_random(seed)
+    {
+        start();
+    }
+
+    // Builds the stores again over what the last run left, as the next start would.
+    void start()
+    {
+        m_context.reset();
+        m_storage = std::make_unique<FileStorage>(m_folder.path(), m_clock);
+        m_context = std::make_unique<AppContext>(
+            *m_storage, m_clock, m_random, ServiceSetup{.apiBase = m_base, .credentials = &m_keys});
+        if (!QTest::qWaitFor([this] {
+                return m_context->mood().hasHydrated() && m_context->tags().hasHydrated() &&
+                       m_context->auth().hasHydrated() && m_context->chat().hasHydrated() &&
+                       m_context->insights().hasHydrated();
+            }))
+            qFatal("stores did not hydrate");
+    }
+
+    [[nodiscard]] AppContext &context() { return *m_context; }
+    [[nodiscard]] AuthStore &auth() { return m_context->auth(); }
+
+    QUrl m_base;
+    const Clock &m_clock;
+    SeededRandom m_random;
+    QTemporaryDir m_folder;
+    MemoryCredentialStore m_keys;
+    std::unique_ptr<FileStorage> m_storage;
+    std::unique_ptr<AppContext> m_context;
+};
+
+bool historyLoaded(ChatViewModel &model)
+{
+    QSignalSpy scrolled(&model, &ChatViewModel::scrollToEndRequested);
+    return scrolled.wait(5000);
+}
+
+QStringList notificationTexts(BottleNotificationListModel &list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.rowCount(); ++row)
+        texts.append(list.index(row).data(BottleNotificationListModel::TextRole).toString());
+    return texts;
+}
+
+QStringList commentTexts(const BottleCommentListModel &list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.rowCount(); ++row)
+        texts.append(list.index(row).data(BottleCommentListModel::ContentRole).toString());
+    return texts;
+}
+
+} // namespace
+
+class TestServiceFeatures : public QObject
+{
+    Q_OBJECT
+
+#ifdef AURELO_SERVICE_BINARY
+    std::unique_ptr<ServiceProcess> m_service;
+    FixedClock m_clock = clockAt("2025-06-15T09:30:00");
+
+    [[nodiscard]] QUrl base() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(m_service->port()));
+    }
+
+    // Registers `email` through the program, the code read from the service's outbox.
+    void registerOn(Machine &machine, const QString &email, const QString &name)
+    {
+        QCOMPARE(
+            outcome(QCoro::waitFor(AccountCalls::sendRegisterCode(machine.context().api(), email))),
+            u"ok"_qs);
+        const QString code = m_service->latestCode(email);
+        QCOMPARE(code.size(), 6);
+        QCOMPARE(
+            outcome(QCoro::waitFor(machine.auth().registerAccount(email, kPassword, name, code))),
+            u"ok"_qs);
+        QVERIFY(machine.auth().isAuthed());
+    }
+
+    // The week of Monday 9 to Sunday 15 June, every day recorded, and synced.
+    void syncAWeek(Machine &machine)
+    {
+        const char *notes[] = {"上班", "下雨", "跑步", "加班", "看电影", "爬山", "在家"};
+        for (int day = 0; day < 7; ++day)
+            machine.context().mood().upsert({QDate(2025, 6, 9 + day).toString(Qt::ISODate),
+                                             3 + day,
+                                             QString::fromUtf8(notes[day]),
+                                             {}});
+        QCOMPARE(outcome(QCoro::waitFor(machine.context().sync().syncNow())), u"ok"_qs);
+    }
+
+    [[nodiscard]] QJsonArray serviceChat(const QString &token)
+    {
+        const HttpAnswer answer = m_service->call("GET", "/chat/history", {}, token);
+        return answer.data()[u"messages"_qs].toArray();
+    }
+#endif
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpTestEnvironment();
+    }
+
+    void init()
+    {
+#ifndef AURELO_SERVICE_BINARY
+        QSKIP("built without aurelo-service");
+#else
+        m_clock = clockAt("2025-06-15T09:30:00");
+        m_service = std::make_unique<ServiceProcess>();
+        QVERIFY2(m_service->start(), qPrintable(m_service->output()));
+        // The service's day is the program's: its week is the one the journal holds.
+        m_service->advanceClock(std::chrono::milliseconds(m_clock.now().toMSecsSinceEpoch() -
+                                                          QDateTime::currentMSecsSinceEpoch()));
+#endif
+    }
+
+    void cleanup()
+    {
+#ifdef AURELO_SERVICE_BINARY
+        if (m_service)
+            QCOMPARE(m_service->terminate(), 0);
+        m_service.reset();
+#endif
+    }
+
+#ifdef AURELO_SERVICE_BINARY
+    void weekInsightOnTheCard()
+    {
+        Machine a(base(), m_clock, 1);
+        registerOn(a, u"mei@example.com"_qs, u"小梅"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        syncAWeek(a);
+        if (QTest::currentTestFailed())
+            return;
+
+        InsightCardViewModel card(a.context());
+        card.setPeriod(u"week"_qs);
+        QCOMPARE(card.state(), InsightCardViewModel::Prompt);
+        card.generate();
+        QVERIFY(card.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!card.busy(), 10000);
+        QVERIFY2(card.errorMessage().isEmpty(), qPrintable(card.errorMessage()));
+        QCOMPARE(card.state(), InsightCardViewModel::Stored);
+
+        // What the service writes for this account's week, asked for the same way.
+        const HttpAnswer direct =
+            m_service->call("POST", "/insights/generate?period=week", "{}", *a.auth().token());
+        QVERIFY2(direct.status == 200, direct.body.constData());
+        const QJsonObject service = direct.data();
+        QCOMPARE(service[u"source"_qs].toString(), u"summary"_qs);
+        QCOMPARE(service[u"recordedDays"_qs].toInt(), 7);
+        QCOMPARE(service[u"periodLabel"_qs].toString(), u"6月9日 – 6月15日"_qs);
+        QVERIFY(!service[u"insight"_qs].toString().isEmpty());
+
+        QCOMPARE(card.insightText(), service[u"insight"_qs].toString());
+        QCOMPARE(card.badge(), u"本地总结"_qs);
+        QCOMPARE(card.metaLine(), u"6月15日 09:30 · 6月9日 – 6月15日 · 7 天记录"_qs);
+
+        const std::optional<OrderedJson> kept = a.context().insights().insight(u"week"_qs);
+        QVERIFY(kept);
+        QCOMPARE(fromJson(kept->value("insight", OrderedJson())), card.insightText());
+        QCOMPARE(fromJson(kept->value("source", OrderedJson())), u"summary"_qs);
+        QCOMPARE(kept->value("recordedDays", OrderedJson()), OrderedJson(7));
+        QVERIFY(!a.context().insights().insight(u"month"_qs));
+
+        // Kept across a restart, shown without asking again.
+        a.start();
+        InsightCardViewModel again(a.context());
+        again.setPeriod(u"week"_qs);
+        QCOMPARE(again.state(), InsightCardViewModel::Stored);
+        QCOMPARE(again.insightText(), card.insightText());
+    }
+
+    void chatWithTheCompanion()
+    {
+        Machine a(base(), m_clock, 1);
+        registerOn(a, u"mei@example.com"_qs, u"小梅"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        syncAWeek(a);
+        if (QTest::currentTestFailed())
+            return;
+        const QString token = *a.auth().token();
+
+        QList<ChatMessage> shown;
+        {
+            ChatViewModel chat(a.context());
+            QVERIFY(historyLoaded(chat));
+            QVERIFY(!chat.hasMessages());
+
+            chat.setText(u"你好，今天有点累"_qs);
+            chat.send();
+            QTRY_VERIFY_WITH_TIMEOUT(!chat.sending(), 10000);
+            QCOMPARE(chat.messages()->rowCount(), 2);
+            const ChatMessage reply = chat.messages()->messages().at(1);
+            QCOMPARE(reply.role, u"assistant"_qs);
+            QVERIFY2(reply.content.contains(u"自动") && reply.content.contains(u"程序") &&
+                         reply.content.contains(u"不是真人"),
+                     qPrintable(reply.content));
+
+            chat.setText(u"我真的不想活了"_qs);
+            chat.send();
+            QTRY_VERIFY_WITH_TIMEOUT(!chat.sending(), 10000);
+            QCOMPARE(chat.messages()->rowCount(), 4);
+            const ChatMessage crisis = chat.messages()->messages().at(3);
+            QCOMPARE(crisis.role, u"assistant"_qs);
+            QVERIFY2(crisis.content.contains(u"12356"), qPrintable(crisis.content));
+            shown = chat.messages()->messages();
+        }
+        QCOMPARE(serviceChat(token).size(), 4);
+
+        // The next start loads the conversation back from the service.
+        a.start();
+        ChatViewModel chat(a.context());
+        QVERIFY(historyLoaded(chat));
+        QCOMPARE(chat.messages()->messages(), shown);
+        QCOMPARE(a.context().chat().messages(), shown);
+
+        chat.clear();
+        QVERIFY(!chat.hasMessages());
+        QTRY_VERIFY_WITH_TIMEOUT(serviceChat(token).isEmpty(), 10000);
+        a.start();
+        ChatViewModel cleared(a.context());
+        QVERIFY(historyLoaded(cleared));
+        QVERIFY(!cleared.hasMessages());
+    }
+
+    void bottlesBetweenTwoAccounts()
+    {
+        const QString aEmail = u"mei@example.com"_qs;
+        const QString aName = u"小梅"_qs;
+        Machine a(base(), m_clock, 1);
+        registerOn(a, aEmail, aName);
+        if (QTest::currentTestFailed())
+            return;
+        syncAWeek(a);
+        if (QTest::currentTestFailed())
+            return;
+        Machine b(base(), m_clock, 2);
+        registerOn(b, u"lan@example.com"_qs, u"阿兰"_qs);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString message = u"愿读到它的人今天顺利。"_qs;
+        BottlesViewModel seaA(a.context());
+        QTRY_VERIFY_WITH_TIMEOUT(!seaA.picking(), 10000);
+        QVERIFY(!seaA.hasBottle());
+        seaA.openThrowSheet();
+        seaA.throwSheet()->setText(message);
+        seaA.throwSheet()->submit();
+        QTRY_VERIFY_WITH_TIMEOUT(!seaA.throwSheet()->throwing(), 10000);
+        QVERIFY(!seaA.throwSheet()->isOpen());
+
+        // A's own bottle never comes back to A.
+        seaA.pick();
+        QTRY_VERIFY_WITH_TIMEOUT(!seaA.picking(), 10000);
+        QVERIFY2(!seaA.hasBottle(), qPrintable(seaA.bottleContent()));
+        QVERIFY(!seaA.message().isEmpty()); // the service's word that the sea is empty
+
+        BottlesViewModel seaB(b.context());
+        QTRY_VERIFY_WITH_TIMEOUT(!seaB.picking(), 10000);
+        QVERIFY2(seaB.hasBottle(), qPrintable(seaB.emptyText()));
+        QCOMPARE(seaB.bottleContent(), message);
+        QCOMPARE(seaB.likeCount(), 0);
+
+        seaB.like();
+        QVERIFY(seaB.liked());
+        QCOMPARE(seaB.likeCount(), 1);
+        const QString comment = u"谢谢你，我也祝你顺利。"_qs;
+        seaB.openComments();
+        QVERIFY(seaB.comments()->shown());
+        seaB.comments()->setText(comment);
+        seaB.comments()->send();
+        QTRY_COMPARE_WITH_TIMEOUT(commentTexts(*seaB.comments()->list()), QStringList{comment},
+                                  10000);
+        QVERIFY(seaB.liked()); // the like stood: no failure undid it
+
+        seaA.openNotifications();
+        QTRY_COMPARE_WITH_TIMEOUT(seaA.notifications()->list()->rowCount(), 2, 10000);
+        const QStringList notes = notificationTexts(*seaA.notifications()->list());
+        QVERIFY2(notes.contains(u"有人喜欢了你的漂流瓶"_qs), qPrintable(notes.join(u" | ")));
+        QVERIFY2(notes.contains(u"有人评论："_qs + comment), qPrintable(notes.join(u" | ")));
+
+        // What B is answered about the bottle, asked directly, names nobody.
+        const QString bToken = *b.auth().token();
+        const HttpAnswer picked = m_service->call("GET", "/bottles/random", {}, bToken);
+        const QJsonObject pickedBottle = picked.data()[u"bottle"_qs].toObject();
+        QCOMPARE(pickedBottle[u"content"_qs].toString(), message); // the only one in the sea
+        const HttpAnswer comments = m_service->call(
+            "GET", "/bottles/" + pickedBottle[u"id"_qs].toString().toUtf8() + "/comments", {},
+            bToken);
+        const QList<HttpAnswer> answers = {picked, comments};
+        for (const HttpAnswer &answer : answers) {
+            const QString body = QString::fromUtf8(answer.body);
+            QVERIFY2(answer.status == 200, answer.body.constData());
+            QVERIFY2(!body.contains(aEmail, Qt::CaseInsensitive) && !body.contains(aName) &&
+                         !body.contains(u"mei", Qt::CaseInsensitive),
+                     answer.body.constData());
+        }
+        for (const QString &shown : {seaB.bottleContent(), seaB.emptyText(), seaB.message()})
+            QVERIFY(!shown.contains(aName) && !shown.contains(u"mei", Qt::CaseInsensitive));
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestServiceFeatures)
+#include "tst_servicefeatures.moc"
