@@ -1,8 +1,6 @@
 #include "AuthStore.h"
 
 #include "ApiClient.h"
-#include "ChatStore.h"
-#include "insights/InsightStore.h"
 #include "journal/Ids.h"
 #include "journal/StorageKeys.h"
 
@@ -34,21 +32,12 @@ ServiceError missingTokens()
 // Marks a record written while the credential store may still hold an unwanted pair.
 constexpr const char *kStaleEntry = "staleKeychainEntry";
 
-// Whether a store's field holds anything to empty; a value of another type counts.
-bool holdsSomething(const OrderedJson &value)
-{
-    return !value.is_structured() || !value.empty();
-}
-
 } // namespace
 
 AuthStore::AuthStore(KeyValueStorage &storage, ApiClient &api, CredentialStore &credentials,
-                     InsightStore &insights, ChatStore &chat, const Clock &clock,
-                     RandomSource &random, QObject *parent)
+                     const Clock &clock, RandomSource &random, QObject *parent)
     : JsonStore(StorageKeys::auth, storage, {{"user", nullptr}, {"tokens", nullptr}}, parent)
     , m_api(api)
-    , m_insights(insights)
-    , m_chat(chat)
     , m_clock(clock)
     , m_random(random)
     , m_vault(credentials)
@@ -118,8 +107,7 @@ QCoro::Task<std::optional<ServiceError>> AuthStore::signIn(QString path, Ordered
 void AuthStore::logout()
 {
     endSession();
-    m_insights.clear();
-    m_chat.clear();
+    Q_EMIT sessionEnded();
 }
 
 QCoro::Task<RenewalOutcome> AuthStore::refresh()
@@ -258,27 +246,7 @@ void AuthStore::settleStart()
         set({{"user", nullptr}, {"tokens", nullptr}});
     if (m_vault.removalPending())
         m_vault.forget();
-    emptyAccountStores();
-}
-
-void AuthStore::emptyAccountStores()
-{
-    // Each is emptied once it has loaded, or its stored text would come back over the change;
-    // one that holds nothing is not written.
-    const auto whenLoaded = [](PersistedStore &store, std::function<void()> empty) {
-        if (store.hasHydrated())
-            empty();
-        else [[maybe_unused]]
-            const auto once = store.onFinishHydration(std::move(empty));
-    };
-    whenLoaded(m_insights, [this] {
-        if (holdsSomething(m_insights.state().value("byPeriod", OrderedJson())))
-            m_insights.clear();
-    });
-    whenLoaded(m_chat, [this] {
-        if (holdsSomething(m_chat.state().value("messages", OrderedJson())))
-            m_chat.clear();
-    });
+    Q_EMIT startedWithoutSession();
 }
 
 QCoro::Task<> AuthStore::restore(QString sessionId, OrderedJson user)

@@ -12,10 +12,8 @@
 #include <optional>
 
 class ApiClient;
-class ChatStore;
 class Clock;
 class CredentialStore;
-class InsightStore;
 class RandomSource;
 
 // The signed-in account, persisted under "velto-auth": `user`, the record as the service sent
@@ -31,13 +29,12 @@ class RandomSource;
 //
 // Hydration means the session is known: it completes only once the credential store has
 // answered, and until then the store reads as signed out. A start that ends signed out (no
-// session, or one the credential store no longer holds or cannot hand over) empties the
-// insight and chat stores as signing out does: they are the previous session's.
+// session, or one the credential store no longer holds or cannot hand over) reports
+// startedWithoutSession(): what the account's other stores hold is the previous session's.
 //
 //   register / login   POST /auth/register, /auth/login; on success user and tokens are set in
 //                      one change; a failure passes its ServiceError and changes nothing
-//   logout             signs out, then empties the insight and chat stores; the journal and
-//                      tags stay; sends nothing
+//   logout             signs out, then reports sessionEnded(); sends nothing
 //   refresh            the renewal the client runs on a 401 (registered once, at creation);
 //                      yields the new access token; an answer that refuses the renewal (or
 //                      hands out no usable token) signs out; no answer at all keeps the
@@ -56,8 +53,7 @@ class AuthStore final : public JsonStore
 
 public:
     AuthStore(KeyValueStorage &storage, ApiClient &api, CredentialStore &credentials,
-              InsightStore &insights, ChatStore &chat, const Clock &clock, RandomSource &random,
-              QObject *parent = nullptr);
+              const Clock &clock, RandomSource &random, QObject *parent = nullptr);
     ~AuthStore() override;
 
     // `register` is a C++ keyword. An empty `displayName` is left out of the request; `code` is
@@ -89,6 +85,12 @@ public:
     // The e-mail address as it is sent: trimmed, in lower case.
     static QString normalizedEmail(const QString &email);
 
+Q_SIGNALS:
+    // After a sign-out, the account's deletion or a refused renewal, once signed out.
+    void sessionEnded();
+    // Once hydrated, when the start found no usable session.
+    void startedWithoutSession();
+
 protected:
     Stored applyStored(const QByteArray &text) override;
     void appendStateJson(QByteArray &out) const override;
@@ -102,11 +104,8 @@ private:
     void writeSession();
     // Once hydrated: a start without a usable session clears what an earlier one left.
     void settleStart();
-    void emptyAccountStores();
 
     ApiClient &m_api;
-    InsightStore &m_insights;
-    ChatStore &m_chat;
     const Clock &m_clock;
     RandomSource &m_random;
     SessionVault m_vault;
