@@ -20,8 +20,6 @@ public:
 
     QCoro::Task<RenewalOutcome> run(Handler handler);
 
-    [[nodiscard]] bool underWay() const { return bool(m_current); }
-
 private:
     struct Flight
     {

@@ -93,11 +93,6 @@ QString formatDate(QStringView key, QStringView pattern)
     return formatDate(QDateTime(fromKey(key), QTime(0, 0), Qt::UTC), pattern);
 }
 
-QString formatInstant(const QDateTime &instant, const QTimeZone &zone, QStringView pattern)
-{
-    return formatDate(instant.toTimeZone(zone), pattern);
-}
-
 int weekdayIndex(QDate date)
 {
     return date.dayOfWeek() % 7; // Qt counts Monday 1 .. Sunday 7

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
-#include <QTimeZone>
 
 #include <array>
 
@@ -31,9 +30,6 @@ inline const QString DEFAULT_PATTERN = QStringLiteral("M月D日");
 // Pattern tokens: YYYY, MM, M, DD, D, HH, mm; every other character is copied.
 [[nodiscard]] QString formatDate(const QDateTime &localTime, QStringView pattern = DEFAULT_PATTERN);
 [[nodiscard]] QString formatDate(QStringView key, QStringView pattern = DEFAULT_PATTERN);
-// A point in time, shown in the given zone.
-[[nodiscard]] QString formatInstant(const QDateTime &instant, const QTimeZone &zone,
-                                    QStringView pattern = DEFAULT_PATTERN);
 
 // 0 for Sunday .. 6 for Saturday.
 [[nodiscard]] int weekdayIndex(QDate date);

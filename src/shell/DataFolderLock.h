@@ -13,7 +13,6 @@ public:
 
     // Makes the folder when it is missing (open to this user only) and takes its lock.
     [[nodiscard]] Outcome acquire();
-    [[nodiscard]] bool isLocked() const { return m_lock.isLocked(); }
     // What is wrong with the folder, once acquire() found it unusable.
     [[nodiscard]] QString problem() const { return m_problem; }
 

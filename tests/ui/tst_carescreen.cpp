@@ -48,8 +48,6 @@ private Q_SLOTS:
 
         QQuickItem *care = nullptr;
         QTRY_VERIFY((care = QmlHarness::findVisible(root, QStringLiteral("careScreen"))));
-        QVERIFY(
-            !QmlHarness::findVisible(root, QStringLiteral("placeholderBack"))); // no close control
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("tabBar")));
         const QStringList glyphs = {QStringLiteral("leaf-outline"),
                                     QStringLiteral("chatbubbles-outline"),

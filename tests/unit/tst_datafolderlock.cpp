@@ -40,8 +40,8 @@ private Q_SLOTS:
         const QString folder = m_dir.filePath(QStringLiteral("new/Aurelo"));
         DataFolderLock lock(folder);
         QCOMPARE(lock.acquire(), DataFolderLock::Outcome::Acquired);
-        QVERIFY(lock.isLocked());
         QVERIFY(lock.problem().isEmpty());
+        QCOMPARE(DataFolderLock(folder).acquire(), DataFolderLock::Outcome::HeldByAnother);
         QCOMPARE(QFileInfo(folder).permissions() &
                      ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -94,7 +94,7 @@ private Q_SLOTS:
         DataFolderLock lock(inDir(folder));
         QCOMPARE(lock.acquire(), DataFolderLock::Outcome::Unusable);
         QCOMPARE(lock.problem(), inDir(problem));
-        QVERIFY(!lock.isLocked());
+        QVERIFY(!QFileInfo::exists(inDir(folder) + u"/aurelo.lock")); // nothing taken
     }
 };
 

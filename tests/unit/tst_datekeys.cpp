@@ -2,6 +2,7 @@
 #include "support/TestSetup.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 #include <ctime>
 
@@ -162,17 +163,6 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
         }
-    }
-
-    void formatInstantInZone()
-    {
-        const QDateTime instant = utc("2025-03-09T04:30:00Z");
-        QCOMPARE(DateKeys::formatInstant(instant, QTimeZone("Asia/Shanghai"),
-                                         QStringLiteral("M月D日 HH:mm")),
-                 QStringLiteral("3月9日 12:30"));
-        QCOMPARE(DateKeys::formatInstant(instant, QTimeZone("America/New_York"),
-                                         QStringLiteral("M月D日 HH:mm")),
-                 QStringLiteral("3月8日 23:30"));
     }
 
     void weekdays_data()

@@ -9,7 +9,7 @@ Item {
     objectName: "appFrame"
 
     required property Router router
-    // The stack screens built so far; the others show a placeholder.
+    // Each stack route's screen.
     readonly property var screens: ({
         "about": "../screens/AboutScreen.qml",
         "auth": "../screens/AuthScreen.qml",
@@ -47,8 +47,7 @@ Item {
             Loader {
                 anchors.fill: parent
                 active: !slot.isTabs
-                Component.onCompleted: setSource(frame.screens[slot.route]
-                                                 ?? "PlaceholderScreen.qml",
+                Component.onCompleted: setSource(frame.screens[slot.route],
                                                  { router: frame.router, route: slot.route,
                                                    canGoBack: true })
             }

@@ -10,7 +10,7 @@ Item {
 
     required property Router router
     readonly property TabFrameModel tabs: TabFrameModel {}
-    // The tab screens built so far; the others show a placeholder.
+    // Each tab route's screen.
     readonly property var screens: ({
         "index": "../screens/TodayScreen.qml",
         "analysis": "../screens/AnalysisScreen.qml",
@@ -39,14 +39,8 @@ Item {
                 active: tabFrame.tabs.created[tab.index]
                 visible: tabFrame.tabs.currentIndex === tab.index
                 // Loads when the tab is first selected, by address, so a start builds only today.
-                Component.onCompleted: {
-                    const screen = tabFrame.screens[tab.modelData];
-                    if (screen)
-                        setSource(screen, { router: tabFrame.router, route: tab.modelData });
-                    else
-                        setSource("PlaceholderScreen.qml", { router: tabFrame.router,
-                                  route: tab.modelData, title: tabFrame.tabs.titles[tab.index] });
-                }
+                Component.onCompleted: setSource(tabFrame.screens[tab.modelData],
+                                                 { router: tabFrame.router, route: tab.modelData })
             }
         }
     }
