@@ -89,6 +89,8 @@ private Q_SLOTS:
         QVERIFY(!screen.visible("bottlesPick"));
 
         screen.press("bottlesSignIn");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(screen.router->topPath(), QStringLiteral("/auth"));
         screen.router->back();
         QTRY_VERIFY(screen.visible("bottlesSignedOut")); // the same screen, as it was
@@ -108,21 +110,29 @@ private Q_SLOTS:
                  QStringLiteral("heart-outline"));
 
         screen.press("bottleLike");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(screen.visible("bottleLikeIcon")->property("name").toString(),
                  QStringLiteral("heart"));
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
         screen.press("bottleLike");
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
         QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
 
         screen.press("bottleReport");
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(screen.text("appDialogTitle"), QStringLiteral("举报这个漂流瓶？"));
         QTRY_VERIFY(screen.visible("appDialogButton-1"));
         QCOMPARE(screen.visible("appDialogButton-1")->property("role").toString(),
                  QStringLiteral("destructive"));
         screen.press("appDialogButton-1");
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/report")), 1);
         QCOMPARE(sea.fake.requests("POST", QStringLiteral("/report")).constFirst().body,
                  QByteArray(R"({"targetType":"bottle","targetId":"b-1","reason":""})"));
@@ -134,6 +144,8 @@ private Q_SLOTS:
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("3"));
         QTRY_VERIFY(screen.visible("appDialogButton-0"));
         screen.press("appDialogButton-0");
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(!screen.visible("appDialogTitle"));
     }
 
@@ -146,6 +158,8 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.visible("bottleContent"));
 
         screen.press("bottlesThrowLink");
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(screen.sheetInPlace("bottlesThrowCancel"));
         QQuickItem *field = screen.visible("bottlesThrowField");
         QTRY_VERIFY(field->hasActiveFocus());
@@ -166,11 +180,15 @@ private Q_SLOTS:
         QTest::keyClick(&screen.harness.window(), Qt::Key_Escape);
         QTRY_VERIFY(!screen.visible("bottlesThrowField"));
         screen.press("bottlesThrowLink");
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(screen.sheetInPlace("bottlesThrowCancel"));
         QCOMPARE(screen.visible("bottlesThrowField")->property("text").toString(),
                  QString(u'浪').repeated(280));
 
         screen.press("bottlesThrowSubmit");
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(screen.text("appDialogTitle"), QStringLiteral("🌊"));
         QTRY_VERIFY(!screen.visible("bottlesThrowField"));
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);

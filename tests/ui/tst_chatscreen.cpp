@@ -52,6 +52,8 @@ class TestChatScreen : public QObject
         void type(const QString &text)
         {
             press("chatField");
+            if (QTest::currentTestFailed())
+                return;
             QQuickItem *field = visible("chatField");
             QVERIFY(field);
             QTRY_VERIFY(field->hasActiveFocus());
@@ -95,6 +97,8 @@ private Q_SLOTS:
         ChatTestContext chat;
         Screen screen(chat);
         QVERIFY(screen.root);
+        if (QTest::currentTestFailed()) // the constructor's press on the chat tab
+            return;
         QTRY_VERIFY(screen.visible("chatSignedOut"));
         QVERIFY(!screen.visible("chatConversation"));
         QCOMPARE(screen.visible("chatSignedOutTitle")->property("text").toString(),
@@ -102,6 +106,8 @@ private Q_SLOTS:
         QCOMPARE(screen.visible("chatSignedOutMessage")->property("text").toString(),
                  QStringLiteral("AI 陪伴需要登录使用，对话会跟随你的账号云端保存。"));
         screen.press("chatSignIn");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(screen.router->topPath(), QStringLiteral("/auth"));
         QVERIFY(chat.fake.requests().isEmpty());
     }
@@ -113,6 +119,8 @@ private Q_SLOTS:
         QSignalSpy loaded(&chat.context().chat(), &ChatStore::changed);
         Screen screen(chat);
         QVERIFY(screen.root);
+        if (QTest::currentTestFailed()) // the constructor's press on the chat tab
+            return;
         QTRY_VERIFY(screen.visible("chatWelcome"));
         QTRY_COMPARE(loaded.size(), 1); // the service's history is in
         QVERIFY(!screen.visible("chatClear"));
@@ -120,8 +128,12 @@ private Q_SLOTS:
 
         chat.fake.hold("POST", QStringLiteral("/chat"));
         screen.type(QStringLiteral(" 今天升职了！ "));
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(screen.sendEnabled());
         screen.press("chatSend");
+        if (QTest::currentTestFailed())
+            return;
         // Sent off: the message on the right, the companion typing, the field empty.
         QTRY_COMPARE(screen.shownMessages(), QStringList{QStringLiteral("今天升职了！")});
         QVERIFY(screen.visible("chatTyping"));
@@ -129,6 +141,8 @@ private Q_SLOTS:
         QVERIFY(screen.visible("chatClear"));
         QCOMPARE(screen.visible("chatField")->property("text").toString(), QString());
         screen.type(QStringLiteral("还有"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!screen.sendEnabled());
 
         chat.fake.release("POST", QStringLiteral("/chat"));
@@ -149,6 +163,8 @@ private Q_SLOTS:
 
         // "清空" empties it at once and brings the welcome back.
         screen.press("chatClear");
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(screen.shownMessages().isEmpty());
         QTRY_VERIFY(screen.visible("chatWelcome"));
         QVERIFY(!screen.visible("chatClear"));
@@ -162,10 +178,16 @@ private Q_SLOTS:
         QSignalSpy loaded(&chat.context().chat(), &ChatStore::changed);
         Screen screen(chat);
         QVERIFY(screen.root);
+        if (QTest::currentTestFailed()) // the constructor's press on the chat tab
+            return;
         QTRY_COMPARE(loaded.size(), 1); // the service's history is in
         chat.fake.script("POST", QStringLiteral("/chat"), FakeAnswer::cutOff());
         screen.type(QStringLiteral("在吗"));
+        if (QTest::currentTestFailed())
+            return;
         screen.press("chatSend");
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(screen.shownMessages(),
                      (QStringList{QStringLiteral("在吗"),
                                   QStringLiteral("无法连接服务器，请检查后端是否启动")}));

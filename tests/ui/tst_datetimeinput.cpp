@@ -141,8 +141,12 @@ private Q_SLOTS:
     void choosingADay()
     {
         load("date", "2025-03-05T15:40:00", "2025-03-05T23:59:00");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(shown(), u"2025-03-05"_qs);
         openPicker();
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *later = item(u"calendarDay-2025-03-06"_qs);
         QVERIFY(later);
         QVERIFY(!later->isEnabled());
@@ -161,7 +165,11 @@ private Q_SLOTS:
     void closingWithoutAChoiceDismisses()
     {
         load("date", "2025-03-05T15:40:00");
+        if (QTest::currentTestFailed())
+            return;
         openPicker();
+        if (QTest::currentTestFailed())
+            return;
         QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
         QTRY_VERIFY(!pickerOpen());
         QCOMPARE(reports().size(), 1);
@@ -206,9 +214,13 @@ private Q_SLOTS:
     void timePickerReportsEachChange()
     {
         load("time", "2025-06-15T21:00:00");
+        if (QTest::currentTestFailed())
+            return;
         connect(m_field, SIGNAL(change(QString, QVariant)), this, SLOT(follow(QString, QVariant)));
         QCOMPARE(shown(), u"21:00"_qs);
         openPicker();
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *hour = item(u"timeHour"_qs);
         QQuickItem *minute = item(u"timeMinute"_qs);
         QCOMPARE(hour->property("value").toInt(), 21);

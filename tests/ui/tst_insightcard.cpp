@@ -57,6 +57,8 @@ private Q_SLOTS:
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("analysisScreen"))));
 
@@ -82,6 +84,8 @@ private Q_SLOTS:
 
         // The card follows the period switch: nothing stored for the week yet.
         click(harness, QmlHarness::findVisible(screen, QStringLiteral("periodSegment-week")));
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(textOf(card, "insightTitle"), u"本周洞察");
         QVERIFY(QmlHarness::findVisible(card, QStringLiteral("insightGenerate")));
         QVERIFY(!QmlHarness::findVisible(card, QStringLiteral("insightBadge")));

@@ -93,8 +93,14 @@ private Q_SLOTS:
     void recordTodayFromTheTodayTab()
     {
         startOnToday();
+        if (QTest::currentTestFailed())
+            return;
         openRecordFromToday();
+        if (QTest::currentTestFailed())
+            return;
         pickScore(7);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(visible("recordDetails"));
         QCOMPARE(visible("recordNoteTitle")->property("text").toString(), QStringLiteral("随手记"));
         QQuickItem *save = visible("recordSave");
@@ -112,8 +118,14 @@ private Q_SLOTS:
     void aLowDayGoesThroughCareBackToToday()
     {
         startOnToday();
+        if (QTest::currentTestFailed())
+            return;
         openRecordFromToday();
+        if (QTest::currentTestFailed())
+            return;
         pickScore(2);
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *save = visible("recordSave");
         QCOMPARE(visible("recordNoteTitle")->property("text").toString(),
                  QStringLiteral("原因（必填）"));
@@ -145,9 +157,15 @@ private Q_SLOTS:
         for (int daysAgo = 1; daysAgo <= 6; ++daysAgo)
             m_journal->record(daysAgo, 6);
         startOnToday();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(visible("todayStreak")->property("text").toString(), QStringLiteral("6"));
         openRecordFromToday();
+        if (QTest::currentTestFailed())
+            return;
         pickScore(7);
+        if (QTest::currentTestFailed())
+            return;
         click(visible("recordSave"));
 
         QQuickItem *title = nullptr;
@@ -175,7 +193,11 @@ private Q_SLOTS:
     {
         m_journal->record(3, 4, QStringLiteral("下雨"), {QStringLiteral("p_weather")});
         startOnToday();
+        if (QTest::currentTestFailed())
+            return;
         openRecordFromToday();
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *dateButton = visible("recordDateButton");
         QCOMPARE(dateButton->property("text").toString(), QStringLiteral("6月15日 ▾"));
         click(dateButton);

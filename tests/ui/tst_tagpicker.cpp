@@ -133,6 +133,8 @@ private Q_SLOTS:
     {
         QFETCH(int, windowWidth);
         load(windowWidth);
+        if (QTest::currentTestFailed())
+            return;
         const QRectF picker = sceneRect(item(QStringLiteral("picker")));
         QList<qreal> rowTops;
         for (int i = 0; i < 17; ++i) {
@@ -161,6 +163,8 @@ private Q_SLOTS:
     void pressingAChipOnlyReportsIt()
     {
         load(430);
+        if (QTest::currentTestFailed())
+            return;
         m_root->setProperty("selected", QStringList{seventeenTags().at(2).toMap()
                                                         .value(QStringLiteral("id")).toString()});
         QQuickItem *selected = chip(2);
@@ -187,6 +191,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, byEnter);
         load(430);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!rowOpen());
         click(item(QStringLiteral("tagAddChip")));
         QVERIFY(rowOpen());
@@ -207,6 +213,8 @@ private Q_SLOTS:
     void blankNameIsRefused()
     {
         load(430);
+        if (QTest::currentTestFailed())
+            return;
         click(item(QStringLiteral("tagAddChip")));
         type(u"   "_qs);
         QTest::keyClick(&m_harness->window(), Qt::Key_Enter);
@@ -217,6 +225,8 @@ private Q_SLOTS:
     void ninthCharacterIsRefused()
     {
         load(430);
+        if (QTest::currentTestFailed())
+            return;
         click(item(QStringLiteral("tagAddChip")));
         type(u"一二三四五六七八九"_qs);
         QCOMPARE(item(QStringLiteral("tagNameField"))->property("text").toString(),
@@ -228,6 +238,8 @@ private Q_SLOTS:
     void cancelDropsTheName()
     {
         load(430);
+        if (QTest::currentTestFailed())
+            return;
         click(item(QStringLiteral("tagAddChip")));
         type(u"午睡"_qs);
         click(item(QStringLiteral("tagCancelButton")));
@@ -240,6 +252,8 @@ private Q_SLOTS:
     void addChipNeedsCreation()
     {
         load(430);
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *picker = item(QStringLiteral("picker"));
         picker->setProperty("allowCreate", false);
         QVERIFY(!item(QStringLiteral("tagAddChip"))->isVisible());
