@@ -1,9 +1,9 @@
 #include "JournalFixture.h"
 
+#include "base/RandomSource.h"
 #include "journal/DateKeys.h"
 #include "journal/MoodStateCodec.h"
 #include "journal/PresetTags.h"
-#include "shell/RandomSource.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // statistics of one analysis redraw.
 #include "JournalFixture.h"
 #include "RatioReporter.h"
+#include "base/Clock.h"
+#include "base/RandomSource.h"
 #include "journal/FileStorage.h"
 #include "journal/MoodStatistics.h"
 #include "journal/MoodStore.h"
-#include "shell/Clock.h"
-#include "shell/RandomSource.h"
 
 #include <QCoreApplication>
 #include <QFile>

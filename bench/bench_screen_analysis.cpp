@@ -6,11 +6,11 @@
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
 #include "YearPixels.h"
+#include "base/Clock.h"
+#include "base/RandomSource.h"
 #include "journal/KeyValueStorage.h"
 #include "journal/MoodStatistics.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
-#include "shell/RandomSource.h"
 
 #include <QCoreApplication>
 #include <QHash>

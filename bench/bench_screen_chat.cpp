@@ -1,13 +1,13 @@
 // A new turn at the end of a long conversation, as the chat tab sees it: the store appends the
 // message (writing the whole conversation through) and the tab's list takes it as one new row.
 // Beside it, the store's own append alone, the least a new turn costs here.
-#include "ChatViewModel.h"
 #include "BenchStorage.h"
+#include "ChatViewModel.h"
 #include "FigureRegistry.h"
+#include "base/Clock.h"
+#include "base/RandomSource.h"
 #include "journal/KeyValueStorage.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
-#include "shell/RandomSource.h"
 
 #include <QCoreApplication>
 #include <QHash>

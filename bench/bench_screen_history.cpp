@@ -5,10 +5,10 @@
 #include "FigureRegistry.h"
 #include "HistoryViewModel.h"
 #include "JournalFixture.h"
+#include "base/Clock.h"
+#include "base/RandomSource.h"
 #include "journal/KeyValueStorage.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
-#include "shell/RandomSource.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -4,11 +4,11 @@
 #include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
+#include "base/Clock.h"
+#include "base/RandomSource.h"
 #include "journal/JournalExport.h"
 #include "journal/KeyValueStorage.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
-#include "shell/RandomSource.h"
 
 #include <QCoreApplication>
 #include <QHash>

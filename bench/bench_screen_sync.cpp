@@ -8,11 +8,11 @@
 // alike without saying anything about the program.
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
+#include "base/Clock.h"
+#include "base/RandomSource.h"
 #include "journal/FileStorage.h"
 #include "journal/StorageKeys.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
-#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 
 #include <QCoreApplication>

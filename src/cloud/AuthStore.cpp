@@ -1,7 +1,7 @@
 #include "AuthStore.h"
 
 #include "ApiClient.h"
-#include "journal/Ids.h"
+#include "base/Ids.h"
 #include "journal/StorageKeys.h"
 
 #include <QPointer>

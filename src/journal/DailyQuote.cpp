@@ -1,6 +1,6 @@
 #include "DailyQuote.h"
 
-#include "shell/Clock.h"
+#include "base/Clock.h"
 
 namespace DailyQuote {
 

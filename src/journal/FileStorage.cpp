@@ -1,7 +1,7 @@
 #include "FileStorage.h"
 
 #include "StorageLog.h"
-#include "shell/Clock.h"
+#include "base/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "JsonText.h"
 #include "MoodStore.h"
 #include "TagStore.h"
-#include "shell/Clock.h"
+#include "base/Clock.h"
 
 #include <QStringList>
 

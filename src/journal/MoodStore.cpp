@@ -1,11 +1,11 @@
 #include "MoodStore.h"
 
 #include "DateKeys.h"
-#include "Ids.h"
 #include "MoodStateCodec.h"
 #include "StorageKeys.h"
-#include "shell/Clock.h"
-#include "shell/RandomSource.h"
+#include "base/Clock.h"
+#include "base/Ids.h"
+#include "base/RandomSource.h"
 
 #include <QSet>
 

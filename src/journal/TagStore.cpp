@@ -1,8 +1,8 @@
 #include "TagStore.h"
 
-#include "Ids.h"
 #include "PresetTags.h"
 #include "StorageKeys.h"
+#include "base/Ids.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "AssignIfChanged.h"
 #include "StoreSingletons.h"
+#include "base/Clock.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
 
 namespace {
 

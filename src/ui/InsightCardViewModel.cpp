@@ -1,10 +1,10 @@
 #include "InsightCardViewModel.h"
 
 #include "StoreSingletons.h"
+#include "base/Clock.h"
 #include "insights/GenerateInsight.h"
 #include "insights/InsightStore.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "InteractiveMascotModel.h"
 
-#include "shell/RandomSource.h"
+#include "base/RandomSource.h"
 
 #include <algorithm>
 

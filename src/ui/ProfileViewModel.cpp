@@ -2,10 +2,10 @@
 
 #include "Router.h"
 #include "StoreSingletons.h"
+#include "base/Clock.h"
 #include "journal/DateKeys.h"
 #include "journal/JournalExport.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
 
 #include <QClipboard>
 #include <QDir>

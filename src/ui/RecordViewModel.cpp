@@ -3,6 +3,7 @@
 #include "Routes.h"
 #include "StoreSingletons.h"
 #include "Theme.h"
+#include "base/Clock.h"
 #include "insights/SelfHelp.h"
 #include "journal/DateKeys.h"
 #include "journal/Milestones.h"
@@ -10,7 +11,6 @@
 #include "journal/MoodTexts.h"
 #include "journal/TrimmedText.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
 
 #include <QVariantMap>
 

@@ -2,11 +2,11 @@
 
 #include "JournalFigures.h"
 #include "StoreSingletons.h"
+#include "base/Clock.h"
 #include "journal/MoodStatistics.h"
 #include "journal/MoodTexts.h"
 #include "journal/OneDecimal.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
 
 #include <vector>
 

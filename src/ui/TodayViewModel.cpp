@@ -2,6 +2,7 @@
 
 #include "StoreSingletons.h"
 #include "Theme.h"
+#include "base/Clock.h"
 #include "journal/DailyQuote.h"
 #include "journal/DateKeys.h"
 #include "journal/Milestones.h"
@@ -9,7 +10,6 @@
 #include "journal/MoodTexts.h"
 #include "journal/OneDecimal.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
 
 TodayViewModel::TodayViewModel(QObject *parent)
     : TodayViewModel(StoreSingletons::context(), parent)

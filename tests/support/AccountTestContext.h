@@ -5,8 +5,8 @@
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
 
+#include "base/RandomSource.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestSetup.h"
+#include "base/RandomSource.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

@@ -3,9 +3,9 @@
 #include "TestSetup.h"
 #include "support/MemoryStorage.h"
 
+#include "base/RandomSource.h"
 #include "journal/DateKeys.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 
 #include <QTest>
 

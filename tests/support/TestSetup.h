@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Clock.h"
+#include "base/Clock.h"
 
 // Puts Qt into test mode (throwaway standard paths) and fixes the locale; each test calls it
 // from initTestCase().

@@ -1,10 +1,10 @@
 #include "AnalysisViewModel.h"
 #include "Theme.h"
 #include "YearPixels.h"
+#include "base/RandomSource.h"
 #include "journal/DateKeys.h"
 #include "journal/MoodTexts.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

@@ -1,6 +1,6 @@
 #include "StoreSingletons.h"
+#include "base/RandomSource.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

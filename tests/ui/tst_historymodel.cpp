@@ -1,8 +1,8 @@
 #include "HistoryListModel.h"
 #include "HistoryViewModel.h"
+#include "base/RandomSource.h"
 #include "journal/MoodTexts.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

@@ -1,5 +1,5 @@
 #include "InteractiveMascotModel.h"
-#include "shell/RandomSource.h"
+#include "base/RandomSource.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
 

@@ -1,16 +1,16 @@
 #include "StoreSingletons.h"
+#include "base/RandomSource.h"
 #include "shell/AppConfiguration.h"
 #include "shell/AppContext.h"
 #include "shell/MainWindow.h"
-#include "shell/RandomSource.h"
 #include "shell/StartupThread.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
 #include <pthread.h>
 

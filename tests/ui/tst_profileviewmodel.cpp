@@ -1,8 +1,8 @@
 #include "ProfileViewModel.h"
 #include "Router.h"
+#include "base/RandomSource.h"
 #include "journal/JournalExport.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

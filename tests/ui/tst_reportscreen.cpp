@@ -1,7 +1,7 @@
 #include "Router.h"
 #include "StoreSingletons.h"
+#include "base/RandomSource.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"

@@ -1,7 +1,7 @@
 #include "ReportViewModel.h"
+#include "base/RandomSource.h"
 #include "journal/MoodTexts.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

@@ -1,6 +1,6 @@
 #include "StoreSingletons.h"
+#include "base/RandomSource.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"

@@ -1,8 +1,8 @@
 // The answer reader against hostile bodies: the fixtures that once crashed the program, and a
 // bounded run of mutated answers from fixed seeds.
+#include "base/RandomSource.h"
 #include "cloud/AnswerReader.h"
 #include "journal/JsonParse.h"
-#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
 #include "support/TestSetup.h"

@@ -1,3 +1,4 @@
+#include "base/RandomSource.h"
 #include "cloud/AnswerReader.h"
 #include "cloud/ApiBase.h"
 #include "cloud/ApiClient.h"
@@ -5,7 +6,6 @@
 #include "cloud/PathSegment.h"
 #include "insights/GenerateInsight.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
 #include "support/MemoryCredentialStore.h"

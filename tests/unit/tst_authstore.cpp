@@ -1,6 +1,6 @@
+#include "base/RandomSource.h"
 #include "journal/StorageKeys.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
 #include "support/MemoryCredentialStore.h"

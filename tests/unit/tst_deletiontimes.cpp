@@ -1,8 +1,8 @@
 // When each queued deletion was made: remembered beside deletedDates in a member earlier
 // versions keep without reading, and forgotten with the deletion.
+#include "base/RandomSource.h"
 #include "journal/MoodStore.h"
 #include "journal/StorageKeys.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

@@ -1,5 +1,5 @@
-#include "journal/Ids.h"
-#include "shell/RandomSource.h"
+#include "base/Ids.h"
+#include "base/RandomSource.h"
 #include "support/TestSetup.h"
 
 #include <QRegularExpression>

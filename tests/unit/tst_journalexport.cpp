@@ -1,6 +1,6 @@
+#include "base/RandomSource.h"
 #include "journal/JournalExport.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/Golden.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"

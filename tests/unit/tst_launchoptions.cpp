@@ -1,7 +1,7 @@
+#include "base/RandomSource.h"
 #include "cloud/ApiBase.h"
 #include "shell/AppContext.h"
 #include "shell/LaunchOptions.h"
-#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

@@ -1,7 +1,7 @@
+#include "base/RandomSource.h"
 #include "journal/FileStorage.h"
 #include "journal/MoodStore.h"
 #include "journal/StorageKeys.h"
-#include "shell/RandomSource.h"
 #include "support/Golden.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"

@@ -1,8 +1,8 @@
 // Replacing the whole journal at once, as a sync applies what it pulled, and keeping the changes
 // made here since a mark.
+#include "base/RandomSource.h"
 #include "journal/MoodStore.h"
 #include "journal/StorageKeys.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

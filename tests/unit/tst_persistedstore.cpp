@@ -1,6 +1,6 @@
+#include "base/RandomSource.h"
 #include "journal/MoodStore.h"
 #include "journal/StorageKeys.h"
-#include "shell/RandomSource.h"
 #include "support/LoadStep.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"

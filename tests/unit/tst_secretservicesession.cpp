@@ -1,8 +1,8 @@
+#include "base/RandomSource.h"
 #include "cloud/KeychainCredentialStore.h"
 #include "journal/FileStorage.h"
 #include "journal/StorageKeys.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/FakeService.h"
 #include "support/TestSetup.h"
 

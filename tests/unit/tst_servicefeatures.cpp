@@ -3,11 +3,11 @@
 #include "BottlesViewModel.h"
 #include "ChatViewModel.h"
 #include "InsightCardViewModel.h"
+#include "base/RandomSource.h"
 #include "cloud/AccountCalls.h"
 #include "insights/InsightStore.h"
 #include "journal/FileStorage.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/TestSetup.h"
 

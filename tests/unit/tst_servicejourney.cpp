@@ -1,10 +1,10 @@
 // The program's own account and sync classes against the real aurelo-service on loopback: an
 // account's whole life, and two machines sharing one journal.
+#include "base/RandomSource.h"
 #include "cloud/AccountCalls.h"
 #include "journal/FileStorage.h"
 #include "journal/StorageKeys.h"
 #include "shell/AppContext.h"
-#include "shell/RandomSource.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/TestSetup.h"
 

@@ -1,13 +1,13 @@
 // How every store takes its stored text: members of another kind, a write that comes before the
 // load, a value that cannot be read, a failed save, texts with a leading U+FEFF, and a bounded
 // fuzz run over mutated store files.
+#include "base/RandomSource.h"
 #include "cloud/ChatStore.h"
 #include "insights/InsightStore.h"
 #include "journal/JsonParse.h"
 #include "journal/MoodStore.h"
 #include "journal/StorageKeys.h"
 #include "journal/TagStore.h"
-#include "shell/RandomSource.h"
 #include "shell/SettingsStore.h"
 #include "support/LoadStep.h"
 #include "support/MemoryStorage.h"

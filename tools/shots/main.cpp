@@ -2,8 +2,8 @@
 // size on fixed data and a fixed clock. A new state is one line in shots() below.
 #include "ShotRenderer.h"
 #include "ShotWorld.h"
+#include "base/Clock.h"
 #include "shell/AppContext.h"
-#include "shell/Clock.h"
 #include "ui/AppFonts.h"
 #include "ui/StoreSingletons.h"
 

@@ -1,7 +1,7 @@
 #include "Ids.h"
 
-#include "shell/Clock.h"
-#include "shell/RandomSource.h"
+#include "Clock.h"
+#include "RandomSource.h"
 
 #include <cmath>
 
