@@ -8,7 +8,7 @@
 #include "insights/InsightStore.h"
 #include "journal/FileStorage.h"
 #include "shell/AppContext.h"
-#include "support/MemoryCredentialStore.h"
+#include "support/ProgramMachine.h"
 #include "support/TestSetup.h"
 
 #ifdef AURELO_SERVICE_BINARY
@@ -29,48 +29,7 @@ namespace {
 
 const QString kPassword = QStringLiteral("海边 sea-2025");
 
-QString outcome(const std::optional<ServiceError> &failure)
-{
-    return failure ? QString::number(failure->status) + u' ' + failure->message : u"ok"_qs;
-}
-
-// One machine running the program, with its own data folder and credential store.
-struct Machine
-{
-    Machine(const QUrl &base, const Clock &clock, quint64 seed)
-        : m_base(base)
-        , m_clock(clock)
-        , m_random(seed)
-    {
-        start();
-    }
-
-    // Builds the stores again over what the last run left, as the next start would.
-    void start()
-    {
-        m_context.reset();
-        m_storage = std::make_unique<FileStorage>(m_folder.path(), m_clock);
-        m_context = std::make_unique<AppContext>(
-            *m_storage, m_clock, m_random, ServiceSetup{.apiBase = m_base, .credentials = &m_keys});
-        if (!QTest::qWaitFor([this] {
-                return m_context->mood().hasHydrated() && m_context->tags().hasHydrated() &&
-                       m_context->auth().hasHydrated() && m_context->chat().hasHydrated() &&
-                       m_context->insights().hasHydrated();
-            }))
-            qFatal("stores did not hydrate");
-    }
-
-    [[nodiscard]] AppContext &context() { return *m_context; }
-    [[nodiscard]] AuthStore &auth() { return m_context->auth(); }
-
-    QUrl m_base;
-    const Clock &m_clock;
-    SeededRandom m_random;
-    QTemporaryDir m_folder;
-    MemoryCredentialStore m_keys;
-    std::unique_ptr<FileStorage> m_storage;
-    std::unique_ptr<AppContext> m_context;
-};
+using Machine = ProgramMachine;
 
 bool historyLoaded(ChatViewModel &model)
 {

@@ -5,7 +5,7 @@
 #include "journal/FileStorage.h"
 #include "journal/StorageKeys.h"
 #include "shell/AppContext.h"
-#include "support/MemoryCredentialStore.h"
+#include "support/ProgramMachine.h"
 #include "support/TestSetup.h"
 
 #ifdef AURELO_SERVICE_BINARY
@@ -26,38 +26,11 @@ namespace {
 const QString kEmail = QStringLiteral("mei@example.com");
 const QString kPassword = QStringLiteral(" 月亮 moon-2025 ");
 
-QString outcome(const std::optional<ServiceError> &failure)
+// A machine of the journey, with the steps its tests repeat.
+struct Machine : ProgramMachine
 {
-    return failure ? QString::number(failure->status) + u' ' + failure->message : u"ok"_qs;
-}
+    using ProgramMachine::ProgramMachine;
 
-// One machine running the program: its own data folder and credential store, which outlive a
-// run, so a machine can be started again over what the last run left.
-struct Machine
-{
-    Machine(const QUrl &base, const Clock &clock, quint64 seed)
-        : m_base(base)
-        , m_clock(clock)
-        , m_random(seed)
-    {
-        start();
-    }
-
-    void start()
-    {
-        m_context.reset();
-        m_storage = std::make_unique<FileStorage>(m_folder.path(), m_clock);
-        m_context = std::make_unique<AppContext>(
-            *m_storage, m_clock, m_random, ServiceSetup{.apiBase = m_base, .credentials = &m_keys});
-        if (!QTest::qWaitFor([this] {
-                return m_context->mood().hasHydrated() && m_context->tags().hasHydrated() &&
-                       m_context->auth().hasHydrated();
-            }))
-            qFatal("stores did not hydrate");
-    }
-
-    [[nodiscard]] AppContext &context() { return *m_context; }
-    [[nodiscard]] AuthStore &auth() { return m_context->auth(); }
     [[nodiscard]] MoodStore &mood() { return m_context->mood(); }
 
     std::optional<ServiceError> login(const QString &password = kPassword)
@@ -79,14 +52,6 @@ struct Machine
                        entry.note());
         return out;
     }
-
-    QUrl m_base;
-    const Clock &m_clock;
-    SeededRandom m_random;
-    QTemporaryDir m_folder;
-    MemoryCredentialStore m_keys;
-    std::unique_ptr<FileStorage> m_storage;
-    std::unique_ptr<AppContext> m_context;
 };
 
 } // namespace
