@@ -12,6 +12,9 @@
 
 #include <sodium.h>
 
+#include <initializer_list>
+#include <string_view>
+
 namespace bottles {
 
 namespace {
@@ -102,6 +105,29 @@ std::string bottleJson(const SqlRows &rows)
     out += R"(,"likeCount":)";
     out += rows.text(0, 2);
     out += '}';
+    return out;
+}
+
+// {"<list>":[{"<names[0]>":"...",...},...]}: each row's text columns under the given names.
+std::string textRowsJson(std::string_view list, const SqlRows &rows,
+                         std::initializer_list<std::string_view> names)
+{
+    std::string out = "{\"";
+    out += list;
+    out += "\":[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out += r ? ",{" : "{";
+        std::size_t column = 0;
+        for (const std::string_view name : names) {
+            if (column)
+                out += ',';
+            json::appendString(out, name);
+            out += ':';
+            json::appendString(out, rows.text(r, column++));
+        }
+        out += '}';
+    }
+    out += "]}";
     return out;
 }
 
@@ -231,16 +257,7 @@ std::string comments(ServiceContext &context, const Request &request, const std:
                        "status = 'open' ORDER BY created_at, id LIMIT $2",
                        {bottleId, commentsShown});
     });
-    std::string out = R"({"comments":[)";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        out += r ? R"(,{"id":)" : R"({"id":)";
-        json::appendString(out, rows.text(r, 0));
-        out += R"(,"content":)";
-        json::appendString(out, rows.text(r, 1));
-        out += '}';
-    }
-    out += "]}";
-    return out;
+    return textRowsJson("comments", rows, {"id", "content"});
 }
 
 std::string comment(ServiceContext &context, const Request &request, const std::string &accountId)
@@ -283,18 +300,7 @@ std::string notifications(ServiceContext &context, const std::string &accountId)
                        "ORDER BY created_at DESC, id LIMIT $2",
                        {accountId, notificationsShown});
     });
-    std::string out = R"({"notifications":[)";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        out += r ? R"(,{"id":)" : R"({"id":)";
-        json::appendString(out, rows.text(r, 0));
-        out += R"(,"type":)";
-        json::appendString(out, rows.text(r, 1));
-        out += R"(,"preview":)";
-        json::appendString(out, rows.text(r, 2));
-        out += '}';
-    }
-    out += "]}";
-    return out;
+    return textRowsJson("notifications", rows, {"id", "type", "preview"});
 }
 
 std::string report(ServiceContext &context, const Request &request, const std::string &accountId)
