@@ -2,7 +2,7 @@
 
 #include "base/RandomSource.h"
 #include "journal/DateKeys.h"
-#include "journal/MoodStateCodec.h"
+#include "journal/codec/MoodStateCodec.h"
 #include "journal/PresetTags.h"
 
 namespace {

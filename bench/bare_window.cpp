@@ -1,7 +1,7 @@
 // The start-up floor: a bare Qt Quick window of the program's size with one line of Chinese in
 // the program's font, quitting after its first swapped frame, which it reports as
 // "first-frame-ns: N" (CLOCK_MONOTONIC) like aurelo-startup-probe.
-#include "ui/AppFonts.h"
+#include "ui/app/AppFonts.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -5,7 +5,7 @@
 #include "RatioReporter.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "journal/FileStorage.h"
+#include "storage/FileStorage.h"
 #include "journal/MoodStatistics.h"
 #include "journal/MoodStore.h"
 

@@ -1,16 +1,16 @@
 // The analysis tab's redraw on a ten-year journal: every figure of the week, month and year
 // sections recomputed, as after a save. Beside it, the year pixels drawn as one painted item and,
 // for comparison, rebuilt as 372 QML rectangles.
-#include "AnalysisViewModel.h"
+#include "ui/screens/analysis/AnalysisViewModel.h"
 #include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
-#include "YearPixels.h"
+#include "ui/screens/analysis/YearPixels.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "journal/KeyValueStorage.h"
+#include "storage/KeyValueStorage.h"
 #include "journal/MoodStatistics.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>

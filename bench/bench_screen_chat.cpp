@@ -2,12 +2,12 @@
 // message (writing the whole conversation through) and the tab's list takes it as one new row.
 // Beside it, the store's own append alone, the least a new turn costs here.
 #include "BenchStorage.h"
-#include "ChatViewModel.h"
+#include "ui/screens/chat/ChatViewModel.h"
 #include "FigureRegistry.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "journal/KeyValueStorage.h"
-#include "shell/AppContext.h"
+#include "storage/KeyValueStorage.h"
+#include "ui/app/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -3,12 +3,12 @@
 // same newest-first list, the least any refresh that holds the rows can cost.
 #include "BenchStorage.h"
 #include "FigureRegistry.h"
-#include "HistoryViewModel.h"
+#include "ui/screens/history/HistoryViewModel.h"
 #include "JournalFixture.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "journal/KeyValueStorage.h"
-#include "shell/AppContext.h"
+#include "storage/KeyValueStorage.h"
+#include "ui/app/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>

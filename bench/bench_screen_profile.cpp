@@ -7,8 +7,8 @@
 #include "base/Clock.h"
 #include "base/RandomSource.h"
 #include "journal/JournalExport.h"
-#include "journal/KeyValueStorage.h"
-#include "shell/AppContext.h"
+#include "storage/KeyValueStorage.h"
+#include "ui/app/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>

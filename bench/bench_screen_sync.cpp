@@ -10,9 +10,9 @@
 #include "JournalFixture.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "journal/FileStorage.h"
-#include "journal/StorageKeys.h"
-#include "shell/AppContext.h"
+#include "storage/FileStorage.h"
+#include "storage/StorageKeys.h"
+#include "ui/app/AppContext.h"
 #include "support/FakeService.h"
 
 #include <QCoreApplication>

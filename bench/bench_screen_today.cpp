@@ -4,11 +4,11 @@
 #include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
-#include "TodayViewModel.h"
+#include "ui/screens/today/TodayViewModel.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "journal/KeyValueStorage.h"
-#include "shell/AppContext.h"
+#include "storage/KeyValueStorage.h"
+#include "ui/app/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -2,7 +2,7 @@
 // does not know, which it keeps and writes back. Loading ten times the members should take about
 // ten times as long; a member lookup that searches the object would make it a hundred.
 #include "BenchStorage.h"
-#include "shell/SettingsStore.h"
+#include "desktop/SettingsStore.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "ApiClient.h"
 #include "AuthStore.h"
-#include "journal/TrimmedText.h"
+#include "base/TrimmedText.h"
 
 namespace {
 

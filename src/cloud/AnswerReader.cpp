@@ -1,6 +1,6 @@
 #include "AnswerReader.h"
 
-#include "journal/JsonParse.h"
+#include "storage/json/JsonParse.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "ApiClient.h"
 #include "base/Ids.h"
-#include "journal/StorageKeys.h"
+#include "storage/StorageKeys.h"
 
 #include <QPointer>
 

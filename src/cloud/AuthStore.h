@@ -4,7 +4,7 @@
 #include "RenewalOutcome.h"
 #include "ServiceError.h"
 #include "SessionVault.h"
-#include "journal/JsonStore.h"
+#include "storage/JsonStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

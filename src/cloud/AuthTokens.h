@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/JsonStore.h"
+#include "storage/JsonStore.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
 #include "ChatStore.h"
 
-#include "journal/StorageKeys.h"
+#include "storage/StorageKeys.h"
 
 namespace {
 

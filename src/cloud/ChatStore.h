@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChatMessage.h"
-#include "journal/JsonStore.h"
+#include "storage/JsonStore.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 #include "AuthStore.h"
 #include "CloudLog.h"
 #include "journal/DateKeys.h"
-#include "journal/JsonText.h"
+#include "storage/json/JsonText.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ServiceError.h"
-#include "journal/JsonStore.h"
+#include "storage/JsonStore.h"
 #include "journal/MoodStore.h"
 
 #include <QCoro/QCoroTask>

@@ -1,8 +1,8 @@
 #include "SessionVault.h"
 
 #include "CredentialStore.h"
-#include "journal/JsonParse.h"
-#include "journal/StorageKeys.h"
+#include "storage/json/JsonParse.h"
+#include "storage/StorageKeys.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "InsightStore.h"
 
-#include "journal/StorageKeys.h"
+#include "storage/StorageKeys.h"
 
 #include <cmath>
 

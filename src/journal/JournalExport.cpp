@@ -1,6 +1,6 @@
 #include "JournalExport.h"
 
-#include "JsonText.h"
+#include "storage/json/JsonText.h"
 #include "MoodStore.h"
 #include "TagStore.h"
 #include "base/Clock.h"

@@ -1,7 +1,7 @@
 #include "MoodEntry.h"
 
-#include "JsonText.h"
-#include "Utf8Text.h"
+#include "storage/json/JsonText.h"
+#include "base/Utf8Text.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "MoodJournal.h"
 
-#include "JsonText.h"
+#include "storage/json/JsonText.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "DateKeys.h"
 #include "MoodJournal.h"
-#include "Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #include "MoodStore.h"
 
 #include "DateKeys.h"
-#include "MoodStateCodec.h"
-#include "StorageKeys.h"
+#include "journal/codec/MoodStateCodec.h"
+#include "storage/StorageKeys.h"
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "base/RandomSource.h"

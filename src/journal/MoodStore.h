@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MoodState.h"
-#include "PersistedStore.h"
+#include "storage/PersistedStore.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "TagStore.h"
 
 #include "PresetTags.h"
-#include "StorageKeys.h"
+#include "storage/StorageKeys.h"
 #include "base/Ids.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JsonStore.h"
+#include "storage/JsonStore.h"
 #include "Tag.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Router.h"
+#include "ui/app/Router.h"
 #include "support/AccountTestContext.h"
 #include "support/QmlHarness.h"
 #include "support/QmlStores.h"

@@ -6,7 +6,7 @@
 #include "support/MemoryStorage.h"
 
 #include "base/RandomSource.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cloud/ServiceError.h"
-#include "journal/JsonStore.h"
+#include "storage/JsonStore.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>

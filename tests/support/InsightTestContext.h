@@ -2,7 +2,7 @@
 
 #include "TestSetup.h"
 #include "base/RandomSource.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

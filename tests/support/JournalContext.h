@@ -5,7 +5,7 @@
 
 #include "base/RandomSource.h"
 #include "journal/DateKeys.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 
 #include <QTest>
 

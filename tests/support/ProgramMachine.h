@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/RandomSource.h"
-#include "journal/FileStorage.h"
-#include "shell/AppContext.h"
+#include "storage/FileStorage.h"
+#include "ui/app/AppContext.h"
 #include "support/MemoryCredentialStore.h"
 
 #include <QTemporaryDir>

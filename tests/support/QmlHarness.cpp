@@ -1,6 +1,6 @@
 #include "QmlHarness.h"
 
-#include "IconImageProvider.h"
+#include "ui/app/IconImageProvider.h"
 
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoreSingletons.h"
+#include "ui/app/StoreSingletons.h"
 
 // Names a composition root to QML's store singletons while it lives, so a test that loads the
 // real frame (whose today tab reads the journal) hands it stores and forgets them afterwards.

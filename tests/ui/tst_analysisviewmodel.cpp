@@ -1,10 +1,10 @@
-#include "AnalysisViewModel.h"
-#include "Theme.h"
-#include "YearPixels.h"
+#include "ui/screens/analysis/AnalysisViewModel.h"
+#include "ui/app/Theme.h"
+#include "ui/screens/analysis/YearPixels.h"
 #include "base/RandomSource.h"
 #include "journal/DateKeys.h"
 #include "journal/MoodTexts.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -123,7 +123,7 @@ private Q_SLOTS:
         journal.add(QStringLiteral("2025-06-16"), 1, {QStringLiteral("p_work")});
         journal.add(QStringLiteral("2025-06-09"), 8, {QStringLiteral("p_sleep")});
         journal.add(QStringLiteral("2025-06-15"), 5, {QStringLiteral("p_sleep")});
-        AnalysisWeek &week = *journal.model().week();
+        AnalysisWeekSectionModel &week = *journal.model().week();
 
         QCOMPARE(week.recordedDays(), 2);
         QCOMPARE(week.mean(), u"6.5");
@@ -148,7 +148,7 @@ private Q_SLOTS:
         Journal journal;
         journal.add(QStringLiteral("2025-06-01"), 9, {QStringLiteral("p_work")},
                     QStringLiteral("好"));
-        AnalysisWeek &week = *journal.model().week();
+        AnalysisWeekSectionModel &week = *journal.model().week();
         QCOMPARE(week.mean(), u"–");
         QCOMPARE(week.recordedDays(), 0);
         for (const QVariant &day : week.days())
@@ -186,7 +186,7 @@ private Q_SLOTS:
         Journal journal;
         for (qsizetype i = 0; i < dates.size(); ++i)
             journal.add(dates[i], scores[i], {}, QStringLiteral("note %1").arg(i));
-        AnalysisWeek &week = *journal.model().week();
+        AnalysisWeekSectionModel &week = *journal.model().week();
         QCOMPARE(week.happiest().value(QStringLiteral("date")).toString(), happiest);
         QCOMPARE(week.lowest().value(QStringLiteral("date")).toString(), lowest);
     }
@@ -226,8 +226,8 @@ private Q_SLOTS:
         QCOMPARE(model.week()->tags(),
                  QStringList({QStringLiteral("猫 · 2"), QStringLiteral("工作 · 1")}));
 
-        QSignalSpy tags(model.week(), &AnalysisWeek::tagsChanged);
-        QSignalSpy pixels(model.year(), &AnalysisYear::pixelsChanged);
+        QSignalSpy tags(model.week(), &AnalysisWeekSectionModel::tagsChanged);
+        QSignalSpy pixels(model.year(), &AnalysisYearSectionModel::pixelsChanged);
         journal.context.tags().removeTag(mine.id);
         QCOMPARE(model.week()->tags(),
                  QStringList({QStringLiteral("标签 · 2"), QStringLiteral("工作 · 1")}));
@@ -279,7 +279,7 @@ private Q_SLOTS:
         Journal journal;
         journal.add(QStringLiteral("2025-05-31"), 9, {QStringLiteral("p_work")});
         journal.add(QStringLiteral("2025-07-01"), 1, {QStringLiteral("p_work")});
-        AnalysisMonth &month = *journal.model().month();
+        AnalysisMonthSectionModel &month = *journal.model().month();
         QCOMPARE(month.caption(), u"2025年6月 · 情绪日历");
         QCOMPARE(month.meanText(), u"均分 –");
         for (const QVariant &cell : month.cells())
@@ -306,7 +306,7 @@ private Q_SLOTS:
         journal.add(QStringLiteral("2025-06-04"), 5, {QStringLiteral("p_food")});
         journal.add(QStringLiteral("2025-06-05"), 6, {QStringLiteral("p_food")});
         journal.add(QStringLiteral("2025-05-30"), 2, {QStringLiteral("p_stress")});
-        AnalysisMonth &month = *journal.model().month();
+        AnalysisMonthSectionModel &month = *journal.model().month();
         QCOMPARE(month.highTags(), QStringList({QStringLiteral("运动"), QStringLiteral("工作")}));
         QCOMPARE(month.lowTags(), QStringList({QStringLiteral("工作"), QStringLiteral("睡眠")}));
 
@@ -345,7 +345,7 @@ private Q_SLOTS:
         journal.add(QStringLiteral("2024-12-31"), 10);
         journal.add(QStringLiteral("2024-12-30"), 1);
         journal.add(QStringLiteral("2025-02-01"), 3);
-        AnalysisYear &year = *journal.model().year();
+        AnalysisYearSectionModel &year = *journal.model().year();
         QCOMPARE(year.highlightsTitle(), u"高光时刻 (7)");
         const QVariantList rows = year.highlights();
         QCOMPARE(rows.size(), 5);
@@ -381,7 +381,7 @@ private Q_SLOTS:
         Journal journal;
         journal.add(QStringLiteral("2025-06-15"), 4);
         AnalysisViewModel &model = journal.model();
-        QSignalSpy mean(model.week(), &AnalysisWeek::meanChanged);
+        QSignalSpy mean(model.week(), &AnalysisWeekSectionModel::meanChanged);
         journal.add(QStringLiteral("2025-06-14"), 8);
         QCOMPARE(model.week()->mean(), u"6.0");
         journal.context.mood().remove(QStringLiteral("2025-06-15"));

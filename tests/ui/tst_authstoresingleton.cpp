@@ -1,6 +1,6 @@
-#include "StoreSingletons.h"
+#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

@@ -1,4 +1,4 @@
-#include "Router.h"
+#include "ui/app/Router.h"
 #include "support/BottleTestContext.h"
 #include "support/CallsUnderWay.h"
 #include "support/QmlHarness.h"

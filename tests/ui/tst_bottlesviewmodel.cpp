@@ -1,5 +1,5 @@
-#include "BottlesViewModel.h"
-#include "Router.h"
+#include "ui/screens/bottles/BottlesViewModel.h"
+#include "ui/app/Router.h"
 #include "support/BottleTestContext.h"
 #include "support/CallsUnderWay.h"
 
@@ -22,11 +22,11 @@ FakeAnswer pickAnswer(const OrderedJson &bottleRecord)
     return FakeAnswer::ok({{"bottle", bottleRecord}, {"message", ""}});
 }
 
-QStringList commentTexts(const BottleCommentListModel &list)
+QStringList commentTexts(const BottlesCommentListModel &list)
 {
     QStringList texts;
     for (int row = 0; row < list.rowCount(); ++row)
-        texts.append(list.index(row).data(BottleCommentListModel::ContentRole).toString());
+        texts.append(list.index(row).data(BottlesCommentListModel::ContentRole).toString());
     return texts;
 }
 
@@ -283,7 +283,7 @@ private Q_SLOTS:
         sea.signIn();
         BottlesViewModel model(sea.context);
         QTRY_VERIFY(model.hasBottle());
-        BottleCommentPanel &panel = *model.comments();
+        BottlesCommentPanelModel &panel = *model.comments();
         QAbstractItemModelTester tester(panel.list());
         const QString path = QStringLiteral("/bottles/b-1/comments");
 
@@ -324,7 +324,7 @@ private Q_SLOTS:
         sea.signIn();
         BottlesViewModel model(sea.context);
         QTRY_VERIFY(model.hasBottle());
-        BottleCommentPanel &panel = *model.comments();
+        BottlesCommentPanelModel &panel = *model.comments();
         const QString path = QStringLiteral("/bottles/b-1/comments");
         model.openComments();
         QTRY_COMPARE(sea.fake.count("GET", path), 1);
@@ -443,14 +443,14 @@ private Q_SLOTS:
         BottleTestContext sea;
         sea.signIn();
         BottlesViewModel model(sea.context);
-        BottleThrowSheet &sheet = *model.throwSheet();
+        BottlesThrowSheetModel &sheet = *model.throwSheet();
         QCOMPARE(sheet.counterText(), QStringLiteral("0/280"));
         sheet.setText(QStringLiteral("海"));
         QCOMPARE(sheet.counterText(), QStringLiteral("1/280"));
 
         // Typing stops at 280 characters, an emoji counting once and never cut in half.
         const QString flags = (u"🇨🇳"_qs).repeated(300);
-        QSignalSpy changed(&sheet, &BottleThrowSheet::textChanged);
+        QSignalSpy changed(&sheet, &BottlesThrowSheetModel::textChanged);
         sheet.setText(flags);
         QCOMPARE(sheet.text(), (u"🇨🇳"_qs).repeated(280));
         QCOMPARE(sheet.counterText(), QStringLiteral("280/280"));
@@ -469,7 +469,7 @@ private Q_SLOTS:
         BottleTestContext sea;
         sea.signIn();
         BottlesViewModel model(sea.context);
-        BottleThrowSheet &sheet = *model.throwSheet();
+        BottlesThrowSheetModel &sheet = *model.throwSheet();
         model.openThrowSheet();
         QVERIFY(sheet.isOpen());
 
@@ -501,7 +501,7 @@ private Q_SLOTS:
         BottleTestContext sea;
         sea.signIn();
         BottlesViewModel model(sea.context);
-        BottleThrowSheet &sheet = *model.throwSheet();
+        BottlesThrowSheetModel &sheet = *model.throwSheet();
         sea.fake.script("POST", QStringLiteral("/bottles"),
                         FakeAnswer::failure(422, QStringLiteral("内容包含敏感词")));
         model.openThrowSheet();
@@ -525,8 +525,8 @@ private Q_SLOTS:
         BottleTestContext sea;
         sea.signIn();
         BottlesViewModel model(sea.context);
-        BottleNotificationSheet &sheet = *model.notifications();
-        BottleNotificationListModel &list = *sheet.list();
+        BottlesNotificationSheetModel &sheet = *model.notifications();
+        BottlesNotificationListModel &list = *sheet.list();
         QAbstractItemModelTester tester(&list);
         const QString path = QStringLiteral("/notifications");
         sea.fake.script(
@@ -545,11 +545,11 @@ private Q_SLOTS:
                                    u"有人评论：谢谢"_qs};
         const QStringList glyphs = {u"heart"_qs, u"chatbubble"_qs, u"chatbubble"_qs};
         for (int row = 0; row < 3; ++row) {
-            QCOMPARE(list.index(row).data(BottleNotificationListModel::TextRole).toString(),
+            QCOMPARE(list.index(row).data(BottlesNotificationListModel::TextRole).toString(),
                      texts[row]);
-            QCOMPARE(list.index(row).data(BottleNotificationListModel::GlyphRole).toString(),
+            QCOMPARE(list.index(row).data(BottlesNotificationListModel::GlyphRole).toString(),
                      glyphs[row]);
-            QCOMPARE(list.index(row).data(BottleNotificationListModel::IsLikeRole).toBool(),
+            QCOMPARE(list.index(row).data(BottlesNotificationListModel::IsLikeRole).toBool(),
                      row == 0);
         }
 

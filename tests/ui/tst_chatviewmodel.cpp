@@ -1,4 +1,4 @@
-#include "ChatViewModel.h"
+#include "ui/screens/chat/ChatViewModel.h"
 #include "support/CallsUnderWay.h"
 #include "support/ChatTestContext.h"
 #include "support/Golden.h"

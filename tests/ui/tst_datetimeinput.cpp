@@ -1,4 +1,4 @@
-#include "DateTimeInputModel.h"
+#include "ui/components/DateTimeInputModel.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
 

@@ -1,10 +1,10 @@
-#include "IconImageProvider.h"
-#include "LockGateModel.h"
-#include "StoreSingletons.h"
+#include "ui/app/IconImageProvider.h"
+#include "ui/gates/LockGateModel.h"
+#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
-#include "journal/StorageKeys.h"
-#include "shell/AppContext.h"
-#include "shell/AppLockAdapter.h"
+#include "storage/StorageKeys.h"
+#include "ui/app/AppContext.h"
+#include "desktop/AppLockAdapter.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -256,7 +256,7 @@ private Q_SLOTS:
                 });
         engine.addImportPath(QStringLiteral("qrc:/"));
         registerIconProvider(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/Aurelo/qml/Main.qml")));
+        engine.load(QUrl(QStringLiteral("qrc:/Aurelo/app/Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);

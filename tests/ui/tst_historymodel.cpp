@@ -1,8 +1,8 @@
-#include "HistoryListModel.h"
-#include "HistoryViewModel.h"
+#include "ui/screens/history/HistoryListModel.h"
+#include "ui/screens/history/HistoryViewModel.h"
 #include "base/RandomSource.h"
 #include "journal/MoodTexts.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

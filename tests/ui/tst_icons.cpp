@@ -1,6 +1,6 @@
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
-#include "ui/IconImageProvider.h"
+#include "ui/app/IconImageProvider.h"
 
 #include <QTest>
 

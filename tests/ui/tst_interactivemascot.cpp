@@ -1,4 +1,4 @@
-#include "InteractiveMascotModel.h"
+#include "ui/components/InteractiveMascotModel.h"
 #include "base/RandomSource.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"

@@ -1,4 +1,4 @@
-#include "Router.h"
+#include "ui/app/Router.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
 #include "support/QmlStores.h"

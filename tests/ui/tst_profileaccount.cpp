@@ -1,5 +1,5 @@
-#include "ProfileViewModel.h"
-#include "Router.h"
+#include "ui/screens/profile/ProfileViewModel.h"
+#include "ui/app/Router.h"
 #include "support/AccountTestContext.h"
 #include "support/CallsUnderWay.h"
 

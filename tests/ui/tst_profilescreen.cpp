@@ -1,6 +1,6 @@
-#include "StoreSingletons.h"
+#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"

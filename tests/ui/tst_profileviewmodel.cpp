@@ -1,8 +1,8 @@
-#include "ProfileViewModel.h"
-#include "Router.h"
+#include "ui/screens/profile/ProfileViewModel.h"
+#include "ui/app/Router.h"
 #include "base/RandomSource.h"
 #include "journal/JournalExport.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

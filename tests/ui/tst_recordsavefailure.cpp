@@ -1,5 +1,5 @@
-#include "Router.h"
-#include "StoreSingletons.h"
+#include "ui/app/Router.h"
+#include "ui/app/StoreSingletons.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
 

@@ -1,6 +1,6 @@
-#include "RecordViewModel.h"
-#include "Router.h"
-#include "Theme.h"
+#include "ui/screens/record/RecordViewModel.h"
+#include "ui/app/Router.h"
+#include "ui/app/Theme.h"
 #include "journal/MoodTexts.h"
 #include "support/JournalContext.h"
 

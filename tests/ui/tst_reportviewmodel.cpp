@@ -1,7 +1,7 @@
-#include "ReportViewModel.h"
+#include "ui/screens/report/ReportViewModel.h"
 #include "base/RandomSource.h"
 #include "journal/MoodTexts.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

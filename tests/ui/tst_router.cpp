@@ -1,9 +1,10 @@
-#include "Router.h"
-#include "Routes.h"
-#include "TabFrameModel.h"
+#include "ui/app/Router.h"
+#include "ui/app/Routes.h"
+#include "ui/app/TabFrameModel.h"
 #include "support/TestSetup.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,18 @@ class TestRouter : public QObject
 
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
+
+    // The frames load every screen from the route table; each named file is in the module and is
+    // the route's own screen.
+    void everyRouteNamesItsScreen()
+    {
+        for (const Routes::Route &route : Routes::ROUTES) {
+            const QString source = Router::screenSource(QString::fromUtf16(route.name));
+            QVERIFY2(source.endsWith(u"Screen.qml"), qPrintable(source));
+            QVERIFY2(QFile::exists(u":/Aurelo/app/" % source), qPrintable(source));
+        }
+        QVERIFY(Router::screenSource(QStringLiteral("nowhere")).isEmpty());
+    }
 
     void stackOperations()
     {

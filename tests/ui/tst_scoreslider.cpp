@@ -1,4 +1,4 @@
-#include "ScoreScale.h"
+#include "ui/components/ScoreSliderModel.h"
 #include "journal/MoodTexts.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -59,13 +59,13 @@ private Q_SLOTS:
     {
         QFETCH(qreal, x);
         QFETCH(int, score);
-        QCOMPARE(ScoreScale::scoreAt(x, 20, 360), score);
+        QCOMPARE(ScoreSliderModel::scoreAt(x, 20, 360), score);
     }
 
     void trackWithoutWidthPicksNothing()
     {
-        ScoreScale scale;
-        QSignalSpy picked(&scale, &ScoreScale::picked);
+        ScoreSliderModel scale;
+        QSignalSpy picked(&scale, &ScoreSliderModel::picked);
         scale.press(0, 10);
         QCOMPARE(picked.count(), 0);
     }
@@ -73,10 +73,10 @@ private Q_SLOTS:
     // Only a score other than the shown one is reported; the scale never changes it itself.
     void reportsOnlyChanges()
     {
-        ScoreScale scale;
+        ScoreSliderModel scale;
         scale.setTrackWidth(360);
         scale.setScore(7);
-        QSignalSpy picked(&scale, &ScoreScale::picked);
+        QSignalSpy picked(&scale, &ScoreSliderModel::picked);
         const qreal tickOf7 = 6 * 40;
         scale.press(0, tickOf7);
         scale.drag(tickOf7 + 15);
@@ -93,10 +93,10 @@ private Q_SLOTS:
     // the drag goes on from that edge.
     void pressMeasuresTheEdge()
     {
-        ScoreScale scale;
+        ScoreSliderModel scale;
         scale.setTrackWidth(360);
         scale.setTrackLeft(0);
-        QSignalSpy picked(&scale, &ScoreScale::picked);
+        QSignalSpy picked(&scale, &ScoreSliderModel::picked);
         scale.press(100, 140);
         QCOMPARE(picked.at(0).at(0).toInt(), 2);
         scale.setScore(2);

@@ -1,4 +1,4 @@
-#include "SunMascot.h"
+#include "ui/components/SunMascot.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
 

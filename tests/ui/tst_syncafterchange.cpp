@@ -1,10 +1,10 @@
 // The record screen's save and the history screen's deletion each start a sync when signed in,
 // and neither waits for it.
-#include "HistoryViewModel.h"
-#include "RecordViewModel.h"
-#include "Router.h"
+#include "ui/screens/history/HistoryViewModel.h"
+#include "ui/screens/record/RecordViewModel.h"
+#include "ui/app/Router.h"
 #include "base/RandomSource.h"
-#include "shell/AppContext.h"
+#include "ui/app/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

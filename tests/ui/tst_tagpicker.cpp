@@ -1,4 +1,4 @@
-#include "TagPickerModel.h"
+#include "ui/components/TagPickerModel.h"
 #include "journal/PresetTags.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"

@@ -1,5 +1,5 @@
-#include "Theme.h"
-#include "TodayViewModel.h"
+#include "ui/app/Theme.h"
+#include "ui/screens/today/TodayViewModel.h"
 #include "journal/MoodTexts.h"
 #include "support/JournalContext.h"
 

@@ -2,7 +2,7 @@
 // bounded run of mutated answers from fixed seeds.
 #include "base/RandomSource.h"
 #include "cloud/AnswerReader.h"
-#include "journal/JsonParse.h"
+#include "storage/json/JsonParse.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
 #include "support/TestSetup.h"

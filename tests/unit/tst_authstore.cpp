@@ -1,6 +1,6 @@
 #include "base/RandomSource.h"
-#include "journal/StorageKeys.h"
-#include "shell/AppContext.h"
+#include "storage/StorageKeys.h"
+#include "ui/app/AppContext.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
 #include "support/MemoryCredentialStore.h"

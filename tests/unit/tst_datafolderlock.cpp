@@ -1,4 +1,4 @@
-#include "shell/DataFolderLock.h"
+#include "program/DataFolderLock.h"
 #include "support/TestSetup.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // versions keep without reading, and forgotten with the deletion.
 #include "base/RandomSource.h"
 #include "journal/MoodStore.h"
-#include "journal/StorageKeys.h"
+#include "storage/StorageKeys.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

@@ -1,5 +1,5 @@
 #include "insights/InsightStore.h"
-#include "journal/StorageKeys.h"
+#include "storage/StorageKeys.h"
 #include "support/Golden.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"

@@ -1,6 +1,6 @@
 // The fast JSON reader gives what the JSON library's own parser gives, member order, number
 // kinds and refusals included, and refuses text nested too deep for code that walks a value.
-#include "journal/JsonParse.h"
+#include "storage/json/JsonParse.h"
 #include "support/TestSetup.h"
 
 #include <QTest>

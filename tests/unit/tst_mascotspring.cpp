@@ -1,5 +1,5 @@
 #include "support/TestSetup.h"
-#include "ui/MascotSpring.h"
+#include "ui/components/MascotSpring.h"
 
 #include <QTest>
 

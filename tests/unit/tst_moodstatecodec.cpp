@@ -1,6 +1,6 @@
-#include "journal/JsonCursor.h"
-#include "journal/JsonStore.h"
-#include "journal/MoodStateCodec.h"
+#include "storage/json/JsonCursor.h"
+#include "storage/JsonStore.h"
+#include "journal/codec/MoodStateCodec.h"
 #include "support/TestSetup.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 // made here since a mark.
 #include "base/RandomSource.h"
 #include "journal/MoodStore.h"
-#include "journal/StorageKeys.h"
+#include "storage/StorageKeys.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 

@@ -1,4 +1,4 @@
-#include "journal/OneDecimal.h"
+#include "base/OneDecimal.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "base/RandomSource.h"
 #include "journal/MoodStore.h"
-#include "journal/StorageKeys.h"
+#include "storage/StorageKeys.h"
 #include "support/LoadStep.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"

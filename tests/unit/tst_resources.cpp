@@ -1,5 +1,5 @@
-#include "shell/ResourceTable.h"
-#include "shell/WindowIcon.h"
+#include "ui/app/resources/ResourceTable.h"
+#include "program/WindowIcon.h"
 #include "support/TestSetup.h"
 
 #include <QFile>
@@ -13,7 +13,7 @@ namespace {
 // The glyph list the build packs, read the way the build reads it.
 QStringList listedGlyphs()
 {
-    QFile file(QStringLiteral(AURELO_TEST_DATA "/../../src/shell/icon-glyphs.txt"));
+    QFile file(QStringLiteral(AURELO_TEST_DATA "/../../src/ui/app/resources/icon-glyphs.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList names;

@@ -1,8 +1,8 @@
 #include "base/RandomSource.h"
 #include "cloud/KeychainCredentialStore.h"
-#include "journal/FileStorage.h"
-#include "journal/StorageKeys.h"
-#include "shell/AppContext.h"
+#include "storage/FileStorage.h"
+#include "storage/StorageKeys.h"
+#include "ui/app/AppContext.h"
 #include "support/FakeService.h"
 #include "support/TestSetup.h"
 

@@ -1,13 +1,13 @@
 // The program's insight card, chat and drift bottles, through their own view-models, against
 // the real aurelo-service on loopback with a registered account and a synced week.
-#include "BottlesViewModel.h"
-#include "ChatViewModel.h"
-#include "InsightCardViewModel.h"
+#include "ui/screens/bottles/BottlesViewModel.h"
+#include "ui/screens/chat/ChatViewModel.h"
+#include "ui/screens/analysis/InsightCardModel.h"
 #include "base/RandomSource.h"
 #include "cloud/AccountCalls.h"
 #include "insights/InsightStore.h"
-#include "journal/FileStorage.h"
-#include "shell/AppContext.h"
+#include "storage/FileStorage.h"
+#include "ui/app/AppContext.h"
 #include "support/ProgramMachine.h"
 #include "support/TestSetup.h"
 
@@ -37,19 +37,19 @@ bool historyLoaded(ChatViewModel &model)
     return scrolled.wait(5000);
 }
 
-QStringList notificationTexts(BottleNotificationListModel &list)
+QStringList notificationTexts(BottlesNotificationListModel &list)
 {
     QStringList texts;
     for (int row = 0; row < list.rowCount(); ++row)
-        texts.append(list.index(row).data(BottleNotificationListModel::TextRole).toString());
+        texts.append(list.index(row).data(BottlesNotificationListModel::TextRole).toString());
     return texts;
 }
 
-QStringList commentTexts(const BottleCommentListModel &list)
+QStringList commentTexts(const BottlesCommentListModel &list)
 {
     QStringList texts;
     for (int row = 0; row < list.rowCount(); ++row)
-        texts.append(list.index(row).data(BottleCommentListModel::ContentRole).toString());
+        texts.append(list.index(row).data(BottlesCommentListModel::ContentRole).toString());
     return texts;
 }
 
@@ -141,14 +141,14 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        InsightCardViewModel card(a.context());
+        InsightCardModel card(a.context());
         card.setPeriod(u"week"_qs);
-        QCOMPARE(card.state(), InsightCardViewModel::Prompt);
+        QCOMPARE(card.state(), InsightCardModel::Prompt);
         card.generate();
         QVERIFY(card.busy());
         QTRY_VERIFY_WITH_TIMEOUT(!card.busy(), 10000);
         QVERIFY2(card.errorMessage().isEmpty(), qPrintable(card.errorMessage()));
-        QCOMPARE(card.state(), InsightCardViewModel::Stored);
+        QCOMPARE(card.state(), InsightCardModel::Stored);
 
         // What the service writes for this account's week, asked for the same way.
         const HttpAnswer direct =
@@ -173,9 +173,9 @@ private Q_SLOTS:
 
         // Kept across a restart, shown without asking again.
         a.start();
-        InsightCardViewModel again(a.context());
+        InsightCardModel again(a.context());
         again.setPeriod(u"week"_qs);
-        QCOMPARE(again.state(), InsightCardViewModel::Stored);
+        QCOMPARE(again.state(), InsightCardModel::Stored);
         QCOMPARE(again.insightText(), card.insightText());
     }
 

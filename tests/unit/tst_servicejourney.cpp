@@ -2,9 +2,9 @@
 // account's whole life, and two machines sharing one journal.
 #include "base/RandomSource.h"
 #include "cloud/AccountCalls.h"
-#include "journal/FileStorage.h"
-#include "journal/StorageKeys.h"
-#include "shell/AppContext.h"
+#include "storage/FileStorage.h"
+#include "storage/StorageKeys.h"
+#include "ui/app/AppContext.h"
 #include "support/ProgramMachine.h"
 #include "support/TestSetup.h"
 

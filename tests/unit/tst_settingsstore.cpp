@@ -1,5 +1,5 @@
-#include "journal/StorageKeys.h"
-#include "shell/SettingsStore.h"
+#include "storage/StorageKeys.h"
+#include "desktop/SettingsStore.h"
 #include "support/Golden.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"

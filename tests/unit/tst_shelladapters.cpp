@@ -1,5 +1,5 @@
-#include "shell/AppLockAdapter.h"
-#include "shell/NotificationAdapter.h"
+#include "desktop/AppLockAdapter.h"
+#include "desktop/NotificationAdapter.h"
 #include "support/TestSetup.h"
 
 #include <QTest>

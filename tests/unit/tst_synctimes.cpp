@@ -1,8 +1,8 @@
 // The times a sync carries, so that a service can keep the newest version of each day: each
 // entry's updatedAt and each deletion's time go out, and a pulled entry keeps the service's time.
 #include "base/RandomSource.h"
-#include "journal/StorageKeys.h"
-#include "shell/AppContext.h"
+#include "storage/StorageKeys.h"
+#include "ui/app/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

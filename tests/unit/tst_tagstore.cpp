@@ -1,5 +1,5 @@
 #include "base/RandomSource.h"
-#include "journal/StorageKeys.h"
+#include "storage/StorageKeys.h"
 #include "journal/TagStore.h"
 #include "support/Golden.h"
 #include "support/MemoryStorage.h"

@@ -1,4 +1,4 @@
-#include "shell/WindowIcon.h"
+#include "program/WindowIcon.h"
 #include "support/TestSetup.h"
 
 #include <QTest>

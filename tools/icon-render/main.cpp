@@ -1,5 +1,5 @@
 // aurelo-icon-render SIZE FILE.png|FILE.rgba: the window icon's drawing at SIZE × SIZE pixels.
-#include "shell/WindowIcon.h"
+#include "program/WindowIcon.h"
 
 #include <QFile>
 #include <QImage>

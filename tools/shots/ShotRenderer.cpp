@@ -1,8 +1,8 @@
 #include "ShotRenderer.h"
 
-#include "shell/AppConfiguration.h"
-#include "shell/MainWindow.h"
-#include "ui/IconImageProvider.h"
+#include "program/AppConfiguration.h"
+#include "program/MainWindow.h"
+#include "ui/app/IconImageProvider.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

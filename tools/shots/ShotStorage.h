@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/KeyValueStorage.h"
+#include "storage/KeyValueStorage.h"
 
 #include <QHash>
 

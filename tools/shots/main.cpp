@@ -3,9 +3,9 @@
 #include "ShotRenderer.h"
 #include "ShotWorld.h"
 #include "base/Clock.h"
-#include "shell/AppContext.h"
-#include "ui/AppFonts.h"
-#include "ui/StoreSingletons.h"
+#include "ui/app/AppContext.h"
+#include "ui/app/AppFonts.h"
+#include "ui/app/StoreSingletons.h"
 
 #include <QDir>
 #include <QGuiApplication>

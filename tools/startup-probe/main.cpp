@@ -1,7 +1,7 @@
 // Runs the program exactly as main() does and quits after the first swapped frame in which the
 // today tab is up, printing "first-frame-ns: N" (CLOCK_MONOTONIC) so the caller can time it
 // from the moment it started the process.
-#include "shell/AppStartup.h"
+#include "program/AppStartup.h"
 
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>

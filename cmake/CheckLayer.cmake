@@ -1,0 +1,31 @@
+# cmake -DLAYER=journal -DFOLDER=src/journal -DREACHABLE=storage,base -DLAYERS=base,...
+#       -DSTAMP=file -P CheckLayer.cmake
+# Fails, naming every offending line, when a source of the layer includes a header of a layer
+# that is neither its own nor below it.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" reachable "${REACHABLE}")
+string(REPLACE "," ";" layers "${LAYERS}")
+file(GLOB_RECURSE sources ${FOLDER}/*.h ${FOLDER}/*.cpp)
+set(faults "")
+foreach(source IN LISTS sources)
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][a-z]+/")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "include[ \t]*[\"<]([a-z]+)/" _ "${line}")
+        set(target_layer "${CMAKE_MATCH_1}")
+        if(target_layer IN_LIST layers AND NOT target_layer STREQUAL LAYER
+           AND NOT target_layer IN_LIST reachable)
+            file(RELATIVE_PATH shown ${FOLDER}/.. ${source})
+            string(STRIP "${line}" line)
+            string(APPEND faults "\n  ${shown}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(faults)
+    if(reachable)
+        list(JOIN reachable ", " below)
+    else()
+        set(below "nothing")
+    endif()
+    message(FATAL_ERROR "${LAYER} may include only its own headers and those of ${below}:${faults}")
+endif()
+file(TOUCH ${STAMP})

@@ -1,0 +1,123 @@
+#include "AppStartup.h"
+
+#include "base/Clock.h"
+#include "base/RandomSource.h"
+#include "cloud/KeychainCredentialStore.h"
+#include "storage/FileStorage.h"
+#include "AppConfiguration.h"
+#include "ui/app/AppContext.h"
+#include "DataFolderLock.h"
+#include "LaunchOptions.h"
+#include "MainWindow.h"
+#include "SingleInstance.h"
+#include "StartupThread.h"
+#include "ui/app/AppFonts.h"
+#include "ui/app/IconImageProvider.h"
+#include "ui/app/StoreSingletons.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcessEnvironment>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kStartupFailure = 101;
+
+int fail(const char *message)
+{
+    std::fprintf(stderr, "%s\n", message);
+    return kStartupFailure;
+}
+
+void watchFrames(QQuickWindow *window, const StartupOptions &options)
+{
+    if (!options.quitAfterFrame)
+        return;
+    // Direct: the check must see the scene as it was in the frame just swapped.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [window, check = options.quitAfterFrame] {
+            if (check(*window))
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+}
+
+} // namespace
+
+int runApplication(int argc, char **argv, const StartupOptions &options)
+{
+    QGuiApplication app(argc, argv);
+
+    // Before the hand-over below: a start asked for something it cannot do says so even when
+    // another instance runs, and --help raises no window.
+    const LaunchOptions launch = LaunchOptions::read(QCoreApplication::arguments(),
+                                                     QProcessEnvironment::systemEnvironment());
+    switch (launch.outcome) {
+    case LaunchOptions::Outcome::Run: break;
+    case LaunchOptions::Outcome::Help: std::fputs(qPrintable(launch.text), stdout); return 0;
+    case LaunchOptions::Outcome::Refused: return fail(qPrintable(launch.text));
+    }
+
+    AppConfiguration config;
+    switch (StartupThread::run([&config] { return AppConfiguration::build(config); })) {
+    case StartupThread::Result::NoThread: return fail("unable to create thread with 8MiB stack");
+    case StartupThread::Result::Failed:
+        return fail("error: the generated application context failed during its creation");
+    case StartupThread::Result::Done: break;
+    }
+    QGuiApplication::setApplicationName(config.productName);
+    QGuiApplication::setApplicationVersion(config.version);
+    QGuiApplication::setDesktopFileName(config.identifier);
+
+    // A second start raises the first one's window and leaves the data folder alone.
+    const QString folder = FileStorage::defaultFolder();
+    SingleInstance instance(folder);
+    if (instance.askRunningToRaise()) {
+        if (launch.apiBaseSource == LaunchOptions::ApiBaseSource::CommandLine)
+            std::fputs("note: --api-base applies to a new start only; the running Aurelo, whose "
+                       "window was raised, keeps the service it started with.\n",
+                       stderr);
+        return 0;
+    }
+    DataFolderLock lock(folder);
+    switch (lock.acquire()) {
+    case DataFolderLock::Outcome::Acquired: break;
+    case DataFolderLock::Outcome::HeldByAnother:
+        std::fputs("Aurelo is already running with this data folder.\n", stderr);
+        return 0;
+    case DataFolderLock::Outcome::Unusable:
+        std::fprintf(stderr, "error: the data folder %s cannot be used: %s\n",
+                     qPrintable(QDir::toNativeSeparators(folder)), qPrintable(lock.problem()));
+        return kStartupFailure;
+    }
+    instance.listen();
+
+    FileStorage storage(folder, Clock::system());
+    // The session's tokens live in the system's credential store, filed under the app's id.
+    KeychainCredentialStore credentials(config.identifier);
+    AppContext context(storage, Clock::system(), RandomSource::system(),
+                       launch.serviceSetup(&credentials));
+    StoreSingletons::setContext(&context);
+
+    applyAppFonts();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlApplicationEngine engine;
+    registerIconProvider(engine);
+    QString error;
+    QQuickWindow *window = openMainWindow(engine, config, &error);
+    if (!window) {
+        std::fprintf(stderr, "error while running application: %s\n", qPrintable(error));
+        return kStartupFailure;
+    }
+    watchFrames(window, options);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, window, [window] {
+        window->showNormal();
+        window->raise();
+        window->requestActivate();
+    });
+    return QGuiApplication::exec();
+}

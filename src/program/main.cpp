@@ -1,0 +1,10 @@
+#include "AppStartup.h"
+
+#include <QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(AureloPlugin)
+
+int main(int argc, char *argv[])
+{
+    return runApplication(argc, argv);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
+#include "cloud/ChatStore.h"
+#include "cloud/CloudSync.h"
+#include "cloud/CredentialStore.h"
+#include "cloud/ServiceSetup.h"
+#include "insights/InsightStore.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
+#include "desktop/SettingsStore.h"
+
+class Clock;
+class KeyValueStorage;
+class RandomSource;
+
+// The composition root: builds every store once, on one storage, clock and random source, and
+// owns them for the whole run. Screens reach the stores through it and never build their own.
+class AppContext
+{
+public:
+    AppContext(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
+               ServiceSetup service = {});
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    [[nodiscard]] const Clock &clock() const { return m_clock; }
+    [[nodiscard]] RandomSource &random() const { return m_random; }
+
+    [[nodiscard]] MoodStore &mood() { return m_mood; }
+    [[nodiscard]] TagStore &tags() { return m_tags; }
+    [[nodiscard]] SettingsStore &settings() { return m_settings; }
+    [[nodiscard]] InsightStore &insights() { return m_insights; }
+    [[nodiscard]] ChatStore &chat() { return m_chat; }
+    [[nodiscard]] ApiClient &api() { return m_api; }
+    [[nodiscard]] AuthStore &auth() { return m_auth; }
+    [[nodiscard]] CloudSync &sync() { return m_sync; }
+
+private:
+    const Clock &m_clock;
+    RandomSource &m_random;
+    MoodStore m_mood;
+    TagStore m_tags;
+    SettingsStore m_settings;
+    InsightStore m_insights;
+    ChatStore m_chat;
+    UnavailableCredentialStore m_noCredentials;
+    ApiClient m_api;
+    AuthStore m_auth;
+    // Last, so it goes first: a sync still waiting for the service finds it gone and stops.
+    CloudSync m_sync;
+};

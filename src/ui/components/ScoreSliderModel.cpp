@@ -1,0 +1,78 @@
+#include "ScoreSliderModel.h"
+
+#include "journal/MoodTexts.h"
+
+#include <algorithm>
+#include <cmath>
+
+ScoreSliderModel::ScoreSliderModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+int ScoreSliderModel::scoreAt(qreal x, qreal left, qreal width)
+{
+    if (width <= 0)
+        return 0;
+    // Nine steps between ten ticks; a position halfway between two ticks goes to the higher one.
+    // Scaling before dividing keeps whole-pixel edges exact.
+    const qreal steps = std::clamp(9 * (x - left) / width, 0.0, 9.0);
+    return int(std::floor(steps + 0.5)) + lowest;
+}
+
+void ScoreSliderModel::setScore(int score)
+{
+    if (score == m_score)
+        return;
+    m_score = score;
+    Q_EMIT scoreChanged();
+}
+
+void ScoreSliderModel::setTrackWidth(qreal width)
+{
+    if (width == m_width)
+        return;
+    m_width = width;
+    Q_EMIT trackChanged();
+}
+
+void ScoreSliderModel::setTrackLeft(qreal left)
+{
+    if (left == m_left)
+        return;
+    m_left = left;
+    Q_EMIT trackChanged();
+}
+
+QString ScoreSliderModel::numberText() const
+{
+    return hasScore() ? QString::number(m_score) : QStringLiteral("–");
+}
+
+QString ScoreSliderModel::label() const
+{
+    return hasScore() ? MoodTexts::scoreLabel(m_score) : QStringLiteral("滑动选择");
+}
+
+QString ScoreSliderModel::mood() const
+{
+    return hasScore() ? MoodTexts::mascotMood(m_score) : QStringLiteral("calm");
+}
+
+qreal ScoreSliderModel::fillFraction() const
+{
+    return hasScore() ? qreal(m_score - lowest) / (highest - lowest) : 0;
+}
+
+void ScoreSliderModel::press(qreal left, qreal x)
+{
+    setTrackLeft(left);
+    drag(x);
+}
+
+void ScoreSliderModel::drag(qreal x)
+{
+    const int score = scoreAt(x, m_left, m_width);
+    if (score != 0 && score != m_score)
+        Q_EMIT picked(score);
+}

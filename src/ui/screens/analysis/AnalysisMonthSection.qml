@@ -1,0 +1,130 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Aurelo
+
+// The current calendar month: its calendar, the tags of its good and bad days, and how often
+// each score was given.
+Column {
+    id: root
+    objectName: "monthSection"
+
+    required property AnalysisMonthSectionModel figures
+
+    spacing: Theme.spacing.lg
+
+    Card {
+        width: root.width
+
+        Column {
+            width: parent.width
+
+            Item {
+                width: parent.width
+                height: Math.max(caption.implicitHeight, mean.implicitHeight)
+
+                AnalysisCardCaption {
+                    id: caption
+                    objectName: "monthCaption"
+                    width: parent.width - mean.implicitWidth - Theme.spacing.sm
+                    text: root.figures.caption
+                }
+                AppText {
+                    id: mean
+                    objectName: "monthMean"
+                    anchors.right: parent.right
+                    text: root.figures.meanText
+                    color: Theme.colors.text
+                    font.pixelSize: Theme.fontSize.caption
+                    font.weight: 700
+                }
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            MoodCalendar {
+                objectName: "moodCalendar"
+                width: parent.width
+                weekdays: root.figures.weekdays
+                cells: root.figures.cells
+            }
+        }
+    }
+
+    Card {
+        objectName: "monthAssociationCard"
+        width: root.width
+
+        Column {
+            width: parent.width
+
+            AnalysisCardCaption { text: root.figures.texts.associationCaption }
+            Repeater {
+                model: [
+                    { name: "monthHighTags", label: root.figures.texts.highLabel,
+                      tags: root.figures.highTags, fill: "#FBEAD2" },
+                    { name: "monthLowTags", label: root.figures.texts.lowLabel,
+                      tags: root.figures.lowTags, fill: "#E5EBF1" }
+                ]
+
+                delegate: Column {
+                    id: association
+
+                    required property var modelData
+
+                    width: parent.width
+
+                    Item { width: 1; height: Theme.spacing.md }
+                    Row {
+                        objectName: association.modelData.name
+                        width: parent.width
+
+                        AppText {
+                            id: label
+                            width: 72
+                            // Level with the text of the first row of pills.
+                            topPadding: 6
+                            text: association.modelData.label
+                            color: Theme.colors.textMuted
+                            font.pixelSize: Theme.fontSize.caption
+                        }
+                        Flow {
+                            width: parent.width - label.width
+                            spacing: Theme.spacing.sm
+
+                            Repeater {
+                                model: association.modelData.tags
+
+                                delegate: AnalysisTagPill {
+                                    required property string modelData
+                                    text: modelData
+                                    color: association.modelData.fill
+                                }
+                            }
+                            AppText {
+                                visible: association.modelData.tags.length === 0
+                                topPadding: 6
+                                text: root.figures.texts.noTags
+                                color: Theme.colors.textMuted
+                                font.pixelSize: Theme.fontSize.caption
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Card {
+        width: root.width
+
+        Column {
+            width: parent.width
+
+            AnalysisCardCaption { text: root.figures.texts.distributionCaption }
+            Item { width: 1; height: Theme.spacing.md }
+            AnalysisDistributionChart {
+                objectName: "distributionChart"
+                width: parent.width
+                columns: root.figures.distribution
+            }
+        }
+    }
+}

@@ -1,0 +1,97 @@
+#include "AnalysisMonthSectionModel.h"
+
+#include "ui/app/AssignIfChanged.h"
+#include "ui/components/JournalFigures.h"
+#include "ui/app/Theme.h"
+#include "journal/DateKeys.h"
+#include "journal/MoodJournal.h"
+#include "journal/MoodStatistics.h"
+#include "base/OneDecimal.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QVariantMap cellMap(const MoodStatistics::CalendarCell &cell)
+{
+    static const ThemeColors colors;
+    if (!cell.date)
+        return {{QStringLiteral("blank"), true}};
+    // The day of the month as written at the end of the key, without its leading zero.
+    const QString day = QString::number(cell.date->right(2).toInt());
+    return {
+        {QStringLiteral("blank"), false},
+        {QStringLiteral("day"), day},
+        {QStringLiteral("score"), cell.score.value_or(0)},
+        {QStringLiteral("fill"), cell.score ? JournalFigures::moodColor(*cell.score) : colors.line},
+        {QStringLiteral("ink"), cell.score ? QColor(Qt::white) : colors.textMuted}};
+}
+
+QStringList namesOf(const QList<MoodStatistics::TagCount> &counts, const TagStore &tagStore)
+{
+    QStringList names;
+    for (const MoodStatistics::TagCount &count : counts)
+        names.append(JournalFigures::tagName(tagStore, count.tagId));
+    return names;
+}
+
+} // namespace
+
+AnalysisMonthSectionModel::AnalysisMonthSectionModel(QObject *parent)
+    : QObject(parent)
+{ }
+
+QVariantMap AnalysisMonthSectionModel::texts()
+{
+    return {{QStringLiteral("associationCaption"), QStringLiteral("标签关联")},
+            {QStringLiteral("highLabel"), QStringLiteral("开心的日子")},
+            {QStringLiteral("lowLabel"), QStringLiteral("低落的日子")},
+            {QStringLiteral("noTags"), QStringLiteral("暂无")},
+            {QStringLiteral("distributionCaption"), QStringLiteral("分值分布")}};
+}
+
+QStringList AnalysisMonthSectionModel::weekdays()
+{
+    return {DateKeys::WEEKDAY_LETTERS.begin(), DateKeys::WEEKDAY_LETTERS.end()};
+}
+
+void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStore &tagStore, QDate today)
+{
+    using namespace MoodStatistics;
+    const int year = today.year();
+    const int month = today.month();
+
+    QVariantList cells;
+    for (const CalendarCell &cell : monthCalendar(journal, year, month))
+        cells.append(cellMap(cell));
+
+    const qint32 yearMonth = year * 100 + month;
+    std::vector<MoodEntry> entries;
+    for (const MoodEntry &entry : journal.entries()) {
+        if (entry.dateNumber() / 100 == yearMonth)
+            entries.push_back(entry);
+    }
+
+    const std::array<int, 11> counts = MoodStatistics::distribution(entries);
+    const int peak = std::max(1, *std::max_element(counts.begin() + 1, counts.end()));
+    QVariantList columns;
+    for (int score = 1; score <= 10; ++score) {
+        columns.append(QVariantMap{{QStringLiteral("label"), QString::number(score)},
+                                   {QStringLiteral("fill"), double(counts[size_t(score)]) / peak},
+                                   {QStringLiteral("color"), JournalFigures::moodColor(score)}});
+    }
+
+    const TagCorrelation correlation = tagCorrelation(entries, 4);
+
+    assignIfChanged(this, m_caption, QStringLiteral("%1年%2月 · 情绪日历").arg(year).arg(month),
+                    &AnalysisMonthSectionModel::captionChanged);
+    assignIfChanged(this, m_meanText, QStringLiteral("均分 ") + oneDecimalOrDash(average(entries)),
+                    &AnalysisMonthSectionModel::meanTextChanged);
+    assignIfChanged(this, m_cells, std::move(cells), &AnalysisMonthSectionModel::cellsChanged);
+    assignIfChanged(this, m_highTags, namesOf(correlation.high, tagStore),
+                    &AnalysisMonthSectionModel::highTagsChanged);
+    assignIfChanged(this, m_lowTags, namesOf(correlation.low, tagStore),
+                    &AnalysisMonthSectionModel::lowTagsChanged);
+    assignIfChanged(this, m_distribution, std::move(columns), &AnalysisMonthSectionModel::distributionChanged);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+class MoodJournal;
+class TagStore;
+
+// The analysis screen's month section: the current calendar month.
+class AnalysisMonthSectionModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by AnalysisViewModel")
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    // The calendar's header letters, Sunday first.
+    Q_PROPERTY(QStringList weekdays READ weekdays CONSTANT)
+    // e.g. "2025年6月 · 情绪日历"
+    Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
+    // "均分 " and the month mean with one decimal, or "–".
+    Q_PROPERTY(QString meanText READ meanText NOTIFY meanTextChanged)
+    // Calendar cells in grid order: blank, day ("1".."31"), score (0 without one), fill, ink.
+    Q_PROPERTY(QVariantList cells READ cells NOTIFY cellsChanged)
+    // Tag names of the good days (score ≥ 7) and of the bad days (score ≤ 4), at most four each.
+    Q_PROPERTY(QStringList highTags READ highTags NOTIFY highTagsChanged)
+    Q_PROPERTY(QStringList lowTags READ lowTags NOTIFY lowTagsChanged)
+    // Ten columns for the scores 1..10: label, fill (count / peak), color.
+    Q_PROPERTY(QVariantList distribution READ distribution NOTIFY distributionChanged)
+
+public:
+    explicit AnalysisMonthSectionModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] static QStringList weekdays();
+    [[nodiscard]] QString caption() const { return m_caption; }
+    [[nodiscard]] QString meanText() const { return m_meanText; }
+    [[nodiscard]] QVariantList cells() const { return m_cells; }
+    [[nodiscard]] QStringList highTags() const { return m_highTags; }
+    [[nodiscard]] QStringList lowTags() const { return m_lowTags; }
+    [[nodiscard]] QVariantList distribution() const { return m_distribution; }
+
+    void update(const MoodJournal &journal, const TagStore &tagStore, QDate today);
+
+Q_SIGNALS:
+    void captionChanged();
+    void meanTextChanged();
+    void cellsChanged();
+    void highTagsChanged();
+    void lowTagsChanged();
+    void distributionChanged();
+
+private:
+    QString m_caption;
+    QString m_meanText;
+    QVariantList m_cells;
+    QStringList m_highTags;
+    QStringList m_lowTags;
+    QVariantList m_distribution;
+};

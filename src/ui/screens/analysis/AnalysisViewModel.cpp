@@ -1,0 +1,73 @@
+#include "AnalysisViewModel.h"
+
+#include "ui/app/AssignIfChanged.h"
+#include "ui/app/StoreSingletons.h"
+#include "base/Clock.h"
+#include "ui/app/AppContext.h"
+
+namespace {
+
+const QString kWeek = QStringLiteral("week");
+const QString kMonth = QStringLiteral("month");
+const QString kYear = QStringLiteral("year");
+
+} // namespace
+
+AnalysisViewModel::AnalysisViewModel(QObject *parent)
+    : AnalysisViewModel(StoreSingletons::context(), parent)
+{ }
+
+AnalysisViewModel::AnalysisViewModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_week(this)
+    , m_month(this)
+    , m_year(this)
+{
+    connect(&context.mood(), &MoodStore::changed, this, &AnalysisViewModel::recompute);
+    connect(&context.tags(), &TagStore::changed, this, &AnalysisViewModel::recompute);
+    recompute();
+}
+
+void AnalysisViewModel::setPeriod(const QString &period)
+{
+    if (period != kWeek && period != kMonth && period != kYear)
+        return;
+    // Today is read afresh, so a screen left open past midnight shows the new day.
+    recompute();
+    assignIfChanged(this, m_period, period, &AnalysisViewModel::periodChanged);
+}
+
+QVariantList AnalysisViewModel::periods()
+{
+    const auto segment = [](const QString &key, const QString &label) {
+        return QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
+    };
+    return {segment(kWeek, QStringLiteral("周")), segment(kMonth, QStringLiteral("月")),
+            segment(kYear, QStringLiteral("年"))};
+}
+
+QVariantMap AnalysisViewModel::texts()
+{
+    return {{QStringLiteral("title"), QStringLiteral("分析")},
+            {QStringLiteral("emptyTitle"), QStringLiteral("还没有数据")},
+            {QStringLiteral("emptyHint"), QStringLiteral("记录几天，或先看看示例效果")},
+            {QStringLiteral("seedDemo"), QStringLiteral("生成示例数据")},
+            {QStringLiteral("demoLink"), QStringLiteral("数据太少？点这里生成示例数据看完整效果")}};
+}
+
+void AnalysisViewModel::seedDemo()
+{
+    m_context.mood().seedDemo();
+}
+
+void AnalysisViewModel::recompute()
+{
+    const MoodJournal &journal = m_context.mood().entries();
+    const TagStore &tags = m_context.tags();
+    const QDate today = m_context.clock().today();
+    m_week.update(journal, tags, today);
+    m_month.update(journal, tags, today);
+    m_year.update(journal, today);
+    assignIfChanged(this, m_entryCount, journal.size(), &AnalysisViewModel::entryCountChanged);
+}

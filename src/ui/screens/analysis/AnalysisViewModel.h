@@ -1,0 +1,71 @@
+#pragma once
+
+#include "AnalysisMonthSectionModel.h"
+#include "AnalysisWeekSectionModel.h"
+#include "AnalysisYearSectionModel.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+#include <QVariantMap>
+
+class AppContext;
+
+// The analysis tab: the selected period and the figures of the week, month and year sections.
+// Every figure is recomputed from the mood and tag stores and today's date on each store change
+// and each period change; a section's properties notify only when their figures changed.
+class AnalysisViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // "week", "month" or "year"; starts at "month" with every new screen.
+    Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
+    // The switch's segments in order: key and label.
+    Q_PROPERTY(QVariantList periods READ periods CONSTANT)
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    // False for an empty journal, which shows only the empty card.
+    Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY entryCountChanged)
+    // A thin journal (fewer than five entries in all) offers demo data under the section.
+    Q_PROPERTY(bool showDemoLink READ showDemoLink NOTIFY entryCountChanged)
+    Q_PROPERTY(AnalysisWeekSectionModel *week READ week CONSTANT)
+    Q_PROPERTY(AnalysisMonthSectionModel *month READ month CONSTANT)
+    Q_PROPERTY(AnalysisYearSectionModel *year READ year CONSTANT)
+
+public:
+    // Below this many entries in all, the demo-data link shows.
+    static constexpr qsizetype kThinJournal = 5;
+
+    explicit AnalysisViewModel(QObject *parent = nullptr);
+    explicit AnalysisViewModel(AppContext &context, QObject *parent = nullptr);
+
+    [[nodiscard]] QString period() const { return m_period; }
+    // Ignores anything but the three periods.
+    void setPeriod(const QString &period);
+    [[nodiscard]] static QVariantList periods();
+    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] bool hasEntries() const { return m_entryCount > 0; }
+    [[nodiscard]] bool showDemoLink() const
+    {
+        return m_entryCount > 0 && m_entryCount < kThinJournal;
+    }
+    [[nodiscard]] AnalysisWeekSectionModel *week() { return &m_week; }
+    [[nodiscard]] AnalysisMonthSectionModel *month() { return &m_month; }
+    [[nodiscard]] AnalysisYearSectionModel *year() { return &m_year; }
+
+    // Fills the last 90 days with demo entries, at once and without asking.
+    Q_INVOKABLE void seedDemo();
+    // Every figure of every section, anew.
+    void recompute();
+
+Q_SIGNALS:
+    void periodChanged();
+    void entryCountChanged();
+
+private:
+    AppContext &m_context;
+    QString m_period = QStringLiteral("month");
+    qsizetype m_entryCount = 0;
+    AnalysisWeekSectionModel m_week;
+    AnalysisMonthSectionModel m_month;
+    AnalysisYearSectionModel m_year;
+};

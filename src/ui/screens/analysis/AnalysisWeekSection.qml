@@ -1,0 +1,124 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Aurelo
+
+// The seven days ending today: the summary with its bars, the happiest and lowest day, and the
+// most used tags.
+Column {
+    id: root
+    objectName: "weekSection"
+
+    required property AnalysisWeekSectionModel figures
+
+    spacing: Theme.spacing.lg
+
+    Card {
+        width: root.width
+
+        Column {
+            width: parent.width
+
+            AnalysisCardCaption { text: root.figures.texts.caption }
+            Item { width: 1; height: Theme.spacing.sm }
+            Row {
+                width: parent.width
+
+                Repeater {
+                    model: [
+                        { name: "weekMean", value: root.figures.mean,
+                          label: root.figures.texts.meanLabel },
+                        { name: "weekRecordedDays", value: String(root.figures.recordedDays),
+                          label: root.figures.texts.daysLabel }
+                    ]
+
+                    delegate: Column {
+                        id: figure
+
+                        required property var modelData
+
+                        width: parent.width / 2
+                        spacing: Theme.spacing.xs
+
+                        AppText {
+                            objectName: figure.modelData.name
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: figure.modelData.value
+                            color: Theme.colors.text
+                            font.pixelSize: Theme.fontSize.title
+                            font.weight: 800
+                        }
+                        AppText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: figure.modelData.label
+                            color: Theme.colors.textMuted
+                            font.pixelSize: Theme.fontSize.caption
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            AnalysisBarChart {
+                objectName: "weekBars"
+                width: parent.width
+                bars: root.figures.days
+            }
+        }
+    }
+
+    Card {
+        objectName: "weekHighlightCard"
+        width: root.width
+        visible: root.figures.recordedDays > 0
+
+        Column {
+            width: parent.width
+
+            AnalysisCardCaption { text: root.figures.texts.highlightCaption }
+            Item { width: 1; height: Theme.spacing.md }
+            AnalysisDayLabel { text: root.figures.texts.happiestLabel }
+            AnalysisDayRow {
+                objectName: "weekHappiest"
+                width: parent.width
+                row: root.figures.happiest
+            }
+            Column {
+                width: parent.width
+                visible: root.figures.lowest.score !== undefined
+
+                Item { width: 1; height: Theme.spacing.md }
+                AnalysisDayLabel { text: root.figures.texts.lowestLabel }
+                AnalysisDayRow {
+                    objectName: "weekLowest"
+                        width: parent.width
+                    row: root.figures.lowest
+                }
+            }
+        }
+    }
+
+    Card {
+        objectName: "weekTagsCard"
+        width: root.width
+        visible: root.figures.tags.length > 0
+
+        Column {
+            width: parent.width
+
+            AnalysisCardCaption { text: root.figures.texts.tagsCaption }
+            Item { width: 1; height: Theme.spacing.md }
+            Flow {
+                width: parent.width
+                spacing: Theme.spacing.sm
+
+                Repeater {
+                    model: root.figures.tags
+
+                    delegate: AnalysisTagPill {
+                        required property string modelData
+                        text: modelData
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#include "AnalysisWeekSectionModel.h"
+
+#include "ui/app/AssignIfChanged.h"
+#include "ui/components/JournalFigures.h"
+#include "journal/MoodJournal.h"
+#include "journal/MoodStatistics.h"
+#include "base/OneDecimal.h"
+
+#include <vector>
+
+namespace {
+
+qint32 numberOf(QDate date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+} // namespace
+
+AnalysisWeekSectionModel::AnalysisWeekSectionModel(QObject *parent)
+    : QObject(parent)
+    , m_mean(oneDecimalOrDash(std::nullopt))
+{ }
+
+QVariantMap AnalysisWeekSectionModel::texts()
+{
+    return {{QStringLiteral("caption"), QStringLiteral("近 7 天")},
+            {QStringLiteral("meanLabel"), QStringLiteral("均分")},
+            {QStringLiteral("daysLabel"), QStringLiteral("记录天数")},
+            {QStringLiteral("highlightCaption"), QStringLiteral("本周亮点")},
+            {QStringLiteral("happiestLabel"), QStringLiteral("最开心的一天")},
+            {QStringLiteral("lowestLabel"), QStringLiteral("最低落的一天")},
+            {QStringLiteral("tagsCaption"), QStringLiteral("本周高频标签")}};
+}
+
+void AnalysisWeekSectionModel::update(const MoodJournal &journal, const TagStore &tagStore, QDate today)
+{
+    using namespace MoodStatistics;
+
+    QVariantList days;
+    int recorded = 0;
+    for (const RecentDay &day : recentDays(journal, 7, today)) {
+        recorded += day.score ? 1 : 0;
+        days.append(QVariantMap{{QStringLiteral("label"), day.weekday},
+                                {QStringLiteral("hasValue"), day.score.has_value()},
+                                {QStringLiteral("fill"), day.score ? *day.score / 10.0 : 0.0},
+                                {QStringLiteral("color"),
+                                 day.score ? JournalFigures::moodColor(*day.score) : QColor()}});
+    }
+
+    // The seven dates as numbers form one range, so the week's entries are one pass in store
+    // order.
+    const qint32 first = numberOf(today.addDays(-6));
+    const qint32 last = numberOf(today);
+    std::vector<MoodEntry> entries;
+    for (const MoodEntry &entry : journal.entries()) {
+        if (entry.dateNumber() >= first && entry.dateNumber() <= last)
+            entries.push_back(entry);
+    }
+
+    // Ties: the happiest is the first among equals, the lowest the last.
+    const MoodEntry *happiest = nullptr;
+    const MoodEntry *lowest = nullptr;
+    for (const MoodEntry &entry : entries) {
+        if (!happiest || entry.score() > happiest->score())
+            happiest = &entry;
+        if (!lowest || entry.score() <= lowest->score())
+            lowest = &entry;
+    }
+
+    QStringList tags;
+    for (const TagCount &count : topTags(entries, 5))
+        tags.append(JournalFigures::tagName(tagStore, count.tagId) + QStringLiteral(" · ") +
+                    QString::number(count.count));
+
+    assignIfChanged(this, m_mean, oneDecimalOrDash(average(entries)), &AnalysisWeekSectionModel::meanChanged);
+    assignIfChanged(this, m_recordedDays, recorded, &AnalysisWeekSectionModel::recordedDaysChanged);
+    assignIfChanged(this, m_days, std::move(days), &AnalysisWeekSectionModel::daysChanged);
+    assignIfChanged(this, m_happiest, happiest ? JournalFigures::dayRow(*happiest) : QVariantMap(),
+                    &AnalysisWeekSectionModel::happiestChanged);
+    assignIfChanged(this, m_lowest,
+                    entries.size() >= 2 ? JournalFigures::dayRow(*lowest) : QVariantMap(),
+                    &AnalysisWeekSectionModel::lowestChanged);
+    assignIfChanged(this, m_tags, std::move(tags), &AnalysisWeekSectionModel::tagsChanged);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+class MoodJournal;
+class TagStore;
+
+// The analysis screen's week section: the seven days ending today, a rolling window.
+class AnalysisWeekSectionModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by AnalysisViewModel")
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    // The mean of the recorded days with one decimal, or "–".
+    Q_PROPERTY(QString mean READ mean NOTIFY meanChanged)
+    Q_PROPERTY(int recordedDays READ recordedDays NOTIFY recordedDaysChanged)
+    // Seven bars, oldest first: label (weekday letter), hasValue, fill (score / 10), color.
+    Q_PROPERTY(QVariantList days READ days NOTIFY daysChanged)
+    // Day rows (JournalFigures::dayRow); empty when there is no such day.
+    Q_PROPERTY(QVariantMap happiest READ happiest NOTIFY happiestChanged)
+    Q_PROPERTY(QVariantMap lowest READ lowest NOTIFY lowestChanged)
+    // Pill texts, "name · count", most used first.
+    Q_PROPERTY(QStringList tags READ tags NOTIFY tagsChanged)
+
+public:
+    explicit AnalysisWeekSectionModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] QString mean() const { return m_mean; }
+    [[nodiscard]] int recordedDays() const { return m_recordedDays; }
+    [[nodiscard]] QVariantList days() const { return m_days; }
+    [[nodiscard]] QVariantMap happiest() const { return m_happiest; }
+    [[nodiscard]] QVariantMap lowest() const { return m_lowest; }
+    [[nodiscard]] QStringList tags() const { return m_tags; }
+
+    void update(const MoodJournal &journal, const TagStore &tagStore, QDate today);
+
+Q_SIGNALS:
+    void meanChanged();
+    void recordedDaysChanged();
+    void daysChanged();
+    void happiestChanged();
+    void lowestChanged();
+    void tagsChanged();
+
+private:
+    QString m_mean;
+    int m_recordedDays = 0;
+    QVariantList m_days;
+    QVariantMap m_happiest;
+    QVariantMap m_lowest;
+    QStringList m_tags;
+};

@@ -1,0 +1,70 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Aurelo
+
+// The current calendar year: a pixel a day, the monthly means, and its highest and lowest days.
+Column {
+    id: root
+    objectName: "yearSection"
+
+    required property AnalysisYearSectionModel figures
+
+    spacing: Theme.spacing.lg
+
+    Card {
+        width: root.width
+
+        Column {
+            width: parent.width
+
+            AnalysisCardCaption {
+                objectName: "yearPixelsCaption"
+                text: root.figures.pixelsCaption
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            YearPixels {
+                objectName: "yearPixels"
+                width: parent.width
+                height: implicitHeight
+                pixels: root.figures.pixels
+            }
+        }
+    }
+
+    Card {
+        width: root.width
+
+        Column {
+            width: parent.width
+
+            AnalysisCardCaption { text: root.figures.texts.monthsCaption }
+            Item { width: 1; height: Theme.spacing.lg }
+            AnalysisBarChart {
+                objectName: "yearMonthBars"
+                width: parent.width
+                bars: root.figures.months
+                labelSize: 9
+            }
+        }
+    }
+
+    AnalysisExtremesCard {
+        objectName: "yearHighlights"
+        width: root.width
+        icon: "sparkles"
+        iconColor: Theme.colors.brand
+        title: root.figures.highlightsTitle
+        rows: root.figures.highlights
+        emptyText: root.figures.texts.noHighlights
+    }
+
+    AnalysisExtremesCard {
+        objectName: "yearLows"
+        width: root.width
+        icon: "rainy"
+        iconColor: Theme.moodColors[0].main
+        title: root.figures.lowsTitle
+        rows: root.figures.lows
+        emptyText: root.figures.texts.noLows
+    }
+}

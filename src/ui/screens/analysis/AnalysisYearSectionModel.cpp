@@ -1,0 +1,74 @@
+#include "AnalysisYearSectionModel.h"
+
+#include "ui/app/AssignIfChanged.h"
+#include "ui/components/JournalFigures.h"
+#include "YearPixels.h"
+#include "journal/MoodJournal.h"
+#include "journal/MoodStatistics.h"
+#include "base/OneDecimal.h"
+
+namespace {
+
+QVariantList firstRows(const QList<MoodEntry> &entries)
+{
+    QVariantList rows;
+    for (qsizetype i = 0; i < entries.size() && i < AnalysisYearSectionModel::kShownDays; ++i)
+        rows.append(JournalFigures::dayRow(entries[i]));
+    return rows;
+}
+
+} // namespace
+
+AnalysisYearSectionModel::AnalysisYearSectionModel(QObject *parent)
+    : QObject(parent)
+{ }
+
+QVariantMap AnalysisYearSectionModel::texts()
+{
+    return {{QStringLiteral("monthsCaption"), QStringLiteral("按月均分")},
+            {QStringLiteral("noHighlights"), QStringLiteral("还没有 ≥9 分的日子，期待一个")},
+            {QStringLiteral("noLows"), QStringLiteral("没有 ≤2 分的日子，真好")}};
+}
+
+void AnalysisYearSectionModel::update(const MoodJournal &journal, QDate today)
+{
+    using namespace MoodStatistics;
+    const int year = today.year();
+
+    QVariantList months;
+    const auto trend = monthlyTrend(journal, year);
+    for (size_t m = 0; m < trend.size(); ++m) {
+        const std::optional<double> mean = trend[m];
+        months.append(
+            QVariantMap{{QStringLiteral("label"), QString::number(m + 1)},
+                        {QStringLiteral("hasValue"), mean.has_value()},
+                        {QStringLiteral("fill"), mean.value_or(0.0) / 10.0},
+                        {QStringLiteral("color"),
+                         mean ? JournalFigures::moodColor(roundHalfUp(*mean)) : QColor()}});
+    }
+
+    const Extremes days = extremes(journal.entries(), year);
+
+    assignIfChanged(this, m_pixelsCaption,
+                    QString::number(year) + QStringLiteral(" · Year in Pixels"),
+                    &AnalysisYearSectionModel::pixelsCaptionChanged);
+    assignIfChanged(this, m_pixels, ::YearPixels::flatten(yearPixels(journal, year)),
+                    &AnalysisYearSectionModel::pixelsChanged);
+    assignIfChanged(this, m_months, std::move(months), &AnalysisYearSectionModel::monthsChanged);
+
+    // Title and rows change together; one notification for both.
+    QString highlightsTitle = QStringLiteral("高光时刻 (%1)").arg(days.highlights.size());
+    QVariantList highlights = firstRows(days.highlights);
+    if (highlightsTitle != m_highlightsTitle || highlights != m_highlights) {
+        m_highlightsTitle = std::move(highlightsTitle);
+        m_highlights = std::move(highlights);
+        Q_EMIT highlightsChanged();
+    }
+    QString lowsTitle = QStringLiteral("低谷时刻 (%1)").arg(days.lows.size());
+    QVariantList lows = firstRows(days.lows);
+    if (lowsTitle != m_lowsTitle || lows != m_lows) {
+        m_lowsTitle = std::move(lowsTitle);
+        m_lows = std::move(lows);
+        Q_EMIT lowsChanged();
+    }
+}

@@ -1,0 +1,213 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Aurelo
+
+// The insight of the selected period on the warm card: the invitation to sign in, the request
+// under way, the stored insight or the offer to make one; the last failure under any of them.
+Card {
+    id: root
+    objectName: "insightCard"
+
+    property alias period: card.period
+    property alias router: card.router
+
+    color: Theme.colors.surfaceWarm
+
+    InsightCardModel {
+        id: card
+    }
+
+    Column {
+        width: parent.width
+
+        // Header: sparkles and the period's title; the badge of a stored insight at the right.
+        Item {
+            width: parent.width
+            height: Math.max(heading.height, badge.height)
+
+            Row {
+                id: heading
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "sparkles"
+                    color: Theme.colors.brand
+                    size: 16
+                }
+                AppText {
+                    objectName: "insightTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.title
+                    color: Theme.colors.text
+                    font.pixelSize: Theme.fontSize.body
+                    font.weight: 800
+                }
+            }
+            Rectangle {
+                id: badge
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: card.hasInsight
+                width: badgeLabel.implicitWidth + 2 * 10
+                height: badgeLabel.implicitHeight + 2 * 3
+                radius: Theme.radius.pill
+                color: Theme.colors.brandSoft
+
+                AppText {
+                    id: badgeLabel
+                    objectName: "insightBadge"
+                    anchors.centerIn: parent
+                    text: card.badge
+                    color: Theme.colors.text
+                    font.pixelSize: 11
+                    font.weight: 700
+                }
+            }
+        }
+
+        // Signed out: the invitation.
+        Column {
+            objectName: "insightSignedOut"
+            width: parent.width
+            visible: card.state === InsightCardModel.SignedOut
+
+            PromptText { text: card.texts.signedOut }
+            Item { width: 1; height: Theme.spacing.lg }
+            InsightCardButton {
+                objectName: "insightSignIn"
+                width: parent.width
+                title: card.texts.signIn
+                onClicked: card.openSignIn()
+            }
+        }
+
+        // A request under way.
+        Column {
+            objectName: "insightBusy"
+            width: parent.width
+            visible: card.state === InsightCardModel.Busy
+            topPadding: Theme.spacing.xl
+            bottomPadding: Theme.spacing.xl
+            spacing: Theme.spacing.sm
+
+            AppBusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                color: Theme.colors.brand
+            }
+            AppText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: card.texts.busy
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.caption
+            }
+        }
+
+        // The stored insight, when it was made, and the way to make it again.
+        Column {
+            objectName: "insightStored"
+            width: parent.width
+            visible: card.state === InsightCardModel.Stored
+
+            AppText {
+                objectName: "insightText"
+                width: parent.width
+                topPadding: Theme.spacing.md
+                text: card.insightText
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.body
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 26
+            }
+            Item { width: 1; height: Theme.spacing.lg }
+            Item {
+                width: parent.width
+                height: Math.max(meta.height, regenerate.height)
+
+                AppText {
+                    id: meta
+                    objectName: "insightMeta"
+                    anchors.left: parent.left
+                    anchors.right: regenerate.left
+                    anchors.rightMargin: Theme.spacing.sm
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.metaLine
+                    color: Theme.colors.textMuted
+                    font.pixelSize: 11
+                }
+                Item {
+                    id: regenerate
+                    objectName: "insightRegenerate"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: regenerateRow.width
+                    height: regenerateRow.height
+                    Accessible.role: Accessible.Button
+                    Accessible.name: card.texts.regenerate
+
+                    Row {
+                        id: regenerateRow
+                        spacing: 4
+
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "refresh"
+                            color: Theme.colors.brand
+                            size: 14
+                        }
+                        AppText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: card.texts.regenerate
+                            color: Theme.colors.brand
+                            font.pixelSize: Theme.fontSize.caption
+                            font.weight: 700
+                        }
+                    }
+                    MouseArea {
+                        // A press a little beside the control still counts.
+                        anchors.fill: parent
+                        anchors.margins: -8
+                        onClicked: card.generate()
+                    }
+                }
+            }
+        }
+
+        // Nothing stored yet: the offer.
+        Column {
+            objectName: "insightPrompt"
+            width: parent.width
+            visible: card.state === InsightCardModel.Prompt
+
+            PromptText { text: card.texts.prompt }
+            Item { width: 1; height: Theme.spacing.lg }
+            InsightCardButton {
+                objectName: "insightGenerate"
+                width: parent.width
+                glyph: "sparkles"
+                title: card.texts.generate
+                onClicked: card.generate()
+            }
+        }
+
+        AppText {
+            objectName: "insightError"
+            width: parent.width
+            visible: card.errorMessage !== ""
+            topPadding: Theme.spacing.md
+            text: card.errorMessage
+            color: Theme.colors.danger
+            font.pixelSize: Theme.fontSize.caption
+        }
+    }
+
+    component PromptText: AppText {
+        width: parent.width
+        topPadding: Theme.spacing.md
+        color: Theme.colors.textMuted
+        font.pixelSize: Theme.fontSize.caption + 1
+        lineHeightMode: Text.FixedHeight
+        lineHeight: 20
+    }
+}

@@ -1,0 +1,171 @@
+#include "InsightCardModel.h"
+
+#include "ui/app/StoreSingletons.h"
+#include "base/Clock.h"
+#include "cloud/InsightCalls.h"
+#include "insights/InsightStore.h"
+#include "ui/app/AppContext.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kWeek = QStringLiteral("week");
+const QString kMonth = QStringLiteral("month");
+const QString kYear = QStringLiteral("year");
+
+// The instant an insight names, or an invalid one. Text without an offset is UTC, as every
+// timestamp of the service is.
+QDateTime instantOf(const QString &text)
+{
+    const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid() || parsed.timeSpec() != Qt::LocalTime)
+        return parsed;
+    return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
+}
+
+} // namespace
+
+InsightCardModel::InsightCardModel(QObject *parent)
+    : InsightCardModel(StoreSingletons::context(), parent)
+{ }
+
+InsightCardModel::InsightCardModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_signedIn(context.auth().isAuthed())
+{
+    connect(&context.insights(), &InsightStore::changed, this, [this] { refresh(); });
+    connect(&context.auth(), &AuthStore::changed, this, &InsightCardModel::followSession);
+    refresh();
+}
+
+void InsightCardModel::setRouter(Router *router)
+{
+    if (router == m_router)
+        return;
+    m_router = router;
+    Q_EMIT routerChanged();
+}
+
+void InsightCardModel::setPeriod(const QString &period)
+{
+    if (period == m_period || (period != kWeek && period != kMonth && period != kYear))
+        return;
+    m_period = period;
+    refresh(true);
+}
+
+QString InsightCardModel::title() const
+{
+    if (m_period == kWeek)
+        return QStringLiteral("本周洞察");
+    if (m_period == kYear)
+        return QStringLiteral("年度洞察");
+    return QStringLiteral("本月洞察");
+}
+
+QVariantMap InsightCardModel::texts()
+{
+    return {
+        {QStringLiteral("signedOut"),
+         QStringLiteral("登录后，AI 会根据你的心情记录，为你生成温暖的观察与建议。")},
+        {QStringLiteral("signIn"), QStringLiteral("登录解锁")},
+        {QStringLiteral("busy"), QStringLiteral("正在为你生成洞察…")},
+        {QStringLiteral("prompt"),
+         QStringLiteral("让 AI 看看你这段时间的心情规律，给你一段温暖的观察和建议。")},
+        {QStringLiteral("generate"), QStringLiteral("生成洞察")},
+        {QStringLiteral("regenerate"), QStringLiteral("重新生成")},
+    };
+}
+
+QString InsightCardModel::metaLineOf(const Insight &insight, const QTimeZone &zone)
+{
+    QStringList parts;
+    const QDateTime instant = instantOf(insight.generatedAt);
+    if (instant.isValid()) {
+        const QDateTime local = instant.toTimeZone(zone);
+        parts << QStringLiteral("%1月%2日 %3:%4")
+                     .arg(local.date().month())
+                     .arg(local.date().day())
+                     .arg(local.time().hour(), 2, 10, QLatin1Char('0'))
+                     .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
+    }
+    if (!insight.periodLabel.isEmpty())
+        parts << insight.periodLabel;
+    if (insight.recordedDays)
+        parts << QString::number(*insight.recordedDays) + QStringLiteral(" 天记录");
+    return parts.join(QStringLiteral(" · "));
+}
+
+void InsightCardModel::followSession()
+{
+    const bool signedIn = m_context.auth().isAuthed();
+    if (signedIn == m_signedIn)
+        return; // a renewed token changes nothing here
+    m_signedIn = signedIn;
+    // A failure of the last session means nothing to the next one.
+    const bool hadError = signedIn && !m_error.isEmpty();
+    if (signedIn)
+        m_error.clear();
+    refresh(hadError);
+}
+
+void InsightCardModel::refresh(bool changedAnyway)
+{
+    View view;
+    std::optional<OrderedJson> stored = m_context.insights().insight(m_period);
+    if (stored && !stored->is_object())
+        stored.reset(); // not a record: nothing to show
+    if (stored) {
+        const Insight insight = Insight::fromJson(*stored);
+        view.badge = insight.isAi() ? QStringLiteral("AI 生成") : QStringLiteral("本地总结");
+        view.insightText = insight.insight;
+        view.metaLine = metaLineOf(insight, m_context.clock().timeZone());
+    }
+    if (!m_signedIn)
+        view.state = SignedOut;
+    else if (m_busy)
+        view.state = Busy;
+    else
+        view.state = stored ? Stored : Prompt;
+    if (view == m_view && !changedAnyway)
+        return;
+    m_view = std::move(view);
+    Q_EMIT changed();
+}
+
+void InsightCardModel::generate()
+{
+    if (!m_signedIn || m_busy)
+        return;
+    m_busy = true;
+    m_error.clear();
+    refresh(true);
+    request(m_period);
+}
+
+QCoro::Task<> InsightCardModel::request(QString period)
+{
+    QPointer<InsightCardModel> self(this);
+    QPointer<InsightStore> store(&m_context.insights());
+    QPointer<const AuthStore> auth(&m_context.auth());
+    const QString email = m_context.auth().email();
+    const ServiceResult result =
+        co_await generateInsight(m_context.api(), m_context.auth(), period);
+    // The insight was asked for; it is kept even when the card has gone meanwhile.
+    if (result.ok() && store && auth && auth->isAuthed() && auth->email() == email)
+        store->setInsight(period, *result.value());
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (!result.ok())
+        m_error = ::errorMessage(result.error());
+    refresh(true);
+}
+
+void InsightCardModel::openSignIn()
+{
+    if (m_router)
+        m_router->push(QStringLiteral("/auth"));
+}

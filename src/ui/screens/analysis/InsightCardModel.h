@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ui/app/Router.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimeZone>
+#include <QVariantMap>
+
+class AppContext;
+struct Insight;
+
+// The insight card on top of the analysis tab, for the period selected there. It asks the
+// service only when the user presses its button and keeps the answer in InsightStore under the
+// period the request was made for, even if the period has been switched meanwhile.
+//
+// The busy flag and the error text belong to the card, not to a period: the tab keeps one card
+// and changes its period, so both stay on view across a switch until the request ends or the
+// next one starts. While busy the card offers no button, so it runs one request at a time.
+//
+// A result that arrives after its account has signed out is dropped: signing out empties the
+// store, and nothing of that account may land in it afterwards.
+class InsightCardModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
+    // "week", "month" or "year"; anything else is ignored.
+    Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY changed)
+
+    Q_PROPERTY(State state READ state NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The text of the last request's failure; empty when it succeeded or none has run.
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    // "本周洞察", "本月洞察" or "年度洞察".
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool hasInsight READ hasInsight NOTIFY changed)
+    // "AI 生成" or "本地总结"; empty when nothing is stored for the period.
+    Q_PROPERTY(QString badge READ badge NOTIFY changed)
+    Q_PROPERTY(QString insightText READ insightText NOTIFY changed)
+    // "6月15日 09:30 · 本周 · 5 天记录"
+    Q_PROPERTY(QString metaLine READ metaLine NOTIFY changed)
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+
+public:
+    // The body on show, decided in this order.
+    enum State { SignedOut, Busy, Stored, Prompt };
+    Q_ENUM(State)
+
+    explicit InsightCardModel(QObject *parent = nullptr);
+    explicit InsightCardModel(AppContext &context, QObject *parent = nullptr);
+
+    [[nodiscard]] Router *router() const { return m_router; }
+    void setRouter(Router *router);
+    [[nodiscard]] QString period() const { return m_period; }
+    void setPeriod(const QString &period);
+
+    [[nodiscard]] State state() const { return m_view.state; }
+    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] QString errorMessage() const { return m_error; }
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] bool hasInsight() const { return !m_view.badge.isEmpty(); }
+    [[nodiscard]] QString badge() const { return m_view.badge; }
+    [[nodiscard]] QString insightText() const { return m_view.insightText; }
+    [[nodiscard]] QString metaLine() const { return m_view.metaLine; }
+    [[nodiscard]] static QVariantMap texts();
+
+    // "生成洞察" and "重新生成": one request for the period on show; nothing while signed out or
+    // while a request is running.
+    Q_INVOKABLE void generate();
+    // "登录解锁": the sign-in screen.
+    Q_INVOKABLE void openSignIn();
+
+    // When the insight was made, in `zone` ("M月D日 HH:mm"), its period label and its number of
+    // recorded days, joined by " · ". A part the record lacks is left out.
+    [[nodiscard]] static QString metaLineOf(const Insight &insight, const QTimeZone &zone);
+
+Q_SIGNALS:
+    void routerChanged();
+    // Any of the card's properties but the router.
+    void changed();
+
+private:
+    struct View
+    {
+        State state = SignedOut;
+        QString badge;
+        QString insightText;
+        QString metaLine;
+
+        friend bool operator==(const View &, const View &) = default;
+    };
+
+    // Works out the view anew; notifies when it changed, or always with `changedAnyway`.
+    void refresh(bool changedAnyway = false);
+    void followSession();
+    QCoro::Task<> request(QString period);
+
+    AppContext &m_context;
+    QPointer<Router> m_router;
+    QString m_period = QStringLiteral("month");
+    bool m_busy = false;
+    QString m_error;
+    bool m_signedIn = false;
+    View m_view;
+};

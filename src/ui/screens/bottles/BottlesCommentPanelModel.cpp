@@ -1,0 +1,134 @@
+#include "BottlesCommentPanelModel.h"
+
+#include "BottleDialogs.h"
+#include "ui/components/LimitedText.h"
+#include "cloud/BottleCalls.h"
+#include "base/TrimmedText.h"
+#include "ui/app/AppContext.h"
+
+#include <QPointer>
+
+namespace {
+
+QList<BottleComment> commentsOf(const ServiceResult &result)
+{
+    const OrderedJson &data = result.data();
+    return data.is_object() ? BottleComment::listFromJson(data.value("comments", OrderedJson()))
+                            : QList<BottleComment>();
+}
+
+} // namespace
+
+BottlesCommentPanelModel::BottlesCommentPanelModel(AppContext &context, BottleDialogs &dialogs, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_dialogs(dialogs)
+    , m_list(this)
+{ }
+
+QString BottlesCommentPanelModel::title()
+{
+    return QStringLiteral("评论");
+}
+
+QString BottlesCommentPanelModel::emptyText()
+{
+    return QStringLiteral("还没有评论，来当第一个吧");
+}
+
+QString BottlesCommentPanelModel::placeholder()
+{
+    return QStringLiteral("说点温暖的话…");
+}
+
+QString BottlesCommentPanelModel::sendLabel()
+{
+    return QStringLiteral("发送");
+}
+
+void BottlesCommentPanelModel::setText(const QString &text)
+{
+    const QString limited = limitedText(text, maxLength());
+    const bool cut = limited.size() != text.size();
+    if (limited == m_text && !cut)
+        return;
+    m_text = limited;
+    // Also when only the cut differs: the field then holds more than was kept and must follow.
+    Q_EMIT textChanged();
+}
+
+void BottlesCommentPanelModel::setBottle(std::optional<QString> bottleId, quint64 serial)
+{
+    const bool wasShown = shown();
+    m_bottleId = std::move(bottleId);
+    m_serial = serial;
+    m_list.replace({});
+    if (shown() != wasShown)
+        Q_EMIT shownChanged();
+}
+
+void BottlesCommentPanelModel::open()
+{
+    if (!m_bottleId)
+        return;
+    if (!m_open) {
+        m_open = true;
+        Q_EMIT shownChanged();
+    }
+    load(*m_bottleId, m_serial);
+}
+
+void BottlesCommentPanelModel::close()
+{
+    if (!m_open)
+        return;
+    const bool wasShown = shown();
+    m_open = false;
+    if (wasShown)
+        Q_EMIT shownChanged();
+}
+
+QCoro::Task<> BottlesCommentPanelModel::load(QString bottleId, quint64 serial)
+{
+    QPointer<BottlesCommentPanelModel> self(this);
+    const ServiceResult result =
+        co_await BottleCalls::listComments(m_context.api(), m_context.auth(), bottleId);
+    if (!self || serial != m_serial)
+        co_return;
+    // A failed load shows an empty list.
+    m_list.replace(result.ok() ? commentsOf(result) : QList<BottleComment>());
+}
+
+void BottlesCommentPanelModel::send()
+{
+    const QString content = trimmedText(m_text);
+    if (!m_bottleId || content.isEmpty() || m_posting)
+        return;
+    post(*m_bottleId, m_serial, content);
+}
+
+QCoro::Task<> BottlesCommentPanelModel::post(QString bottleId, quint64 serial, QString content)
+{
+    QPointer<BottlesCommentPanelModel> self(this);
+    m_posting = true;
+    const ServiceResult posted =
+        co_await BottleCalls::postComment(m_context.api(), m_context.auth(), bottleId, content);
+    if (!self)
+        co_return;
+    m_posting = false;
+    if (!posted.ok()) {
+        m_dialogs.notify(QStringLiteral("评论失败"), errorMessage(posted.error()));
+        co_return;
+    }
+    setText({});
+    const ServiceResult reloaded =
+        co_await BottleCalls::listComments(m_context.api(), m_context.auth(), bottleId);
+    if (!self)
+        co_return;
+    if (!reloaded.ok()) {
+        m_dialogs.notify(QStringLiteral("评论失败"), errorMessage(reloaded.error()));
+        co_return;
+    }
+    if (serial == m_serial)
+        m_list.replace(commentsOf(reloaded));
+}

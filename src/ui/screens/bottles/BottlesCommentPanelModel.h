@@ -1,0 +1,72 @@
+#pragma once
+
+#include "BottlesCommentListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QQmlEngine>
+
+#include <optional>
+
+class AppContext;
+class BottleDialogs;
+
+// The comment panel under the bottle on show: its list, the field and "发送". The list belongs to
+// one bottle: it is emptied when another bottle comes, and an answer about a bottle that is no
+// longer on show is dropped, so one bottle's comments never appear under another.
+class BottlesCommentPanelModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by BottlesViewModel")
+    // Open and a bottle held: the panel is on show.
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(BottlesCommentListModel *list READ list CONSTANT)
+    // The field; it takes at most maxLength characters.
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(int maxLength READ maxLength CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(QString sendLabel READ sendLabel CONSTANT)
+
+public:
+    BottlesCommentPanelModel(AppContext &context, BottleDialogs &dialogs, QObject *parent = nullptr);
+
+    [[nodiscard]] bool shown() const { return m_open && m_bottleId.has_value(); }
+    [[nodiscard]] BottlesCommentListModel *list() { return &m_list; }
+    [[nodiscard]] QString text() const { return m_text; }
+    void setText(const QString &text);
+    [[nodiscard]] static int maxLength() { return 280; }
+    [[nodiscard]] static QString title();
+    [[nodiscard]] static QString emptyText();
+    [[nodiscard]] static QString placeholder();
+    [[nodiscard]] static QString sendLabel();
+
+    // The bottle on show changed (none: no bottle held); `serial` tells held bottles apart.
+    void setBottle(std::optional<QString> bottleId, quint64 serial);
+    // Opens the panel for the bottle on show and loads its comments; until they arrive the list
+    // loaded before stays.
+    void open();
+    void close();
+    // Posts the trimmed text about the bottle on show, then reloads the list; a blank text does
+    // nothing, and so does a press while a post is on its way.
+    Q_INVOKABLE void send();
+
+Q_SIGNALS:
+    void shownChanged();
+    void textChanged();
+
+private:
+    QCoro::Task<> load(QString bottleId, quint64 serial);
+    QCoro::Task<> post(QString bottleId, quint64 serial, QString content);
+
+    AppContext &m_context;
+    BottleDialogs &m_dialogs;
+    BottlesCommentListModel m_list;
+    bool m_open = false;
+    std::optional<QString> m_bottleId;
+    quint64 m_serial = 0;
+    QString m_text;
+    bool m_posting = false;
+};

@@ -1,0 +1,65 @@
+#include "BottlesNotificationSheetModel.h"
+
+#include "cloud/BottleCalls.h"
+#include "ui/app/AppContext.h"
+
+#include <QPointer>
+
+BottlesNotificationSheetModel::BottlesNotificationSheetModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_list(this)
+{ }
+
+QString BottlesNotificationSheetModel::title()
+{
+    return QStringLiteral("我的消息");
+}
+
+QString BottlesNotificationSheetModel::emptyText()
+{
+    return QStringLiteral("还没有消息");
+}
+
+QString BottlesNotificationSheetModel::closeLabel()
+{
+    return QStringLiteral("关闭");
+}
+
+void BottlesNotificationSheetModel::open()
+{
+    if (!m_open) {
+        m_open = true;
+        Q_EMIT openChanged();
+    }
+    load(m_session);
+}
+
+void BottlesNotificationSheetModel::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    Q_EMIT openChanged();
+}
+
+void BottlesNotificationSheetModel::reset()
+{
+    ++m_session;
+    close();
+    m_list.replace({});
+}
+
+QCoro::Task<> BottlesNotificationSheetModel::load(quint64 session)
+{
+    QPointer<BottlesNotificationSheetModel> self(this);
+    const ServiceResult result =
+        co_await BottleCalls::listNotifications(m_context.api(), m_context.auth());
+    if (!self || session != m_session)
+        co_return;
+    // A failed load shows an empty list.
+    const OrderedJson &data = result.data();
+    m_list.replace(result.ok() && data.is_object() ? BottleNotification::listFromJson(
+                                                         data.value("notifications", OrderedJson()))
+                                                   : QList<BottleNotification>());
+}

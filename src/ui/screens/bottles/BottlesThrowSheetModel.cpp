@@ -1,0 +1,100 @@
+#include "BottlesThrowSheetModel.h"
+
+#include "BottleDialogs.h"
+#include "ui/components/LimitedText.h"
+#include "cloud/BottleCalls.h"
+#include "base/TrimmedText.h"
+#include "ui/app/AppContext.h"
+
+#include <QPointer>
+
+BottlesThrowSheetModel::BottlesThrowSheetModel(AppContext &context, BottleDialogs &dialogs, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_dialogs(dialogs)
+{ }
+
+QString BottlesThrowSheetModel::title()
+{
+    return QStringLiteral("扔个漂流瓶");
+}
+
+QString BottlesThrowSheetModel::placeholder()
+{
+    return QStringLiteral("写下此刻想说的话，吐槽、心事、鼓励都可以…");
+}
+
+QString BottlesThrowSheetModel::throwLabel()
+{
+    return QStringLiteral("扔出去");
+}
+
+QString BottlesThrowSheetModel::cancelLabel()
+{
+    return QStringLiteral("取消");
+}
+
+void BottlesThrowSheetModel::setText(const QString &text)
+{
+    const QString limited = limitedText(text, maxLength());
+    const bool cut = limited.size() != text.size();
+    if (limited == m_text && !cut)
+        return;
+    m_text = limited;
+    // Also when only the cut differs: the field then holds more than was kept and must follow.
+    Q_EMIT textChanged();
+}
+
+QString BottlesThrowSheetModel::counterText() const
+{
+    return QString::number(visibleLength(m_text)) + u'/' + QString::number(maxLength());
+}
+
+void BottlesThrowSheetModel::setOpen(bool open)
+{
+    if (open == m_open)
+        return;
+    m_open = open;
+    Q_EMIT openChanged();
+}
+
+void BottlesThrowSheetModel::open()
+{
+    setOpen(true);
+}
+
+void BottlesThrowSheetModel::close()
+{
+    setOpen(false);
+}
+
+void BottlesThrowSheetModel::submit()
+{
+    const QString content = trimmedText(m_text);
+    if (!m_open || content.isEmpty() || m_throwing)
+        return;
+    throwBottle(content);
+}
+
+QCoro::Task<> BottlesThrowSheetModel::throwBottle(QString content)
+{
+    QPointer<BottlesThrowSheetModel> self(this);
+    m_throwing = true;
+    Q_EMIT throwingChanged();
+    const ServiceResult result =
+        co_await BottleCalls::throwBottle(m_context.api(), m_context.auth(), content);
+    if (!self)
+        co_return;
+    m_throwing = false;
+    Q_EMIT throwingChanged();
+    if (!result.ok()) {
+        // The sheet stays open with the text, to try again.
+        m_dialogs.notify(QStringLiteral("没扔出去"), errorMessage(result.error()));
+        co_return;
+    }
+    setOpen(false);
+    setText({});
+    const OrderedJson &data = result.data();
+    m_dialogs.notify(QStringLiteral("🌊"),
+                     data.is_object() ? fromJson(data.value("message", OrderedJson())) : QString());
+}

@@ -1,0 +1,218 @@
+#include "ChatViewModel.h"
+
+#include "ui/app/StoreSingletons.h"
+#include "cloud/ChatCalls.h"
+#include "base/TrimmedText.h"
+#include "ui/app/AppContext.h"
+
+namespace {
+
+// The account a call was made for: the answer is applied only while it is still signed in.
+struct Session
+{
+    explicit Session(const AuthStore &auth)
+        : auth(&auth)
+        , email(auth.email())
+    { }
+
+    [[nodiscard]] bool stillCurrent() const
+    {
+        return auth && auth->isAuthed() && auth->email() == email;
+    }
+
+    QPointer<const AuthStore> auth;
+    QString email;
+};
+
+} // namespace
+
+ChatViewModel::ChatViewModel(QObject *parent)
+    : ChatViewModel(StoreSingletons::context(), parent)
+{ }
+
+ChatViewModel::ChatViewModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    m_scrollTimer.setSingleShot(true);
+    m_scrollTimer.setInterval(scrollDelay);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &ChatViewModel::scrollToEndRequested);
+    connect(&m_context.chat(), &ChatStore::changed, this, &ChatViewModel::reloadMessages);
+    connect(&m_context.auth(), &AuthStore::changed, this, &ChatViewModel::followSession);
+    reloadMessages();
+    followSession();
+}
+
+void ChatViewModel::setRouter(Router *router)
+{
+    if (router == m_router)
+        return;
+    m_router = router;
+    Q_EMIT routerChanged();
+}
+
+void ChatViewModel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    const bool could = canSend();
+    m_text = text;
+    Q_EMIT textChanged();
+    if (canSend() != could)
+        Q_EMIT canSendChanged();
+}
+
+bool ChatViewModel::canSend() const
+{
+    return m_signedIn && !m_sending && !trimmedText(m_text).isEmpty();
+}
+
+QString ChatViewModel::title()
+{
+    return QStringLiteral("倾诉");
+}
+
+QString ChatViewModel::clearLabel()
+{
+    return QStringLiteral("清空");
+}
+
+QString ChatViewModel::welcomeText()
+{
+    return QStringLiteral("我在这儿。\n今天有什么想说的吗？\n开心的、难过的，都可以。");
+}
+
+QString ChatViewModel::placeholder()
+{
+    return QStringLiteral("说点什么…");
+}
+
+QString ChatViewModel::sendLabel()
+{
+    return QStringLiteral("发送");
+}
+
+QString ChatViewModel::signedOutTitle()
+{
+    return QStringLiteral("登录后，找个人说说话");
+}
+
+QString ChatViewModel::signedOutMessage()
+{
+    return QStringLiteral("AI 陪伴需要登录使用，对话会跟随你的账号云端保存。");
+}
+
+QString ChatViewModel::signInLabel()
+{
+    return QStringLiteral("去登录");
+}
+
+void ChatViewModel::followSession()
+{
+    const bool signedIn = m_context.auth().isAuthed();
+    if (signedIn == m_signedIn)
+        return; // a renewed token changes nothing here
+    const bool could = canSend();
+    m_signedIn = signedIn;
+    if (!signedIn) {
+        // The store was emptied by signing out; what was typed and awaited goes with it.
+        ++m_sendTicket;
+        m_text.clear();
+        Q_EMIT textChanged();
+        setSending(false);
+    }
+    Q_EMIT signedInChanged();
+    if (canSend() != could)
+        Q_EMIT canSendChanged();
+    if (signedIn)
+        loadHistory();
+}
+
+void ChatViewModel::reloadMessages()
+{
+    const bool had = hasMessages();
+    m_messages.setMessages(m_context.chat().messages());
+    if (hasMessages() != had)
+        Q_EMIT hasMessagesChanged();
+}
+
+void ChatViewModel::setSending(bool sending)
+{
+    if (sending == m_sending)
+        return;
+    const bool could = canSend();
+    m_sending = sending;
+    Q_EMIT sendingChanged();
+    if (canSend() != could)
+        Q_EMIT canSendChanged();
+}
+
+void ChatViewModel::requestScroll()
+{
+    m_scrollTimer.start();
+}
+
+void ChatViewModel::send()
+{
+    if (!canSend())
+        return;
+    const QString text = trimmedText(m_text);
+    m_context.chat().add({QStringLiteral("user"), text});
+    setText({});
+    setSending(true);
+    requestScroll();
+    deliver(text, ++m_sendTicket);
+}
+
+QCoro::Task<> ChatViewModel::deliver(QString text, quint64 ticket)
+{
+    QPointer<ChatViewModel> self(this);
+    QPointer<ChatStore> chat(&m_context.chat());
+    const Session session(m_context.auth());
+    const ChatCalls::Reply reply =
+        co_await ChatCalls::sendChat(m_context.api(), m_context.auth(), std::move(text));
+    // The answer belongs to the conversation even when the tab has gone meanwhile.
+    if (chat && session.stillCurrent()) {
+        chat->add({QStringLiteral("assistant"),
+                   reply.failure ? errorMessage(reply.failure) : reply.text});
+    }
+    if (!self || ticket != m_sendTicket)
+        co_return;
+    setSending(false);
+    requestScroll();
+}
+
+QCoro::Task<> ChatViewModel::loadHistory()
+{
+    QPointer<ChatViewModel> self(this);
+    QPointer<ChatStore> chat(&m_context.chat());
+    const Session session(m_context.auth());
+    ChatCalls::History history = co_await ChatCalls::fetchHistory(m_context.api(), m_context.auth());
+    // A failure leaves the local copy as it is, and shows nothing.
+    if (history.failure || !chat || !session.stillCurrent())
+        co_return;
+    chat->setMessages(std::move(history.messages));
+    if (self)
+        requestScroll();
+}
+
+void ChatViewModel::clear()
+{
+    if (!m_signedIn)
+        return;
+    m_context.chat().clear();
+    forgetOnService();
+}
+
+QCoro::Task<> ChatViewModel::forgetOnService()
+{
+    // A failure is not shown: the service keeps the conversation, and the next loading brings
+    // it back.
+    co_await ChatCalls::clearHistory(m_context.api(), m_context.auth());
+}
+
+void ChatViewModel::openSignIn()
+{
+    if (m_router)
+        m_router->push(QStringLiteral("/auth"));
+}

@@ -1,0 +1,225 @@
+#include "ForgotPasswordViewModel.h"
+
+#include "ui/components/EmailAddress.h"
+#include "ui/components/LimitedText.h"
+#include "ui/app/ScreenClosing.h"
+#include "ui/app/StoreSingletons.h"
+#include "cloud/AccountCalls.h"
+#include "base/TrimmedText.h"
+#include "ui/app/AppContext.h"
+
+#include <QVariantMap>
+
+ForgotPasswordViewModel::ForgotPasswordViewModel(QObject *parent)
+    : ForgotPasswordViewModel(StoreSingletons::context(), parent)
+{ }
+
+ForgotPasswordViewModel::ForgotPasswordViewModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{ }
+
+void ForgotPasswordViewModel::setRouter(Router *router)
+{
+    if (router == m_router)
+        return;
+    m_router = router;
+    Q_EMIT routerChanged();
+}
+
+QString ForgotPasswordViewModel::step() const
+{
+    return m_resetStep ? QStringLiteral("reset") : QStringLiteral("email");
+}
+
+void ForgotPasswordViewModel::setEmail(const QString &email)
+{
+    if (email == m_email)
+        return;
+    m_email = email;
+    Q_EMIT fieldsChanged();
+}
+
+void ForgotPasswordViewModel::setCode(const QString &code)
+{
+    const QString limited = limitedText(code, kCodeMaxLength);
+    if (limited == m_code && limited == code)
+        return;
+    m_code = limited;
+    // Also when only the field held too much: it is cut back to what is kept.
+    Q_EMIT fieldsChanged();
+}
+
+void ForgotPasswordViewModel::setNewPassword(const QString &password)
+{
+    if (password == m_newPassword)
+        return;
+    m_newPassword = password;
+    Q_EMIT fieldsChanged();
+}
+
+QString ForgotPasswordViewModel::title()
+{
+    return QStringLiteral("找回密码");
+}
+
+QString ForgotPasswordViewModel::subtitle() const
+{
+    // The address as it was typed, like the field shows it.
+    return m_resetStep ? u"验证码已发送至 " + m_email
+                       : QStringLiteral("输入注册邮箱，我们会给你发送验证码");
+}
+
+QString ForgotPasswordViewModel::emailPlaceholder()
+{
+    return QStringLiteral("邮箱");
+}
+
+QString ForgotPasswordViewModel::codePlaceholder()
+{
+    return QStringLiteral("6 位验证码");
+}
+
+QString ForgotPasswordViewModel::newPasswordPlaceholder()
+{
+    return QStringLiteral("新密码（至少 8 位）");
+}
+
+QString ForgotPasswordViewModel::sendLabel()
+{
+    return QStringLiteral("发送验证码");
+}
+
+QString ForgotPasswordViewModel::resetLabel()
+{
+    return QStringLiteral("重置密码");
+}
+
+QString ForgotPasswordViewModel::resendLabel()
+{
+    return QStringLiteral("没收到？重新发送");
+}
+
+QString ForgotPasswordViewModel::closeLabel()
+{
+    return QStringLiteral("关闭");
+}
+
+QString ForgotPasswordViewModel::doneTitle()
+{
+    return QStringLiteral("密码已重置");
+}
+
+QString ForgotPasswordViewModel::doneMessage()
+{
+    return QStringLiteral("请用新密码登录。");
+}
+
+QVariantList ForgotPasswordViewModel::doneButtons()
+{
+    // No cancel button: the notice is left only by its button, which closes the screen.
+    return {QVariantMap{{QStringLiteral("text"), QStringLiteral("去登录")},
+                        {QStringLiteral("role"), QString()}}};
+}
+
+void ForgotPasswordViewModel::setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void ForgotPasswordViewModel::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void ForgotPasswordViewModel::setResetStep(bool resetStep)
+{
+    if (resetStep == m_resetStep)
+        return;
+    m_resetStep = resetStep;
+    Q_EMIT stepChanged();
+}
+
+void ForgotPasswordViewModel::sendCode()
+{
+    if (m_busy || m_resetStep)
+        return;
+    setError({});
+    if (!isValidEmailAddress(m_email)) {
+        setError(QStringLiteral("请输入正确的邮箱地址"));
+        return;
+    }
+    setBusy(true);
+    requestCode(m_email);
+}
+
+QCoro::Task<> ForgotPasswordViewModel::requestCode(QString email)
+{
+    QPointer<ForgotPasswordViewModel> self(this);
+    const std::optional<ServiceError> failure =
+        co_await AccountCalls::forgotPassword(m_context.api(), email);
+    if (!self)
+        co_return;
+    if (failure)
+        setError(errorMessage(failure));
+    else
+        setResetStep(true);
+    setBusy(false);
+}
+
+void ForgotPasswordViewModel::reset()
+{
+    if (m_busy || !m_resetStep)
+        return;
+    setError({});
+    if (visibleLength(trimmedText(m_code)) < kCodeMinLength) {
+        setError(QStringLiteral("请输入收到的验证码"));
+        return;
+    }
+    if (visibleLength(m_newPassword) < kPasswordMinLength) {
+        setError(QStringLiteral("新密码至少 8 位"));
+        return;
+    }
+    setBusy(true);
+    sendReset(m_email, m_code, m_newPassword);
+}
+
+QCoro::Task<> ForgotPasswordViewModel::sendReset(QString email, QString code, QString password)
+{
+    QPointer<ForgotPasswordViewModel> self(this);
+    const std::optional<ServiceError> failure =
+        co_await AccountCalls::resetPassword(m_context.api(), email, code, password);
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        setError(errorMessage(failure));
+        co_return;
+    }
+    Q_EMIT resetDone();
+}
+
+void ForgotPasswordViewModel::resend()
+{
+    // While a reset is on its way its outcome belongs to this step.
+    if (m_busy)
+        return;
+    setError({});
+    setResetStep(false);
+}
+
+void ForgotPasswordViewModel::finish()
+{
+    closeScreenOnTop(m_router, u"forgot-password");
+}
+
+void ForgotPasswordViewModel::close()
+{
+    closeScreenOnTop(m_router, u"forgot-password");
+}

@@ -1,0 +1,97 @@
+#include "HistoryViewModel.h"
+
+#include "ui/app/StoreSingletons.h"
+#include "journal/DateKeys.h"
+#include "ui/app/AppContext.h"
+
+HistoryViewModel::HistoryViewModel(QObject *parent)
+    : HistoryViewModel(StoreSingletons::context(), parent)
+{ }
+
+HistoryViewModel::HistoryViewModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_mood(context.mood())
+    , m_sync(context.sync())
+    , m_rows(context.mood())
+{
+    m_empty = m_rows.rowCount() == 0;
+    connect(&m_rows, &QAbstractItemModel::modelReset, this, &HistoryViewModel::updateEmpty);
+    connect(&m_rows, &QAbstractItemModel::rowsInserted, this, &HistoryViewModel::updateEmpty);
+    connect(&m_rows, &QAbstractItemModel::rowsRemoved, this, &HistoryViewModel::updateEmpty);
+}
+
+QString HistoryViewModel::title()
+{
+    return QStringLiteral("历史");
+}
+
+QString HistoryViewModel::hint()
+{
+    return QStringLiteral("长按某天可删除");
+}
+
+QString HistoryViewModel::emptyText()
+{
+    return QStringLiteral("还没有记录，从今天开始吧");
+}
+
+QString HistoryViewModel::deleteTitle()
+{
+    return QStringLiteral("删除这天的记录？");
+}
+
+QString HistoryViewModel::deleteMessage() const
+{
+    if (m_pendingDate.isEmpty())
+        return {};
+    return DateKeys::formatDate(m_pendingDate) + u" 的心情记录将被删除，不可恢复。";
+}
+
+QString HistoryViewModel::cancelLabel()
+{
+    return QStringLiteral("取消");
+}
+
+QString HistoryViewModel::deleteLabel()
+{
+    return QStringLiteral("删除");
+}
+
+void HistoryViewModel::requestDelete(const QString &entryDate)
+{
+    setPendingDate(entryDate);
+}
+
+void HistoryViewModel::confirmDelete()
+{
+    const QString date = m_pendingDate;
+    if (date.isEmpty())
+        return;
+    setPendingDate({});
+    m_mood.remove(date);
+    // The service hears of the deletion at once when signed in; the screen does not wait, and a
+    // failed sync leaves the date queued in deletedDates for the next one.
+    m_sync.startIfSignedIn();
+}
+
+void HistoryViewModel::cancelDelete()
+{
+    setPendingDate({});
+}
+
+void HistoryViewModel::updateEmpty()
+{
+    const bool empty = m_rows.rowCount() == 0;
+    if (empty == m_empty)
+        return;
+    m_empty = empty;
+    Q_EMIT emptyChanged();
+}
+
+void HistoryViewModel::setPendingDate(const QString &date)
+{
+    if (date == m_pendingDate)
+        return;
+    m_pendingDate = date;
+    Q_EMIT pendingChanged();
+}

@@ -1,0 +1,462 @@
+#include "ProfileViewModel.h"
+
+#include "ui/app/Router.h"
+#include "ui/app/StoreSingletons.h"
+#include "base/Clock.h"
+#include "journal/DateKeys.h"
+#include "journal/JournalExport.h"
+#include "ui/app/AppContext.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVariantMap>
+
+namespace {
+
+QVariantMap row(const char16_t *key, const char16_t *label)
+{
+    return {{QStringLiteral("key"), QString::fromUtf16(key)},
+            {QStringLiteral("label"), QString::fromUtf16(label)}};
+}
+
+// The field reads and writes the system's local time; the sheet cares only about the hour and
+// minute on the wall clock, so the clock's local wall time is handed over as such.
+QDateTime wallClockTime(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+// Writes all of `bytes` to `path`, replacing the file only once everything is written; the
+// reason when that fails.
+QString saveFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // The journal is private: the export is for this user alone, whatever file it replaces.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+ProfileViewModel::ProfileViewModel(QObject *parent)
+    : ProfileViewModel(StoreSingletons::context(), parent)
+{ }
+
+ProfileViewModel::ProfileViewModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    const QDateTime now = m_context.clock().localNow();
+    m_chosenTime = wallClockTime(now.date(), now.time());
+    connect(&m_context.mood(), &MoodStore::changed, this, [this] {
+        Q_EMIT journalChanged();
+        Q_EMIT accountChanged(); // the card counts the days
+    });
+    connect(&m_context.auth(), &AuthStore::changed, this, &ProfileViewModel::accountChanged);
+    connect(&m_context.settings(), &SettingsStore::changed, this,
+            &ProfileViewModel::settingsChanged);
+}
+
+void ProfileViewModel::setAdapters(NotificationAdapter *notifications, AppLockAdapter *appLock,
+                                   NotificationSettings *notificationSettings)
+{
+    m_notifications = notifications ? notifications : &m_desktopNotifications;
+    m_appLock = appLock ? appLock : &m_desktopAppLock;
+    m_notificationSettings =
+        notificationSettings ? notificationSettings : &m_desktopNotificationSettings;
+}
+
+void ProfileViewModel::setRouter(Router *router)
+{
+    if (router == m_router)
+        return;
+    m_router = router;
+    Q_EMIT routerChanged();
+}
+
+QString ProfileViewModel::heading()
+{
+    return QStringLiteral("我的");
+}
+
+int ProfileViewModel::recordedDays() const
+{
+    return int(m_context.mood().entries().size());
+}
+
+bool ProfileViewModel::signedIn() const
+{
+    return m_context.auth().isAuthed();
+}
+
+QString ProfileViewModel::accountTitle() const
+{
+    return signedIn() ? m_context.auth().accountName() : QStringLiteral("游客模式 · 点击登录");
+}
+
+QString ProfileViewModel::accountHint() const
+{
+    const QString days = QString::number(recordedDays());
+    if (signedIn())
+        return u"已登录 · 数据云端备份中（本机 " % days % u" 天记录）";
+    return u"已在本机记录 " % days % u" 天。登录后云端备份、多设备同步。";
+}
+
+QString ProfileViewModel::accountGlyph() const
+{
+    return signedIn() ? QStringLiteral("person-circle") : QStringLiteral("cloud-outline");
+}
+
+int ProfileViewModel::accountGlyphSize() const
+{
+    return signedIn() ? 22 : 20;
+}
+
+bool ProfileViewModel::accountOpensSignIn() const
+{
+    return !signedIn();
+}
+
+QString ProfileViewModel::reminderLabel()
+{
+    return QStringLiteral("每日提醒");
+}
+
+bool ProfileViewModel::reminderEnabled() const
+{
+    return m_context.settings().reminderEnabled();
+}
+
+QString ProfileViewModel::reminderTimeText() const
+{
+    const SettingsStore &settings = m_context.settings();
+    return QStringLiteral("%1:%2")
+        .arg(settings.reminderHour(), 2, 10, QLatin1Char('0'))
+        .arg(settings.reminderMinute(), 2, 10, QLatin1Char('0'));
+}
+
+QString ProfileViewModel::appLockLabel()
+{
+    return QStringLiteral("App 锁");
+}
+
+bool ProfileViewModel::appLockEnabled() const
+{
+    return m_context.settings().appLockEnabled();
+}
+
+QVariantList ProfileViewModel::linkRows()
+{
+    return {row(u"report", u"年度报告"), row(u"tags", u"标签管理"), row(u"export", u"导出数据"),
+            row(u"about", u"关于Aurelo")};
+}
+
+QVariantList ProfileViewModel::dangerRows() const
+{
+    QVariantList rows{row(u"clearLocal", u"清空本机数据")};
+    if (signedIn())
+        rows << row(u"logout", u"退出登录") << row(u"deleteAccount", u"注销账号");
+    return rows;
+}
+
+QString ProfileViewModel::versionLine()
+{
+    return QStringLiteral("Aurelo Velto v" AURELO_VERSION);
+}
+
+QString ProfileViewModel::timeSheetTitle()
+{
+    return QStringLiteral("每日提醒时间");
+}
+
+QString ProfileViewModel::timeSheetDone()
+{
+    return QStringLiteral("完成");
+}
+
+void ProfileViewModel::activate(const QString &key)
+{
+    if (key == u"account") {
+        if (accountOpensSignIn())
+            push(QStringLiteral("/auth"));
+    } else if (key == u"report" || key == u"tags" || key == u"about") {
+        push(u'/' + key);
+    } else if (key == u"export") {
+        Q_EMIT exportRequested(QUrl::fromLocalFile(exportFolder()), suggestedExportFile());
+    } else if (key == u"clearLocal") {
+        showDialog(DialogKind::ClearLocal);
+    } else if (key == u"logout" && signedIn()) {
+        showDialog(DialogKind::Logout);
+    } else if (key == u"deleteAccount" && signedIn() && !m_deletingAccount) {
+        showDialog(DialogKind::DeleteAccount);
+    }
+}
+
+void ProfileViewModel::push(const QString &path)
+{
+    if (m_router)
+        m_router->push(path);
+}
+
+void ProfileViewModel::requestReminder(bool enabled)
+{
+    if (!m_reminderRequestRunning)
+        switchReminder(enabled);
+}
+
+QCoro::Task<> ProfileViewModel::switchReminder(bool enabled)
+{
+    QPointer<ProfileViewModel> self(this);
+    m_reminderRequestRunning = true;
+    if (!enabled) {
+        try {
+            co_await m_notifications->cancelDailyReminder();
+        } catch (...) {
+            // Switching off is the user's word; a reminder that could not be withdrawn is moot.
+        }
+        if (!self)
+            co_return;
+        m_context.settings().setReminderEnabled(false);
+        m_reminderRequestRunning = false;
+        co_return;
+    }
+
+    bool permitted = false;
+    try {
+        permitted = co_await m_notifications->ensureNotificationPermission();
+    } catch (...) {
+        // A question that broke down is a permission not given.
+    }
+    if (!self)
+        co_return;
+    if (!permitted) {
+        m_reminderRequestRunning = false;
+        showDialog(DialogKind::NotificationPermission);
+        co_return;
+    }
+    bool scheduled = true;
+    try {
+        const SettingsStore &settings = m_context.settings();
+        co_await m_notifications->scheduleDailyReminder(settings.reminderHour(),
+                                                        settings.reminderMinute());
+    } catch (...) {
+        scheduled = false; // a reminder that is not set up is not switched on
+    }
+    if (!self)
+        co_return;
+    if (scheduled)
+        m_context.settings().setReminderEnabled(true);
+    m_reminderRequestRunning = false;
+}
+
+void ProfileViewModel::requestAppLock(bool enabled)
+{
+    if (!m_appLockRequestRunning)
+        switchAppLock(enabled);
+}
+
+QCoro::Task<> ProfileViewModel::switchAppLock(bool enabled)
+{
+    if (!enabled) {
+        m_context.settings().setAppLockEnabled(false);
+        co_return;
+    }
+    QPointer<ProfileViewModel> self(this);
+    m_appLockRequestRunning = true;
+    bool usable = false;
+    try {
+        usable = co_await m_appLock->canUseAppLock();
+    } catch (...) { }
+    if (!self)
+        co_return;
+    if (!usable) {
+        m_appLockRequestRunning = false;
+        showDialog(DialogKind::AppLockUnavailable);
+        co_return;
+    }
+    bool proven = false;
+    try {
+        proven = co_await m_appLock->authenticate(QStringLiteral("验证身份以开启 App 锁"));
+    } catch (...) {
+        // A check that broke down is a check that did not pass.
+    }
+    if (!self)
+        co_return;
+    if (proven)
+        m_context.settings().setAppLockEnabled(true);
+    m_appLockRequestRunning = false;
+}
+
+void ProfileViewModel::openTimeSheet()
+{
+    const SettingsStore &settings = m_context.settings();
+    m_chosenTime = wallClockTime(m_context.clock().today(),
+                                 QTime(settings.reminderHour(), settings.reminderMinute()));
+    m_timeSheetOpen = true;
+    Q_EMIT timeSheetChanged();
+}
+
+void ProfileViewModel::chooseTime(const QString &kind, const QVariant &time)
+{
+    const QDateTime chosen = time.toDateTime();
+    if (kind != u"set" || !chosen.isValid())
+        return;
+    m_chosenTime = chosen.toLocalTime();
+    Q_EMIT timeSheetChanged();
+}
+
+void ProfileViewModel::dismissTimeSheet()
+{
+    if (!m_timeSheetOpen)
+        return;
+    m_timeSheetOpen = false;
+    Q_EMIT timeSheetChanged();
+}
+
+void ProfileViewModel::confirmTimeSheet()
+{
+    if (!m_timeSheetOpen)
+        return;
+    const QTime time = m_chosenTime.toLocalTime().time();
+    m_context.settings().setReminderTime(time.hour(), time.minute());
+    m_timeSheetOpen = false;
+    Q_EMIT timeSheetChanged();
+    if (reminderEnabled())
+        scheduleReminder(time.hour(), time.minute());
+}
+
+QCoro::Task<> ProfileViewModel::scheduleReminder(int hour, int minute)
+{
+    try {
+        co_await m_notifications->scheduleDailyReminder(hour, minute);
+    } catch (...) {
+        // The stored time stands; the reminder follows it when it is next scheduled.
+    }
+}
+
+QString ProfileViewModel::exportFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QUrl ProfileViewModel::suggestedExportFile() const
+{
+    return QUrl::fromLocalFile(exportFolder() % u"/aurelo-export-" %
+                               DateKeys::today(m_context.clock()) % u".json");
+}
+
+bool ProfileViewModel::exportTo(const QUrl &file)
+{
+    if (!file.isLocalFile()) {
+        showDialog(DialogKind::ExportFailed, QStringLiteral("只能保存到本机的文件夹。"));
+        return false;
+    }
+    const QString path = file.toLocalFile();
+    const QString failure =
+        saveFile(path, JournalExport::text(m_context.mood(), m_context.tags(), m_context.clock()));
+    if (failure.isEmpty())
+        return true;
+    showDialog(DialogKind::ExportFailed,
+               u"无法写入「" % QFileInfo(path).fileName() % u"」：" % failure);
+    return false;
+}
+
+void ProfileViewModel::exportToClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        showDialog(DialogKind::ExportFailed, QStringLiteral("无法打开保存文件的窗口。"));
+        return;
+    }
+    clipboard->setText(QString::fromUtf8(
+        JournalExport::text(m_context.mood(), m_context.tags(), m_context.clock())));
+    showDialog(DialogKind::ExportCopied);
+}
+
+void ProfileViewModel::showDialog(DialogKind kind, const QString &detail)
+{
+    const ProfileDialog dialog{kind, detail};
+    for (const ProfileDialog &waiting : m_dialogs) {
+        if (waiting == dialog)
+            return; // already on its way
+    }
+    m_dialogs.push_back(dialog);
+    if (m_dialogs.size() == 1) {
+        Q_EMIT dialogChanged();
+        Q_EMIT dialogRequested();
+    }
+}
+
+QString ProfileViewModel::dialogTitle() const
+{
+    return m_dialogs.empty() ? QString() : m_dialogs.front().title();
+}
+
+QString ProfileViewModel::dialogMessage() const
+{
+    return m_dialogs.empty() ? QString() : m_dialogs.front().message();
+}
+
+QVariantList ProfileViewModel::dialogButtons() const
+{
+    return m_dialogs.empty() ? QVariantList() : m_dialogs.front().buttons();
+}
+
+void ProfileViewModel::chooseDialogButton(int index)
+{
+    if (m_dialogs.empty())
+        return;
+    const DialogKind kind = m_dialogs.front().kind;
+    m_dialogs.pop_front();
+    Q_EMIT dialogChanged();
+    if (!m_dialogs.empty())
+        Q_EMIT dialogRequested();
+    // Only the second button of a two-button dialog acts; the first is always "取消".
+    if (index == 1 && kind == DialogKind::NotificationPermission)
+        openNotificationSettings();
+    else if (index == 1 && kind == DialogKind::ClearLocal)
+        m_context.mood().clearAll();
+    else if (index == 1 && kind == DialogKind::Logout)
+        m_context.auth().logout();
+    else if (index == 1 && kind == DialogKind::DeleteAccount)
+        deleteAccount();
+}
+
+QCoro::Task<> ProfileViewModel::deleteAccount()
+{
+    if (m_deletingAccount || !signedIn())
+        co_return;
+    QPointer<ProfileViewModel> self(this);
+    m_deletingAccount = true;
+    // On success the store signs out, and the card follows it.
+    const std::optional<ServiceError> failure = co_await m_context.auth().deleteAccount();
+    if (!self)
+        co_return;
+    m_deletingAccount = false;
+    if (failure)
+        showDialog(DialogKind::DeleteFailed, errorMessage(failure));
+}
+
+void ProfileViewModel::openNotificationSettings()
+{
+    if (!m_notificationSettings->open())
+        showDialog(DialogKind::NotificationSettingsMissing);
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "ProfileDialog.h"
+#include "ui/app/Router.h"
+#include "desktop/AppLockAdapter.h"
+#include "desktop/NotificationAdapter.h"
+#include "desktop/NotificationSettings.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QVariantList>
+
+#include <deque>
+
+class AppContext;
+
+// The profile tab: the account card, the reminder and app-lock switches with the reminder-time
+// sheet, the links to the report, tags and about screens, the export, and the destructive rows
+// (signing out and deleting the account only while signed in). Everything follows the stores at
+// once. A switch shows the stored value; flipping it only asks
+// for a change, and the store's answer moves it. The screen's dialogs come from here one at a
+// time, through dialogRequested(), and their buttons come back through chooseDialogButton().
+class ProfileViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
+
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(int recordedDays READ recordedDays NOTIFY journalChanged)
+    // Signed in: the display name, or the e-mail address without one. Signed out: the guest's.
+    Q_PROPERTY(QString accountTitle READ accountTitle NOTIFY accountChanged)
+    // Follows the journal too: it counts the recorded days.
+    Q_PROPERTY(QString accountHint READ accountHint NOTIFY accountChanged)
+    Q_PROPERTY(QString accountGlyph READ accountGlyph NOTIFY accountChanged)
+    Q_PROPERTY(int accountGlyphSize READ accountGlyphSize NOTIFY accountChanged)
+    // Whether pressing the card leads to signing in (with a chevron at its right); signed in,
+    // the card does not respond to presses.
+    Q_PROPERTY(bool accountOpensSignIn READ accountOpensSignIn NOTIFY accountChanged)
+
+    Q_PROPERTY(QString reminderLabel READ reminderLabel CONSTANT)
+    Q_PROPERTY(bool reminderEnabled READ reminderEnabled NOTIFY settingsChanged)
+    // "HH:mm"; the row shows it only while the reminder is on.
+    Q_PROPERTY(QString reminderTimeText READ reminderTimeText NOTIFY settingsChanged)
+    Q_PROPERTY(QString appLockLabel READ appLockLabel CONSTANT)
+    Q_PROPERTY(bool appLockEnabled READ appLockEnabled NOTIFY settingsChanged)
+    // The "›" rows of the settings card and the rows of the danger card: each { key, label },
+    // pressed through activate(key).
+    Q_PROPERTY(QVariantList linkRows READ linkRows CONSTANT)
+    Q_PROPERTY(QVariantList dangerRows READ dangerRows NOTIFY accountChanged)
+    Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
+
+    Q_PROPERTY(bool timeSheetOpen READ timeSheetOpen NOTIFY timeSheetChanged)
+    Q_PROPERTY(QString timeSheetTitle READ timeSheetTitle CONSTANT)
+    Q_PROPERTY(QString timeSheetDone READ timeSheetDone CONSTANT)
+    // The time the sheet's field shows, in the system's local time as the field reads it.
+    Q_PROPERTY(QDateTime chosenTime READ chosenTime NOTIFY timeSheetChanged)
+
+    // The dialog to show now (empty when there is none).
+    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY dialogChanged)
+    Q_PROPERTY(QString dialogMessage READ dialogMessage NOTIFY dialogChanged)
+    Q_PROPERTY(QVariantList dialogButtons READ dialogButtons NOTIFY dialogChanged)
+
+public:
+    explicit ProfileViewModel(QObject *parent = nullptr);
+    explicit ProfileViewModel(AppContext &context, QObject *parent = nullptr);
+
+    // Tests put in their own adapters; unset, the desktop ones answer. Not owned.
+    void setAdapters(NotificationAdapter *notifications, AppLockAdapter *appLock,
+                     NotificationSettings *notificationSettings);
+
+    [[nodiscard]] Router *router() const { return m_router; }
+    void setRouter(Router *router);
+
+    [[nodiscard]] static QString heading();
+    [[nodiscard]] int recordedDays() const;
+    [[nodiscard]] bool signedIn() const;
+    [[nodiscard]] QString accountTitle() const;
+    [[nodiscard]] QString accountHint() const;
+    [[nodiscard]] QString accountGlyph() const;
+    [[nodiscard]] int accountGlyphSize() const;
+    [[nodiscard]] bool accountOpensSignIn() const;
+
+    [[nodiscard]] static QString reminderLabel();
+    [[nodiscard]] bool reminderEnabled() const;
+    [[nodiscard]] QString reminderTimeText() const;
+    [[nodiscard]] static QString appLockLabel();
+    [[nodiscard]] bool appLockEnabled() const;
+    [[nodiscard]] static QVariantList linkRows();
+    [[nodiscard]] QVariantList dangerRows() const;
+    [[nodiscard]] static QString versionLine();
+
+    [[nodiscard]] bool timeSheetOpen() const { return m_timeSheetOpen; }
+    [[nodiscard]] static QString timeSheetTitle();
+    [[nodiscard]] static QString timeSheetDone();
+    [[nodiscard]] QDateTime chosenTime() const { return m_chosenTime; }
+
+    [[nodiscard]] QString dialogTitle() const;
+    [[nodiscard]] QString dialogMessage() const;
+    [[nodiscard]] QVariantList dialogButtons() const;
+
+    // Pressing the account card, a "›" row or a danger row, by key ("account", "report",
+    // "tags", "export", "about", "clearLocal", "logout", "deleteAccount").
+    Q_INVOKABLE void activate(const QString &key);
+    // The switches' requests; the answers may arrive later.
+    Q_INVOKABLE void requestReminder(bool enabled);
+    Q_INVOKABLE void requestAppLock(bool enabled);
+
+    // The sheet opens on today at the stored reminder time; "完成" stores the chosen hour and
+    // minute, and every other way out changes nothing.
+    Q_INVOKABLE void openTimeSheet();
+    // What the sheet's field reports: "set" with a date and time, or "dismissed".
+    Q_INVOKABLE void chooseTime(const QString &kind, const QVariant &time);
+    Q_INVOKABLE void dismissTimeSheet();
+    Q_INVOKABLE void confirmTimeSheet();
+
+    // Where the save dialog proposes to put the export: aurelo-export-YYYY-MM-DD.json (today)
+    // in the documents folder.
+    [[nodiscard]] static QString exportFolder();
+    [[nodiscard]] QUrl suggestedExportFile() const;
+    // Writes the export text to a local file; on failure shows why and answers false.
+    Q_INVOKABLE bool exportTo(const QUrl &file);
+    // Where the export goes when the desktop cannot show a save dialog: the clipboard, and a
+    // notice that says so.
+    Q_INVOKABLE void exportToClipboard();
+
+    // The shown dialog's button at `index` was chosen (after the dialog closed).
+    Q_INVOKABLE void chooseDialogButton(int index);
+
+Q_SIGNALS:
+    void routerChanged();
+    void journalChanged();
+    void accountChanged();
+    void settingsChanged();
+    void timeSheetChanged();
+    void dialogChanged();
+    // A dialog is waiting to be opened.
+    void dialogRequested();
+    // The user asked to export: the view lets them choose where, proposing `suggestedFile` in
+    // `folder`, and hands the choice to exportTo().
+    void exportRequested(const QUrl &folder, const QUrl &suggestedFile);
+
+private:
+    using DialogKind = ProfileDialog::Kind;
+
+    void showDialog(DialogKind kind, const QString &detail = {});
+    void openNotificationSettings();
+    void push(const QString &path);
+    QCoro::Task<> switchReminder(bool enabled);
+    QCoro::Task<> switchAppLock(bool enabled);
+    QCoro::Task<> scheduleReminder(int hour, int minute);
+    QCoro::Task<> deleteAccount();
+
+    AppContext &m_context;
+    QPointer<Router> m_router;
+
+    DesktopNotificationAdapter m_desktopNotifications;
+    DesktopAppLockAdapter m_desktopAppLock;
+    DesktopNotificationSettings m_desktopNotificationSettings;
+    NotificationAdapter *m_notifications = &m_desktopNotifications;
+    AppLockAdapter *m_appLock = &m_desktopAppLock;
+    NotificationSettings *m_notificationSettings = &m_desktopNotificationSettings;
+    // A switch request still waiting for its answer; presses meanwhile are ignored.
+    bool m_reminderRequestRunning = false;
+    bool m_appLockRequestRunning = false;
+    // An account deletion waiting for the service; the row does nothing meanwhile.
+    bool m_deletingAccount = false;
+
+    bool m_timeSheetOpen = false;
+    QDateTime m_chosenTime;
+
+    // The front one is shown; the rest follow when it closes.
+    std::deque<ProfileDialog> m_dialogs;
+};

@@ -1,0 +1,290 @@
+#include "RecordViewModel.h"
+
+#include "ui/app/Routes.h"
+#include "ui/app/StoreSingletons.h"
+#include "ui/app/Theme.h"
+#include "base/Clock.h"
+#include "insights/SelfHelp.h"
+#include "journal/DateKeys.h"
+#include "journal/Milestones.h"
+#include "journal/MoodStatistics.h"
+#include "journal/MoodTexts.h"
+#include "base/TrimmedText.h"
+#include "ui/app/AppContext.h"
+
+#include <QVariantMap>
+
+namespace {
+
+// An extreme day needs a reason of at least this many characters.
+constexpr int kMinimumReasonLength = 2;
+
+QDateTime localMidnight(QDate day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+
+} // namespace
+
+RecordViewModel::RecordViewModel(QObject *parent)
+    : QObject(parent)
+    , m_context(StoreSingletons::context())
+{
+    m_date = todayKey();
+    connect(&m_context.tags(), &TagStore::changed, this, &RecordViewModel::reloadTags);
+    reloadTags();
+}
+
+RecordViewModel::RecordViewModel(AppContext &context, Router *router, const QString &path,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_router(router)
+    , m_path(path)
+{
+    connect(&m_context.tags(), &TagStore::changed, this, &RecordViewModel::reloadTags);
+    reloadTags();
+    componentComplete();
+}
+
+void RecordViewModel::componentComplete()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    m_date = DateKeys::toKey(Routes::recordDate(m_path, m_context.clock().today()));
+    loadEntry();
+    Q_EMIT dateChanged();
+}
+
+void RecordViewModel::setRouter(Router *router)
+{
+    if (router == m_router)
+        return;
+    m_router = router;
+    Q_EMIT routerChanged();
+}
+
+void RecordViewModel::setPath(const QString &path)
+{
+    if (path == m_path)
+        return;
+    m_path = path;
+    Q_EMIT pathChanged();
+}
+
+QString RecordViewModel::todayKey() const
+{
+    return DateKeys::today(m_context.clock());
+}
+
+bool RecordViewModel::backfill() const
+{
+    return m_date != todayKey();
+}
+
+QString RecordViewModel::dateButtonText() const
+{
+    QString text = DateKeys::formatDate(m_date);
+    if (backfill())
+        text += QStringLiteral(" · 补记");
+    return text + QStringLiteral(" ▾");
+}
+
+QString RecordViewModel::title() const
+{
+    if (!backfill())
+        return QStringLiteral("今天的心情");
+    return DateKeys::formatDate(m_date) + QStringLiteral("的心情");
+}
+
+QDateTime RecordViewModel::selectedDay() const
+{
+    // The date input works in the system's local time, so the day travels as its midnight there.
+    return localMidnight(DateKeys::fromKey(m_date));
+}
+
+QDateTime RecordViewModel::latestDay() const
+{
+    return localMidnight(m_context.clock().today());
+}
+
+QString RecordViewModel::noteTitle() const
+{
+    return hasScore() ? MoodTexts::noteTitle(m_score) : QString();
+}
+
+QString RecordViewModel::notePlaceholder() const
+{
+    return hasScore() ? MoodTexts::notePlaceholder(m_score) : QString();
+}
+
+QColor RecordViewModel::background() const
+{
+    return hasScore() ? MoodTexts::scoreColor(m_score).soft : ThemeColors().bg;
+}
+
+void RecordViewModel::setNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    Q_EMIT noteChanged();
+    updateCanSave();
+}
+
+bool RecordViewModel::canSave() const
+{
+    return m_canSave;
+}
+
+QString RecordViewModel::milestoneButton()
+{
+    return QStringLiteral("继续加油");
+}
+
+void RecordViewModel::selectDate(const QString &key)
+{
+    if (!DateKeys::fromKey(key).isValid())
+        return;
+    // Choosing the day already shown keeps what is being edited.
+    if (key == m_date)
+        return;
+    m_date = key;
+    Q_EMIT dateChanged();
+    loadEntry();
+}
+
+void RecordViewModel::openDateInput()
+{
+    setDateInputOpen(true);
+}
+
+void RecordViewModel::dateInputReported(const QString &kind, const QVariant &date)
+{
+    setDateInputOpen(false);
+    if (kind != u"set")
+        return;
+    const QDate day = date.toDateTime().toLocalTime().date();
+    // The input offers nothing after today; a later day that slips through is not taken.
+    if (day.isValid() && day <= m_context.clock().today())
+        selectDate(DateKeys::toKey(day));
+}
+
+void RecordViewModel::setScore(int score)
+{
+    if (score < 1 || score > 10 || score == m_score)
+        return;
+    m_score = score;
+    Q_EMIT scoreChanged();
+    updateCanSave();
+}
+
+void RecordViewModel::toggleTag(const QString &id)
+{
+    if (!m_tagIds.removeOne(id))
+        m_tagIds.append(id);
+    Q_EMIT selectionChanged();
+}
+
+void RecordViewModel::createTag(const QString &name)
+{
+    const QString trimmed = trimmedText(name);
+    if (trimmed.isEmpty())
+        return;
+    const Tag tag = m_context.tags().addTag(trimmed);
+    m_tagIds.append(tag.id);
+    Q_EMIT selectionChanged();
+}
+
+void RecordViewModel::save()
+{
+    if (!m_canSave || m_saved)
+        return;
+    m_saved = true; // the screen is leaving; a second press must not save or navigate again
+    m_context.mood().upsert(MoodStore::Draft{m_date, m_score, trimmedText(m_note), m_tagIds});
+    if (const std::optional<QString> &failure = m_context.mood().writeFailure()) {
+        // The entry stands in memory and the next save writes it again; the user may retry.
+        m_saved = false;
+        m_saveFailure = *failure;
+        Q_EMIT saveFailed();
+        return;
+    }
+
+    // A signed-in user's save is backed up at once; the screen moves on without waiting, and a
+    // failed sync shows nothing (the next change sends everything again).
+    m_context.sync().startIfSignedIn();
+
+    if (needsCare(m_score)) {
+        if (m_router)
+            m_router->replace(QStringLiteral("/care"));
+        return;
+    }
+    // The streak counts back from today, also when an earlier day was filled in.
+    const int streak =
+        MoodStatistics::computeStreak(m_context.mood().entries(), m_context.clock().today());
+    if (Milestones::isMilestone(streak)) {
+        m_milestoneTitle = QStringLiteral("🎉 连续记录 %1 天").arg(streak);
+        m_milestoneMessage = Milestones::milestoneText(streak);
+        Q_EMIT milestoneReached();
+        return;
+    }
+    if (m_router)
+        m_router->back();
+}
+
+void RecordViewModel::close()
+{
+    if (m_router)
+        m_router->back();
+}
+
+void RecordViewModel::finishMilestone()
+{
+    close();
+}
+
+void RecordViewModel::loadEntry()
+{
+    const std::optional<MoodEntry> entry = m_context.mood().getByDate(m_date);
+    // A stored score outside the scale counts as none, so it cannot be saved back unchanged.
+    const int stored = entry ? entry->score() : 0;
+    const int score = stored >= 1 && stored <= 10 ? stored : 0;
+    if (score != m_score) {
+        m_score = score;
+        Q_EMIT scoreChanged();
+    }
+    setNote(entry ? entry->note() : QString());
+    m_tagIds = entry ? entry->tagIds() : QStringList();
+    Q_EMIT selectionChanged();
+    updateCanSave();
+}
+
+void RecordViewModel::reloadTags()
+{
+    QVariantList tags;
+    for (const Tag &tag : m_context.tags().allTags())
+        tags.append(
+            QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
+    m_tags = tags;
+    Q_EMIT tagsChanged();
+}
+
+void RecordViewModel::setDateInputOpen(bool open)
+{
+    if (open == m_dateInputOpen)
+        return;
+    m_dateInputOpen = open;
+    Q_EMIT dateInputOpenChanged();
+}
+
+void RecordViewModel::updateCanSave()
+{
+    bool allowed = hasScore();
+    if (allowed && MoodTexts::isExtreme(m_score))
+        allowed = visibleLength(trimmedText(m_note)) >= kMinimumReasonLength;
+    if (allowed == m_canSave)
+        return;
+    m_canSave = allowed;
+    Q_EMIT canSaveChanged();
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "ui/app/Router.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQmlIntegration>
+
+class AppContext;
+
+// The record screen: the day being recorded, its score, tags and note as edited, the rule that
+// allows saving, and the save itself with where it leads (the care screen, a milestone, or back).
+// Switching the day drops unsaved edits and loads the new day's entry.
+class RecordViewModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
+    // The path the screen was opened with; its `date` parameter, when it is a date key, is the
+    // first day shown. Read once, when the screen is made.
+    Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+
+    Q_PROPERTY(QString selectedDate READ selectedDate NOTIFY dateChanged)
+    Q_PROPERTY(bool backfill READ backfill NOTIFY dateChanged)
+    // E.g. "3月5日 ▾", or "3月2日 · 补记 ▾" for an earlier day.
+    Q_PROPERTY(QString dateButtonText READ dateButtonText NOTIFY dateChanged)
+    Q_PROPERTY(QString title READ title NOTIFY dateChanged)
+    // The selected day and today, each at local midnight, for the date input.
+    Q_PROPERTY(QDateTime selectedDay READ selectedDay NOTIFY dateChanged)
+    Q_PROPERTY(QDateTime latestDay READ latestDay NOTIFY dateChanged)
+    Q_PROPERTY(bool dateInputOpen READ dateInputOpen NOTIFY dateInputOpenChanged)
+
+    // 1..10, or 0 while none is chosen.
+    Q_PROPERTY(int score READ score NOTIFY scoreChanged)
+    Q_PROPERTY(bool hasScore READ hasScore NOTIFY scoreChanged)
+    Q_PROPERTY(QString noteTitle READ noteTitle NOTIFY scoreChanged)
+    Q_PROPERTY(QString notePlaceholder READ notePlaceholder NOTIFY scoreChanged)
+    Q_PROPERTY(QColor background READ background NOTIFY scoreChanged)
+    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
+    // In the order they were picked.
+    Q_PROPERTY(QStringList selectedTagIds READ selectedTagIds NOTIFY selectionChanged)
+    // Every tag, presets first: objects with id and name.
+    Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+
+    Q_PROPERTY(QString milestoneTitle READ milestoneTitle NOTIFY milestoneReached)
+    Q_PROPERTY(QString milestoneMessage READ milestoneMessage NOTIFY milestoneReached)
+    Q_PROPERTY(QString milestoneButton READ milestoneButton CONSTANT)
+    // A save the storage did not take: the screen stays, and its notice says why.
+    Q_PROPERTY(QString saveFailureTitle READ saveFailureTitle CONSTANT)
+    Q_PROPERTY(QString saveFailureMessage READ saveFailureMessage NOTIFY saveFailed)
+
+public:
+    // On the composition root's stores, for QML; the day is read once the path is set.
+    explicit RecordViewModel(QObject *parent = nullptr);
+    // Opened at `path` at once.
+    RecordViewModel(AppContext &context, Router *router, const QString &path,
+                    QObject *parent = nullptr);
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+    [[nodiscard]] Router *router() const { return m_router; }
+    void setRouter(Router *router);
+    [[nodiscard]] QString path() const { return m_path; }
+    void setPath(const QString &path);
+
+    [[nodiscard]] QString selectedDate() const { return m_date; }
+    [[nodiscard]] bool backfill() const;
+    [[nodiscard]] QString dateButtonText() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QDateTime selectedDay() const;
+    [[nodiscard]] QDateTime latestDay() const;
+    [[nodiscard]] bool dateInputOpen() const { return m_dateInputOpen; }
+
+    [[nodiscard]] int score() const { return m_score; }
+    [[nodiscard]] bool hasScore() const { return m_score > 0; }
+    [[nodiscard]] QString noteTitle() const;
+    [[nodiscard]] QString notePlaceholder() const;
+    [[nodiscard]] QColor background() const;
+    [[nodiscard]] QString note() const { return m_note; }
+    void setNote(const QString &note);
+    [[nodiscard]] QStringList selectedTagIds() const { return m_tagIds; }
+    [[nodiscard]] QVariantList tags() const { return m_tags; }
+    [[nodiscard]] bool canSave() const;
+
+    [[nodiscard]] QString milestoneTitle() const { return m_milestoneTitle; }
+    [[nodiscard]] QString milestoneMessage() const { return m_milestoneMessage; }
+    [[nodiscard]] static QString milestoneButton();
+    [[nodiscard]] static QString saveFailureTitle() { return QStringLiteral("保存失败"); }
+    [[nodiscard]] QString saveFailureMessage() const { return m_saveFailure; }
+
+    // Makes `key` the selected day and loads its entry, dropping edits not saved; the day
+    // already selected is left as it is being edited.
+    Q_INVOKABLE void selectDate(const QString &key);
+    Q_INVOKABLE void openDateInput();
+    // What the date input reported: "set" with the chosen day, or "dismissed".
+    Q_INVOKABLE void dateInputReported(const QString &kind, const QVariant &date);
+    Q_INVOKABLE void setScore(int score);
+    // Removes the id when selected, else appends it.
+    Q_INVOKABLE void toggleTag(const QString &id);
+    // Makes a custom tag at once and selects it.
+    Q_INVOKABLE void createTag(const QString &name);
+    // Saves when allowed, then moves on: to the care screen, to the milestone, or back.
+    Q_INVOKABLE void save();
+    // Leaves without saving.
+    Q_INVOKABLE void close();
+    // The milestone dialog's button: the entry is saved, so the screen closes.
+    Q_INVOKABLE void finishMilestone();
+
+Q_SIGNALS:
+    void routerChanged();
+    void pathChanged();
+    void dateChanged();
+    void dateInputOpenChanged();
+    void scoreChanged();
+    void noteChanged();
+    void selectionChanged();
+    void tagsChanged();
+    void canSaveChanged();
+    // The save completed a streak milestone; the screen shows it and waits for finishMilestone.
+    void milestoneReached();
+    // The entry could not be written; the screen shows saveFailureMessage and stays open.
+    void saveFailed();
+
+private:
+    [[nodiscard]] QString todayKey() const;
+    void loadEntry();
+    void reloadTags();
+    void setDateInputOpen(bool open);
+    void updateCanSave();
+
+    AppContext &m_context;
+    QPointer<Router> m_router;
+    QString m_path;
+    bool m_opened = false;
+    QString m_date;
+    bool m_dateInputOpen = false;
+    int m_score = 0;
+    QString m_note;
+    QStringList m_tagIds;
+    QVariantList m_tags;
+    bool m_canSave = false;
+    bool m_saved = false;
+    QString m_milestoneTitle;
+    QString m_milestoneMessage;
+    QString m_saveFailure;
+};

@@ -1,0 +1,126 @@
+#include "ReportViewModel.h"
+
+#include "ui/components/JournalFigures.h"
+#include "ui/app/StoreSingletons.h"
+#include "base/Clock.h"
+#include "journal/MoodStatistics.h"
+#include "journal/MoodTexts.h"
+#include "base/OneDecimal.h"
+#include "ui/app/AppContext.h"
+
+#include <vector>
+
+ReportViewModel::ReportViewModel(QObject *parent)
+    : ReportViewModel(StoreSingletons::context(), parent)
+{ }
+
+ReportViewModel::ReportViewModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    connect(&context.mood(), &MoodStore::changed, this, &ReportViewModel::recompute);
+    connect(&context.tags(), &TagStore::changed, this, &ReportViewModel::recompute);
+    m_figures = compute();
+}
+
+QVariantMap ReportViewModel::texts()
+{
+    return {{QStringLiteral("emptyHint"), QStringLiteral("记录几天，再回来看你的心情报告吧")},
+            {QStringLiteral("subtitle"), QStringLiteral("我的心情报告")},
+            {QStringLiteral("daysLead"), QStringLiteral("这一年，你认真记录了")},
+            {QStringLiteral("daysUnit"), QStringLiteral(" 天")},
+            {QStringLiteral("daysClosing"), QStringLiteral("每一次记录，都是对自己的温柔")},
+            {QStringLiteral("meanLead"), QStringLiteral("平均心情")},
+            {QStringLiteral("tagsLead"), QStringLiteral("最常陪伴你的")},
+            {QStringLiteral("warmestLead"), QStringLiteral("最暖的一天")},
+            {QStringLiteral("bestMonthLead"), QStringLiteral("最舒展的时光")},
+            {QStringLiteral("bestMonthUnit"), QStringLiteral(" 月")},
+            {QStringLiteral("thanks"), QStringLiteral("谢谢你，陪自己走过这一年")},
+            {QStringLiteral("signOff"), QStringLiteral("Aurelo会一直在 ☀️")},
+            {QStringLiteral("close"), QStringLiteral("关闭")}};
+}
+
+QString ReportViewModel::emptyTitle() const
+{
+    return QString::number(m_figures.year) + QStringLiteral(" 年还没有记录");
+}
+
+QColor ReportViewModel::meanColor() const
+{
+    return MoodTexts::scoreColor(m_figures.roundedMean).main;
+}
+
+QColor ReportViewModel::meanSoftColor() const
+{
+    return MoodTexts::scoreColor(m_figures.roundedMean).soft;
+}
+
+QString ReportViewModel::meanLabel() const
+{
+    return MoodTexts::scoreLabel(m_figures.roundedMean);
+}
+
+QString ReportViewModel::mascotMood() const
+{
+    return MoodTexts::mascotMood(m_figures.roundedMean);
+}
+
+QString ReportViewModel::bestMonthLine() const
+{
+    return QStringLiteral("那个月平均 ") + m_figures.bestMonthMean + QStringLiteral(" 分");
+}
+
+void ReportViewModel::recompute()
+{
+    Figures figures = compute();
+    if (figures == m_figures)
+        return;
+    m_figures = std::move(figures);
+    Q_EMIT figuresChanged();
+}
+
+ReportViewModel::Figures ReportViewModel::compute() const
+{
+    using namespace MoodStatistics;
+    const MoodJournal &journal = m_context.mood().entries();
+    Figures figures;
+    figures.year = m_context.clock().today().year();
+
+    std::vector<MoodEntry> entries;
+    for (const MoodEntry &entry : journal.entries()) {
+        if (entry.dateNumber() / 10000 == figures.year)
+            entries.push_back(entry);
+    }
+    if (entries.empty())
+        return figures;
+    figures.days = int(entries.size());
+
+    const double mean = average(entries).value_or(0.0);
+    figures.mean = oneDecimal(mean);
+    figures.roundedMean = roundHalfUp(mean);
+
+    for (const TagCount &count : topTags(entries, 3)) {
+        figures.tags.append(JournalFigures::tagName(m_context.tags(), count.tagId) +
+                            QStringLiteral(" · ") + QString::number(count.count) +
+                            QStringLiteral(" 次"));
+    }
+
+    // Ties: the first in store order, and the earliest month.
+    const MoodEntry *warmest = &entries.front();
+    for (const MoodEntry &entry : entries) {
+        if (entry.score() > warmest->score())
+            warmest = &entry;
+    }
+    figures.warmestDay = JournalFigures::dayRow(*warmest);
+
+    const auto trend = monthlyTrend(journal, figures.year);
+    std::optional<double> best;
+    for (size_t m = 0; m < trend.size(); ++m) {
+        if (trend[m] && (!best || *trend[m] > *best)) {
+            best = trend[m];
+            figures.bestMonth = int(m) + 1;
+        }
+    }
+    figures.bestMonthMean = oneDecimalOrDash(best);
+    return figures;
+}

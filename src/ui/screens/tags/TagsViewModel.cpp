@@ -1,0 +1,153 @@
+#include "TagsViewModel.h"
+
+#include "ui/app/StoreSingletons.h"
+#include "ui/components/TagPickerModel.h"
+#include "journal/PresetTags.h"
+#include "ui/app/AppContext.h"
+
+#include <QVariantMap>
+
+TagsViewModel::TagsViewModel(QObject *parent)
+    : TagsViewModel(StoreSingletons::context(), parent)
+{ }
+
+TagsViewModel::TagsViewModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_tags(context.tags())
+{
+    readTags();
+    connect(&m_tags, &TagStore::changed, this, &TagsViewModel::readTags);
+}
+
+void TagsViewModel::setName(const QString &name)
+{
+    // The input refuses a ninth character; a name set any other way is held to the same.
+    const QString limited = name.left(maxNameLength());
+    if (limited == m_name)
+        return;
+    m_name = limited;
+    Q_EMIT nameChanged();
+}
+
+int TagsViewModel::maxNameLength()
+{
+    return TagPickerModel::nameLimit;
+}
+
+QString TagsViewModel::customTitle() const
+{
+    return u"我的标签（" + QString::number(m_customTags.size()) + u"）";
+}
+
+QStringList TagsViewModel::presetNames()
+{
+    QStringList names;
+    for (const Tag &tag : PRESET_TAGS)
+        names.append(tag.name);
+    return names;
+}
+
+QString TagsViewModel::presetTitle()
+{
+    return u"预置标签（" + QString::number(PRESET_TAGS.size()) + u"）";
+}
+
+QString TagsViewModel::title()
+{
+    return QStringLiteral("标签管理");
+}
+
+QString TagsViewModel::newTitle()
+{
+    return QStringLiteral("新建标签");
+}
+
+QString TagsViewModel::placeholder()
+{
+    return QStringLiteral("标签名（≤8 字）");
+}
+
+QString TagsViewModel::addLabel()
+{
+    return QStringLiteral("添加");
+}
+
+QString TagsViewModel::emptyHint()
+{
+    return QStringLiteral("还没有自定义标签，在上面新建一个吧");
+}
+
+QString TagsViewModel::deleteTitle() const
+{
+    return u"删除标签「" + m_pendingName + u"」？";
+}
+
+QString TagsViewModel::deleteMessage()
+{
+    return QStringLiteral("已有记录里的此标签不受影响。");
+}
+
+QString TagsViewModel::cancelLabel()
+{
+    return QStringLiteral("取消");
+}
+
+QString TagsViewModel::deleteLabel()
+{
+    return QStringLiteral("删除");
+}
+
+void TagsViewModel::confirm()
+{
+    const QString trimmed = TagPickerModel::trimmedName(m_name);
+    if (trimmed.isEmpty())
+        return;
+    m_tags.addTag(trimmed);
+    setName({});
+}
+
+void TagsViewModel::requestDelete(const QString &id)
+{
+    for (const QVariant &tag : std::as_const(m_customTags)) {
+        const QVariantMap fields = tag.toMap();
+        if (fields.value(QStringLiteral("id")).toString() == id) {
+            setPending(id, fields.value(QStringLiteral("name")).toString());
+            return;
+        }
+    }
+}
+
+void TagsViewModel::confirmDelete()
+{
+    const QString id = m_pendingId;
+    if (id.isEmpty())
+        return;
+    setPending({}, {});
+    m_tags.removeTag(id);
+}
+
+void TagsViewModel::cancelDelete()
+{
+    setPending({}, {});
+}
+
+void TagsViewModel::readTags()
+{
+    QVariantList tags;
+    for (const Tag &tag : m_tags.customTags())
+        tags.append(
+            QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
+    if (tags == m_customTags)
+        return;
+    m_customTags = std::move(tags);
+    Q_EMIT customTagsChanged();
+}
+
+void TagsViewModel::setPending(const QString &id, const QString &name)
+{
+    if (id == m_pendingId && name == m_pendingName)
+        return;
+    m_pendingId = id;
+    m_pendingName = name;
+    Q_EMIT pendingChanged();
+}

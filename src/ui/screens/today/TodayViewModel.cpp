@@ -1,0 +1,101 @@
+#include "TodayViewModel.h"
+
+#include "ui/app/StoreSingletons.h"
+#include "ui/app/Theme.h"
+#include "base/Clock.h"
+#include "journal/DailyQuote.h"
+#include "journal/DateKeys.h"
+#include "journal/Milestones.h"
+#include "journal/MoodStatistics.h"
+#include "journal/MoodTexts.h"
+#include "base/OneDecimal.h"
+#include "ui/app/AppContext.h"
+
+TodayViewModel::TodayViewModel(QObject *parent)
+    : TodayViewModel(StoreSingletons::context(), parent)
+{
+}
+
+TodayViewModel::TodayViewModel(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    connect(&context.mood(), &MoodStore::changed, this, &TodayViewModel::refresh);
+    refresh();
+}
+
+QString TodayViewModel::question()
+{
+    return QStringLiteral("今天过得怎么样？");
+}
+
+QString TodayViewModel::companionLine() const
+{
+    if (m_streak <= 0)
+        return {};
+    return QStringLiteral("Pibo已经陪你 %1 天啦").arg(m_streak);
+}
+
+QString TodayViewModel::mascotMood() const
+{
+    if (recorded())
+        return MoodTexts::mascotMood(m_score);
+    return m_streak >= 3 ? QStringLiteral("good") : QStringLiteral("happy");
+}
+
+QColor TodayViewModel::mascotColor() const
+{
+    return recorded() ? scoreColor() : ThemeColors().brand;
+}
+
+QString TodayViewModel::scoreLabel() const
+{
+    return recorded() ? MoodTexts::scoreLabel(m_score) : QString();
+}
+
+QColor TodayViewModel::scoreColor() const
+{
+    return recorded() ? MoodTexts::scoreColor(m_score).main : ThemeColors().text;
+}
+
+QString TodayViewModel::milestoneLine() const
+{
+    if (m_streak <= 0)
+        return {};
+    const std::optional<int> next = Milestones::nextMilestone(m_streak);
+    if (!next)
+        return {};
+    return QStringLiteral("再 %1 天，达成 %2 天里程碑").arg(*next - m_streak).arg(*next);
+}
+
+QString TodayViewModel::recordPath()
+{
+    return QStringLiteral("/record");
+}
+
+QString TodayViewModel::bottlesPath()
+{
+    return QStringLiteral("/bottles");
+}
+
+void TodayViewModel::refresh()
+{
+    const Clock &clock = m_context.clock();
+    const MoodStore &mood = m_context.mood();
+    const QDate today = clock.today();
+    const QString todayKey = DateKeys::toKey(today);
+
+    // Before the stored journal is applied the store is empty, so the screen shows an
+    // unrecorded day and no streak until hydration redraws it.
+    const MoodEntry *entry = mood.entries().find(todayKey);
+    m_dateText = DateKeys::formatDate(todayKey);
+    m_greeting = DateKeys::greeting(clock);
+    m_quote = u"「" + DailyQuote::quoteFor(today) + u"」";
+    m_recorded = entry != nullptr;
+    m_score = entry ? entry->score() : 0;
+    m_note = entry ? entry->note() : QString();
+    m_streak = MoodStatistics::computeStreak(mood.entries(), today);
+    m_averageText =
+        oneDecimalOrDash(MoodStatistics::weekAverage(mood.entries().entries(), today));
+    Q_EMIT changed();
+}

@@ -1,0 +1,350 @@
+#include "ui/screens/analysis/InsightCardModel.h"
+#include "ui/app/Router.h"
+#include "insights/InsightStore.h"
+#include "support/CallsUnderWay.h"
+#include "support/InsightTestContext.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kGenerate = QStringLiteral("/insights/generate");
+
+OrderedJson record(const char *text, OrderedJson source = "ai",
+                   const char *generatedAt = "2025-06-10T12:05:00.000Z",
+                   const char *periodLabel = "6月9日 - 6月15日", int recordedDays = 5)
+{
+    return {{"insight", text},
+            {"source", std::move(source)},
+            {"generatedAt", generatedAt},
+            {"periodLabel", periodLabel},
+            {"recordedDays", recordedDays},
+            {"mood", {{"average", 6.4}}}}; // a member the program does not read
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(OrderedJson)
+
+// The insight card's view-model against the fake service: what it shows in which order, what it
+// sends, where the answer lands, and what the session does to it.
+class TestInsightCardModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void signedOutSendsNothingAndOpensSignIn()
+    {
+        InsightTestContext run;
+        Router router;
+        InsightCardModel card(run.context);
+        card.setRouter(&router);
+        QCOMPARE(card.state(), InsightCardModel::SignedOut);
+        QCOMPARE(card.title(), u"本月洞察");
+        QVERIFY(!card.hasInsight());
+
+        card.generate();
+        QVERIFY(!card.busy());
+        QCOMPARE(callsUnderWay(run.network), 0);
+        QVERIFY(run.fake.requests().isEmpty());
+
+        card.openSignIn();
+        QCOMPARE(router.topPath(), u"/auth");
+
+        // Signing in turns the card to its offer at once.
+        run.signIn();
+        QCOMPARE(card.state(), InsightCardModel::Prompt);
+    }
+
+    void generateSendsThePeriodAndShowsTheResult()
+    {
+        InsightTestContext run;
+        run.signIn();
+        InsightCardModel card(run.context);
+        card.setPeriod(QStringLiteral("year"));
+        QCOMPARE(card.state(), InsightCardModel::Prompt);
+        QCOMPARE(card.title(), u"年度洞察");
+        run.fake.hold("POST", kGenerate);
+
+        card.generate();
+        QVERIFY(card.busy());
+        QCOMPARE(card.state(), InsightCardModel::Busy);
+        QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
+        // While it runs the card offers nothing more.
+        card.generate();
+        const RecordedRequest sent = run.fake.requests("POST", kGenerate).front();
+        QCOMPARE(sent.query, u"period=year");
+        QCOMPARE(sent.body, QByteArray("{}"));
+        QCOMPARE(sent.bearer(), run.fake.latestAccessToken());
+        QVERIFY(!run.context.insights().insight(QStringLiteral("year")));
+
+        run.fake.release("POST", kGenerate);
+        QTRY_VERIFY(!card.busy());
+        QCOMPARE(run.fake.count("POST", kGenerate), 1);
+        QCOMPARE(card.state(), InsightCardModel::Stored);
+        QCOMPARE(card.insightText(), u"这段时间你的心情整体平稳，运动的日子更开心。");
+        QCOMPARE(card.badge(), u"AI 生成");
+        // 01:30 UTC is 09:30 in Shanghai.
+        QCOMPARE(card.metaLine(), u"6月15日 09:30 · 今年 · 0 天记录");
+        QVERIFY(card.errorMessage().isEmpty());
+        // Kept whole, under its period only.
+        const std::optional<OrderedJson> kept =
+            run.context.insights().insight(QStringLiteral("year"));
+        QVERIFY(kept);
+        QCOMPARE(fromJson(kept->value("periodLabel", OrderedJson())), u"今年");
+        QCOMPARE(fromJson(kept->value("insight", OrderedJson())), card.insightText());
+        QVERIFY(!run.context.insights().insight(QStringLiteral("month")));
+        QVERIFY(!run.context.insights().insight(QStringLiteral("week")));
+    }
+
+    void badgeFollowsTheSource_data()
+    {
+        QTest::addColumn<OrderedJson>("source");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("ai") << OrderedJson("ai") << QStringLiteral("AI 生成");
+        QTest::newRow("local") << OrderedJson("local") << QStringLiteral("本地总结");
+        QTest::newRow("capitals") << OrderedJson("AI") << QStringLiteral("本地总结");
+        QTest::newRow("null") << OrderedJson() << QStringLiteral("本地总结");
+        QTest::newRow("number") << OrderedJson(1) << QStringLiteral("本地总结");
+    }
+
+    void badgeFollowsTheSource()
+    {
+        QFETCH(OrderedJson, source);
+        QFETCH(QString, badge);
+        InsightTestContext run;
+        run.signIn();
+        run.context.insights().setInsight(QStringLiteral("week"), record("一周都不错。", source));
+        InsightCardModel card(run.context);
+        QCOMPARE(card.badge(), QString()); // month has nothing
+        card.setPeriod(QStringLiteral("week"));
+        QCOMPARE(card.state(), InsightCardModel::Stored);
+        QCOMPARE(card.badge(), badge);
+    }
+
+    // Each period shows its own insight however old, the others keep theirs.
+    void periodsKeepTheirOwn()
+    {
+        InsightTestContext run;
+        run.signIn();
+        run.context.insights().setInsight(QStringLiteral("week"),
+                                          record("一周。", "ai", "2023-01-02T00:00:00.000Z"));
+        run.context.insights().setInsight(QStringLiteral("year"), record("一年。", "local"));
+        InsightCardModel card(run.context);
+        QSignalSpy changed(&card, &InsightCardModel::changed);
+        QCOMPARE(card.state(), InsightCardModel::Prompt);
+        card.setPeriod(QStringLiteral("week"));
+        QCOMPARE(card.insightText(), u"一周。");
+        QCOMPARE(card.metaLine(), u"1月2日 08:00 · 6月9日 - 6月15日 · 5 天记录");
+        card.setPeriod(QStringLiteral("year"));
+        QCOMPARE(card.insightText(), u"一年。");
+        QCOMPARE(card.badge(), u"本地总结");
+        card.setPeriod(QStringLiteral("decade")); // not a period: ignored
+        QCOMPARE(card.period(), u"year");
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void failedRegenerationKeepsTheInsight_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("service error") << FakeAnswer::failure(503, QStringLiteral("AI 服务繁忙"))
+                                       << QStringLiteral("AI 服务繁忙");
+        QTest::newRow("success false")
+            << FakeAnswer::failure(200, QStringLiteral("今天的次数用完了"))
+            << QStringLiteral("今天的次数用完了");
+        QTest::newRow("not json") << FakeAnswer::text(502, "bad gateway")
+                                  << QStringLiteral("请求失败 (502)");
+        QTest::newRow("connection lost")
+            << FakeAnswer::cutOff() << QStringLiteral("无法连接服务器，请检查后端是否启动");
+        // A success without an insight to show must not replace the stored one.
+        QTest::newRow("no insight")
+            << FakeAnswer::ok({{"source", "ai"}}) << QStringLiteral("出错了，请稍后再试");
+        QTest::newRow("no data") << FakeAnswer::ok() << QStringLiteral("出错了，请稍后再试");
+    }
+
+    void failedRegenerationKeepsTheInsight()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, message);
+        InsightTestContext run;
+        run.signIn();
+        const OrderedJson old = record("上周睡得好的日子更开心。");
+        run.context.insights().setInsight(QStringLiteral("week"), old);
+        InsightCardModel card(run.context);
+        card.setPeriod(QStringLiteral("week"));
+        run.fake.script("POST", kGenerate, answer);
+
+        card.generate();
+        QTRY_VERIFY(!card.busy());
+        QCOMPARE(card.errorMessage(), message);
+        QCOMPARE(card.state(), InsightCardModel::Stored);
+        QCOMPARE(card.insightText(), u"上周睡得好的日子更开心。");
+        QVERIFY(run.context.insights().insight(QStringLiteral("week")) == old);
+
+        // The error belongs to the card: it stays across a period switch...
+        card.setPeriod(QStringLiteral("month"));
+        QCOMPARE(card.state(), InsightCardModel::Prompt);
+        QCOMPARE(card.errorMessage(), message);
+        // ...until the next request starts.
+        run.fake.hold("POST", kGenerate);
+        card.generate();
+        QVERIFY(card.errorMessage().isEmpty());
+        QTRY_COMPARE(run.fake.count("POST", kGenerate), 2);
+        run.fake.release("POST", kGenerate);
+        QTRY_COMPARE(card.state(), InsightCardModel::Stored);
+        QVERIFY(card.errorMessage().isEmpty());
+    }
+
+    void switchingPeriodDuringARequestKeepsItsPeriod()
+    {
+        InsightTestContext run;
+        run.signIn();
+        run.context.insights().setInsight(QStringLiteral("week"), record("旧的一周。"));
+        InsightCardModel card(run.context);
+        run.fake.hold("POST", kGenerate);
+        card.generate(); // for month
+        QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
+
+        card.setPeriod(QStringLiteral("week"));
+        QCOMPARE(card.title(), u"本周洞察");
+        QCOMPARE(card.state(), InsightCardModel::Busy);
+        QCOMPARE(card.badge(), u"AI 生成"); // week's own insight is still stored
+        card.generate();
+
+        run.fake.release("POST", kGenerate);
+        QTRY_VERIFY(!card.busy());
+        QCOMPARE(run.fake.count("POST", kGenerate), 1);
+        QCOMPARE(run.fake.requests().front().query, u"period=month");
+        QCOMPARE(card.insightText(), u"旧的一周。");
+        const std::optional<OrderedJson> month =
+            run.context.insights().insight(QStringLiteral("month"));
+        QVERIFY(month);
+        QCOMPARE(fromJson(month->value("periodLabel", OrderedJson())), u"本月");
+        card.setPeriod(QStringLiteral("month"));
+        QCOMPARE(card.state(), InsightCardModel::Stored);
+    }
+
+    void signingOutEmptiesEveryPeriod()
+    {
+        InsightTestContext run;
+        run.signIn();
+        for (const char *period : {"week", "month", "year"})
+            run.context.insights().setInsight(QString::fromLatin1(period), record("有记录。"));
+        InsightCardModel card(run.context);
+        QCOMPARE(card.state(), InsightCardModel::Stored);
+
+        run.context.auth().logout();
+        QCOMPARE(card.state(), InsightCardModel::SignedOut);
+        QVERIFY(!card.hasInsight());
+        for (const char *period : {"week", "month", "year"})
+            QVERIFY(!run.context.insights().insight(QString::fromLatin1(period)));
+    }
+
+    // An answer for an account that has signed out meanwhile stays out of the emptied store.
+    void anAnswerAfterSigningOutIsDropped()
+    {
+        InsightTestContext run;
+        run.signIn();
+        InsightCardModel card(run.context);
+        run.fake.hold("POST", kGenerate);
+        card.generate();
+        QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
+        run.context.auth().logout();
+        QCOMPARE(card.state(), InsightCardModel::SignedOut);
+
+        run.fake.release("POST", kGenerate);
+        QTRY_VERIFY(!card.busy());
+        QVERIFY(!run.context.insights().insight(QStringLiteral("month")));
+        QCOMPARE(card.state(), InsightCardModel::SignedOut);
+    }
+
+    // A session that cannot be renewed ends: the signed-out body with the failure under it; the
+    // next sign-in starts clean.
+    void anExpiredSessionSignsOutWithTheError()
+    {
+        InsightTestContext run;
+        run.signIn();
+        InsightCardModel card(run.context);
+        run.fake.script("POST", kGenerate, FakeAnswer::failure(401, QStringLiteral("会话已失效")));
+        run.fake.script("POST", QStringLiteral("/auth/refresh"),
+                        FakeAnswer::failure(401, QStringLiteral("请重新登录")));
+
+        card.generate();
+        QTRY_VERIFY(!card.busy());
+        QVERIFY(!run.context.auth().isAuthed());
+        QCOMPARE(card.state(), InsightCardModel::SignedOut);
+        QCOMPARE(run.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(card.errorMessage(), u"会话已失效");
+
+        run.signIn();
+        QCOMPARE(card.state(), InsightCardModel::Prompt);
+        QVERIFY(card.errorMessage().isEmpty());
+    }
+
+    // The answer is kept even when the card has gone before it arrived.
+    void aCardDestroyedDuringItsRequest()
+    {
+        InsightTestContext run;
+        run.signIn();
+        auto card = std::make_unique<InsightCardModel>(run.context);
+        run.fake.script("POST", kGenerate,
+                        FakeAnswer::ok(record("走了以后才到的洞察。")).after(100ms));
+        card->generate();
+        QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
+        card.reset();
+
+        QTRY_VERIFY(run.context.insights().insight(QStringLiteral("month")));
+        InsightCardModel next(run.context);
+        QCOMPARE(next.insightText(), u"走了以后才到的洞察。");
+        QVERIFY(!next.busy());
+    }
+
+    void metaLine_data()
+    {
+        QTest::addColumn<QString>("generatedAt");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("meta");
+        QTest::newRow("shanghai") << QStringLiteral("2025-06-15T01:30:00.000Z")
+                                  << QByteArray("Asia/Shanghai")
+                                  << QStringLiteral("6月15日 09:30 · 本周 · 5 天记录");
+        QTest::newRow("next local day")
+            << QStringLiteral("2025-06-14T16:05:00.000Z") << QByteArray("Asia/Shanghai")
+            << QStringLiteral("6月15日 00:05 · 本周 · 5 天记录");
+        // Half an hour after New York moved its clocks forward.
+        QTest::newRow("summer time")
+            << QStringLiteral("2025-03-09T07:30:00.000Z") << QByteArray("America/New_York")
+            << QStringLiteral("3月9日 03:30 · 本周 · 5 天记录");
+        QTest::newRow("winter time")
+            << QStringLiteral("2025-03-09T06:30:00.000Z") << QByteArray("America/New_York")
+            << QStringLiteral("3月9日 01:30 · 本周 · 5 天记录");
+        QTest::newRow("offset given")
+            << QStringLiteral("2025-12-31T23:10:00+01:00") << QByteArray("UTC")
+            << QStringLiteral("12月31日 22:10 · 本周 · 5 天记录");
+        QTest::newRow("no offset is utc")
+            << QStringLiteral("2025-10-01T04:00:00") << QByteArray("Asia/Shanghai")
+            << QStringLiteral("10月1日 12:00 · 本周 · 5 天记录");
+        QTest::newRow("not a time") << QStringLiteral("昨天") << QByteArray("Asia/Shanghai")
+                                    << QStringLiteral("本周 · 5 天记录");
+    }
+
+    void metaLine()
+    {
+        QFETCH(QString, generatedAt);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, meta);
+        const Insight insight{QStringLiteral("…"), QStringLiteral("ai"), generatedAt,
+                              QStringLiteral("本周"), 5};
+        QCOMPARE(InsightCardModel::metaLineOf(insight, QTimeZone(zone)), meta);
+    }
+};
+
+QTEST_MAIN(TestInsightCardModel)
+#include "tst_insightcardmodel.moc"
