@@ -78,6 +78,34 @@ void MoodStore::upsert(const Draft &draft)
     commit();
 }
 
+void MoodStore::putAll(const QList<Draft> &drafts)
+{
+    const QString now = m_clock.isoTimestamp();
+    QSet<QString> saved;
+    for (const Draft &draft : drafts) {
+        if (!isDateKey(draft.entryDate))
+            continue;
+        const MoodEntry *existing = m_state.entries.find(draft.entryDate);
+        MoodEntry entry(existing ? existing->id() : Ids::entryId(m_clock, m_random),
+                        draft.entryDate, draft.score, draft.note, draft.tagIds,
+                        existing ? existing->createdAt() : now, now);
+        m_state.entries.put(draft.entryDate, std::move(entry));
+        saved.insert(draft.entryDate);
+        noteChange(draft.entryDate);
+    }
+    if (saved.isEmpty())
+        return;
+    m_state.entriesVerbatim.reset();
+    QStringList deleted;
+    for (const QString &date : std::as_const(m_state.deletedDates)) {
+        if (!saved.contains(date))
+            deleted.append(date);
+    }
+    if (deleted.size() != m_state.deletedDates.size())
+        setDeletedDates(std::move(deleted));
+    commit();
+}
+
 void MoodStore::remove(const QString &date)
 {
     if (!isDateKey(date)) {
