@@ -130,26 +130,27 @@ ImportFile ImportCsv::read(QStringView text, const ImportOptions &options)
         if (blank)
             continue;
         const QString date = trimmedText(fieldAt(record.fields, columns.date));
-        const QString at = QStringLiteral("第 %1 行：").arg(record.line);
+        const auto at = [&record] { return QStringLiteral("第 %1 行：").arg(record.line); };
         if (date.isEmpty()) {
-            days.skip(at + QStringLiteral("没有日期"));
+            days.skip(at() + QStringLiteral("没有日期"));
             continue;
         }
         const qint32 dateNumber = ImportDates::dateNumber(date);
         if (!dateNumber) {
-            days.skip(at + QStringLiteral("日期「%1」无法识别").arg(date));
+            days.skip(at() + QStringLiteral("日期「%1」无法识别").arg(date));
             continue;
         }
         const QString mood = trimmedText(fieldAt(record.fields, columns.score));
         int score = 0;
         int value = 0;
         if (mood.isEmpty()) {
-            days.skip(at + QStringLiteral("没有心情或分数"));
+            days.skip(at() + QStringLiteral("没有心情或分数"));
             continue;
         }
         if (isWhole(mood, value)) {
             if (value < 1 || value > maxLevel) {
-                days.skip(at + QStringLiteral("分数「%1」不在 1–%2 之间").arg(mood).arg(maxLevel));
+                days.skip(at() +
+                          QStringLiteral("分数「%1」不在 1–%2 之间").arg(mood).arg(maxLevel));
                 continue;
             }
             if (file.scale == ScoreScale::FiveLevel) {
@@ -162,7 +163,7 @@ ImportFile ImportCsv::read(QStringView text, const ImportOptions &options)
             score = *ImportScores::fromFiveLevel(*level);
             file.usedScoreTable = true;
         } else {
-            days.skip(at + QStringLiteral("心情「%1」无法识别").arg(mood));
+            days.skip(at() + QStringLiteral("心情「%1」无法识别").arg(mood));
             continue;
         }
         const QString note = trimmedText(fieldAt(record.fields, columns.note));

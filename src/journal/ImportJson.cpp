@@ -134,23 +134,23 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
     const OrderedJson &entries = *member(root, "entries");
     for (size_t i = 0; i < entries.size(); ++i) {
         const OrderedJson &entry = entries[i];
-        const QString at = QStringLiteral("entries 第 %1 项：").arg(i + 1);
+        const auto at = [i] { return QStringLiteral("entries 第 %1 项：").arg(i + 1); };
         if (!entry.is_object()) {
-            days.skip(at + QStringLiteral("不是一条记录"));
+            days.skip(at() + QStringLiteral("不是一条记录"));
             continue;
         }
         const OrderedJson *date = member(entry, "entryDate");
         const QDate day = date ? DateKeys::fromKey(fromJson(*date)) : QDate();
         if (!day.isValid()) {
-            days.skip(at + (date ? QStringLiteral("日期「%1」无法识别").arg(shown(*date))
-                                 : QStringLiteral("没有日期")));
+            days.skip(at() + (date ? QStringLiteral("日期「%1」无法识别").arg(shown(*date))
+                                   : QStringLiteral("没有日期")));
             continue;
         }
         const OrderedJson *score = member(entry, "score");
         const std::optional<int> value = score ? wholeNumber(*score) : std::nullopt;
         if (!value || *value < 1 || *value > 10) {
-            days.skip(at + (score ? QStringLiteral("分数「%1」不在 1–10 之间").arg(shown(*score))
-                                  : QStringLiteral("没有分数")));
+            days.skip(at() + (score ? QStringLiteral("分数「%1」不在 1–10 之间").arg(shown(*score))
+                                    : QStringLiteral("没有分数")));
             continue;
         }
         QStringList tagNames;
@@ -194,16 +194,16 @@ ImportFile ImportJson::readBackup(const OrderedJson &root)
     ImportDays days;
     for (size_t i = 0; i < list->size(); ++i) {
         const OrderedJson &item = (*list)[i];
-        const QString at = QStringLiteral("第 %1 项：").arg(i + 1);
+        const auto at = [i] { return QStringLiteral("第 %1 项：").arg(i + 1); };
         if (!item.is_object()) {
-            days.skip(at + QStringLiteral("不是一天的记录"));
+            days.skip(at() + QStringLiteral("不是一天的记录"));
             continue;
         }
         const OrderedJson *date = member(item, "date");
         const qint32 dateNumber = date ? ImportDates::dateNumber(fromJson(*date)) : 0;
         if (!dateNumber) {
-            days.skip(at + (date ? QStringLiteral("日期「%1」无法识别").arg(shown(*date))
-                                 : QStringLiteral("没有日期")));
+            days.skip(at() + (date ? QStringLiteral("日期「%1」无法识别").arg(shown(*date))
+                                   : QStringLiteral("没有日期")));
             continue;
         }
         const OrderedJson *scores = member(item, "scores");
@@ -232,7 +232,7 @@ ImportFile ImportJson::readBackup(const OrderedJson &root)
             take(*scores);
         }
         if (!fault.isEmpty() || count == 0) {
-            days.skip(at + (fault.isEmpty() ? QStringLiteral("没有分数") : fault));
+            days.skip(at() + (fault.isEmpty() ? QStringLiteral("没有分数") : fault));
             continue;
         }
         QStringList tagNames;

@@ -80,29 +80,44 @@ void MoodStore::upsert(const Draft &draft)
 
 void MoodStore::putAll(const QList<Draft> &drafts)
 {
-    const QString now = m_clock.isoTimestamp();
-    QSet<QString> saved;
+    const QByteArray now = m_clock.isoTimestamp().toUtf8();
+    // Thousands of entries: each is written through one reused buffer, as in replaceAll.
+    QByteArray scratch;
+    scratch.reserve(4096);
+    std::vector<QByteArray> tags;
+    std::vector<QByteArrayView> tagViews;
+    QSet<QString> queued(m_state.deletedDates.cbegin(), m_state.deletedDates.cend());
+    bool saved = false;
     for (const Draft &draft : drafts) {
         if (!isDateKey(draft.entryDate))
             continue;
         const MoodEntry *existing = m_state.entries.find(draft.entryDate);
-        MoodEntry entry(existing ? existing->id() : Ids::entryId(m_clock, m_random),
-                        draft.entryDate, draft.score, draft.note, draft.tagIds,
-                        existing ? existing->createdAt() : now, now);
-        m_state.entries.put(draft.entryDate, std::move(entry));
-        saved.insert(draft.entryDate);
+        const QByteArray id =
+            (existing ? existing->id() : Ids::entryId(m_clock, m_random)).toUtf8();
+        const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
+        const QByteArray date = draft.entryDate.toUtf8();
+        const QByteArray note = draft.note.toUtf8();
+        tags.clear();
+        for (const QString &tag : draft.tagIds)
+            tags.push_back(tag.toUtf8());
+        tagViews.assign(tags.cbegin(), tags.cend());
+        const MoodEntry::Parts parts{id, date, draft.score, note, tagViews, created, now};
+        m_state.entries.put(draft.entryDate, MoodEntry::fromParts(parts, scratch));
+        queued.remove(draft.entryDate);
         noteChange(draft.entryDate);
+        saved = true;
     }
-    if (saved.isEmpty())
+    if (!saved)
         return;
     m_state.entriesVerbatim.reset();
-    QStringList deleted;
-    for (const QString &date : std::as_const(m_state.deletedDates)) {
-        if (!saved.contains(date))
-            deleted.append(date);
-    }
-    if (deleted.size() != m_state.deletedDates.size())
+    if (queued.size() != m_state.deletedDates.size()) {
+        QStringList deleted;
+        for (const QString &date : std::as_const(m_state.deletedDates)) {
+            if (queued.contains(date))
+                deleted.append(date);
+        }
         setDeletedDates(std::move(deleted));
+    }
     commit();
 }
 
