@@ -167,6 +167,8 @@ int main(int argc, char **argv)
         {"upsert_36500", "BM_Upsert/36500", "BM_AtomicWriteFloor/36500"},
         {"hydrate_3650", "BM_Hydrate/3650", "BM_ReadAndParseFloor/3650"},
         {"hydrate_36500", "BM_Hydrate/36500", "BM_ReadAndParseFloor/36500"},
+        // bench_import.cpp: importing the exported journal against loading it.
+        {"import_36500", "BM_Import/36500", "BM_Hydrate/36500"},
         {"statistics_3650", "BM_AnalysisStatistics/3650", ""},
         {"statistics_36500", "BM_AnalysisStatistics/36500", ""},
         // bench_stores.cpp: ten times the members in about ten times the time.

@@ -78,6 +78,49 @@ void MoodStore::upsert(const Draft &draft)
     commit();
 }
 
+void MoodStore::putAll(const QList<Draft> &drafts)
+{
+    const QByteArray now = m_clock.isoTimestamp().toUtf8();
+    // Thousands of entries: each is written through one reused buffer, as in replaceAll.
+    QByteArray scratch;
+    scratch.reserve(4096);
+    std::vector<QByteArray> tags;
+    std::vector<QByteArrayView> tagViews;
+    QSet<QString> queued(m_state.deletedDates.cbegin(), m_state.deletedDates.cend());
+    bool saved = false;
+    for (const Draft &draft : drafts) {
+        if (!isDateKey(draft.entryDate))
+            continue;
+        const MoodEntry *existing = m_state.entries.find(draft.entryDate);
+        const QByteArray id =
+            (existing ? existing->id() : Ids::entryId(m_clock, m_random)).toUtf8();
+        const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
+        const QByteArray date = draft.entryDate.toUtf8();
+        const QByteArray note = draft.note.toUtf8();
+        tags.clear();
+        for (const QString &tag : draft.tagIds)
+            tags.push_back(tag.toUtf8());
+        tagViews.assign(tags.cbegin(), tags.cend());
+        const MoodEntry::Parts parts{id, date, draft.score, note, tagViews, created, now};
+        m_state.entries.put(draft.entryDate, MoodEntry::fromParts(parts, scratch));
+        queued.remove(draft.entryDate);
+        noteChange(draft.entryDate);
+        saved = true;
+    }
+    if (!saved)
+        return;
+    m_state.entriesVerbatim.reset();
+    if (queued.size() != m_state.deletedDates.size()) {
+        QStringList deleted;
+        for (const QString &date : std::as_const(m_state.deletedDates)) {
+            if (queued.contains(date))
+                deleted.append(date);
+        }
+        setDeletedDates(std::move(deleted));
+    }
+    commit();
+}
+
 void MoodStore::remove(const QString &date)
 {
     if (!isDateKey(date)) {

@@ -45,6 +45,9 @@ public:
     // Inserts or replaces the entry of draft.entryDate; a replaced entry keeps its id and
     // createdAt. A draft whose date is not a real day's key is not stored.
     void upsert(const Draft &draft);
+    // Saves each draft as upsert would, all in one change and one write: an import of thousands
+    // of days. New dates go to the end in the drafts' order.
+    void putAll(const QList<Draft> &drafts);
     // Deletes the date's entry, if any, and remembers the date as deleted, and when. A key that
     // is not a real day's only loses its entry, and is not remembered.
     void remove(const QString &date);

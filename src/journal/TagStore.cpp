@@ -53,6 +53,23 @@ Tag TagStore::addTag(const QString &name)
     return tag;
 }
 
+QList<Tag> TagStore::addTags(const QStringList &names)
+{
+    QList<Tag> added;
+    if (names.isEmpty())
+        return added;
+    OrderedJson tags = storedTags();
+    for (const QString &name : names) {
+        Tag tag{Ids::customTagId(m_clock, m_random), name, QStringLiteral("自定义"), std::nullopt};
+        tags.push_back({{"id", toJson(tag.id)},
+                        {"name", toJson(tag.name)},
+                        {"category", toJson(tag.category)}});
+        added.append(std::move(tag));
+    }
+    set({{"customTags", std::move(tags)}});
+    return added;
+}
+
 void TagStore::removeTag(const QString &id)
 {
     const std::string wanted = toJson(id);

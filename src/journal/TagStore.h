@@ -24,6 +24,8 @@ public:
     [[nodiscard]] QList<Tag> customTags() const;
     // Takes the name as typed: a tag may share its name with a preset or another custom tag.
     Tag addTag(const QString &name);
+    // The tags addTag would make of each name in turn, in one change.
+    QList<Tag> addTags(const QStringList &names);
     // Presets cannot be removed; their ids, like unknown ones, leave the list as it is.
     void removeTag(const QString &id);
     // The presets in their order, then the custom tags.

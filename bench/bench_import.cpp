@@ -1,0 +1,97 @@
+// A whole import of an exported journal (read the file, tell its kind, preview, save the days
+// with their one write) beside hydrating the same journal from its stored file.
+#include "JournalFixture.h"
+#include "base/Clock.h"
+#include "base/RandomSource.h"
+#include "storage/FileStorage.h"
+#include "journal/JournalExport.h"
+#include "journal/JournalImport.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const FixedClock &importClock()
+{
+    static const FixedClock clock =
+        FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
+    return clock;
+}
+
+template <typename Store> void hydrate(Store &store)
+{
+    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
+    if (!store.hasHydrated())
+        std::abort();
+}
+
+// The export file of the benchmarks' journal of `days` days, in a folder of its own.
+struct ExportFile
+{
+    explicit ExportFile(int days)
+    {
+        QTemporaryDir source;
+        FileStorage storage(source.path(), importClock());
+        storage.write(QStringLiteral("velto-mood"), makeEnvelope(days, QDate(2026, 12, 20)));
+        SeededRandom random(1);
+        MoodStore mood(storage, importClock(), random);
+        TagStore tags(storage, importClock(), random);
+        hydrate(mood);
+        hydrate(tags);
+        path = folder.filePath(QStringLiteral("journal-export.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.write(JournalExport::text(mood, tags, importClock())))
+            std::abort();
+    }
+    QTemporaryDir folder;
+    QString path;
+};
+
+void BM_Import(benchmark::State &state)
+{
+    const ExportFile exported(int(state.range(0)));
+    SeededRandom random(1);
+    for (auto _ : state) {
+        state.PauseTiming(); // an empty journal, as on a new machine
+        auto folder = std::make_unique<QTemporaryDir>();
+        auto storage = std::make_unique<FileStorage>(folder->path(), importClock());
+        auto mood = std::make_unique<MoodStore>(*storage, importClock(), random);
+        auto tags = std::make_unique<TagStore>(*storage, importClock(), random);
+        hydrate(*mood);
+        hydrate(*tags);
+        state.ResumeTiming();
+
+        const ImportFile file = JournalImport::readFile(exported.path);
+        const ImportPreview preview =
+            JournalImport::preview(file, *mood, *tags, ConflictChoice::TakeImported);
+        const ImportResult result =
+            JournalImport::apply(file, ConflictChoice::TakeImported, *mood, *tags);
+        if (!result.ok() || result.added != preview.dayCount)
+            std::abort();
+
+        state.PauseTiming();
+        tags.reset();
+        mood.reset();
+        storage.reset();
+        folder.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_Import)
+    ->Arg(36500)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->MinTime(0.2);
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ImportedJournal.h"
+
+#include <QHash>
+#include <QStringView>
+
+#include <vector>
+
+// Gathers the days of a file while it is read. A date given more than once becomes one day: its
+// score the mean of all its scores (on the 1..10 scale, rounded half up), its notes joined by a
+// blank line in file order, its tags each once in the order first met.
+class ImportDays
+{
+public:
+    // `score` is already on the 1..10 scale; `date` a yyyymmdd number.
+    void add(qint32 date, int score, const QString &note, const QStringList &tagNames);
+    // A row or item left out; the first few reasons are kept for the preview.
+    void skip(const QString &reason);
+
+    // Moves the days into `file`, oldest first; when there are none, sets its error instead.
+    void finish(ImportFile &file);
+
+private:
+    struct Day
+    {
+        qint32 date = 0;
+        int scoreSum = 0;
+        int scoreCount = 0;
+        QString note;
+        QStringList tagNames;
+    };
+    std::vector<Day> m_days;
+    QHash<qint32, size_t> m_byDate;
+    int m_skipped = 0;
+    int m_merged = 0;
+    QStringList m_problems;
+};
+
+namespace ImportDates {
+
+// The yyyymmdd number of a date written in an unambiguous form: 2025-06-10, 2025/6/10,
+// 2025.06.10 or 2025年6月10日, optionally followed by a time ("2025-06-10 21:30",
+// "2025-06-10T21:30:00Z"), whose date is taken as written. 0 for anything else, day-first and
+// month-first forms included.
+[[nodiscard]] qint32 dateNumber(QStringView text);
+
+} // namespace ImportDates
+
+// Tag names of one field, split on any of `separators`, trimmed, empty and repeated ones left out.
+[[nodiscard]] QStringList splitTagNames(QStringView field, QStringView separators);

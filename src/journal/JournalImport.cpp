@@ -1,0 +1,262 @@
+#include "JournalImport.h"
+
+#include "ImportCsv.h"
+#include "ImportJson.h"
+#include "storage/json/JsonParse.h"
+#include "MoodStore.h"
+#include "TagStore.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The line of the first byte that is not UTF-8.
+int firstBadLine(QByteArrayView bytes)
+{
+    int line = 1;
+    qsizetype start = 0;
+    while (start <= bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)QString(decoder.decode(bytes.sliced(start, end - start)));
+        if (decoder.hasError())
+            return line;
+        ++line;
+        start = end + 1;
+    }
+    return line;
+}
+
+ImportFile refused(QString why)
+{
+    ImportFile file;
+    file.error = std::move(why);
+    return file;
+}
+
+bool isCsv(ImportFormat format)
+{
+    return format == ImportFormat::AureloCsv || format == ImportFormat::OtherCsv;
+}
+
+// Tag names → ids of the tags here, by exact name, the first tag of allTags winning.
+QHash<QString, QString> idsByName(const TagStore &tags)
+{
+    QHash<QString, QString> ids;
+    for (const Tag &tag : tags.allTags()) {
+        if (!ids.contains(tag.name))
+            ids.insert(tag.name, tag.id);
+    }
+    return ids;
+}
+
+bool takes(const ImportedDay &day, const MoodStore &mood, ConflictChoice choice)
+{
+    return choice == ConflictChoice::TakeImported || !mood.entries().contains(day.date);
+}
+
+// The file's own tag list, then the names of the days taken, that no tag here has; once each.
+QStringList newNames(const ImportFile &file, const MoodStore &mood,
+                     const QHash<QString, QString> &ids, ConflictChoice choice)
+{
+    QStringList names;
+    QSet<QString> seen;
+    const auto note = [&](const QString &name) {
+        if (!ids.contains(name) && !seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    };
+    for (const QString &name : file.listedTagNames)
+        note(name);
+    for (const ImportedDay &day : file.days) {
+        if (!takes(day, mood, choice))
+            continue;
+        for (const QString &name : day.tagNames)
+            note(name);
+    }
+    return names;
+}
+
+} // namespace
+
+ImportFile JournalImport::read(const QByteArray &bytes, const ImportOptions &options)
+{
+    QByteArrayView text(bytes);
+    if (text.startsWith(kByteOrderMark))
+        text = text.sliced(kByteOrderMark.size());
+    qsizetype first = 0;
+    while (first < text.size() && isSpace(text[first]))
+        ++first;
+    if (first == text.size())
+        return refused(QStringLiteral("文件是空的"));
+
+    if (text[first] == '{' || text[first] == '[') {
+        const OrderedJson root = parseJson(text);
+        if (root.is_discarded())
+            return refused(ImportJson::syntaxError(text));
+        return ImportJson::isExport(root) ? ImportJson::readExport(root)
+                                          : ImportJson::readBackup(root);
+    }
+
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(text);
+    if (decoder.hasError())
+        return refused(
+            QStringLiteral("第 %1 行：不是 UTF-8 编码的文字，请将文件另存为 UTF-8 后再导入")
+                .arg(firstBadLine(text)));
+    return ImportCsv::read(decoded, options);
+}
+
+ImportFile JournalImport::readFile(const QString &path, const ImportOptions &options)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(QStringLiteral("无法打开文件「%1」").arg(path));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refused(QStringLiteral("无法读取文件「%1」").arg(path));
+    return read(bytes, options);
+}
+
+QString JournalImport::formatName(ImportFormat format)
+{
+    switch (format) {
+    case ImportFormat::AureloExport: return QStringLiteral("Aurelo 导出文件");
+    case ImportFormat::AureloCsv: return QStringLiteral("Aurelo CSV 表格");
+    case ImportFormat::OtherCsv: return QStringLiteral("其他日记的 CSV 表格");
+    case ImportFormat::JsonBackup: return QStringLiteral("其他日记的 JSON 备份");
+    }
+    return {};
+}
+
+ImportPreview JournalImport::preview(const ImportFile &file, const MoodStore &mood,
+                                     const TagStore &tags, ConflictChoice choice)
+{
+    ImportPreview preview;
+    preview.format = file.format;
+    preview.formatName = formatName(file.format);
+    preview.columns = file.columns;
+    preview.scale = file.scale;
+    preview.skipped = file.skipped;
+    preview.problems = file.problems;
+    preview.merged = file.merged;
+    if (file.usedScoreTable)
+        preview.scoreTable = ImportScores::table();
+    if (!file.ok())
+        return preview;
+    preview.dayCount = int(file.days.size());
+    preview.firstDate = file.days.first().date;
+    preview.lastDate = file.days.last().date;
+    for (const ImportedDay &day : file.days) {
+        if (mood.entries().contains(day.date))
+            ++preview.existingCount;
+    }
+    preview.newTagNames = newNames(file, mood, idsByName(tags), choice);
+    return preview;
+}
+
+ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice, MoodStore &mood,
+                                  TagStore &tags)
+{
+    ImportResult result;
+    if (!file.ok()) {
+        result.error = file.error;
+        return result;
+    }
+    QHash<QString, QString> ids = idsByName(tags);
+    const QStringList names = newNames(file, mood, ids, choice);
+    const QList<Tag> created = tags.addTags(names);
+    for (const Tag &tag : created)
+        ids.insert(tag.name, tag.id);
+    result.tagsCreated = int(created.size());
+
+    QList<MoodStore::Draft> drafts;
+    drafts.reserve(file.days.size());
+    for (const ImportedDay &day : file.days) {
+        const bool existing = mood.entries().contains(day.date);
+        if (existing && choice == ConflictChoice::KeepMine) {
+            ++result.kept;
+            continue;
+        }
+        ++(existing ? result.replaced : result.added);
+        QStringList tagIds;
+        tagIds.reserve(day.tagNames.size());
+        for (const QString &name : day.tagNames)
+            tagIds.append(ids.value(name));
+        drafts.append({day.date, day.score, day.note, std::move(tagIds)});
+    }
+    mood.putAll(drafts);
+    return result;
+}
+
+QStringList ImportPreview::lines() const
+{
+    QStringList lines;
+    lines.append(QStringLiteral("文件类型：%1").arg(formatName));
+    if (dayCount == 1)
+        lines.append(QStringLiteral("共 1 天：%1").arg(firstDate));
+    else if (dayCount > 1)
+        lines.append(QStringLiteral("共 %1 天：%2 至 %3").arg(dayCount).arg(firstDate, lastDate));
+    if (existingCount > 0)
+        lines.append(QStringLiteral("其中 %1 天这里已有记录").arg(existingCount));
+    if (!newTagNames.isEmpty())
+        lines.append(QStringLiteral("将新建 %1 个标签：%2")
+                         .arg(newTagNames.size())
+                         .arg(newTagNames.join(QStringLiteral("、"))));
+    if (columns) {
+        const auto name = [this](int column) {
+            const QString header = columns->nameOf(column);
+            return header.isEmpty() ? QStringLiteral("（无）")
+                                    : QStringLiteral("「%1」").arg(header);
+        };
+        lines.append(QStringLiteral("对应的列：日期%1，心情%2，标签%3，备注%4")
+                         .arg(name(columns->date), name(columns->score), name(columns->tags),
+                              name(columns->note)));
+        lines.append(scale == ScoreScale::TenLevel ? QStringLiteral("分数按 1–10 分读取")
+                                                   : QStringLiteral("分数按 1–5 级读取"));
+    }
+    if (!scoreTable.isEmpty()) {
+        QStringList rows;
+        for (const ImportScores::Row &row : scoreTable)
+            rows.append(
+                QStringLiteral("%1 级（%2）→ %3 分").arg(row.level).arg(row.words).arg(row.score));
+        lines.append(QStringLiteral("换算：") + rows.join(QStringLiteral("，")));
+    }
+    const bool csv = isCsv(format);
+    const QString unit = csv ? QStringLiteral("行") : QStringLiteral("项");
+    if (merged > 0)
+        lines.append(
+            QStringLiteral("有 %1 %2与前面的日期相同，已并入同一天：分数取平均，备注依次相连")
+                .arg(merged)
+                .arg(unit));
+    if (skipped > 0)
+        lines.append(QStringLiteral("跳过 %1 %2无法读取的记录，如 %3")
+                         .arg(skipped)
+                         .arg(unit, problems.value(0)));
+    return lines;
+}
+
+QString ImportResult::summary() const
+{
+    if (!ok())
+        return error;
+    return QStringLiteral("已导入 %1 天：新增 %2 天，覆盖 %3 天，保留原有 %4 天，新建 %5 个标签")
+        .arg(added + replaced)
+        .arg(added)
+        .arg(replaced)
+        .arg(kept)
+        .arg(tagsCreated);
+}

@@ -1,0 +1,543 @@
+#include "base/RandomSource.h"
+#include "journal/CsvReader.h"
+#include "storage/FileStorage.h"
+#include "journal/ImportDays.h"
+#include "journal/JournalExport.h"
+#include "journal/JournalImport.h"
+#include "storage/StorageKeys.h"
+#include "ui/app/AppContext.h"
+#include "support/JournalContext.h"
+#include "support/TestSetup.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ImportFormat)
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString fixturePath(const QString &name)
+{
+    return QStringLiteral(AURELO_TEST_DATA "/import/") + name;
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(fixturePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+ImportedDay day(const char *date, int score, const QString &note = {}, const QStringList &tags = {})
+{
+    return {QString::fromLatin1(date), score, note, tags};
+}
+
+// Each entry as date, score, note and tag names: what an import promises to bring over.
+QStringList describe(const MoodStore &mood, const TagStore &tags)
+{
+    QStringList rows;
+    for (const MoodEntry &entry : mood.all()) {
+        QStringList names;
+        for (const QString &id : entry.tagIds())
+            names.append(tags.byId(id) ? tags.byId(id)->name : QStringLiteral("?") + id);
+        rows.append(QStringLiteral("%1 %2 %3 [%4]")
+                        .arg(entry.entryDate())
+                        .arg(entry.score())
+                        .arg(entry.note(), names.join(u',')));
+    }
+    return rows;
+}
+
+QStringList customNames(const TagStore &tags)
+{
+    QStringList names;
+    for (const Tag &tag : tags.customTags())
+        names.append(tag.name);
+    return names;
+}
+
+int writesOf(const MemoryStorage &storage, const QString &key)
+{
+    return int(std::count_if(storage.writes.cbegin(), storage.writes.cend(),
+                             [&key](const auto &write) { return write.first == key; }));
+}
+
+} // namespace
+
+// Reading other files into the journal: each format, how the kind of file is told, the score
+// table, the preview, the two ways with days already recorded, and refusals that change nothing.
+class TestJournalImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void readsOwnExport()
+    {
+        const ImportFile file = JournalImport::read(fixture(QStringLiteral("export.json")));
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.format, ImportFormat::AureloExport);
+        // The entry tagged with an id no tag of the file has keeps its other tags.
+        const QList<ImportedDay> expected = {
+            day("2025-06-08", 4, QStringLiteral("早点睡了"), {QStringLiteral("睡眠")}),
+            day("2025-06-09", 6),
+            day("2025-06-10", 9, QStringLiteral("和\"小猫\"晒太阳\n一整个下午\\"),
+                {QStringLiteral("猫"), QStringLiteral("咖啡"), QStringLiteral("休息")}),
+        };
+        QCOMPARE(file.days, expected);
+        QCOMPARE(file.listedTagNames, (QStringList{QStringLiteral("咖啡"), QStringLiteral("猫"),
+                                                   QStringLiteral("散步")}));
+        QCOMPARE(file.skipped, 0);
+        QVERIFY(!file.usedScoreTable);
+        QVERIFY(!file.columns);
+    }
+
+    void readsOwnCsv()
+    {
+        const ImportFile file = JournalImport::read(fixture(QStringLiteral("aurelo.csv")));
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.format, ImportFormat::AureloCsv);
+        QCOMPARE(file.scale, ScoreScale::TenLevel);
+        QVERIFY(file.columns);
+        QCOMPARE(file.columns->header.first(), QStringLiteral("date"));
+        QCOMPARE((QList<int>{file.columns->date, file.columns->score, file.columns->tags,
+                             file.columns->note}),
+                 (QList<int>{0, 1, 2, 3}));
+        const QList<ImportedDay> expected = {
+            day("2025-06-08", 4, QStringLiteral("早点睡了"),
+                {QStringLiteral("睡眠"), QStringLiteral("咖啡")}),
+            day("2025-06-09", 6),
+            day("2025-06-10", 9, QStringLiteral("和\"小猫\"晒太阳\n一整个下午, 真好"),
+                {QStringLiteral("休息"), QStringLiteral("猫")}),
+        };
+        QCOMPARE(file.days, expected);
+    }
+
+    void readsOtherCsvWithMoodWords()
+    {
+        const ImportFile file = JournalImport::read(fixture(QStringLiteral("other-words.csv")));
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.format, ImportFormat::OtherCsv);
+        QCOMPARE(file.columns->nameOf(file.columns->date), QStringLiteral("full_date"));
+        QCOMPARE(file.columns->nameOf(file.columns->score), QStringLiteral("mood"));
+        QCOMPARE(file.columns->nameOf(file.columns->tags), QStringLiteral("activities"));
+        QCOMPARE(file.columns->nameOf(file.columns->note), QStringLiteral("note"));
+        QVERIFY(file.usedScoreTable);
+        // 2025-05-02 comes twice: meh (6) and good (8) make 7, notes and tags joined.
+        const QList<ImportedDay> expected = {
+            day("2025-04-30", 2, QStringLiteral("Rough day")),
+            day("2025-05-02", 7, QStringLiteral("Early start"),
+                {QStringLiteral("work"), QStringLiteral("coffee")}),
+            day("2025-05-03", 10, QStringLiteral("Hiked all day"),
+                {QStringLiteral("friends"), QStringLiteral("运动"), QStringLiteral("coffee")}),
+        };
+        QCOMPARE(file.days, expected);
+        QCOMPARE(file.merged, 1);
+        QCOMPARE(file.skipped, 3);
+        QCOMPARE(file.problems, (QStringList{QStringLiteral("第 5 行：日期「2025-13-01」无法识别"),
+                                             QStringLiteral("第 6 行：日期「05/01/2025」无法识别"),
+                                             QStringLiteral("第 7 行：心情「sleepy」无法识别")}));
+    }
+
+    void readsOtherCsvWithChineseHeaderAndNumbers()
+    {
+        const QByteArray bytes = fixture(QStringLiteral("other-numbers.csv"));
+        const ImportFile file = JournalImport::read(bytes);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.scale, ScoreScale::FiveLevel);
+        const QList<ImportedDay> expected = {
+            day("2025-04-01", 10, QStringLiteral("第一天"),
+                {QStringLiteral("工作"), QStringLiteral("咖啡")}),
+            day("2025-04-02", 2),
+            day("2025-04-03", 6, {}, {QStringLiteral("朋友")}),
+        };
+        QCOMPARE(file.days, expected);
+
+        // The user says the numbers are out of ten, and that the diary column is not a note.
+        ImportOptions options;
+        options.scale = ScoreScale::TenLevel;
+        options.columns = file.columns;
+        options.columns->note = -1;
+        const ImportFile again = JournalImport::read(bytes, options);
+        QVERIFY2(again.ok(), qPrintable(again.error));
+        QVERIFY(!again.usedScoreTable);
+        QCOMPARE(again.days.first(),
+                 day("2025-04-01", 5, {}, {QStringLiteral("工作"), QStringLiteral("咖啡")}));
+        QCOMPARE(again.columns->note, -1);
+    }
+
+    void readsJsonBackup()
+    {
+        const ImportFile file = JournalImport::read(fixture(QStringLiteral("backup.json")));
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.format, ImportFormat::JsonBackup);
+        // [4, 5] is 8 and 10 on the table, 9 their mean.
+        const QList<ImportedDay> expected = {
+            day("2025-03-01", 9, QStringLiteral("上午不错\n\n下午更好"),
+                {QStringLiteral("朋友"), QStringLiteral("coffee")}),
+            day("2025-03-02", 4, QStringLiteral("有点累")),
+            day("2025-03-04", 6, {}, {QStringLiteral("工作")}),
+        };
+        QCOMPARE(file.days, expected);
+        QCOMPARE(file.problems, QStringList{QStringLiteral("第 3 项：分数「7」不在 1–5 之间")});
+    }
+
+    void detectsFromContent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ImportFormat>("format");
+        QTest::newRow("export") << fixture(QStringLiteral("export.json"))
+                                << ImportFormat::AureloExport;
+        QTest::newRow("export without app")
+            << QByteArray(R"({"entries":[{"entryDate":"2025-01-01","score":5}]})")
+            << ImportFormat::AureloExport;
+        QTest::newRow("backup list")
+            << fixture(QStringLiteral("backup.json")) << ImportFormat::JsonBackup;
+        QTest::newRow("backup under days")
+            << QByteArray(R"({"version":2,"days":[{"date":"2025-01-01","scores":[3]}]})")
+            << ImportFormat::JsonBackup;
+        QTest::newRow("own csv") << fixture(QStringLiteral("aurelo.csv"))
+                                 << ImportFormat::AureloCsv;
+        QTest::newRow("own csv without bom, LF")
+            << QByteArray("date,score,tags,note\n2025-01-01,7,,\n") << ImportFormat::AureloCsv;
+        QTest::newRow("other csv")
+            << fixture(QStringLiteral("other-words.csv")) << ImportFormat::OtherCsv;
+    }
+
+    void detectsFromContent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ImportFormat, format);
+        // The name says JSON whatever the content: only the content counts.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("journal.json"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const ImportFile file = JournalImport::readFile(path);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.format, format);
+    }
+
+    void scoreTable()
+    {
+        const QList<ImportScores::Row> table = ImportScores::table();
+        QCOMPARE(table.size(), 5);
+        QStringList shown;
+        for (const ImportScores::Row &row : table)
+            shown.append(QStringLiteral("%1 %2 %3").arg(row.level).arg(row.words).arg(row.score));
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("5 rad / 极好 10"), QStringLiteral("4 good / 好 8"),
+                              QStringLiteral("3 meh / 一般 6"), QStringLiteral("2 bad / 差 4"),
+                              QStringLiteral("1 awful / 极差 2")}));
+        QCOMPARE(ImportScores::fromFiveLevel(0), std::nullopt);
+        QCOMPARE(ImportScores::fromFiveLevel(6), std::nullopt);
+    }
+
+    void moodWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("level"); // 0: not a mood word
+        QTest::newRow("rad") << QStringLiteral("rad") << 5;
+        QTest::newRow("capitals, spaces") << QStringLiteral("  Good ") << 4;
+        QTest::newRow("meh") << QStringLiteral("meh") << 3;
+        QTest::newRow("差") << QStringLiteral("差") << 2;
+        QTest::newRow("极差") << QStringLiteral("极差") << 1;
+        QTest::newRow("极好") << QStringLiteral("极好") << 5;
+        QTest::newRow("unknown") << QStringLiteral("sleepy") << 0;
+        QTest::newRow("a prefix is not the word") << QStringLiteral("goo") << 0;
+    }
+
+    void moodWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(int, level);
+        QCOMPARE(ImportScores::levelOfWord(word).value_or(0), level);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("key") << QStringLiteral("2025-06-10") << 20250610;
+        QTest::newRow("slashes, one digit") << QStringLiteral("2025/6/1") << 20250601;
+        QTest::newRow("dots") << QStringLiteral("2025.06.10") << 20250610;
+        QTest::newRow("chinese") << QStringLiteral("2025年6月10日") << 20250610;
+        QTest::newRow("with a time") << QStringLiteral("2025-06-10 21:30") << 20250610;
+        QTest::newRow("iso date-time") << QStringLiteral("2025-06-10T23:30:00Z") << 20250610;
+        QTest::newRow("month first") << QStringLiteral("06/10/2025") << 0;
+        QTest::newRow("day first") << QStringLiteral("10.06.2025") << 0;
+        QTest::newRow("no such day") << QStringLiteral("2025-02-30") << 0;
+        QTest::newRow("month 13") << QStringLiteral("2025-13-01") << 0;
+        QTest::newRow("mixed separators") << QStringLiteral("2025-06/10") << 0;
+        QTest::newRow("no separators") << QStringLiteral("20250610") << 0;
+        QTest::newRow("trailing text") << QStringLiteral("2025-06-10x") << 0;
+    }
+
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(ImportDates::dateNumber(text), number);
+    }
+
+    void csvRecords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("plain, CRLF")
+            << QStringLiteral("a,b\r\n1,2\r\n")
+            << QList<QStringList>{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}} << QList<int>{1, 2};
+        QTest::newRow("quotes, doubled quotes, commas")
+            << QStringLiteral("\"x, y\",\"say \"\"hi\"\"\",\n")
+            << QList<QStringList>{{u"x, y"_s, u"say \"hi\""_s, u""_s}} << QList<int>{1};
+        QTest::newRow("line break in quotes counts lines")
+            << QStringLiteral("n\n\"one\r\ntwo\"\nlast")
+            << QList<QStringList>{{u"n"_s}, {u"one\ntwo"_s}, {u"last"_s}} << QList<int>{1, 2, 4};
+        QTest::newRow("blank lines left out, empty fields kept")
+            << QStringLiteral("a\n\n,\n") << QList<QStringList>{{u"a"_s}, {u""_s, u""_s}}
+            << QList<int>{1, 3};
+    }
+
+    void csvRecords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<QStringList>, records);
+        QFETCH(QList<int>, lines);
+        const CsvReader::Parsed parsed = CsvReader::parse(text);
+        QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+        QList<QStringList> fields;
+        QList<int> starts;
+        for (const CsvReader::Record &record : parsed.records) {
+            fields.append(record.fields);
+            starts.append(record.line);
+        }
+        QCOMPARE(fields, records);
+        QCOMPARE(starts, lines);
+    }
+
+    void previewTellsWhatWillHappen()
+    {
+        JournalContext journal;
+        journal.context.tags().addTag(QStringLiteral("coffee"));
+        journal.context.mood().upsert({QStringLiteral("2025-05-02"), 5, {}, {}});
+        const ImportFile file = JournalImport::read(fixture(QStringLiteral("other-words.csv")));
+        QVERIFY2(file.ok(), qPrintable(file.error));
+
+        const ImportPreview taking = JournalImport::preview(
+            file, journal.context.mood(), journal.context.tags(), ConflictChoice::TakeImported);
+        QCOMPARE(taking.dayCount, 3);
+        QCOMPARE(taking.firstDate, QStringLiteral("2025-04-30"));
+        QCOMPARE(taking.lastDate, QStringLiteral("2025-05-03"));
+        QCOMPARE(taking.existingCount, 1);
+        // "coffee" is a tag here already, "运动" is a preset.
+        QCOMPARE(taking.newTagNames,
+                 (QStringList{QStringLiteral("work"), QStringLiteral("friends")}));
+        QCOMPARE(taking.scoreTable, ImportScores::table());
+        QCOMPARE(taking.skipped, 3);
+        const QStringList lines = taking.lines();
+        QVERIFY2(lines.contains(QStringLiteral("共 3 天：2025-04-30 至 2025-05-03")),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY(lines.contains(QStringLiteral("其中 1 天这里已有记录")));
+        QVERIFY(lines.contains(QStringLiteral("将新建 2 个标签：work、friends")));
+        QVERIFY(lines.contains(QStringLiteral(
+            "对应的列：日期「full_date」，心情「mood」，标签「activities」，备注「note」")));
+        QVERIFY(lines.contains(
+            QStringLiteral("换算：5 级（rad / 极好）→ 10 分，4 级（good / 好）→ 8 分，"
+                           "3 级（meh / 一般）→ 6 分，2 级（bad / 差）→ 4 分，"
+                           "1 级（awful / 极差）→ 2 分")));
+
+        // Keeping the recorded day, its tag "work" is not needed.
+        const ImportPreview keeping = JournalImport::preview(
+            file, journal.context.mood(), journal.context.tags(), ConflictChoice::KeepMine);
+        QCOMPARE(keeping.newTagNames, QStringList{QStringLiteral("friends")});
+    }
+
+    void conflicts_data()
+    {
+        QTest::addColumn<bool>("takeImported");
+        QTest::newRow("keep mine") << false;
+        QTest::newRow("take imported") << true;
+    }
+
+    void conflicts()
+    {
+        QFETCH(bool, takeImported);
+        JournalContext journal("2025-06-15T09:30:00");
+        MoodStore &mood = journal.context.mood();
+        TagStore &tags = journal.context.tags();
+        mood.upsert({QStringLiteral("2025-06-09"), 3, QStringLiteral("我的记录"), {}});
+        const MoodEntry mine = *mood.getByDate(QStringLiteral("2025-06-09"));
+        journal.clock.advanceMSecs(3'600'000);
+        const QString importTime = journal.clock.isoTimestamp();
+
+        const ImportFile file = JournalImport::read(fixture(QStringLiteral("export.json")));
+        const ConflictChoice choice =
+            takeImported ? ConflictChoice::TakeImported : ConflictChoice::KeepMine;
+        const ImportResult result = JournalImport::apply(file, choice, mood, tags);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.added, 2);
+        QCOMPARE(result.replaced, takeImported ? 1 : 0);
+        QCOMPARE(result.kept, takeImported ? 0 : 1);
+
+        const MoodEntry after = *mood.getByDate(QStringLiteral("2025-06-09"));
+        if (takeImported) {
+            QCOMPARE(after.score(), 6);
+            QCOMPARE(after.note(), QString());
+            QCOMPARE(after.id(), mine.id());
+            QCOMPARE(after.createdAt(), mine.createdAt());
+            QCOMPARE(after.updatedAt(), importTime);
+        } else {
+            QCOMPARE(after, mine);
+        }
+        // What the import brought carries the time of the import, so the next sync sends it.
+        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-10"))->updatedAt(), importTime);
+        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-08"))->createdAt(), importTime);
+    }
+
+    void tagsMatchedByNameInOneChange()
+    {
+        JournalContext journal;
+        MoodStore &mood = journal.context.mood();
+        TagStore &tags = journal.context.tags();
+        const Tag coffee = tags.addTag(QStringLiteral("咖啡"));
+        const int tagWrites = writesOf(journal.storage, StorageKeys::tags);
+        const int moodWrites = writesOf(journal.storage, StorageKeys::mood);
+
+        const ImportFile file = JournalImport::read(fixture(QStringLiteral("export.json")));
+        const ImportResult result =
+            JournalImport::apply(file, ConflictChoice::TakeImported, mood, tags);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.tagsCreated, 2);
+        QCOMPARE(writesOf(journal.storage, StorageKeys::tags), tagWrites + 1);
+        QCOMPARE(writesOf(journal.storage, StorageKeys::mood), moodWrites + 1);
+        // An unused custom tag of the export comes along; a name that a tag has is not made again.
+        QCOMPARE(customNames(tags), (QStringList{QStringLiteral("咖啡"), QStringLiteral("猫"),
+                                                 QStringLiteral("散步")}));
+        const QStringList ids = mood.getByDate(QStringLiteral("2025-06-10"))->tagIds();
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(ids.at(1), coffee.id);
+        QCOMPARE(ids.at(2), QStringLiteral("p_rest"));
+        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-08"))->tagIds(),
+                 QStringList{QStringLiteral("p_sleep")});
+        QCOMPARE(result.summary(),
+                 QStringLiteral("已导入 3 天：新增 3 天，覆盖 0 天，保留原有 0 天，新建 2 个标签"));
+    }
+
+    void importLeavesTheDeletionQueue()
+    {
+        JournalContext journal;
+        MoodStore &mood = journal.context.mood();
+        mood.remove(QStringLiteral("2025-06-09"));
+        mood.remove(QStringLiteral("2025-01-01"));
+        const ImportFile file = JournalImport::read(fixture(QStringLiteral("export.json")));
+        QVERIFY(
+            JournalImport::apply(file, ConflictChoice::TakeImported, mood, journal.context.tags())
+                .ok());
+        QCOMPARE(mood.deletedDates(), QStringList{QStringLiteral("2025-01-01")});
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("quote left open") << fixture(QStringLiteral("unclosed-quote.csv"))
+                                         << QStringLiteral("第 2 行：引号没有闭合");
+        QTest::newRow("no date column")
+            << fixture(QStringLiteral("no-date-column.csv"))
+            << QStringLiteral("第 1 行：表头里没有日期列（如 date、日期）");
+        QTest::newRow("no usable day")
+            << fixture(QStringLiteral("no-usable-day.csv"))
+            << QStringLiteral("文件里没有可以导入的日子。第 2 行：日期「2025-13-01」无法识别");
+        QTest::newRow("not JSON") << fixture(QStringLiteral("broken.json"))
+                                  << QStringLiteral("第 4 行：不是有效的 JSON");
+        QTest::newRow("not UTF-8")
+            << fixture(QStringLiteral("not-utf8.csv"))
+            << QStringLiteral("第 3 行：不是 UTF-8 编码的文字，请将文件另存为 UTF-8 后再导入");
+        QTest::newRow("empty") << QByteArray("\xEF\xBB\xBF \n") << QStringLiteral("文件是空的");
+        QTest::newRow("export without entries") << QByteArray(R"({"app":"Velto","entries":[]})")
+                                                << QStringLiteral("文件里没有可以导入的日子");
+        QTest::newRow("export with bad entries only")
+            << QByteArray(R"({"app":"Velto","entries":[{"entryDate":"2025-13-01","score":5}]})")
+            << QStringLiteral(
+                   "文件里没有可以导入的日子。entries 第 1 项：日期「2025-13-01」无法识别");
+        QTest::newRow("JSON without days")
+            << QByteArray(R"({"settings":{}})")
+            << QStringLiteral("无法识别的 JSON 文件：找不到日子的列表");
+    }
+
+    void refusals()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir folder;
+        FixedClock clock = clockAt("2025-06-15T09:30:00");
+        SeededRandom random(3);
+        FileStorage storage(folder.path(), clock);
+        QByteArray moodBefore;
+        QByteArray tagsBefore;
+        {
+            AppContext context(storage, clock, random);
+            QTRY_VERIFY(context.mood().hasHydrated() && context.tags().hasHydrated());
+            context.tags().addTag(QStringLiteral("咖啡"));
+            context.mood().upsert({QStringLiteral("2025-06-09"), 3, QStringLiteral("我的"), {}});
+        }
+        const auto bytesOf = [&folder](const char *name) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        moodBefore = bytesOf("velto-mood.json");
+        tagsBefore = bytesOf("velto-tags.json");
+        QVERIFY(!moodBefore.isEmpty() && !tagsBefore.isEmpty());
+
+        AppContext context(storage, clock, random);
+        QTRY_VERIFY(context.mood().hasHydrated() && context.tags().hasHydrated());
+        const ImportFile file = JournalImport::read(bytes);
+        QCOMPARE(file.error, error);
+        QVERIFY(file.days.isEmpty());
+        const ImportResult result = JournalImport::apply(file, ConflictChoice::TakeImported,
+                                                         context.mood(), context.tags());
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.summary(), error);
+        QCOMPARE(bytesOf("velto-mood.json"), moodBefore);
+        QCOMPARE(bytesOf("velto-tags.json"), tagsBefore);
+        QCOMPARE(context.mood().entries().size(), 1);
+    }
+
+    void roundTripIntoEmptyJournal()
+    {
+        JournalContext original;
+        MoodStore &mood = original.context.mood();
+        TagStore &tags = original.context.tags();
+        const Tag cat = tags.addTag(QStringLiteral("猫"));
+        const Tag walk = tags.addTag(QStringLiteral("散步"));
+        tags.addTag(QStringLiteral("未用"));
+        original.record(0, 9, QStringLiteral("和猫\n晒太阳 \"真好\""),
+                        {cat.id, QStringLiteral("p_rest")});
+        original.record(1, 2, QStringLiteral("很难的一天"), {QStringLiteral("p_stress")});
+        original.record(400, 6, {}, {walk.id, cat.id});
+        original.record(3, 10, QStringLiteral("😀 emoji"), {});
+        const QByteArray exported = JournalExport::text(mood, tags, original.clock);
+
+        JournalContext restored("2025-07-01T10:00:00");
+        const ImportFile file = JournalImport::read(exported);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        const ImportResult result = JournalImport::apply(
+            file, ConflictChoice::KeepMine, restored.context.mood(), restored.context.tags());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.added, 4);
+        QCOMPARE(describe(restored.context.mood(), restored.context.tags()), describe(mood, tags));
+        QCOMPARE(customNames(restored.context.tags()), customNames(tags));
+    }
+};
+
+QTEST_MAIN(TestJournalImport)
+#include "tst_journalimport.moc"
