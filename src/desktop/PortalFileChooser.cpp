@@ -114,6 +114,7 @@ QCoro::Task<PortalSaveChoice> PortalFileChooser::saveFile(QString title, QString
     const QDBusMessage reply = co_await bus.asyncCall(call);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         co_return failed();
+    request->acceptFrom(reply.service());
 
     // Older portals make up their own path; the answer can only come from there then.
     const QString handle = qdbus_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();

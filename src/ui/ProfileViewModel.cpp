@@ -339,10 +339,9 @@ QString ProfileViewModel::exportFolder()
 
 QUrl ProfileViewModel::suggestedExportFile() const
 {
-    return QUrl::fromLocalFile(
-        QDir(exportFolder())
-            .filePath(ExportFile::suggestedName(DateKeys::today(m_context.clock()),
-                                                ExportFormat::Json)));
+    const QString name =
+        ExportFile::suggestedName(DateKeys::today(m_context.clock()), ExportFormat::Json);
+    return QUrl::fromLocalFile(QDir(exportFolder()).filePath(name));
 }
 
 QCoro::Task<> ProfileViewModel::startExport()

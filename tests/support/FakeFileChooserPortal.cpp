@@ -29,7 +29,29 @@ public:
     [[nodiscard]] static uint version() { return 1; }
 };
 
+QDBusMessage responseFor(const QString &requestPath, uint code, const QString &uri,
+                         const PortalFileFilter &filter)
+{
+    QVariantMap results;
+    if (code == 0) {
+        results.insert(QStringLiteral("uris"), QStringList{uri});
+        results.insert(QStringLiteral("current_filter"), QVariant::fromValue(filter));
+    }
+    QDBusMessage response = QDBusMessage::createSignal(
+        requestPath, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+    response << code << results;
+    return response;
+}
+
 } // namespace
+
+void FakeFileChooserPortal::respond(uint response, const QString &uri,
+                                    std::optional<QDBusConnection> from)
+{
+    if (calls.isEmpty())
+        return;
+    from.value_or(m_bus).send(responseFor(calls.constLast().requestPath, response, uri, {}));
+}
 
 FakeFileChooserPortal::FakeFileChooserPortal(QDBusConnection bus, bool withFileChooser)
     : m_bus(std::move(bus))
@@ -87,15 +109,8 @@ QDBusObjectPath FakeFileChooserPortal::SaveFile(const QString &parentWindow, con
         m_bus.send(reply);
         return {};
     }
-    QVariantMap results;
-    if (*answer.response == 0) {
-        results.insert(QStringLiteral("uris"), QStringList{answer.uri});
-        results.insert(QStringLiteral("current_filter"), QVariant::fromValue(answer.filter));
-    }
-    QDBusMessage response = QDBusMessage::createSignal(
-        seen.requestPath, QStringLiteral("org.freedesktop.portal.Request"),
-        QStringLiteral("Response"));
-    response << *answer.response << results;
+    const QDBusMessage response =
+        responseFor(seen.requestPath, *answer.response, answer.uri, answer.filter);
     if (answer.beforeReply) {
         m_bus.send(response);
         m_bus.send(reply);

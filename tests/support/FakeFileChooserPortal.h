@@ -41,6 +41,10 @@ public:
 
     [[nodiscard]] static uint version() { return 4; }
 
+    // The Response to the last SaveFile, sent over `from` (the portal's own connection unless
+    // another is given, as an impostor would).
+    void respond(uint response, const QString &uri, std::optional<QDBusConnection> from = {});
+
     Answer next;
 
     // What the last SaveFile was given.

@@ -18,6 +18,7 @@ PrivateBus::PrivateBus()
     const int number = busNumber();
     m_clientName = u"private-bus-client-" % QString::number(number);
     m_serverName = u"private-bus-server-" % QString::number(number);
+    m_otherName = u"private-bus-other-" % QString::number(number);
     if (!m_folder.isValid())
         return;
     const QString config = m_folder.filePath(QStringLiteral("bus.conf"));
@@ -50,12 +51,14 @@ PrivateBus::PrivateBus()
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     QDBusConnection::connectToBus(m_address, m_clientName);
     QDBusConnection::connectToBus(m_address, m_serverName);
+    QDBusConnection::connectToBus(m_address, m_otherName);
 }
 
 PrivateBus::~PrivateBus()
 {
     QDBusConnection::disconnectFromBus(m_clientName);
     QDBusConnection::disconnectFromBus(m_serverName);
+    QDBusConnection::disconnectFromBus(m_otherName);
     if (m_daemon.state() != QProcess::NotRunning) {
         m_daemon.terminate();
         if (!m_daemon.waitForFinished(5000))
@@ -65,7 +68,8 @@ PrivateBus::~PrivateBus()
 
 bool PrivateBus::isUp() const
 {
-    return !m_address.isEmpty() && client().isConnected() && server().isConnected();
+    return !m_address.isEmpty() && client().isConnected() && server().isConnected() &&
+           other().isConnected();
 }
 
 QDBusConnection PrivateBus::client() const
@@ -76,4 +80,9 @@ QDBusConnection PrivateBus::client() const
 QDBusConnection PrivateBus::server() const
 {
     return QDBusConnection(m_serverName);
+}
+
+QDBusConnection PrivateBus::other() const
+{
+    return QDBusConnection(m_otherName);
 }

@@ -21,6 +21,8 @@ public:
     // Two connections, as two programs have: the one under test and the one that serves it.
     [[nodiscard]] QDBusConnection client() const;
     [[nodiscard]] QDBusConnection server() const;
+    // A third program on the same bus.
+    [[nodiscard]] QDBusConnection other() const;
 
 private:
     QTemporaryDir m_folder;
@@ -28,4 +30,5 @@ private:
     QString m_address;
     QString m_clientName;
     QString m_serverName;
+    QString m_otherName;
 };

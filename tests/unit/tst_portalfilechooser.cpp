@@ -134,6 +134,23 @@ private Q_SLOTS:
             QCOMPARE(choice.filterLabel, QStringLiteral("CSV 表格"));
     }
 
+    // Another program on the bus cannot choose the file: only the portal's answer counts.
+    void answersFromOthersAreIgnored()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        FakeFileChooserPortal fake(bus.server());
+        fake.next.response.reset();
+        const PortalFileChooser chooser(bus.client());
+
+        QCoro::Task<PortalSaveChoice> asking = chooser.saveFile(
+            PortalFileChooser::exportTitle(), QStringLiteral("a.json"), QString(), {});
+        QTRY_COMPARE(fake.calls.size(), 1);
+        fake.respond(0, QStringLiteral("file:///tmp/elsewhere.json"), bus.other());
+        fake.respond(1, QString());
+        QCOMPARE(QCoro::waitFor(std::move(asking)).outcome, PortalSaveChoice::Outcome::Cancelled);
+    }
+
     // A portal that goes away with the dialog open ends the wait instead of leaving it hanging.
     void portalLeavingEndsTheRequest()
     {
