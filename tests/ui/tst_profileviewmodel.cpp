@@ -403,7 +403,7 @@ private Q_SLOTS:
         f.context.tags().addTag(QStringLiteral("咖啡"));
         QSignalSpy requested(&f.model, &ProfileViewModel::exportRequested);
         f.model.activate(QStringLiteral("export"));
-        QCOMPARE(requested.size(), 1);
+        QTRY_COMPARE(requested.size(), 1); // after asking the bus for a portal
         // The local date: in UTC it is still the 14th.
         QCOMPARE(requested.at(0).at(1).toUrl().fileName(),
                  QStringLiteral("aurelo-export-2025-06-15.json"));

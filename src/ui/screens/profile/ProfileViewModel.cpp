@@ -4,6 +4,7 @@
 #include "ui/app/StoreSingletons.h"
 #include "base/Clock.h"
 #include "journal/DateKeys.h"
+#include "journal/JournalCsv.h"
 #include "journal/JournalExport.h"
 #include "ui/app/AppContext.h"
 
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QVariantMap>
 
 namespace {
@@ -28,29 +27,6 @@ QVariantMap row(const char16_t *key, const char16_t *label)
 QDateTime wallClockTime(QDate date, QTime time)
 {
     return QDateTime(date, time, Qt::LocalTime);
-}
-
-// Writes all of `bytes` to `path`, replacing the file only once everything is written; the
-// reason when that fails.
-QString saveFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // The journal is private: the export is for this user alone, whatever file it replaces.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
 }
 
 } // namespace
@@ -81,6 +57,11 @@ void ProfileViewModel::setAdapters(NotificationAdapter *notifications, AppLockAd
     m_appLock = appLock ? appLock : &m_desktopAppLock;
     m_notificationSettings =
         notificationSettings ? notificationSettings : &m_desktopNotificationSettings;
+}
+
+void ProfileViewModel::setFileChooser(PortalFileChooser *chooser)
+{
+    m_fileChooser = chooser ? chooser : &m_desktopFileChooser;
 }
 
 void ProfileViewModel::setRouter(Router *router)
@@ -199,7 +180,7 @@ void ProfileViewModel::activate(const QString &key)
     } else if (key == u"report" || key == u"tags" || key == u"about") {
         push(u'/' + key);
     } else if (key == u"export") {
-        Q_EMIT exportRequested(QUrl::fromLocalFile(exportFolder()), suggestedExportFile());
+        startExport();
     } else if (key == u"clearLocal") {
         showDialog(DialogKind::ClearLocal);
     } else if (key == u"logout" && signedIn()) {
@@ -353,14 +334,48 @@ QCoro::Task<> ProfileViewModel::scheduleReminder(int hour, int minute)
 
 QString ProfileViewModel::exportFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return ExportFile::defaultFolder();
 }
 
 QUrl ProfileViewModel::suggestedExportFile() const
 {
-    return QUrl::fromLocalFile(exportFolder() % u"/aurelo-export-" %
-                               DateKeys::today(m_context.clock()) % u".json");
+    const QString name =
+        ExportFile::suggestedName(DateKeys::today(m_context.clock()), ExportFormat::Json);
+    return QUrl::fromLocalFile(QDir(exportFolder()).filePath(name));
+}
+
+QCoro::Task<> ProfileViewModel::startExport()
+{
+    if (m_exportRunning)
+        co_return;
+    QPointer<ProfileViewModel> self(this);
+    m_exportRunning = true;
+    Q_EMIT exportingChanged();
+    const PortalFileChooser chooser = *m_fileChooser; // a copy: the model may go meanwhile
+    const bool portal = co_await chooser.isAvailable();
+    if (!self)
+        co_return;
+    PortalSaveChoice choice;
+    if (portal) {
+        choice = co_await chooser.saveFile(
+            PortalFileChooser::exportTitle(),
+            ExportFile::suggestedName(DateKeys::today(m_context.clock()), ExportFormat::Json),
+            exportFolder(), PortalFileChooser::exportFilters());
+        if (!self)
+            co_return;
+    }
+    m_exportRunning = false;
+    Q_EMIT exportingChanged();
+    switch (choice.outcome) {
+    case PortalSaveChoice::Outcome::Chosen:
+        writeExport(choice.path, ExportFile::formatFor(choice.path, choice.filterLabel));
+        break;
+    case PortalSaveChoice::Outcome::Cancelled: break;
+    case PortalSaveChoice::Outcome::Failed:
+        // No portal, or one that could not show its dialog: the program's own way to choose.
+        Q_EMIT exportRequested(QUrl::fromLocalFile(exportFolder()), suggestedExportFile());
+        break;
+    }
 }
 
 bool ProfileViewModel::exportTo(const QUrl &file)
@@ -369,9 +384,25 @@ bool ProfileViewModel::exportTo(const QUrl &file)
         showDialog(DialogKind::ExportFailed, QStringLiteral("只能保存到本机的文件夹。"));
         return false;
     }
-    const QString path = file.toLocalFile();
-    const QString failure =
-        saveFile(path, JournalExport::text(m_context.mood(), m_context.tags(), m_context.clock()));
+    return writeExport(file.toLocalFile(), ExportFile::formatFor(file.toLocalFile()));
+}
+
+bool ProfileViewModel::exportCsvTo(const QUrl &file)
+{
+    if (!file.isLocalFile()) {
+        showDialog(DialogKind::ExportFailed, QStringLiteral("只能保存到本机的文件夹。"));
+        return false;
+    }
+    return writeExport(file.toLocalFile(), ExportFormat::Csv);
+}
+
+bool ProfileViewModel::writeExport(const QString &path, ExportFormat format)
+{
+    const QByteArray bytes =
+        format == ExportFormat::Csv
+            ? JournalCsv::text(m_context.mood(), m_context.tags())
+            : JournalExport::text(m_context.mood(), m_context.tags(), m_context.clock());
+    const QString failure = ExportFile::write(path, bytes);
     if (failure.isEmpty())
         return true;
     showDialog(DialogKind::ExportFailed,

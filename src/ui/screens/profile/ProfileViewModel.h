@@ -5,6 +5,8 @@
 #include "desktop/AppLockAdapter.h"
 #include "desktop/NotificationAdapter.h"
 #include "desktop/NotificationSettings.h"
+#include "desktop/ExportFile.h"
+#include "desktop/PortalFileChooser.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -64,6 +66,8 @@ class ProfileViewModel : public QObject
     Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY dialogChanged)
     Q_PROPERTY(QString dialogMessage READ dialogMessage NOTIFY dialogChanged)
     Q_PROPERTY(QVariantList dialogButtons READ dialogButtons NOTIFY dialogChanged)
+    // The desktop's save dialog is being asked for or is open; the export row waits meanwhile.
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
 public:
     explicit ProfileViewModel(QObject *parent = nullptr);
@@ -72,6 +76,8 @@ public:
     // Tests put in their own adapters; unset, the desktop ones answer. Not owned.
     void setAdapters(NotificationAdapter *notifications, AppLockAdapter *appLock,
                      NotificationSettings *notificationSettings);
+    // Unset, the portal on the session bus asks where to save. Not owned.
+    void setFileChooser(PortalFileChooser *chooser);
 
     [[nodiscard]] Router *router() const { return m_router; }
     void setRouter(Router *router);
@@ -102,6 +108,7 @@ public:
     [[nodiscard]] QString dialogTitle() const;
     [[nodiscard]] QString dialogMessage() const;
     [[nodiscard]] QVariantList dialogButtons() const;
+    [[nodiscard]] bool exporting() const { return m_exportRunning; }
 
     // Pressing the account card, a "›" row or a danger row, by key ("account", "report",
     // "tags", "export", "about", "clearLocal", "logout", "deleteAccount").
@@ -119,11 +126,14 @@ public:
     Q_INVOKABLE void confirmTimeSheet();
 
     // Where the save dialog proposes to put the export: aurelo-export-YYYY-MM-DD.json (today)
-    // in the documents folder.
+    // in the documents folder, or the home folder when there is none.
     [[nodiscard]] static QString exportFolder();
     [[nodiscard]] QUrl suggestedExportFile() const;
-    // Writes the export text to a local file; on failure shows why and answers false.
+    // Writes the export to a local file, as a table when its name ends in .csv and as the JSON
+    // text otherwise; on failure shows why and answers false.
     Q_INVOKABLE bool exportTo(const QUrl &file);
+    // The table whatever the file is called.
+    Q_INVOKABLE bool exportCsvTo(const QUrl &file);
     // Where the export goes when the desktop cannot show a save dialog: the clipboard, and a
     // notice that says so.
     Q_INVOKABLE void exportToClipboard();
@@ -140,8 +150,10 @@ Q_SIGNALS:
     void dialogChanged();
     // A dialog is waiting to be opened.
     void dialogRequested();
-    // The user asked to export: the view lets them choose where, proposing `suggestedFile` in
-    // `folder`, and hands the choice to exportTo().
+    void exportingChanged();
+    // The user asked to export and the desktop has no save dialog of its own: the view lets
+    // them choose where, proposing `suggestedFile` in `folder`, and hands the choice to
+    // exportTo().
     void exportRequested(const QUrl &folder, const QUrl &suggestedFile);
 
 private:
@@ -154,6 +166,8 @@ private:
     QCoro::Task<> switchAppLock(bool enabled);
     QCoro::Task<> scheduleReminder(int hour, int minute);
     QCoro::Task<> deleteAccount();
+    QCoro::Task<> startExport();
+    bool writeExport(const QString &path, ExportFormat format);
 
     AppContext &m_context;
     QPointer<Router> m_router;
@@ -164,6 +178,10 @@ private:
     NotificationAdapter *m_notifications = &m_desktopNotifications;
     AppLockAdapter *m_appLock = &m_desktopAppLock;
     NotificationSettings *m_notificationSettings = &m_desktopNotificationSettings;
+    PortalFileChooser m_desktopFileChooser;
+    PortalFileChooser *m_fileChooser = &m_desktopFileChooser;
+    // The save dialog is open; another press waits for it.
+    bool m_exportRunning = false;
     // A switch request still waiting for its answer; presses meanwhile are ignored.
     bool m_reminderRequestRunning = false;
     bool m_appLockRequestRunning = false;

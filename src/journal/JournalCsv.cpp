@@ -1,0 +1,94 @@
+#include "JournalCsv.h"
+
+#include "MoodStore.h"
+#include "TagStore.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr QByteArrayView kLineEnd = "\r\n";
+constexpr char16_t kTagSeparator = u'|';
+constexpr char16_t kEscape = u'\\';
+
+bool startsLikeAFormula(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    switch (value.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r': return true;
+    default: return false;
+    }
+}
+
+bool needsQuotes(const QString &value)
+{
+    for (const QChar c : value) {
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString JournalCsv::joinTagNames(const QStringList &names)
+{
+    QString joined;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            joined.append(kTagSeparator);
+        for (const QChar c : names.at(i)) {
+            if (c == kTagSeparator || c == kEscape)
+                joined.append(kEscape);
+            joined.append(c);
+        }
+    }
+    return joined;
+}
+
+QByteArray JournalCsv::textField(const QString &value)
+{
+    QString cell = startsLikeAFormula(value) ? u'\'' + value : value;
+    if (!needsQuotes(cell))
+        return cell.toUtf8();
+    cell.replace(u'"', QStringLiteral("\"\""));
+    return '"' + cell.toUtf8() + '"';
+}
+
+QByteArray JournalCsv::text(const MoodStore &mood, const TagStore &tags)
+{
+    QHash<QString, QString> names;
+    for (const Tag &tag : tags.allTags()) {
+        if (!names.contains(tag.id))
+            names.insert(tag.id, tag.name); // the first, as byId finds it
+    }
+    const QString missing = QStringLiteral("标签");
+
+    const QList<MoodEntry> entries = mood.all();
+    QByteArray out;
+    out.reserve(qsizetype(entries.size()) * 96 + 64);
+    out.append("\xEF\xBB\xBF");
+    out.append(kHeader);
+    out.append(kLineEnd);
+    // all() gives the newest first; the table reads forward in time.
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        QStringList tagNames;
+        for (const QString &id : it->tagIds())
+            tagNames.append(names.value(id, missing));
+        out.append(it->entryDate().toUtf8());
+        out.append(',');
+        out.append(QByteArray::number(it->score()));
+        out.append(',');
+        out.append(textField(joinTagNames(tagNames)));
+        out.append(',');
+        out.append(textField(it->note()));
+        out.append(kLineEnd);
+    }
+    return out;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class MoodStore;
+class TagStore;
+
+// The journal as a table for spreadsheets: UTF-8 with a byte-order mark (so spreadsheets read
+// the Chinese as such), the header line `date,score,tags,note`, then one line per recorded day,
+// oldest first, every line ending in CR LF. Fields are quoted as RFC 4180 says: only when they
+// hold a comma, a quote or a line break, with quotes doubled.
+//
+// tags: the names of the day's tags joined by "|"; inside a name "\" and "|" are written "\\"
+// and "\|", so splitting at every "|" not preceded by "\" gives the names back. A tag that no
+// longer exists is named "标签", as the screens name it.
+//
+// A text cell (tags, note) that begins with = + - @, a tab or a CR gets a leading apostrophe, so
+// a spreadsheet shows it as text instead of running it as a formula.
+namespace JournalCsv {
+
+inline constexpr QByteArrayView kHeader = "date,score,tags,note";
+
+[[nodiscard]] QByteArray text(const MoodStore &mood, const TagStore &tags);
+
+// One field as it appears in a line: guarded, then quoted where needed.
+[[nodiscard]] QByteArray textField(const QString &value);
+// Tag names joined as above.
+[[nodiscard]] QString joinTagNames(const QStringList &names);
+
+} // namespace JournalCsv

@@ -1,0 +1,176 @@
+#include "ui/screens/profile/ProfileViewModel.h"
+#include "base/RandomSource.h"
+#include "journal/JournalCsv.h"
+#include "journal/JournalExport.h"
+#include "ui/app/AppContext.h"
+#include "support/FakeFileChooserPortal.h"
+#include "support/MemoryStorage.h"
+#include "support/PrivateBus.h"
+#include "support/TestSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+// The profile model on its own stores, asking a fake portal on a private bus where to save.
+struct Fixture
+{
+    explicit Fixture(bool withPortal = true)
+        : chooser(bus.client())
+        , model(context)
+    {
+        if (withPortal)
+            portal.emplace(bus.server());
+        model.setFileChooser(&chooser);
+        if (!QTest::qWaitFor(
+                [this] { return context.mood().hasHydrated() && context.tags().hasHydrated(); }))
+            qFatal("stores did not hydrate");
+        context.mood().upsert({QStringLiteral("2025-06-14"),
+                               8,
+                               QStringLiteral("爬山, \"很累\""),
+                               {QStringLiteral("p_sport")}});
+    }
+
+    // Presses the export row and waits for the dialog's answer to be dealt with.
+    bool exportAndWait()
+    {
+        QSignalSpy busy(&model, &ProfileViewModel::exportingChanged);
+        model.activate(QStringLiteral("export"));
+        return QTest::qWaitFor([&] { return busy.size() >= 2 && !model.exporting(); });
+    }
+
+    QString chosen(const QString &name) const { return folder.filePath(name); }
+    void answerWith(const QString &path)
+    {
+        portal->next.uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    }
+
+    PrivateBus bus;
+    std::optional<FakeFileChooserPortal> portal;
+    PortalFileChooser chooser;
+    QTemporaryDir folder;
+    MemoryStorage storage;
+    FixedClock clock = clockAt("2025-06-15T09:30:00");
+    ScriptedRandom random{{0.5, 0.25}};
+    AppContext context{storage, clock, random};
+    ProfileViewModel model;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The export row through the desktop's save dialog: the format follows the chosen file, a
+// cancel does nothing, and without a usable portal the program's own chooser is asked for.
+class TestProfileExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void chosenFileGetsItsFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("json") << QStringLiteral("心情.json") << QStringLiteral("JSON 文件")
+                              << false;
+        QTest::newRow("csv") << QStringLiteral("心情.csv") << QStringLiteral("JSON 文件") << true;
+        QTest::newRow("no suffix, csv chosen")
+            << QStringLiteral("心情") << QStringLiteral("CSV 表格") << true;
+    }
+    void chosenFileGetsItsFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(bool, csv);
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        f.answerWith(f.chosen(name));
+        f.portal->next.filter = {filter, {}};
+        QSignalSpy fallback(&f.model, &ProfileViewModel::exportRequested);
+
+        QVERIFY(f.exportAndWait());
+        QCOMPARE(f.portal->calls.size(), 1);
+        QCOMPARE(f.portal->calls.constFirst().title, QStringLiteral("导出数据"));
+        QCOMPARE(f.portal->calls.constFirst().currentName,
+                 QStringLiteral("aurelo-export-2025-06-15.json"));
+        const QByteArray expected =
+            csv ? JournalCsv::text(f.context.mood(), f.context.tags())
+                : JournalExport::text(f.context.mood(), f.context.tags(), f.context.clock());
+        QCOMPARE(contents(f.chosen(name)), expected);
+        QCOMPARE(f.model.dialogTitle(), QString());
+        QCOMPARE(fallback.size(), 0);
+    }
+
+    void cancelDoesNothing()
+    {
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        f.portal->next.response = 1u;
+        QSignalSpy fallback(&f.model, &ProfileViewModel::exportRequested);
+        QSignalSpy dialogs(&f.model, &ProfileViewModel::dialogRequested);
+        QVERIFY(f.exportAndWait());
+        QCOMPARE(f.portal->calls.size(), 1);
+        QCOMPARE(fallback.size(), 0);
+        QCOMPARE(dialogs.size(), 0);
+        QVERIFY(QDir(f.folder.path()).isEmpty());
+    }
+
+    // No portal, or one whose dialog failed: the view's own chooser, proposing the same file.
+    void withoutAUsablePortalTheViewChooses_data()
+    {
+        QTest::addColumn<bool>("withPortal");
+        QTest::newRow("no portal") << false;
+        QTest::newRow("portal failed") << true;
+    }
+    void withoutAUsablePortalTheViewChooses()
+    {
+        QFETCH(bool, withPortal);
+        Fixture f(withPortal);
+        QVERIFY(f.bus.isUp());
+        if (withPortal)
+            f.portal->next.response = 2u;
+        QSignalSpy fallback(&f.model, &ProfileViewModel::exportRequested);
+        QVERIFY(f.exportAndWait());
+        QCOMPARE(fallback.size(), 1);
+        QCOMPARE(fallback.at(0).at(0).toUrl(),
+                 QUrl::fromLocalFile(ProfileViewModel::exportFolder()));
+        QCOMPARE(fallback.at(0).at(1).toUrl().fileName(),
+                 QStringLiteral("aurelo-export-2025-06-15.json"));
+    }
+
+    void failedWriteSaysWhyInChinese()
+    {
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        f.answerWith(f.chosen(QStringLiteral("没有/导出.csv")));
+        QVERIFY(f.exportAndWait());
+        QCOMPARE(f.model.dialogTitle(), QStringLiteral("导出失败"));
+        QCOMPARE(f.model.dialogMessage(),
+                 QStringLiteral("无法写入「导出.csv」：所选的文件夹不存在。"));
+    }
+
+    void csvByName()
+    {
+        Fixture f(false);
+        const QString path = f.chosen(QStringLiteral("table.txt"));
+        QVERIFY(f.model.exportCsvTo(QUrl::fromLocalFile(path)));
+        QCOMPARE(contents(path), JournalCsv::text(f.context.mood(), f.context.tags()));
+    }
+};
+
+QTEST_MAIN(TestProfileExport)
+#include "tst_profileexport.moc"
