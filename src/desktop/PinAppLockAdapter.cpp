@@ -3,8 +3,6 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
-#include <utility>
-
 PinAppLockAdapter::PinAppLockAdapter(PinLock &lock, QObject *parent)
     : AppLockAdapter(parent)
     , m_lock(lock)
@@ -13,10 +11,12 @@ PinAppLockAdapter::PinAppLockAdapter(PinLock &lock, QObject *parent)
         if (m_waiting > 0)
             Q_EMIT pinRequestEnded(true);
     });
-    bool hadPin = m_lock.hasPin();
-    connect(&m_lock, &PinLock::changed, this, [this, hadPin]() mutable {
-        if (std::exchange(hadPin, m_lock.hasPin()) != hadPin)
-            Q_EMIT hasPinChanged();
+    connect(&m_lock, &PinLock::changed, this, [this, hadPin = m_lock.hasPin()]() mutable {
+        const bool pinNow = m_lock.hasPin();
+        if (pinNow == hadPin)
+            return;
+        hadPin = pinNow;
+        Q_EMIT hasPinChanged();
     });
 }
 
@@ -27,13 +27,11 @@ QCoro::Task<bool> PinAppLockAdapter::authenticate(QString prompt)
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         co_return true;
     }
-    QPointer<PinAppLockAdapter> self(this);
     ++m_waiting;
     m_prompt = prompt;
     Q_EMIT pinRequestChanged();
+    // Gone with the adapter, this wait never answers; the adapter lives as long as the window.
     const bool accepted = co_await qCoro(this, &PinAppLockAdapter::pinRequestEnded);
-    if (!self)
-        co_return false;
     if (--m_waiting == 0) {
         m_prompt.clear();
         Q_EMIT pinRequestChanged();
@@ -48,7 +46,8 @@ QCoro::Task<bool> PinAppLockAdapter::canUseAppLock()
 
 QCoro::Task<PinAnswer> PinAppLockAdapter::verifyPin(QString pin)
 {
-    co_return co_await m_lock.verify(PinDigits::fromText(pin));
+    PinDigits digits = PinDigits::fromText(pin);
+    co_return co_await m_lock.verify(std::move(digits));
 }
 
 void PinAppLockAdapter::cancelPinRequest()
