@@ -9,9 +9,13 @@
 class AppLockAdapter : public QObject
 {
     Q_OBJECT
+    // Whether unlocking asks for a PIN, which the lock screen then shows a pad for.
+    Q_PROPERTY(bool hasPin READ hasPin NOTIFY hasPinChanged)
 
 public:
     using QObject::QObject;
+
+    [[nodiscard]] virtual bool hasPin() const { return false; }
 
     // Whether the user proved who they are; a check that fails answers false.
     virtual QCoro::Task<bool> authenticate(QString prompt = defaultPrompt()) = 0;
@@ -19,6 +23,9 @@ public:
     virtual QCoro::Task<bool> canUseAppLock() = 0;
 
     static QString defaultPrompt() { return QStringLiteral("验证身份以解锁Aurelo"); }
+
+Q_SIGNALS:
+    void hasPinChanged();
 };
 
 // The desktop variant has no identity check: the lock cannot be switched on, and a lock left on

@@ -2,6 +2,8 @@
 
 #include "storage/StorageKeys.h"
 
+#include <algorithm>
+
 SettingsStore::SettingsStore(KeyValueStorage &storage, QObject *parent)
     : JsonStore(StorageKeys::settings, storage,
                 {{"reminderEnabled", false},
@@ -30,4 +32,37 @@ void SettingsStore::setAppLockEnabled(bool enabled)
 void SettingsStore::setOnboarded(bool onboarded)
 {
     set({{"onboarded", onboarded}});
+}
+
+QString SettingsStore::pinHash() const
+{
+    const auto it = state().find("pinHash");
+    return it != state().end() ? fromJson(*it) : QString();
+}
+
+int SettingsStore::pinFailures() const
+{
+    const auto it = state().find("pinFailures");
+    return it != state().end() && it->is_number_integer() ? std::max(0, it->get<int>()) : 0;
+}
+
+QDateTime SettingsStore::pinRetryAt() const
+{
+    const auto it = state().find("pinRetryAt");
+    return it != state().end() ? QDateTime::fromString(fromJson(*it), Qt::ISODateWithMs)
+                               : QDateTime();
+}
+
+void SettingsStore::setPinHash(const QString &hash)
+{
+    set({{"pinHash", hash.isEmpty() ? OrderedJson() : OrderedJson(toJson(hash))},
+         {"pinFailures", 0},
+         {"pinRetryAt", nullptr}});
+}
+
+void SettingsStore::setPinFailures(int failures, const QDateTime &retryAt)
+{
+    const QString retry = retryAt.toUTC().toString(Qt::ISODateWithMs);
+    set({{"pinFailures", failures},
+         {"pinRetryAt", retryAt.isValid() ? OrderedJson(toJson(retry)) : OrderedJson()}});
 }

@@ -2,6 +2,8 @@
 
 #include "storage/JsonStore.h"
 
+#include <QDateTime>
+
 // The user's preferences, persisted under "velto-settings": the daily reminder, the app lock and
 // whether the first-run introduction has been seen.
 class SettingsStore final : public JsonStore
@@ -27,4 +29,13 @@ public:
     Q_INVOKABLE void setReminderTime(int hour, int minute);
     Q_INVOKABLE void setAppLockEnabled(bool enabled);
     Q_INVOKABLE void setOnboarded(bool onboarded);
+
+    // The app lock's PIN, kept only as its hash, and the wrong tries that hold the next one back.
+    // They have no defaults, so they are written only once a PIN has been set.
+    [[nodiscard]] QString pinHash() const;
+    [[nodiscard]] int pinFailures() const;
+    [[nodiscard]] QDateTime pinRetryAt() const;
+    // An empty hash removes the PIN. Either way the wrong tries start again from none.
+    void setPinHash(const QString &hash);
+    void setPinFailures(int failures, const QDateTime &retryAt);
 };

@@ -1,0 +1,220 @@
+#include "PinLock.h"
+
+#include "base/Clock.h"
+#include "SettingsStore.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <array>
+#include <sodium.h>
+
+using namespace std::chrono_literals;
+using Outcome = PinAnswer::Outcome;
+
+namespace {
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// On the thread pool. Empty when the memory for the hash could not be had.
+QByteArray hashPin(const PinDigits &pin, PinLock::HashCost cost)
+{
+    std::array<char, crypto_pwhash_STRBYTES> out{};
+    const std::string_view digits = pin.view();
+    if (crypto_pwhash_str_alg(out.data(), digits.data(), digits.size(), cost.passes,
+                              cost.memoryBytes, crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return {};
+    return QByteArray(out.data());
+}
+
+bool pinMatches(const QByteArray &hash, const PinDigits &pin)
+{
+    const std::string_view digits = pin.view();
+    return crypto_pwhash_str_verify(hash.constData(), digits.data(), digits.size()) == 0;
+}
+
+// Plain functions, not lambdas in the coroutines: g++ 12 frees a coroutine lambda's copied
+// captures with the coroutine's own locals.
+QFuture<QByteArray> startHashing(PinDigits pin, PinLock::HashCost cost)
+{
+    return QtConcurrent::run([pin = std::move(pin), cost] { return hashPin(pin, cost); });
+}
+
+QFuture<bool> startMatching(QByteArray hash, PinDigits pin)
+{
+    return QtConcurrent::run(
+        [hash = std::move(hash), pin = std::move(pin)] { return pinMatches(hash, pin); });
+}
+
+} // namespace
+
+PinLock::PinLock(SettingsStore &settings, const Clock &clock, HashCost cost, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_cost(cost)
+{
+    sodiumReady();
+    connect(&m_settings, &SettingsStore::changed, this, &PinLock::changed);
+}
+
+bool PinLock::available()
+{
+    return sodiumReady();
+}
+
+bool PinLock::hasPin() const
+{
+    return !m_settings.pinHash().isEmpty();
+}
+
+int PinLock::failures() const
+{
+    return m_settings.pinFailures();
+}
+
+std::chrono::seconds PinLock::delayAfter(int failures)
+{
+    if (failures < freeTries)
+        return 0s;
+    const int doublings = failures - freeTries;
+    // 30 s doubled seven times is past the hour already.
+    if (doublings >= 7)
+        return longestDelay;
+    return std::min(firstDelay * (1 << doublings), longestDelay);
+}
+
+std::chrono::milliseconds PinLock::remainingDelay() const
+{
+    const QDateTime until = m_settings.pinRetryAt();
+    if (!until.isValid())
+        return 0ms;
+    // A clock set back cannot stretch the wait past what the count of wrong tries earns.
+    const std::chrono::milliseconds left(m_clock.now().msecsTo(until));
+    return std::clamp<std::chrono::milliseconds>(left, 0ms, delayAfter(failures()));
+}
+
+QDateTime PinLock::lockedUntil() const
+{
+    const std::chrono::milliseconds left = remainingDelay();
+    return left > 0ms ? m_clock.now().addMSecs(left.count()) : QDateTime();
+}
+
+QCoro::Task<PinAnswer> PinLock::setPin(PinDigits pin)
+{
+    if (!pin.isComplete())
+        co_return {Outcome::Malformed, {}};
+    // Over a PIN that holds the lock only change() may go; with the lock off nothing is guarded.
+    if (hasPin() && m_settings.appLockEnabled())
+        co_return {Outcome::NotAllowed, {}};
+    if (m_busy)
+        co_return {Outcome::Busy, {}};
+    QPointer<PinLock> self(this);
+    setBusy(true);
+    QFuture<QByteArray> hashing = startHashing(std::move(pin), m_cost);
+    const QByteArray hash = co_await hashing;
+    if (!self)
+        co_return {Outcome::Busy, {}};
+    setBusy(false);
+    if (hash.isEmpty())
+        co_return {Outcome::Busy, {}};
+    m_settings.setPinHash(QString::fromLatin1(hash));
+    m_settings.setAppLockEnabled(true);
+    co_return {Outcome::Accepted, {}};
+}
+
+QCoro::Task<PinAnswer> PinLock::verify(PinDigits pin)
+{
+    if (m_busy)
+        co_return {Outcome::Busy, {}};
+    QPointer<PinLock> self(this);
+    setBusy(true);
+    const PinAnswer answer = co_await check(std::move(pin));
+    if (!self)
+        co_return answer;
+    setBusy(false);
+    if (answer.outcome == Outcome::Accepted)
+        Q_EMIT verified();
+    co_return answer;
+}
+
+QCoro::Task<PinAnswer> PinLock::change(PinDigits current, PinDigits next)
+{
+    if (!next.isComplete())
+        co_return {Outcome::Malformed, {}};
+    if (m_busy)
+        co_return {Outcome::Busy, {}};
+    QPointer<PinLock> self(this);
+    setBusy(true);
+    const PinAnswer answer = co_await check(std::move(current));
+    if (!self)
+        co_return answer;
+    if (answer.outcome != Outcome::Accepted) {
+        setBusy(false);
+        co_return answer;
+    }
+    QFuture<QByteArray> hashing = startHashing(std::move(next), m_cost);
+    const QByteArray hash = co_await hashing;
+    if (!self)
+        co_return {Outcome::Busy, {}};
+    setBusy(false);
+    if (hash.isEmpty())
+        co_return {Outcome::Busy, {}};
+    m_settings.setPinHash(QString::fromLatin1(hash));
+    co_return answer;
+}
+
+QCoro::Task<PinAnswer> PinLock::remove(PinDigits current)
+{
+    if (m_busy)
+        co_return {Outcome::Busy, {}};
+    QPointer<PinLock> self(this);
+    setBusy(true);
+    const PinAnswer answer = co_await check(std::move(current));
+    if (!self)
+        co_return answer;
+    setBusy(false);
+    if (answer.outcome == Outcome::Accepted) {
+        m_settings.setPinHash({});
+        m_settings.setAppLockEnabled(false);
+    }
+    co_return answer;
+}
+
+QCoro::Task<PinAnswer> PinLock::check(PinDigits pin)
+{
+    if (!pin.isComplete())
+        co_return {Outcome::Malformed, {}};
+    if (!hasPin())
+        co_return {Outcome::NotAllowed, {}};
+    if (remainingDelay() > 0ms)
+        co_return {Outcome::Delayed, lockedUntil()};
+    QPointer<PinLock> self(this);
+    QFuture<bool> matching = startMatching(m_settings.pinHash().toLatin1(), std::move(pin));
+    const bool matches = co_await matching;
+    if (!self)
+        co_return {Outcome::Busy, {}};
+    if (matches) {
+        if (failures() != 0 || m_settings.pinRetryAt().isValid())
+            m_settings.setPinFailures(0, {});
+        co_return {Outcome::Accepted, {}};
+    }
+    const int count = failures() + 1;
+    const std::chrono::seconds delay = delayAfter(count);
+    const QDateTime retryAt = delay > 0s ? m_clock.now().addSecs(delay.count()) : QDateTime();
+    m_settings.setPinFailures(count, retryAt);
+    co_return {Outcome::Wrong, retryAt};
+}
+
+void PinLock::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
