@@ -73,6 +73,7 @@ ReminderRun::ReminderRun(KeyValueStorage &storage, const Clock &clock, RandomSou
     m_answerTimeout.setInterval(waitForAnswerMs);
     connect(&m_answerTimeout, &QTimer::timeout, this, [this] {
         // Taken back before the end, or a press on it later would lead nowhere.
+        m_takingBack = true;
         QCoro::connect(m_notifications.close(*m_id), this, [this] { finish(Result::Unanswered); });
     });
     connect(&m_notifications, &DesktopNotifications::activated, this, [this](uint id) {
@@ -80,7 +81,7 @@ ReminderRun::ReminderRun(KeyValueStorage &storage, const Clock &clock, RandomSou
             finish(m_launch && m_launch() ? Result::Opened : Result::LaunchFailed);
     });
     connect(&m_notifications, &DesktopNotifications::closed, this, [this](uint id) {
-        if (id == m_id)
+        if (id == m_id && !m_takingBack)
             finish(Result::Dismissed);
     });
 }

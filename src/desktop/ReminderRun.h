@@ -68,6 +68,7 @@ private:
     Launch m_launch;
     QTimer m_answerTimeout;
     std::optional<uint> m_id;
+    bool m_takingBack = false;
     bool m_finished = false;
 };
 
