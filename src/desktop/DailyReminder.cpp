@@ -92,6 +92,7 @@ void DailyReminder::tick()
     if (occurrenceOn(m_nextDay, *m_time, m_clock.timeZone()) < now)
         m_nextDay = m_nextDay.addDays(1);
     arm();
+    // A dropped task runs to its end by itself.
     if (due == today)
         remind(due);
 }

@@ -20,6 +20,7 @@
 #include <QSysInfo>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -31,21 +32,6 @@ QCoro::Task<bool> loaded(PersistedStore &store)
         co_await qCoro(&store, &PersistedStore::hydrated,
                        std::chrono::milliseconds(ReminderRun::kWaitForStoresMs));
     co_return store.hasHydrated();
-}
-
-// Whether a program holds the data folder's lock now. Only read: taking the lock, even for a
-// moment, would be a write to a folder this run does not own.
-bool programRunsOn(const QString &folder)
-{
-    QLockFile lock(DataFolderLock::lockPath(folder));
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0)
-        return false;
-    if (host != QSysInfo::machineHostName())
-        return true; // another machine's, alive as far as this one can tell
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 const char *describe(ReminderRun::Result result)
@@ -130,6 +116,19 @@ void ReminderRun::finish(Result result)
     Q_EMIT finished(result);
 }
 
+bool ReminderRun::programRunsOn(const QString &folder)
+{
+    QLockFile lock(DataFolderLock::lockPath(folder));
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0)
+        return false;
+    if (host != QSysInfo::machineHostName())
+        return true; // another machine's, alive as far as this one can tell
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
 int ReminderRun::exitStatus(Result result)
 {
     return describe(result) ? 1 : 0;
@@ -161,7 +160,7 @@ int runReminderOnly(int argc, char **argv)
 
     const QString folder = FileStorage::defaultFolder();
     // The running program reminds by itself.
-    if (programRunsOn(folder))
+    if (ReminderRun::programRunsOn(folder))
         return 0;
     ReadOnlyFolderStorage storage(folder);
     ReminderRun run(storage, Clock::system(), RandomSource::system(), QDBusConnection::sessionBus(),

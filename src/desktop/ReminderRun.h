@@ -51,6 +51,9 @@ public:
 
     // The exit status of a run that ended so: 0 unless something failed.
     static int exitStatus(Result result);
+    // Whether a program holds the data folder's lock now. Only read: taking the lock, even for a
+    // moment, would be a write to a folder this run does not own.
+    static bool programRunsOn(const QString &folder);
     // This program started again, on its record screen.
     static bool launchRecordScreen();
 

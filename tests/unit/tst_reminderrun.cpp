@@ -1,6 +1,7 @@
 #include "base/RandomSource.h"
 #include "desktop/ReadOnlyFolderStorage.h"
 #include "desktop/ReminderRun.h"
+#include "shell/DataFolderLock.h"
 #include "support/FakeNotificationService.h"
 #include "support/MemoryStorage.h"
 #include "support/PrivateBus.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,6 +199,25 @@ private Q_SLOTS:
         QCOMPARE(r.result(), std::optional(ReminderRun::Result::NoService));
         QCOMPARE(ReminderRun::exitStatus(ReminderRun::Result::NoService), 1);
         QCOMPARE(contents(r.folder.path()), r.before);
+    }
+
+    void aRunningProgramIsToldByItsLock()
+    {
+        QTemporaryDir folder;
+        QVERIFY(!ReminderRun::programRunsOn(folder.path()));
+        {
+            DataFolderLock lock(folder.path());
+            QCOMPARE(lock.acquire(), DataFolderLock::Outcome::Acquired);
+            QVERIFY(ReminderRun::programRunsOn(folder.path()));
+        }
+        QVERIFY(!ReminderRun::programRunsOn(folder.path()));
+
+        // A crashed program's lock, its process long gone.
+        QFile stale(DataFolderLock::lockPath(folder.path()));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("999999999\naurelo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        stale.close();
+        QVERIFY(!ReminderRun::programRunsOn(folder.path()));
     }
 };
 
