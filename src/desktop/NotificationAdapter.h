@@ -18,13 +18,4 @@ public:
     virtual QCoro::Task<> cancelDailyReminder() = 0;
 };
 
-// The desktop variant: a reminder stays a stored preference and is never delivered, so there is
-// no permission to hold and the answer is always no.
-class DesktopNotificationAdapter final : public NotificationAdapter
-{
-public:
-    void configureNotifications() override;
-    QCoro::Task<bool> ensureNotificationPermission() override;
-    QCoro::Task<> scheduleDailyReminder(int hour, int minute) override;
-    QCoro::Task<> cancelDailyReminder() override;
-};
+// The desktop variant, DesktopNotificationAdapter, is in desktop/DesktopNotificationAdapter.h.

@@ -48,7 +48,7 @@ QString makeFolder(const QString &folder)
 
 DataFolderLock::DataFolderLock(const QString &folder)
     : m_folder(folder)
-    , m_lock(folder + u"/aurelo.lock")
+    , m_lock(lockPath(folder))
 {
     // A lock left by a crashed process is stale once its process is gone; never by age alone.
     m_lock.setStaleLockTime(0);

@@ -11,6 +11,9 @@ public:
 
     explicit DataFolderLock(const QString &folder);
 
+    // The lock file of `folder`.
+    static QString lockPath(const QString &folder) { return folder + u"/aurelo.lock"; }
+
     // Makes the folder when it is missing (open to this user only) and takes its lock.
     [[nodiscard]] Outcome acquire();
     // What is wrong with the folder, once acquire() found it unusable.

@@ -55,8 +55,15 @@ LaunchOptions LaunchOptions::read(const QStringList &arguments,
         QStringLiteral("The Aurelo service to use, such as https://example.com/api; plain http "
                        "only to 127.0.0.1, [::1] or localhost."),
         QStringLiteral("URL"));
+    const QCommandLineOption remind(
+        QStringLiteral("remind"),
+        QStringLiteral("Show today's reminder if it is due, then end; what the daily timer runs."));
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("Open on the record screen."));
     parser.addOption(help);
     parser.addOption(apiBase);
+    parser.addOption(remind);
+    parser.addOption(record);
 
     const QString seeHelp = QStringLiteral(" aurelo --help lists the options.");
     if (!parser.parse(arguments))
@@ -65,6 +72,13 @@ LaunchOptions LaunchOptions::read(const QStringList &arguments,
         return refused(u"unexpected argument '" + shown(extra.first()) + u"'." + seeHelp);
     if (parser.isSet(help))
         return ending(Outcome::Help, usage(parser));
+    if (parser.isSet(remind) && parser.isSet(record))
+        return refused(u"--remind and --record cannot be given together." + seeHelp);
+    const auto withModes = [&](LaunchOptions options) {
+        options.remind = parser.isSet(remind);
+        options.record = parser.isSet(record);
+        return options;
+    };
 
     QString address;
     QString givenBy;
@@ -79,7 +93,7 @@ LaunchOptions LaunchOptions::read(const QStringList &arguments,
         givenBy = QLatin1StringView(kApiBaseVariable);
         source = ApiBaseSource::Environment;
     } else {
-        return {};
+        return withModes({});
     }
     if (const std::optional<ApiBaseProblem> problem = apiBaseProblem(address))
         return refused(u"the service address \"" + shown(address) + u"\" given by " + givenBy +
@@ -87,7 +101,16 @@ LaunchOptions LaunchOptions::read(const QStringList &arguments,
     LaunchOptions options;
     options.apiBase = QUrl(address, QUrl::StrictMode);
     options.apiBaseSource = source;
-    return options;
+    return withModes(options);
+}
+
+bool LaunchOptions::remindRequested(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--remind") == 0)
+            return true;
+    }
+    return false;
 }
 
 ServiceSetup LaunchOptions::serviceSetup(CredentialStore *credentials) const

@@ -11,12 +11,13 @@ class CredentialStore;
 
 // What a start is asked for on its command line and in its environment:
 //
-//   aurelo [--api-base URL | --api-base=URL] [-h | --help]
+//   aurelo [--api-base URL | --api-base=URL] [--record | --remind] [-h | --help]
 //
 // The service address is --api-base, else the environment's AURELO_API_BASE (set and not
 // empty), else the build's API_BASE; an address given either way must pass apiBaseProblem(), the
 // rule the build's own value passed. Qt's own options (-platform …) are gone from the arguments
-// once the application object has read them.
+// once the application object has read them. --remind is the daily timer's: show today's
+// reminder when it is due and end, without a window.
 struct LaunchOptions
 {
     enum class Outcome {
@@ -34,6 +35,9 @@ struct LaunchOptions
     QUrl apiBase = apiBaseUrl();
     ApiBaseSource apiBaseSource = ApiBaseSource::Build;
     QString text;
+    bool remind = false;
+    // Open on the record screen: a start from a pressed reminder.
+    bool record = false;
 
     // `arguments` as QCoreApplication::arguments() gives them, the program's name first. Call it
     // once the application object exists: the usage takes the program's name from it.
@@ -41,5 +45,8 @@ struct LaunchOptions
                                             const QProcessEnvironment &environment);
 
     // How this run's composition root reaches the service.
+    // Whether the raw arguments ask for the reminder-only run, before any application object.
+    [[nodiscard]] static bool remindRequested(int argc, char **argv);
+
     [[nodiscard]] ServiceSetup serviceSetup(CredentialStore *credentials) const;
 };

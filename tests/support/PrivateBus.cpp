@@ -59,6 +59,8 @@ PrivateBus::~PrivateBus()
     QDBusConnection::disconnectFromBus(m_clientName);
     QDBusConnection::disconnectFromBus(m_serverName);
     QDBusConnection::disconnectFromBus(m_otherName);
+    for (const QString &name : std::as_const(m_connections))
+        QDBusConnection::disconnectFromBus(name);
     if (m_daemon.state() != QProcess::NotRunning) {
         m_daemon.terminate();
         if (!m_daemon.waitForFinished(5000))
@@ -85,4 +87,10 @@ QDBusConnection PrivateBus::server() const
 QDBusConnection PrivateBus::other() const
 {
     return QDBusConnection(m_otherName);
+}
+
+QDBusConnection PrivateBus::connect(const QString &name)
+{
+    m_connections.append(name);
+    return QDBusConnection::connectToBus(m_address, name);
 }

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A bus daemon of the test's own, with nothing on it that starts on demand: what is on it is
@@ -23,6 +24,8 @@ public:
     [[nodiscard]] QDBusConnection server() const;
     // A third program on the same bus.
     [[nodiscard]] QDBusConnection other() const;
+    // One more connection, named `name` in this process; closed with the bus.
+    [[nodiscard]] QDBusConnection connect(const QString &name);
 
 private:
     QTemporaryDir m_folder;
@@ -31,4 +34,5 @@ private:
     QString m_clientName;
     QString m_serverName;
     QString m_otherName;
+    QStringList m_connections;
 };

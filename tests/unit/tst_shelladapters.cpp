@@ -1,12 +1,11 @@
 #include "desktop/AppLockAdapter.h"
-#include "desktop/NotificationAdapter.h"
 #include "support/TestSetup.h"
 
 #include <QTest>
 
 #include <optional>
 
-// The desktop variants of the notification and identity-check adapters.
+// The desktop variant of the identity-check adapter.
 class TestShellAdapters : public QObject
 {
     Q_OBJECT
@@ -18,18 +17,6 @@ class TestShellAdapters : public QObject
 
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
-
-    void notificationsAreNeverAllowed()
-    {
-        DesktopNotificationAdapter adapter;
-        adapter.configureNotifications();
-        std::optional<bool> allowed;
-        keep(adapter.ensureNotificationPermission(), allowed);
-        QCOMPARE(allowed, std::optional(false));
-        // Nothing to schedule or cancel: both are done at once.
-        QVERIFY(adapter.scheduleDailyReminder(7, 5).isReady());
-        QVERIFY(adapter.cancelDailyReminder().isReady());
-    }
 
     void identityCheckPassesInALaterStep()
     {

@@ -31,6 +31,7 @@ AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSourc
     , m_api(service.apiBase, service.limits, service.network)
     , m_auth(storage, m_api, service.credentials ? *service.credentials : m_noCredentials, clock,
              random)
+    , m_notifications(clock, DesktopNotificationAdapter::recordedIn(m_mood))
     , m_sync(m_mood, m_tags, m_auth, m_api)
 {
     // The insights and the chat belong to the session; the journal and the tags stay.
@@ -49,5 +50,11 @@ AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSourc
             if (holdsSomething(m_chat.state().value("messages", OrderedJson())))
                 m_chat.clear();
         });
+    });
+    // A reminder switched on in an earlier run goes on in this one.
+    whenLoaded(m_settings, [this] {
+        if (m_settings.reminderEnabled())
+            m_notifications.resumeDailyReminder(m_settings.reminderHour(),
+                                                m_settings.reminderMinute());
     });
 }

@@ -6,6 +6,7 @@
 #include "cloud/CloudSync.h"
 #include "cloud/CredentialStore.h"
 #include "cloud/ServiceSetup.h"
+#include "desktop/DesktopNotificationAdapter.h"
 #include "insights/InsightStore.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
@@ -36,6 +37,7 @@ public:
     [[nodiscard]] ApiClient &api() { return m_api; }
     [[nodiscard]] AuthStore &auth() { return m_auth; }
     [[nodiscard]] CloudSync &sync() { return m_sync; }
+    [[nodiscard]] DesktopNotificationAdapter &notifications() { return m_notifications; }
 
 private:
     const Clock &m_clock;
@@ -48,6 +50,7 @@ private:
     UnavailableCredentialStore m_noCredentials;
     ApiClient m_api;
     AuthStore m_auth;
+    DesktopNotificationAdapter m_notifications;
     // Last, so it goes first: a sync still waiting for the service finds it gone and stops.
     CloudSync m_sync;
 };

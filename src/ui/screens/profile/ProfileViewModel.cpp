@@ -38,6 +38,7 @@ ProfileViewModel::ProfileViewModel(QObject *parent)
 ProfileViewModel::ProfileViewModel(AppContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_notifications(&context.notifications())
 {
     const QDateTime now = m_context.clock().localNow();
     m_chosenTime = wallClockTime(now.date(), now.time());
@@ -53,7 +54,7 @@ ProfileViewModel::ProfileViewModel(AppContext &context, QObject *parent)
 void ProfileViewModel::setAdapters(NotificationAdapter *notifications, AppLockAdapter *appLock,
                                    NotificationSettings *notificationSettings)
 {
-    m_notifications = notifications ? notifications : &m_desktopNotifications;
+    m_notifications = notifications ? notifications : &m_context.notifications();
     m_appLock = appLock ? appLock : &m_desktopAppLock;
     m_notificationSettings =
         notificationSettings ? notificationSettings : &m_desktopNotificationSettings;

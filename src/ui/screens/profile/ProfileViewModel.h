@@ -172,10 +172,9 @@ private:
     AppContext &m_context;
     QPointer<Router> m_router;
 
-    DesktopNotificationAdapter m_desktopNotifications;
     DesktopAppLockAdapter m_desktopAppLock;
     DesktopNotificationSettings m_desktopNotificationSettings;
-    NotificationAdapter *m_notifications = &m_desktopNotifications;
+    NotificationAdapter *m_notifications; // the composition root's, unless a test gives one
     AppLockAdapter *m_appLock = &m_desktopAppLock;
     NotificationSettings *m_notificationSettings = &m_desktopNotificationSettings;
     PortalFileChooser m_desktopFileChooser;
