@@ -1,5 +1,5 @@
 #include "AppStartup.h"
-#include "desktop/ReminderRun.h"
+#include "ReminderRun.h"
 #include "LaunchOptions.h"
 
 #include <QQmlExtensionPlugin>

@@ -1,6 +1,6 @@
 #include "base/RandomSource.h"
 #include "desktop/ReadOnlyFolderStorage.h"
-#include "desktop/ReminderRun.h"
+#include "program/ReminderRun.h"
 #include "program/DataFolderLock.h"
 #include "support/FakeNotificationService.h"
 #include "support/MemoryStorage.h"

@@ -93,7 +93,7 @@ QString Router::screenSource(const QString &route)
 {
     for (const Routes::Route &known : Routes::ROUTES) {
         if (route == QStringView(known.name))
-            return u"../screens/" % QStringView(known.screen);
+            return QStringLiteral("../screens/") + QString::fromUtf16(known.screen);
     }
     return {};
 }

@@ -1,15 +1,15 @@
 #include "ReminderRun.h"
 
-#include "DailyReminder.h"
-#include "DesktopLog.h"
-#include "DesktopNotificationAdapter.h"
-#include "ReadOnlyFolderStorage.h"
+#include "desktop/DailyReminder.h"
+#include "desktop/DesktopLog.h"
+#include "desktop/DesktopNotificationAdapter.h"
+#include "desktop/ReadOnlyFolderStorage.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
 #include "storage/FileStorage.h"
-#include "program/AppConfiguration.h"
-#include "program/DataFolderLock.h"
-#include "program/LaunchOptions.h"
+#include "AppConfiguration.h"
+#include "DataFolderLock.h"
+#include "LaunchOptions.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopNotifications.h"
+#include "desktop/DesktopNotifications.h"
 #include "journal/MoodStore.h"
-#include "SettingsStore.h"
+#include "desktop/SettingsStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
