@@ -1,7 +1,8 @@
-// Start-up of the real program on an empty journal beside a bare Qt Quick window: whole
-// processes, started alternately, each timed from just before it is spawned to the first frame
-// it reports and to its exit. Prints the medians, then `time:` and `ratio:` lines.
-// Usage: aurelo_startup_bench PROGRAM FLOOR [RUNS]
+// Start-up of the real program on an empty journal beside a bare Qt Quick window, and, given a
+// data folder holding a large journal, on that one too: whole processes, started in turn, each
+// timed from just before it is spawned to the first frame it reports and to its exit. Prints the
+// medians, then `time:` and `ratio:` lines.
+// Usage: aurelo_startup_bench PROGRAM FLOOR [RUNS [LARGE_DATA_HOME]]
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -37,9 +38,22 @@ long long monotonicNs()
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
-// Runs `program` once; nothing when it failed or never reported a frame.
-std::optional<Timing> runOnce(const char *program)
+// Runs `program` once, with XDG_DATA_HOME set to `dataHome` when there is one; nothing when it
+// failed or never reported a frame.
+std::optional<Timing> runOnce(const char *program, const char *dataHome)
 {
+    std::vector<std::string> variables;
+    for (char **variable = environ; *variable; ++variable) {
+        if (!dataHome || std::strncmp(*variable, "XDG_DATA_HOME=", 14) != 0)
+            variables.emplace_back(*variable);
+    }
+    if (dataHome)
+        variables.push_back(std::string("XDG_DATA_HOME=") + dataHome);
+    std::vector<char *> environment;
+    for (std::string &variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+
     int out[2];
     if (pipe(out) != 0)
         return std::nullopt;
@@ -51,7 +65,7 @@ std::optional<Timing> runOnce(const char *program)
 
     const long long started = monotonicNs();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -96,12 +110,13 @@ double median(std::vector<double> values)
 struct Series
 {
     const char *program;
+    const char *dataHome = nullptr;
     std::vector<double> firstFrame;
     std::vector<double> process;
 
     bool add()
     {
-        const auto timing = runOnce(program);
+        const auto timing = runOnce(program, dataHome);
         if (!timing) {
             std::fprintf(stderr, "%s failed or showed no first frame\n", program);
             return false;
@@ -117,34 +132,51 @@ struct Series
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fputs("usage: aurelo_startup_bench PROGRAM FLOOR [RUNS]\n", stderr);
+        std::fputs("usage: aurelo_startup_bench PROGRAM FLOOR [RUNS [LARGE_DATA_HOME]]\n", stderr);
         return 2;
     }
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
-    Series program{argv[1], {}, {}};
-    Series floor{argv[2], {}, {}};
+    const char *largeHome = argc > 4 ? argv[4] : nullptr;
+    Series program{argv[1]};
+    Series floor{argv[2]};
+    Series large{argv[1], largeHome};
 
     // One of each first, uncounted: it fills the page cache and the font cache.
-    if (!program.add() || !floor.add())
+    if (!program.add() || !floor.add() || (largeHome && !large.add()))
         return 1;
-    program = {argv[1], {}, {}};
-    floor = {argv[2], {}, {}};
+    program = {argv[1]};
+    floor = {argv[2]};
+    large = {argv[1], largeHome};
+    std::vector<Series *> order{&program, &floor};
+    if (largeHome)
+        order.push_back(&large);
     for (int i = 0; i < runs; ++i) {
-        // Alternating, so a slow spell of the machine hits both alike.
-        if (!(i % 2 ? floor.add() && program.add() : program.add() && floor.add()))
-            return 1;
+        // Each in turn, starting from a different one each round, so a slow spell of the
+        // machine hits all alike.
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (!order[(std::size_t(i) + k) % order.size()]->add())
+                return 1;
+        }
     }
 
     const double frame = median(program.firstFrame);
     const double frameFloor = median(floor.firstFrame);
     std::printf("start-up, median of %d runs each: first frame / whole process\n", runs);
     std::printf("  aurelo, empty journal  %8.1f ms  %8.1f ms\n", frame, median(program.process));
-    std::printf("  bare Qt Quick window   %8.1f ms  %8.1f ms\n", frameFloor,
-                median(floor.process));
+    if (largeHome)
+        std::printf("  aurelo, large journal  %8.1f ms  %8.1f ms\n", median(large.firstFrame),
+                    median(large.process));
+    std::printf("  bare Qt Quick window   %8.1f ms  %8.1f ms\n", frameFloor, median(floor.process));
     std::printf("time: startup_empty_process %.3f\n", median(program.process));
     std::printf("time: startup_empty_process_floor %.3f\n", median(floor.process));
     std::printf("time: startup_empty_floor %.3f\n", frameFloor);
     std::printf("ratio: startup_empty %.2f\n", frame / frameFloor);
     std::printf("time: startup_empty %.3f\n", frame);
+    if (largeHome) {
+        const double frameLarge = median(large.firstFrame);
+        std::printf("ratio: startup_36500 %.2f\n", frameLarge / frame);
+        std::printf("time: startup_36500 %.3f\n", frameLarge);
+        std::printf("time: startup_36500_process %.3f\n", median(large.process));
+    }
     return 0;
 }

@@ -19,7 +19,6 @@
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -104,7 +103,9 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     StoreSingletons::setContext(&context);
 
     applyAppFonts();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Named in the environment rather than through QQuickStyle, so the controls' library loads
+    // with the first screen that uses a control, not before the first frame.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QQmlApplicationEngine engine;
     registerIconProvider(engine);
     QString error;

@@ -6,6 +6,12 @@ set(desktop_file ${CMAKE_CURRENT_BINARY_DIR}/${AURELO_APP_ID}.desktop)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/aurelo.desktop.in ${desktop_file} @ONLY)
 install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# The software centre's entry, which names the desktop entry above as its launchable.
+set(metainfo_file ${CMAKE_CURRENT_BINARY_DIR}/${AURELO_APP_ID}.metainfo.xml)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/aurelo.metainfo.xml.in ${metainfo_file} @ONLY)
+install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+set_property(GLOBAL PROPERTY AURELO_METAINFO_FILE ${metainfo_file})
+
 set(theme_icons "")
 foreach(size 32 128 256)
     set(png_dir ${CMAKE_CURRENT_BINARY_DIR}/hicolor/${size}x${size})

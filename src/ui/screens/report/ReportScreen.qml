@@ -217,7 +217,9 @@ Rectangle {
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: model.texts.signOff
+                // Its sun is an emoji the CJK face also draws, in black.
+                textFormat: Text.RichText
+                text: EmojiText.markup(model.texts.signOff)
                 color: Theme.colors.textMuted
                 font.pixelSize: Theme.fontSize.body
             }
