@@ -237,7 +237,7 @@ Rectangle {
     Loader {
         id: saveDialog
         active: false
-        source: "profile/ExportSaveDialog.qml"
+        source: "ExportSaveDialog.qml"
 
         Connections {
             target: saveDialog.item
