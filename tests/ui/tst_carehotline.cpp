@@ -18,8 +18,8 @@ QPoint linkPoint(QQuickItem *text, const QString &number)
     for (int y = 2; y < int(text->height()); y += 4) {
         for (int x = 2; x < int(text->width()); x += 3) {
             QString link;
-            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link),
-                                      Q_ARG(qreal, x), Q_ARG(qreal, y));
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x),
+                                      Q_ARG(qreal, y));
             if (link == number)
                 return text->mapToScene(QPointF(x, y)).toPoint();
         }

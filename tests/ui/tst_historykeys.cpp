@@ -27,8 +27,11 @@ class TestHistoryKeys : public QObject
                     Router { id: router }
                     AppFrame { anchors.fill: parent; router: router }
                 })");
-            return root && harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-history")))
-                && QTest::qWaitFor([this] { return item(QStringLiteral("historyList")) != nullptr; });
+            return root &&
+                   harness.click(
+                       QmlHarness::findVisible(root, QStringLiteral("tabButton-history"))) &&
+                   QTest::qWaitFor(
+                       [this] { return item(QStringLiteral("historyList")) != nullptr; });
         }
         [[nodiscard]] QQuickItem *item(const QString &name) const
         {

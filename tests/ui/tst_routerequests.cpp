@@ -47,9 +47,6 @@ private Q_SLOTS:
         JournalContext journal;
         QmlStores stores(journal.context);
         QmlHarness harness;
-        RouteRequests *requests = RouteRequests::of(harness.engine());
-        QVERIFY(requests);
-        requests->open(QStringLiteral("/record"));
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo
@@ -59,8 +56,12 @@ private Q_SLOTS:
                 AppFrame { anchors.fill: parent; router: router }
             })");
         QVERIFY(root);
+        // As the program does once its window is up.
+        RouteRequests *requests = RouteRequests::of(harness.engine());
+        QVERIFY(requests);
+        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("recordScreen")));
+        requests->open(QStringLiteral("/record"));
         QTRY_VERIFY(QmlHarness::findVisible(root, QStringLiteral("recordScreen")));
-        QCOMPARE(RouteRequests::of(harness.engine()), requests);
     }
 };
 

@@ -42,9 +42,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("screen");
         const std::pair<const char *, const char *> tabs[] = {
-            {"index", "todayScreen"},     {"analysis", "analysisScreen"},
-            {"chat", "chatScreen"},       {"history", "historyScreen"},
-            {"profile", "profileScreen"},
+            {"index", "todayScreen"},     {"analysis", "analysisScreen"}, {"chat", "chatScreen"},
+            {"history", "historyScreen"}, {"profile", "profileScreen"},
         };
         for (const auto &[tab, screen] : tabs) {
             QTest::addRow("wide %s", tab) << 1280 << 800 << tab << screen;

@@ -4,8 +4,7 @@
 
 RouteRequests::RouteRequests(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 RouteRequests *RouteRequests::of(QQmlEngine &engine)
 {

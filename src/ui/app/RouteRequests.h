@@ -16,7 +16,7 @@ class RouteRequests : public QObject
 public:
     explicit RouteRequests(QObject *parent = nullptr);
 
-    // The engine's one instance.
+    // The engine's one instance, once the engine has loaded the module; nullptr before.
     static RouteRequests *of(QQmlEngine &engine);
 
     // Asks for the screen of `path` on top of whatever shows; a later request replaces one
