@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/RandomSource.h"
+#include "desktop/DailyReminder.h"
 #include "cloud/KeychainCredentialStore.h"
 #include "storage/FileStorage.h"
 #include "AppConfiguration.h"
@@ -13,6 +14,7 @@
 #include "StartupThread.h"
 #include "ui/app/AppFonts.h"
 #include "ui/app/IconImageProvider.h"
+#include "ui/app/RouteRequests.h"
 #include "ui/app/StoreSingletons.h"
 
 #include <QDir>
@@ -115,10 +117,21 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
         return kStartupFailure;
     }
     watchFrames(window, options);
-    QObject::connect(&instance, &SingleInstance::raiseRequested, window, [window] {
+    const auto raise = [window] {
         window->showNormal();
         window->raise();
         window->requestActivate();
-    });
+    };
+    QObject::connect(&instance, &SingleInstance::raiseRequested, window, raise);
+    // A pressed reminder, or a start from one, opens the record screen.
+    RouteRequests *routes = RouteRequests::of(engine);
+    if (launch.record && routes)
+        routes->open(QStringLiteral("/record"));
+    QObject::connect(&context.notifications().reminder(), &DailyReminder::openRecordRequested,
+                     window, [routes, raise] {
+                         if (routes)
+                             routes->open(QStringLiteral("/record"));
+                         raise();
+                     });
     return QGuiApplication::exec();
 }

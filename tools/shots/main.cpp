@@ -98,6 +98,41 @@ Shot::Setup steps(std::vector<Shot::Setup> setups)
     };
 }
 
+// The same shot in a wide 1280 × 800 window, named wide-<name>.
+Shot wide(Shot shot)
+{
+    shot.name = u"wide-" + shot.name;
+    shot.setup = [setup = std::move(shot.setup)](const ShotWindow &window) {
+        window.window().resize(1280, 800);
+        ShotWindow::settle(100);
+        return !setup || setup(window);
+    };
+    return shot;
+}
+
+// Holds a row down for part of its hold time and shoots it still held.
+Shot::Setup holdPartly(const char *objectName)
+{
+    return [name = QString::fromUtf8(objectName)](const ShotWindow &shot) {
+        QQuickItem *row = shot.item(name);
+        if (!row)
+            return false;
+        const QPoint at = row->mapToScene(row->boundingRect().center()).toPoint();
+        QTest::mousePress(&shot.window(), Qt::LeftButton, {}, at);
+        ShotWindow::settle(120);
+        return true;
+    };
+}
+
+// Presses one of the numbers of the care screen's hotline sentence.
+Shot::Setup pressHotlineNumber(const char *number)
+{
+    return [number = QString::fromUtf8(number)](const ShotWindow &shot) {
+        QObject *text = shot.object(QStringLiteral("careHotlineText"));
+        return text && QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, number));
+    };
+}
+
 // The service holds a conversation of `turns` messages, the user speaking first.
 Shot::Script chatHistory(int turns)
 {
@@ -505,6 +540,24 @@ std::vector<Shot> shots()
         frameShot("frame-tab-profile", pressTab("profile")),
         frameShot("stack-about", push("/about")),
         frameShot("care", push("/care")),
+        frameShot("care-copied", steps({push("/care"), pressHotlineNumber("12356")})),
+        wide(frameShot("care", push("/care"))),
+        wide(frameShot("tab-index", pressTab("index"))),
+        wide(withData(frameShot("tab-analysis", pressTab("analysis")), analysisData)),
+        wide(withData(frameShot("tab-analysis-year",
+                                steps({pressTab("analysis"), clickTimes("periodSegment-year", 1)})),
+                      analysisData)),
+        wide(frameShot("tab-chat", pressTab("chat"))),
+        wide(withData(frameShot("tab-history", pressTab("history")), profileData)),
+        wide(withData(frameShot("tab-profile", pressTab("profile")), profileData)),
+        withData(frameShot("history-hold",
+                           [](const ShotWindow &shot) {
+                               if (!pressTab("history")(shot))
+                                   return false;
+                               ShotWindow::settle(300);
+                               return holdPartly("historyRow-2025-06-12")(shot);
+                           }),
+                 profileData),
         sceneShot("mascot-happy", mascot("happy")),
         sceneShot("mascot-good", mascot("good")),
         sceneShot("mascot-calm", mascot("calm")),

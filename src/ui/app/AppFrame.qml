@@ -32,8 +32,13 @@ Item {
                 }
             }
             // Stack screens load by address, so a start never loads screens nobody opened.
+            // A wide window shows the screen as a centred column, its sheets and dialogs still
+            // over the whole window.
             Loader {
-                anchors.fill: parent
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, Theme.contentMaxWidth)
                 active: !slot.isTabs
                 Component.onCompleted: setSource(frame.router.screenSource(slot.route),
                                                  { router: frame.router, route: slot.route,

@@ -21,6 +21,7 @@ Window {
                 Router {
                     id: router
                     objectName: "router"
+                    requests: RouteRequests
                 }
 
                 AppFrame {

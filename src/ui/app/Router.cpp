@@ -97,3 +97,27 @@ QString Router::screenSource(const QString &route)
     }
     return {};
 }
+
+void Router::setRequests(RouteRequests *requests)
+{
+    if (m_requests == requests)
+        return;
+    if (m_requests)
+        disconnect(m_requests, nullptr, this, nullptr);
+    m_requests = requests;
+    if (m_requests)
+        connect(m_requests, &RouteRequests::requested, this, &Router::takeRequest);
+    Q_EMIT requestsChanged();
+    takeRequest();
+}
+
+void Router::takeRequest()
+{
+    if (!m_requests || !m_requests->hasPending())
+        return;
+    const QString path = m_requests->take();
+    const Routes::Route *route = Routes::find(path);
+    if (route && m_stack.back().route == QStringView(route->name))
+        return;
+    push(path);
+}

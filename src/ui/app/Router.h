@@ -1,6 +1,9 @@
 #pragma once
 
+#include "RouteRequests.h"
+
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <vector>
@@ -14,6 +17,8 @@ class Router : public QAbstractListModel
     QML_ELEMENT
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
     Q_PROPERTY(QString topPath READ topPath NOTIFY depthChanged)
+    // Where screens asked for from outside come from; each is pushed as it arrives.
+    Q_PROPERTY(RouteRequests *requests READ requests WRITE setRequests NOTIFY requestsChanged)
 
 public:
     enum Role { PathRole = Qt::UserRole + 1, RouteRole, KeyRole, IsTabsRole };
@@ -26,6 +31,8 @@ public:
 
     [[nodiscard]] int depth() const { return int(m_stack.size()); }
     [[nodiscard]] QString topPath() const;
+    [[nodiscard]] RouteRequests *requests() const { return m_requests; }
+    void setRequests(RouteRequests *requests);
 
     // A new screen for the path on top, even when the route is already on the stack.
     // Where the QML of a route's screen is, from the route table: "../screens/today/TodayScreen.qml"
@@ -40,8 +47,12 @@ public:
 
 Q_SIGNALS:
     void depthChanged();
+    void requestsChanged();
 
 private:
+    // Pushes the waiting request, unless its screen is already on top.
+    void takeRequest();
+
     struct Screen
     {
         QString path;
@@ -52,4 +63,5 @@ private:
 
     std::vector<Screen> m_stack;
     int m_nextKey = 0;
+    QPointer<RouteRequests> m_requests;
 };

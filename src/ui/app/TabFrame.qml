@@ -26,7 +26,11 @@ Item {
                 required property string modelData
 
                 objectName: "tab-" + tab.modelData
-                anchors.fill: parent
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                // The same centred column as the stack screens.
+                width: Math.min(parent.width, Theme.contentMaxWidth)
                 active: tabFrame.tabs.created[tab.index]
                 visible: tabFrame.tabs.currentIndex === tab.index
                 // Loads when the tab is first selected, by address, so a start builds only today.

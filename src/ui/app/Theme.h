@@ -160,6 +160,8 @@ class Theme : public QObject
     Q_PROPERTY(ThemeShadow shadow MEMBER m_shadow CONSTANT)
     // The first installed of the pinned CJK families; empty leaves the platform's choice.
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
+    // The widest a screen's column grows: a wide window centres it rather than stretching it.
+    Q_PROPERTY(int contentMaxWidth MEMBER m_contentMaxWidth CONSTANT)
 
 public:
     explicit Theme(QObject *parent = nullptr);
@@ -176,4 +178,5 @@ private:
     ThemeBorder m_border;
     ThemeShadow m_shadow;
     QString m_fontFamily;
+    int m_contentMaxWidth = 560;
 };

@@ -118,6 +118,48 @@ Rectangle {
                 }
             }
 
+            Item { width: 1; height: Theme.spacing.lg }
+            Card {
+                objectName: "careHotline"
+                width: parent.width
+                padding: Theme.spacing.lg
+                color: Theme.colors.surfaceWarm
+                borderColor: Theme.colors.line
+
+                Column {
+                    width: parent.width
+                    spacing: Theme.spacing.xs
+
+                    AppText {
+                        objectName: "careHotlineText"
+                        width: parent.width
+                        text: model.hotlineLinked
+                        textFormat: Text.StyledText
+                        linkColor: Theme.colors.brand
+                        color: Theme.colors.textMuted
+                        font.pixelSize: Theme.fontSize.caption
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: 20
+                        Accessible.name: model.hotline
+                        onLinkActivated: link => model.copyNumber(link)
+
+                        HoverHandler {
+                            cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor
+                                                                        : Qt.ArrowCursor
+                        }
+                    }
+                    AppText {
+                        objectName: "careCopied"
+                        opacity: model.copiedNumber.length > 0 ? 1 : 0
+                        anchors.right: parent.right
+                        text: model.copiedLabel
+                        color: Theme.colors.brand
+                        font.pixelSize: Theme.fontSize.caption
+                        font.weight: 700
+                    }
+                }
+            }
+
             Item { width: 1; height: Theme.spacing.xl }
             Rectangle {
                 objectName: "careDone"

@@ -3,11 +3,16 @@
 #include "ui/app/Routes.h"
 #include "insights/SelfHelp.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 CareViewModel::CareViewModel(QObject *parent)
     : QObject(parent)
 {
+    m_copiedTimer.setSingleShot(true);
+    m_copiedTimer.setInterval(copiedShownMs);
+    connect(&m_copiedTimer, &QTimer::timeout, this, [this] { setCopiedNumber({}); });
 }
 
 QString CareViewModel::title()
@@ -45,4 +50,52 @@ QVariantList CareViewModel::suggestions()
 QString CareViewModel::donePath()
 {
     return Routes::TABS_PATH.toString();
+}
+
+QString CareViewModel::hotline()
+{
+    return QStringLiteral("如果你有伤害自己的念头，请拨打 12356 心理援助热线（24 小时）；"
+                          "情况紧急请拨打 110 或 120。");
+}
+
+QStringList CareViewModel::hotlineNumbers()
+{
+    return {QStringLiteral("12356"), QStringLiteral("110"), QStringLiteral("120")};
+}
+
+QString CareViewModel::hotlineLinked()
+{
+    // Whole words only: each number stands between spaces or before the closing stop.
+    QString text = hotline();
+    for (const QString &number : hotlineNumbers()) {
+        const QString spaced = u' ' + number;
+        const qsizetype at = text.indexOf(spaced);
+        if (at >= 0)
+            text.replace(at + 1, number.size(),
+                         QStringLiteral("<a href=\"%1\">%1</a>").arg(number));
+    }
+    return text;
+}
+
+QString CareViewModel::copiedLabel()
+{
+    return QStringLiteral("已复制");
+}
+
+bool CareViewModel::copyNumber(const QString &number)
+{
+    if (!hotlineNumbers().contains(number))
+        return false;
+    QGuiApplication::clipboard()->setText(number);
+    setCopiedNumber(number);
+    m_copiedTimer.start();
+    return true;
+}
+
+void CareViewModel::setCopiedNumber(const QString &number)
+{
+    if (m_copiedNumber == number)
+        return;
+    m_copiedNumber = number;
+    Q_EMIT copiedNumberChanged();
 }

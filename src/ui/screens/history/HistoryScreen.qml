@@ -59,6 +59,32 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         bottomMargin: Theme.spacing.xxl
         model: viewModel.rows
+        // Tab reaches the list, the arrows move between its rows, Delete asks about the row.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        highlightFollowsCurrentItem: false
+        Accessible.role: Accessible.List
+        Accessible.name: viewModel.title
+        Keys.onDeletePressed: list.askToDeleteCurrent()
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Backspace) {
+                list.askToDeleteCurrent();
+                event.accepted = true;
+            }
+        }
+
+        // Whether the dialog hands the keyboard back to the list when it closes.
+        property bool refocus: false
+
+        function askToDelete(entryDate: string) {
+            list.refocus = list.activeFocus;
+            viewModel.requestDelete(entryDate);
+            deleteDialog.open();
+        }
+        function askToDeleteCurrent() {
+            if (list.currentItem)
+                list.askToDelete(list.currentItem.entryDate);
+        }
 
         header: Item {
             width: list.width
@@ -90,6 +116,25 @@ Rectangle {
             height: content.height + 2 * Theme.spacing.md
             Accessible.role: Accessible.ListItem
             Accessible.name: row.dateLine + " " + row.label
+            Accessible.selected: row.ListView.isCurrentItem
+
+            // Held down, the row warms and a bar runs along its foot until the hold is long enough.
+            Rectangle {
+                objectName: "historyRowHeld-" + row.entryDate
+                visible: press.pressed
+                anchors.fill: parent
+                radius: Theme.radius.sm
+                color: Theme.colors.surfaceWarm
+            }
+            Rectangle {
+                objectName: "historyRowFocus-" + row.entryDate
+                visible: row.ListView.isCurrentItem && list.activeFocus
+                anchors.fill: parent
+                radius: Theme.radius.sm
+                color: "transparent"
+                border.color: Theme.colors.brand
+                border.width: 2
+            }
 
             Row {
                 id: content
@@ -151,14 +196,30 @@ Rectangle {
                 height: 1
                 color: Theme.colors.line
             }
+            Rectangle {
+                id: holdBar
+                objectName: "historyRowHoldBar-" + row.entryDate
+                visible: press.pressed
+                anchors.bottom: parent.bottom
+                height: 3
+                radius: 1.5
+                color: Theme.colors.brand
+            }
+            NumberAnimation {
+                target: holdBar
+                property: "width"
+                from: 0
+                to: row.width
+                duration: viewModel.holdInterval
+                running: press.pressed
+            }
             MouseArea {
+                id: press
                 objectName: "historyRowPress-" + row.entryDate
                 anchors.fill: parent
                 pressAndHoldInterval: viewModel.holdInterval
-                onPressAndHold: {
-                    viewModel.requestDelete(row.entryDate);
-                    deleteDialog.open();
-                }
+                onPressed: list.currentIndex = row.index
+                onPressAndHold: list.askToDelete(row.entryDate)
             }
         }
     }
@@ -174,6 +235,8 @@ Rectangle {
                 viewModel.confirmDelete();
             else
                 viewModel.cancelDelete();
+            if (list.refocus)
+                list.forceActiveFocus();
         }
     }
 }

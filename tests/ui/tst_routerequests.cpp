@@ -1,0 +1,69 @@
+#include "support/JournalContext.h"
+#include "support/QmlHarness.h"
+#include "support/QmlStores.h"
+#include "ui/app/RouteRequests.h"
+#include "ui/app/Router.h"
+
+#include <QTest>
+
+// Screens asked for from outside (a start with --record, a pressed reminder) open on the stack.
+class TestRouteRequests : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void aRequestWaitsForAStack()
+    {
+        RouteRequests requests;
+        requests.open(QStringLiteral("/record"));
+        Router router;
+        QCOMPARE(router.depth(), 1);
+        router.setRequests(&requests);
+        QCOMPARE(router.depth(), 2);
+        QCOMPARE(router.topPath(), QStringLiteral("/record"));
+        QVERIFY(!requests.hasPending());
+    }
+
+    void requestsArePushedAsTheyCome()
+    {
+        RouteRequests requests;
+        Router router;
+        router.setRequests(&requests);
+        QCOMPARE(router.depth(), 1);
+        requests.open(QStringLiteral("/record"));
+        QCOMPARE(router.topPath(), QStringLiteral("/record"));
+        // A second reminder pressed while recording opens no second record screen.
+        requests.open(QStringLiteral("/record"));
+        QCOMPARE(router.depth(), 2);
+        router.back();
+        requests.open(QStringLiteral("/record"));
+        QCOMPARE(router.depth(), 2);
+    }
+
+    void theFrameOpensTheRecordScreen()
+    {
+        JournalContext journal;
+        QmlStores stores(journal.context);
+        QmlHarness harness;
+        QQuickItem *root = harness.load(R"(
+            import QtQuick
+            import Aurelo
+            Item {
+                width: 430; height: 920
+                Router { id: router; requests: RouteRequests }
+                AppFrame { anchors.fill: parent; router: router }
+            })");
+        QVERIFY(root);
+        // As the program does once its window is up.
+        RouteRequests *requests = RouteRequests::of(harness.engine());
+        QVERIFY(requests);
+        QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("recordScreen")));
+        requests->open(QStringLiteral("/record"));
+        QTRY_VERIFY(QmlHarness::findVisible(root, QStringLiteral("recordScreen")));
+    }
+};
+
+QTEST_MAIN(TestRouteRequests)
+#include "tst_routerequests.moc"
