@@ -17,6 +17,8 @@ Popup {
     x: 0
     y: parent ? parent.height - sheet.height : 0
     width: parent ? parent.width : 0
+    // The forgotten-PIN link comes and goes with the purpose; the sheet grows with it.
+    height: sheet.implicitHeight
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -71,6 +73,7 @@ Popup {
 
     contentItem: Item {
         implicitHeight: pinPad.implicitHeight
+        implicitWidth: pinPad.implicitWidth
 
         PinPad {
             id: pinPad
