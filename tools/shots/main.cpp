@@ -3,10 +3,12 @@
 #include "ShotRenderer.h"
 #include "ShotWorld.h"
 #include "base/Clock.h"
+#include "desktop/PinLock.h"
 #include "ui/app/AppContext.h"
 #include "ui/app/AppFonts.h"
 #include "ui/app/StoreSingletons.h"
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
@@ -82,6 +84,35 @@ Shot::Setup typeText(const char *objectName, const char *text)
         QObject *field = shot.object(name);
         return field && field->setProperty("text", text);
     };
+}
+
+// Types on the keyboard, "\n" for Enter, giving each Enter time for a PIN check to answer.
+Shot::Setup typeKeys(const char *keys)
+{
+    return [keys = QString::fromUtf8(keys)](const ShotWindow &shot) {
+        for (const QChar key : keys) {
+            if (key == u'\n')
+                QTest::keyClick(&shot.window(), Qt::Key_Return);
+            else
+                QTest::keyClick(&shot.window(), key.toLatin1());
+            ShotWindow::settle(key == u'\n' ? 500 : 20);
+        }
+        return true;
+    };
+}
+
+// The app lock is on with the PIN 2468.
+void pinLocked(AppContext &context)
+{
+    QCoro::waitFor(context.pinLock().setPin(PinDigits::fromText(u"2468")));
+}
+
+// The same, after five wrong PINs a moment ago.
+void pinDelayed(AppContext &context)
+{
+    pinLocked(context);
+    context.settings().setPinFailures(PinLock::freeTries,
+                                      context.clock().now().addSecs(PinLock::firstDelay.count()));
 }
 
 // Runs the setups in turn, each given time to settle, then waits out 300 ms fades.
@@ -571,6 +602,18 @@ std::vector<Shot> shots()
         sceneShot("onboarding-page-2", onboarding(), clickTimes("onboardingNext", 1)),
         sceneShot("onboarding-page-3", onboarding(), clickTimes("onboardingNext", 2)),
         sceneShot("lock-overlay", "LockOverlay { anchors.fill: parent }"),
+        withData(frameShot("lock-pin-pad", typeKeys("13")), pinLocked),
+        withData(frameShot("lock-pin-wrong", typeKeys("1357\n")), pinLocked),
+        withData(frameShot("lock-pin-delay"), pinDelayed),
+        frameShot(
+            "pin-setup-first",
+            steps({pressTab("profile"), clickTimes("profileAppLockSwitch", 1), typeKeys("12")})),
+        frameShot("pin-setup-mismatch",
+                  steps({pressTab("profile"), clickTimes("profileAppLockSwitch", 1),
+                         typeKeys("1234\n4321\n")})),
+        withData(frameShot("pin-change", steps({typeKeys("2468\n"), pressTab("profile"),
+                                                clickTimes("profileAppLockRow", 1)})),
+                 pinLocked),
         sceneShot("slider-empty", "ScoreSlider { x: 24; y: 200; width: 382 }"),
         sceneShot("slider-score-8", "ScoreSlider { x: 24; y: 200; width: 382; score: 8 }"),
         sceneShot("tagpicker-adding",

@@ -32,6 +32,8 @@ AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSourc
     , m_auth(storage, m_api, service.credentials ? *service.credentials : m_noCredentials, clock,
              random)
     , m_notifications(clock, DesktopNotificationAdapter::recordedIn(m_mood))
+    , m_pinLock(m_settings, clock)
+    , m_appLock(m_pinLock)
     , m_sync(m_mood, m_tags, m_auth, m_api)
 {
     // The insights and the chat belong to the session; the journal and the tags stay.

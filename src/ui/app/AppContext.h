@@ -7,6 +7,8 @@
 #include "cloud/CredentialStore.h"
 #include "cloud/ServiceSetup.h"
 #include "desktop/DesktopNotificationAdapter.h"
+#include "desktop/PinAppLockAdapter.h"
+#include "desktop/PinLock.h"
 #include "insights/InsightStore.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
@@ -38,6 +40,9 @@ public:
     [[nodiscard]] AuthStore &auth() { return m_auth; }
     [[nodiscard]] CloudSync &sync() { return m_sync; }
     [[nodiscard]] DesktopNotificationAdapter &notifications() { return m_notifications; }
+    // The app lock's PIN, and the identity check the lock gate and the profile ask.
+    [[nodiscard]] PinLock &pinLock() { return m_pinLock; }
+    [[nodiscard]] PinAppLockAdapter &appLock() { return m_appLock; }
 
 private:
     const Clock &m_clock;
@@ -51,6 +56,8 @@ private:
     ApiClient m_api;
     AuthStore m_auth;
     DesktopNotificationAdapter m_notifications;
+    PinLock m_pinLock;
+    PinAppLockAdapter m_appLock;
     // Last, so it goes first: a sync still waiting for the service finds it gone and stops.
     CloudSync m_sync;
 };

@@ -109,7 +109,7 @@ void PinPadModel::submit()
     if (!acceptsDigits())
         return;
     if (!m_entry.isComplete()) {
-        setMessage(QStringLiteral("PIN 为 4–6 位数字"));
+        setMessage(QStringLiteral("PIN 为 4–6 位数字"), true);
         return;
     }
     if (m_step == Step::SetNew) {
@@ -129,7 +129,7 @@ void PinPadModel::submit()
 QCoro::Task<> PinPadModel::send()
 {
     if (!m_lock) {
-        setMessage(QStringLiteral("暂时无法验证，请稍后再试"));
+        setMessage(QStringLiteral("暂时无法验证，请稍后再试"), true);
         co_return;
     }
     QPointer<PinPadModel> self(this);
@@ -174,7 +174,7 @@ void PinPadModel::takeAnswer(const PinAnswer &answer)
             return;
         }
         setStep(Step::EnterCurrent);
-        setMessage(QStringLiteral("PIN 不正确"));
+        setMessage(QStringLiteral("PIN 不正确"), true);
         setState(State::Wrong);
         return;
     case Outcome::Delayed:
@@ -186,7 +186,7 @@ void PinPadModel::takeAnswer(const PinAnswer &answer)
     case Outcome::NotAllowed:
         // The pad sends only whole PINs, one at a time: left is a lock that changed under it.
         restart();
-        setMessage(QStringLiteral("暂时无法完成，请重试"));
+        setMessage(QStringLiteral("暂时无法完成，请重试"), true);
         return;
     }
 }
@@ -210,7 +210,7 @@ void PinPadModel::enterStep(Step step, const QString &message)
     clearEntry();
     setStep(step);
     if (!message.isEmpty())
-        setMessage(message);
+        setMessage(message, true);
     else if (step == Step::SetNew)
         setMessage(QStringLiteral("请输入 4–6 位数字"));
     else if (step == Step::ConfirmNew)
@@ -230,7 +230,7 @@ void PinPadModel::enterDelayOrStep(const QDateTime &retryAt)
         enterStep(Step::EnterCurrent);
         return;
     }
-    setMessage(countdownText(m_lock->remainingDelay()));
+    setMessage(countdownText(m_lock->remainingDelay()), true);
     setState(State::Delayed);
     m_countdown.start();
 }
@@ -242,7 +242,7 @@ void PinPadModel::tickCountdown()
         enterStep(Step::EnterCurrent);
         return;
     }
-    setMessage(countdownText(left));
+    setMessage(countdownText(left), true);
 }
 
 void PinPadModel::setStep(Step step)
@@ -261,11 +261,12 @@ void PinPadModel::setState(State state)
     Q_EMIT stateChanged();
 }
 
-void PinPadModel::setMessage(const QString &message)
+void PinPadModel::setMessage(const QString &message, bool warning)
 {
-    if (m_message == message)
+    if (m_message == message && m_warning == warning)
         return;
     m_message = message;
+    m_warning = warning;
     Q_EMIT messageChanged();
 }
 

@@ -31,6 +31,8 @@ class PinPadModel : public QObject
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     // A hint, an error, or the countdown of a wait.
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    // The message tells of something that went wrong, not what to do next.
+    Q_PROPERTY(bool warning READ warning NOTIFY messageChanged)
     Q_PROPERTY(QString forgotLabel READ forgotLabel CONSTANT)
     Q_PROPERTY(QString forgotText READ forgotText CONSTANT)
 
@@ -67,6 +69,7 @@ public:
     [[nodiscard]] bool canSubmit() const { return acceptsDigits() && m_entry.isComplete(); }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString message() const { return m_message; }
+    [[nodiscard]] bool warning() const { return m_warning; }
     [[nodiscard]] static QString forgotLabel();
     [[nodiscard]] static QString forgotText();
 
@@ -99,7 +102,7 @@ private:
     void tickCountdown();
     void setStep(Step step);
     void setState(State state);
-    void setMessage(const QString &message);
+    void setMessage(const QString &message, bool warning = false);
     void clearEntry();
 
     QPointer<PinLock> m_lock;
@@ -107,6 +110,7 @@ private:
     Step m_step = Step::EnterCurrent;
     State m_state = State::EnterCurrent;
     QString m_message;
+    bool m_warning = false;
     PinDigits m_entry;
     PinDigits m_first; // the new PIN while it is confirmed
     PinDigits m_current; // the current PIN, proven, while a new one is set

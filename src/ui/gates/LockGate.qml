@@ -9,7 +9,7 @@ Item {
     objectName: "lockGate"
 
     default property alias content: contentArea.data
-    // Unset, the desktop identity check answers.
+    // Unset, the program's PIN check answers.
     property alias appLock: model.appLock
 
     LockGateModel {
@@ -30,6 +30,9 @@ Item {
         anchors.fill: parent
         active: model.locked
         source: "LockOverlay.qml"
-        onLoaded: item.unlockPressed.connect(model.unlock)
+        onLoaded: {
+            item.pinLock = Qt.binding(() => model.pinLock);
+            item.unlockPressed.connect(model.unlock);
+        }
     }
 }

@@ -1,5 +1,9 @@
 #include "LockGateModel.h"
 
+#include "desktop/PinAppLockAdapter.h"
+#include "ui/app/AppContext.h"
+#include "ui/app/StoreSingletons.h"
+
 LockGateModel::LockGateModel(QObject *parent)
     : QObject(parent)
 { }
@@ -24,7 +28,7 @@ void LockGateModel::setSettings(SettingsStore *settings)
 
 AppLockAdapter *LockGateModel::appLock()
 {
-    return m_appLock ? m_appLock.data() : &m_desktopLock;
+    return m_appLock ? m_appLock.data() : &StoreSingletons::context().appLock();
 }
 
 void LockGateModel::setAppLock(AppLockAdapter *appLock)
@@ -33,6 +37,23 @@ void LockGateModel::setAppLock(AppLockAdapter *appLock)
         return;
     m_appLock = appLock;
     Q_EMIT appLockChanged();
+    if (m_completed)
+        followAppLock();
+}
+
+PinLock *LockGateModel::pinLock()
+{
+    AppLockAdapter *adapter = appLock();
+    const auto *pinAdapter = qobject_cast<const PinAppLockAdapter *>(adapter);
+    return pinAdapter && adapter->hasPin() ? pinAdapter->pinLock() : nullptr;
+}
+
+void LockGateModel::followAppLock()
+{
+    disconnect(m_hasPinConnection);
+    m_hasPinConnection =
+        connect(appLock(), &AppLockAdapter::hasPinChanged, this, &LockGateModel::pinLockChanged);
+    Q_EMIT pinLockChanged();
 }
 
 void LockGateModel::setWindowVisible(bool visible)
@@ -49,6 +70,7 @@ void LockGateModel::setWindowVisible(bool visible)
 void LockGateModel::componentComplete()
 {
     m_completed = true;
+    followAppLock();
     waitForSettings();
 }
 

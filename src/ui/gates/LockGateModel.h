@@ -2,6 +2,7 @@
 
 #include "storage/HydrationWait.h"
 #include "desktop/AppLockAdapter.h"
+#include "desktop/PinLock.h"
 #include "desktop/SettingsStore.h"
 
 #include <QObject>
@@ -21,8 +22,10 @@ class LockGateModel : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(
         SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged REQUIRED)
-    // Unset, the gate asks the desktop adapter.
+    // Unset, the gate asks the composition root's PIN check.
     Q_PROPERTY(AppLockAdapter *appLock READ appLock WRITE setAppLock NOTIFY appLockChanged)
+    // Set while unlocking means entering a PIN on a pad: the lock that pad answers to.
+    Q_PROPERTY(PinLock *pinLock READ pinLock NOTIFY pinLockChanged)
     // Fed by the view: false while the window is hidden or minimised.
     Q_PROPERTY(
         bool windowVisible READ windowVisible WRITE setWindowVisible NOTIFY windowVisibleChanged)
@@ -37,6 +40,7 @@ public:
     void setSettings(SettingsStore *settings);
     [[nodiscard]] AppLockAdapter *appLock();
     void setAppLock(AppLockAdapter *appLock);
+    [[nodiscard]] PinLock *pinLock();
     [[nodiscard]] bool windowVisible() const { return m_windowVisible; }
     void setWindowVisible(bool visible);
     [[nodiscard]] bool hydrated() const { return m_hydrated; }
@@ -52,6 +56,7 @@ public:
 Q_SIGNALS:
     void settingsChanged();
     void appLockChanged();
+    void pinLockChanged();
     void windowVisibleChanged();
     void hydratedChanged();
     void lockedChanged();
@@ -60,13 +65,14 @@ Q_SIGNALS:
 private:
     void waitForSettings();
     void markHydrated();
+    void followAppLock();
     void lockAndAttempt();
     void setLocked(bool locked);
     QCoro::Task<> runAttempt();
 
     QPointer<SettingsStore> m_settings;
-    QPointer<AppLockAdapter> m_appLock; // null: the desktop one
-    DesktopAppLockAdapter m_desktopLock;
+    QPointer<AppLockAdapter> m_appLock; // null: the composition root's
+    QMetaObject::Connection m_hasPinConnection;
     HydrationWait m_settingsWait;
     bool m_completed = false;
     bool m_hydrated = false;

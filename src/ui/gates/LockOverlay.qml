@@ -3,10 +3,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Aurelo
 
-// The cover of a locked window. It takes every press, so nothing underneath reacts.
+// The cover of a locked window. It takes every press, so nothing underneath reacts. With a PIN
+// it holds the pad, which takes the keyboard at once; without one, the "解锁" button.
 Rectangle {
     id: overlay
     objectName: "lockOverlay"
+
+    // Set when unlocking asks for this lock's PIN.
+    property PinLock pinLock: null
 
     signal unlockPressed
 
@@ -27,24 +31,42 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "sunny"
             color: Theme.colors.brand
-            size: 56
+            size: overlay.pinLock ? 44 : 56
         }
         AppText {
             objectName: "lockTitle"
             anchors.horizontalCenter: parent.horizontalCenter
-            topPadding: Theme.spacing.md
+            topPadding: overlay.pinLock ? 0 : Theme.spacing.md
             text: "Aurelo已锁定"
             color: Theme.colors.text
             font.pixelSize: Theme.fontSize.title
             font.weight: Font.ExtraBold
         }
         AppText {
+            visible: !overlay.pinLock
             anchors.horizontalCenter: parent.horizontalCenter
             text: "验证身份后继续"
             color: Theme.colors.textMuted
             font.pixelSize: Theme.fontSize.body
         }
+        PinPad {
+            id: pinPad
+            objectName: "lockPinPad"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: overlay.pinLock !== null
+            pinLock: overlay.pinLock
+            purpose: PinPadModel.Unlock
+            onVisibleChanged: {
+                if (visible)
+                    forceActiveFocus();
+            }
+            Component.onCompleted: {
+                if (visible)
+                    forceActiveFocus();
+            }
+        }
         Item {
+            visible: !overlay.pinLock
             anchors.horizontalCenter: parent.horizontalCenter
             width: unlockButton.width
             height: unlockButton.height + Theme.spacing.xl

@@ -159,8 +159,10 @@ Rectangle {
                     ProfileRow {
                         objectName: "profileAppLockRow"
                         label: profile.appLockLabel
-                        pressable: false
+                        // While on, pressing the row changes the PIN.
+                        pressable: profile.appLockEnabled
                         chevron: false
+                        onClicked: profile.changePin()
 
                         ProfileSwitch {
                             objectName: "profileAppLockSwitch"
@@ -223,6 +225,10 @@ Rectangle {
 
     ReminderTimeSheet {
         profile: profile
+    }
+
+    PinSheet {
+        model: profile.pinSheet
     }
 
     AppDialog {

@@ -3,6 +3,7 @@
 #include "ui/app/Router.h"
 #include "ui/app/StoreSingletons.h"
 #include "base/Clock.h"
+#include "desktop/PinAppLockAdapter.h"
 #include "journal/DateKeys.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalExport.h"
@@ -33,7 +34,10 @@ QDateTime wallClockTime(QDate date, QTime time)
 
 ProfileViewModel::ProfileViewModel(QObject *parent)
     : ProfileViewModel(StoreSingletons::context(), parent)
-{ }
+{
+    // The program's screen asks the program's PIN check.
+    m_appLock = &m_context.appLock();
+}
 
 ProfileViewModel::ProfileViewModel(AppContext &context, QObject *parent)
     : QObject(parent)
@@ -256,8 +260,13 @@ void ProfileViewModel::requestAppLock(bool enabled)
 
 QCoro::Task<> ProfileViewModel::switchAppLock(bool enabled)
 {
+    // With a PIN check, the sheet's pad sets or removes the PIN and the lock goes with it.
+    auto *pinCheck = qobject_cast<PinAppLockAdapter *>(m_appLock);
     if (!enabled) {
-        m_context.settings().setAppLockEnabled(false);
+        if (pinCheck && pinCheck->hasPin())
+            m_pinSheet.openFor(PinPadModel::Purpose::Remove, pinCheck->pinLock());
+        else
+            m_context.settings().setAppLockEnabled(false);
         co_return;
     }
     QPointer<ProfileViewModel> self(this);
@@ -273,6 +282,11 @@ QCoro::Task<> ProfileViewModel::switchAppLock(bool enabled)
         showDialog(DialogKind::AppLockUnavailable);
         co_return;
     }
+    if (pinCheck) {
+        m_appLockRequestRunning = false;
+        m_pinSheet.openFor(PinPadModel::Purpose::Create, pinCheck->pinLock());
+        co_return;
+    }
     bool proven = false;
     try {
         proven = co_await m_appLock->authenticate(QStringLiteral("验证身份以开启 App 锁"));
@@ -284,6 +298,13 @@ QCoro::Task<> ProfileViewModel::switchAppLock(bool enabled)
     if (proven)
         m_context.settings().setAppLockEnabled(true);
     m_appLockRequestRunning = false;
+}
+
+void ProfileViewModel::changePin()
+{
+    auto *pinCheck = qobject_cast<PinAppLockAdapter *>(m_appLock);
+    if (pinCheck && pinCheck->hasPin() && appLockEnabled())
+        m_pinSheet.openFor(PinPadModel::Purpose::Change, pinCheck->pinLock());
 }
 
 void ProfileViewModel::openTimeSheet()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PinSheetModel.h"
 #include "ProfileDialog.h"
 #include "ui/app/Router.h"
 #include "desktop/AppLockAdapter.h"
@@ -50,6 +51,8 @@ class ProfileViewModel : public QObject
     Q_PROPERTY(QString reminderTimeText READ reminderTimeText NOTIFY settingsChanged)
     Q_PROPERTY(QString appLockLabel READ appLockLabel CONSTANT)
     Q_PROPERTY(bool appLockEnabled READ appLockEnabled NOTIFY settingsChanged)
+    // Where a PIN is set, removed or changed.
+    Q_PROPERTY(PinSheetModel *pinSheet READ pinSheet CONSTANT)
     // The "›" rows of the settings card and the rows of the danger card: each { key, label },
     // pressed through activate(key).
     Q_PROPERTY(QVariantList linkRows READ linkRows CONSTANT)
@@ -96,6 +99,7 @@ public:
     [[nodiscard]] QString reminderTimeText() const;
     [[nodiscard]] static QString appLockLabel();
     [[nodiscard]] bool appLockEnabled() const;
+    [[nodiscard]] PinSheetModel *pinSheet() { return &m_pinSheet; }
     [[nodiscard]] static QVariantList linkRows();
     [[nodiscard]] QVariantList dangerRows() const;
     [[nodiscard]] static QString versionLine();
@@ -116,6 +120,8 @@ public:
     // The switches' requests; the answers may arrive later.
     Q_INVOKABLE void requestReminder(bool enabled);
     Q_INVOKABLE void requestAppLock(bool enabled);
+    // Pressing the app-lock row: while a PIN holds the lock, the sheet changes it.
+    Q_INVOKABLE void changePin();
 
     // The sheet opens on today at the stored reminder time; "完成" stores the chosen hour and
     // minute, and every other way out changes nothing.
@@ -184,6 +190,7 @@ private:
     // A switch request still waiting for its answer; presses meanwhile are ignored.
     bool m_reminderRequestRunning = false;
     bool m_appLockRequestRunning = false;
+    PinSheetModel m_pinSheet;
     // An account deletion waiting for the service; the row does nothing meanwhile.
     bool m_deletingAccount = false;
 

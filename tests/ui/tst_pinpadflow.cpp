@@ -1,0 +1,246 @@
+#include "base/RandomSource.h"
+#include "support/MemoryStorage.h"
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+#include "ui/app/AppContext.h"
+#include "ui/app/StoreSingletons.h"
+#include "ui/components/PinPadModel.h"
+
+#include <QAccessible>
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+#include <memory>
+
+// The PIN in the real QML, typed on the keyboard: setting it up from the profile's switch,
+// unlocking the window with it, the wait after wrong ones (also after a restart), removing it.
+class TestPinPadFlow : public QObject
+{
+    Q_OBJECT
+
+    // One run of the program on storage that outlives it, so a second run is a restart.
+    struct Run
+    {
+        Run(MemoryStorage &storage, FixedClock &clock)
+            : context(storage, clock, random)
+        {
+            StoreSingletons::setContext(&context);
+        }
+        ~Run() { StoreSingletons::setContext(nullptr); }
+
+        bool hydrate()
+        {
+            return QTest::qWaitFor([this] { return context.settings().hasHydrated(); });
+        }
+        QQuickItem *loadFrame()
+        {
+            root = harness.load(R"(
+                import QtQuick
+                import Aurelo
+                LockGate {
+                    width: 430; height: 920
+                    Item {
+                        anchors.fill: parent
+                        Router { id: router }
+                        AppFrame { anchors.fill: parent; router: router }
+                    }
+                })");
+            return root;
+        }
+        [[nodiscard]] QQuickItem *shown(const char *objectName) const
+        {
+            QQuickItem *item = harness.find(QString::fromLatin1(objectName));
+            return item && item->isVisible() ? item : nullptr;
+        }
+        [[nodiscard]] QString text(const char *objectName) const
+        {
+            QQuickItem *item = shown(objectName);
+            return item ? item->property("text").toString() : QString();
+        }
+        [[nodiscard]] PinPadModel *pad(const char *objectName) const
+        {
+            QQuickItem *item = shown(objectName);
+            return item ? item->property("model").value<PinPadModel *>() : nullptr;
+        }
+        [[nodiscard]] bool locked() const { return shown("lockOverlay") != nullptr; }
+        bool click(const char *objectName) { return harness.click(shown(objectName)); }
+        void press(const char *digits)
+        {
+            for (const char *c = digits; *c; ++c)
+                QTest::keyClick(&harness.window(), *c);
+        }
+        void type(const char *digits)
+        {
+            press(digits);
+            QTest::keyClick(&harness.window(), Qt::Key_Return);
+        }
+        bool setPin(const char *pin)
+        {
+            return QCoro::waitFor(
+                       context.pinLock().setPin(PinDigits::fromText(QString::fromLatin1(pin))))
+                       .outcome == PinAnswer::Outcome::Accepted;
+        }
+
+        SeededRandom random{1};
+        AppContext context;
+        QmlHarness harness;
+        QQuickItem *root = nullptr;
+    };
+
+    static QString accessibleName(QQuickItem *item)
+    {
+        QAccessibleInterface *face = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return face ? face->text(QAccessible::Name) : QString();
+    }
+
+    MemoryStorage m_storage;
+    FixedClock m_clock = clockAt("2025-06-15T09:30:00");
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+    void init()
+    {
+        m_storage.values.clear();
+        m_clock = clockAt("2025-06-15T09:30:00");
+    }
+
+    void switchingOnSetsThePinTwiceAndSwitchingOffRemovesIt()
+    {
+        Run run(m_storage, m_clock);
+        QVERIFY(run.hydrate());
+        run.context.settings().setOnboarded(true);
+        QVERIFY(run.loadFrame());
+        QVERIFY(run.click("tabButton-profile"));
+        QTRY_VERIFY(run.shown("profileAppLockSwitch"));
+
+        QVERIFY(run.click("profileAppLockSwitch"));
+        QTRY_VERIFY(run.pad("profilePinPad"));
+        PinPadModel *pad = run.pad("profilePinPad");
+        QCOMPARE(pad->purpose(), PinPadModel::Purpose::Create);
+        QCOMPARE(run.text("pinPadTitle"), QStringLiteral("设置 PIN"));
+        QVERIFY(!run.shown("pinPadForgot"));
+        QTRY_VERIFY(run.shown("profilePinPad")->hasActiveFocus());
+
+        // Backspace takes back a digit: 1235 ⌫ 4 is 1234.
+        run.press("1235");
+        QCOMPARE(pad->length(), 4);
+        QTest::keyClick(&run.harness.window(), Qt::Key_Backspace);
+        QCOMPARE(pad->length(), 3);
+        run.type("4");
+        QCOMPARE(run.text("pinPadTitle"), QStringLiteral("再次输入 PIN"));
+        run.type("4321");
+        QCOMPARE(run.text("pinPadMessage"), QStringLiteral("两次输入的 PIN 不一致"));
+        QCOMPARE(run.text("pinPadTitle"), QStringLiteral("设置 PIN"));
+        QVERIFY(!run.context.settings().appLockEnabled());
+
+        run.type("1234");
+        run.type("1234");
+        QTRY_VERIFY(run.context.settings().appLockEnabled());
+        QVERIFY(run.context.pinLock().hasPin());
+        QTRY_VERIFY(!run.shown("profilePinPad"));
+        QVERIFY(!run.locked());
+
+        QVERIFY(run.click("profileAppLockSwitch"));
+        QTRY_VERIFY(run.pad("profilePinPad"));
+        QCOMPARE(run.pad("profilePinPad")->purpose(), PinPadModel::Purpose::Remove);
+        QCOMPARE(run.text("pinPadTitle"), QStringLiteral("输入当前 PIN"));
+        QTRY_VERIFY(run.shown("profilePinPad")->hasActiveFocus());
+        run.type("9999");
+        QTRY_COMPARE(run.text("pinPadMessage"), QStringLiteral("PIN 不正确"));
+        QVERIFY(run.context.settings().appLockEnabled());
+        run.type("1234");
+        QTRY_VERIFY(!run.context.settings().appLockEnabled());
+        QVERIFY(!run.context.pinLock().hasPin());
+        QTRY_VERIFY(!run.shown("profilePinPad"));
+        QVERIFY(!run.shown("profileDialog"));
+    }
+
+    void theOverlayTakesThePinFromTheKeyboard()
+    {
+        Run run(m_storage, m_clock);
+        QVERIFY(run.hydrate());
+        run.context.settings().setOnboarded(true);
+        QVERIFY(run.setPin("2468"));
+        QVERIFY(run.loadFrame());
+        QTRY_VERIFY(run.pad("lockPinPad"));
+        QVERIFY(!run.shown("unlockButton"));
+        QCOMPARE(run.text("lockTitle"), QStringLiteral("Aurelo已锁定"));
+        QCOMPARE(run.text("pinPadTitle"), QStringLiteral("输入 PIN"));
+        QCOMPARE(accessibleName(run.shown("pinKey-erase")), QStringLiteral("删除"));
+        QCOMPARE(accessibleName(run.shown("pinKey-submit")), QStringLiteral("确定"));
+        QCOMPARE(accessibleName(run.shown("pinKey-7")), QStringLiteral("7"));
+        QTRY_VERIFY(run.shown("lockPinPad")->hasActiveFocus());
+
+        run.type("1357");
+        QTRY_COMPARE(run.text("pinPadMessage"), QStringLiteral("PIN 不正确"));
+        QVERIFY(run.locked());
+        run.type("2468");
+        QTRY_VERIFY(!run.locked());
+        QCOMPARE(run.context.pinLock().failures(), 0);
+    }
+
+    void theForgottenPinIsExplained()
+    {
+        Run run(m_storage, m_clock);
+        QVERIFY(run.hydrate());
+        run.context.settings().setOnboarded(true);
+        QVERIFY(run.setPin("2468"));
+        QVERIFY(run.loadFrame());
+        QTRY_VERIFY(run.shown("pinPadForgot"));
+        QCOMPARE(accessibleName(run.shown("pinPadForgot")), QStringLiteral("忘记 PIN？"));
+        QVERIFY(run.click("pinPadForgot"));
+        QObject *dialog = run.root->findChild<QObject *>(u"pinForgotDialog"_qs);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("忘记 PIN？"));
+        QCOMPARE(dialog->property("message").toString(), PinPadModel::forgotText());
+        QTest::keyClick(&run.harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY(run.shown("lockPinPad")->hasActiveFocus());
+        QVERIFY(run.locked());
+    }
+
+    void fiveWrongPinsStartAWaitThatARestartKeeps()
+    {
+        {
+            Run run(m_storage, m_clock);
+            QVERIFY(run.hydrate());
+            run.context.settings().setOnboarded(true);
+            QVERIFY(run.setPin("2468"));
+            QVERIFY(run.loadFrame());
+            QTRY_VERIFY(run.pad("lockPinPad"));
+            QTRY_VERIFY(run.shown("lockPinPad")->hasActiveFocus());
+            PinPadModel *pad = run.pad("lockPinPad");
+            for (int i = 1; i < PinLock::freeTries; ++i) {
+                run.type("1111");
+                QTRY_COMPARE(run.context.pinLock().failures(), i);
+                QTRY_COMPARE(pad->state(), PinPadModel::State::Wrong);
+            }
+            run.type("1111");
+            QTRY_COMPARE(pad->state(), PinPadModel::State::Delayed);
+            QCOMPARE(run.text("pinPadMessage"), QStringLiteral("请在 30 秒后重试"));
+            QVERIFY(!run.shown("pinKey-5")->isEnabled());
+            run.press("2468");
+            QCOMPARE(pad->length(), 0);
+            // The countdown follows the clock.
+            m_clock.advanceMSecs(10'000);
+            QTRY_COMPARE(run.text("pinPadMessage"), QStringLiteral("请在 20 秒后重试"));
+            QVERIFY(run.locked());
+        }
+        Run again(m_storage, m_clock);
+        QVERIFY(again.hydrate());
+        QVERIFY(again.loadFrame());
+        QTRY_VERIFY(again.pad("lockPinPad"));
+        PinPadModel *pad = again.pad("lockPinPad");
+        QCOMPARE(pad->state(), PinPadModel::State::Delayed);
+        QCOMPARE(again.text("pinPadMessage"), QStringLiteral("请在 20 秒后重试"));
+        m_clock.advanceMSecs(20'000);
+        QTRY_COMPARE(pad->state(), PinPadModel::State::EnterCurrent);
+        QTRY_VERIFY(again.shown("lockPinPad")->hasActiveFocus());
+        again.type("2468");
+        QTRY_VERIFY(!again.locked());
+    }
+};
+
+QTEST_MAIN(TestPinPadFlow)
+#include "tst_pinpadflow.moc"
