@@ -35,8 +35,7 @@ QString withLineSeparators(QString text)
 
 BalancedWrap::BalancedWrap(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 int BalancedWrap::lineCount(const QString &text, const QFont &font, qreal width)
 {

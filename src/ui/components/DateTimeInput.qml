@@ -92,6 +92,11 @@ AbstractButton {
         focus: true // Escape reaches it
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onAboutToShow: picker.place()
+        // The calendar's weeks are laid out only once it shows.
+        onImplicitHeightChanged: {
+            if (picker.visible)
+                picker.place()
+        }
         onOpened: {
             inputModel.pickerOpened()
             if (root.mode === "time")

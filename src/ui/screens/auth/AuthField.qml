@@ -17,8 +17,9 @@ TextField {
     topPadding: Theme.spacing.md
     bottomPadding: Theme.spacing.md
     selectByMouse: true
-    // The platform's mask is a full-width circle in the CJK family, twice the size of the text.
-    passwordCharacter: "\u2022"
+    // The platform's mask is a full-width circle in the CJK family, as tall as the letters; the
+    // family's bullet operator is a text-sized dot on a narrower advance.
+    passwordCharacter: "\u2219"
     Accessible.name: root.placeholderText
 
     background: Rectangle {

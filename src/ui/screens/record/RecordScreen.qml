@@ -78,7 +78,8 @@ Rectangle {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: "选择日期"
-            Accessible.description: model.dateButtonText
+            text: model.dateButtonText
+            Accessible.description: dateButton.text
             onClicked: model.openDateInput()
             Keys.onReturnPressed: model.openDateInput()
             Keys.onEnterPressed: model.openDateInput()
@@ -88,7 +89,7 @@ Rectangle {
             }
             contentItem: AppText {
                 objectName: "recordDateText"
-                text: model.dateButtonText
+                text: dateButton.text
                 color: Theme.colors.text
                 font.pixelSize: Theme.fontSize.body
                 font.weight: 600
