@@ -172,22 +172,18 @@ private Q_SLOTS:
         QTRY_COMPARE(root->property("log").toStringList(), QStringList{logged});
     }
 
-    // Escape answers a notice with its only button; with two buttons and no cancel it does
-    // nothing.
+    // Without a cancel button Escape does nothing: a notice is left only by its button. Enter
+    // presses the first button that destroys nothing.
     void escapeWithoutCancel_data()
     {
         QTest::addColumn<QByteArray>("buttons");
-        QTest::addColumn<QStringList>("logged");
-        QTest::newRow("notice") << QByteArray(R"([{ text: "继续加油", role: "" }])")
-                                << QStringList{QStringLiteral("0:false")};
+        QTest::newRow("notice") << QByteArray(R"([{ text: "继续加油", role: "" }])");
         QTest::newRow("two choices")
-            << QByteArray(R"([{ text: "保留", role: "" }, { text: "删除", role: "destructive" }])")
-            << QStringList{};
+            << QByteArray(R"([{ text: "保留", role: "" }, { text: "删除", role: "destructive" }])");
     }
     void escapeWithoutCancel()
     {
         QFETCH(QByteArray, buttons);
-        QFETCH(QStringList, logged);
         QmlHarness harness;
         QByteArray scene(kScene.data(), kScene.size());
         scene.replace(R"([{ text: "取消", role: "cancel" }, { text: "删除", role: "destructive" }])",
@@ -199,12 +195,11 @@ private Q_SLOTS:
         QObject *dialog = openDialog(harness, root);
         QVERIFY(dialog);
         QTest::keyClick(&harness.window(), Qt::Key_Escape);
-        if (logged.isEmpty()) {
-            harness.settle();
-            QVERIFY(dialog->property("opened").toBool());
-        } else {
-            QTRY_COMPARE(root->property("log").toStringList(), logged);
-        }
+        harness.settle();
+        QVERIFY(dialog->property("opened").toBool());
+        QVERIFY(root->property("log").toStringList().isEmpty());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(root->property("log").toStringList(), QStringList{QStringLiteral("0:false")});
     }
 
     void showsTitleMessageAndButtonsInOrder()

@@ -578,11 +578,11 @@ std::vector<Shot> shots()
                       return true;
                   }),
         sceneShot("dialog-balanced",
-                  "AppDialog { objectName: \"dialog\"; title: \"清空本地数据？\";"
+                  "AppDialog { id: dialog; title: \"清空本地数据？\";"
                   " message: \"所有心情记录、自定义标签和设置都会从这台电脑上删除，不可恢复。\";"
                   " buttons: [{ text: \"取消\", role: \"cancel\" },"
-                  " { text: \"清空\", role: \"destructive\" }];"
-                  " Component.onCompleted: open() }",
+                  " { text: \"清空\", role: \"destructive\" }] }"
+                  " Timer { running: true; interval: 1; onTriggered: dialog.open() }",
                   steps({keys({Qt::Key_Tab})})),
         sceneShot("tagpicker-adding",
                   "TagPicker { x: 24; y: 120; width: 382; allowCreate: true;"

@@ -7,9 +7,9 @@ import Aurelo
 // The one modal dialog: a title, a message and a row of buttons. Each button is an object
 // { text, role } with role "cancel", "destructive" or nothing. The choice is reported only once
 // the dialog has closed, so whatever it starts (another dialog, leaving the screen) finds the
-// window free. Escape counts as the cancel button, or as the only button of a notice; a dialog
-// with several buttons and no cancel ignores Escape. The keyboard starts on the cancel button (or
-// the last one): Tab and the arrows move between buttons, Enter, Return and Space press one.
+// window free. Escape counts as the cancel button; a dialog without one (a notice that must be
+// acknowledged) ignores Escape. Tab and the arrows move between the buttons, Enter, Return and
+// Space press one.
 // Title and message wrap into lines of even length, never leaving a word alone on the last.
 //
 //     AppDialog {
@@ -25,8 +25,6 @@ Popup {
     property string message
     property var buttons: [{ text: "好", role: "" }]
     readonly property int cancelIndex: dialog.buttons.findIndex(button => button.role === "cancel")
-    readonly property int escapeIndex: dialog.cancelIndex >= 0 ? dialog.cancelIndex
-                                     : dialog.buttons.length === 1 ? 0 : -1
 
     // Fired after closing, with the index of the chosen button (the cancel button for Escape).
     signal chosen(int index)
@@ -44,15 +42,18 @@ Popup {
     width: Math.min(320, (parent ? parent.width : 320) - 2 * Theme.spacing.xl)
     modal: true
     focus: true
-    closePolicy: dialog.escapeIndex >= 0 ? Popup.CloseOnEscape : Popup.NoAutoClose
+    closePolicy: dialog.cancelIndex >= 0 ? Popup.CloseOnEscape : Popup.NoAutoClose
     padding: Theme.spacing.xl
     topPadding: Theme.spacing.xl
     bottomPadding: Theme.spacing.lg
 
-    onAboutToShow: dialog.pendingIndex = dialog.escapeIndex
+    onAboutToShow: dialog.pendingIndex = dialog.cancelIndex
+    // Enter never destroys by default: the keyboard starts on the cancel button, or the first
+    // that is not destructive.
     onOpened: {
+        const safe = dialog.buttons.findIndex(button => button.role !== "destructive");
         const first = buttonRepeater.itemAt(dialog.cancelIndex >= 0 ? dialog.cancelIndex
-                                                                     : dialog.buttons.length - 1);
+                                                                     : Math.max(0, safe));
         if (first)
             first.forceActiveFocus(Qt.PopupFocusReason);
     }
