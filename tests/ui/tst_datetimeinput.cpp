@@ -1,4 +1,5 @@
 #include "ui/components/DateTimeInputModel.h"
+#include "journal/DateKeys.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
 
@@ -236,6 +237,157 @@ private Q_SLOTS:
         QCOMPARE(shown(), u"20:05"_qs);
 
         QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!pickerOpen());
+        QCOMPARE(reports().size(), 6);
+    }
+
+    // The model's keys: by a day and a week, never past the maximum, a month with the pages,
+    // and Enter chooses the day the keyboard is on.
+    void calendarKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("opens on the value") << QList<int>{} << u"2025-03-05"_qs;
+        QTest::newRow("a day back") << QList<int>{Qt::Key_Left} << u"2025-03-04"_qs;
+        QTest::newRow("into February")
+            << QList<int>{Qt::Key_Up} << u"2025-02-26"_qs;
+        QTest::newRow("no later than the maximum")
+            << QList<int>{Qt::Key_Right, Qt::Key_Down} << u"2025-03-05"_qs;
+        QTest::newRow("back and forth")
+            << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Right} << u"2025-02-27"_qs;
+        QTest::newRow("a month back") << QList<int>{Qt::Key_PageUp} << u"2025-02-05"_qs;
+        QTest::newRow("and forward, held at the maximum")
+            << QList<int>{Qt::Key_PageUp, Qt::Key_Right, Qt::Key_Right, Qt::Key_PageDown}
+            << u"2025-03-05"_qs;
+        QTest::newRow("start of the week") << QList<int>{Qt::Key_Home} << u"2025-03-02"_qs;
+    }
+    void calendarKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focused);
+        DateTimeInputModel model;
+        model.setValue(local("2025-03-05T15:40:00"));
+        model.setMaximumDate(local("2025-03-05T09:00:00"));
+        model.pickerOpened();
+        for (const int key : keys)
+            QVERIFY(model.pressCalendarKey(key));
+        QCOMPARE(model.focusedKey(), focused);
+        QCOMPARE(model.shownMonth(), QDate::fromString(focused.left(7) + u"-01"_qs, Qt::ISODate));
+        int marked = 0;
+        for (const QVariant &cell : model.days())
+            marked += cell.toMap().value(u"focused"_qs).toBool() ? 1 : 0;
+        QCOMPARE(marked, 1);
+
+        QSignalSpy reported(&model, &DateTimeInputModel::reported);
+        QVERIFY(model.pressCalendarKey(Qt::Key_Return));
+        QCOMPARE(reported.count(), 1);
+        QCOMPARE(reported.at(0).at(1).toDateTime(),
+                 QDateTime(DateKeys::fromKey(focused), QTime(0, 0)));
+        QVERIFY(!model.pressCalendarKey(Qt::Key_A));
+    }
+
+    // In the real field, by keyboard alone: Space opens, arrows move the ring, Enter sets the day
+    // and closes; opened again, Escape dismisses.
+    void calendarByKeyboard()
+    {
+        load("date", "2025-03-05T15:40:00", "2025-03-05T23:59:00");
+        if (QTest::currentTestFailed())
+            return;
+        m_field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Space);
+        QTRY_VERIFY(pickerOpen());
+        QTRY_VERIFY(item(u"calendar"_qs)->hasActiveFocus());
+        QTest::keyClick(&m_harness->window(), Qt::Key_Left);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Left);
+        m_harness->settle();
+        QQuickItem *day3 = item(u"calendarDay-2025-03-03"_qs);
+        QVERIFY(QmlHarness::findVisible(day3, u"calendarFocus"_qs));
+        QVERIFY(!QmlHarness::findVisible(item(u"calendarDay-2025-03-05"_qs), u"calendarFocus"_qs));
+        QTest::keyClick(&m_harness->window(), Qt::Key_Return);
+        QTRY_VERIFY(!pickerOpen());
+        QCOMPARE(reports().size(), 1);
+        QCOMPARE(reports().at(0).toList().at(1).toDateTime().toLocalTime(),
+                 local("2025-03-03T00:00:00.000"));
+
+        m_field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Enter);
+        QTRY_VERIFY(pickerOpen());
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!pickerOpen());
+        QCOMPARE(reports().size(), 2);
+        QCOMPARE(reports().at(1).toList().at(0).toString(), u"dismissed"_qs);
+    }
+
+    // The picker stays inside the window's margins, centred under its field, or over it when
+    // the window has no room below.
+    void pickerPlacement_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("calendar, left") << u"date"_qs << 10 << 40 << true;
+        QTest::newRow("calendar, right edge") << u"date"_qs << 330 << 40 << true;
+        QTest::newRow("time, middle") << u"time"_qs << 115 << 300 << true;
+        QTest::newRow("time, at the bottom") << u"time"_qs << 115 << 860 << false;
+        QTest::newRow("calendar, at the bottom") << u"date"_qs << 115 << 860 << false;
+    }
+    void pickerPlacement()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(bool, below);
+        load(mode.toLatin1().constData(), "2025-06-15T21:00:00");
+        if (QTest::currentTestFailed())
+            return;
+        m_field->setX(x);
+        m_field->setY(y);
+        openPicker();
+        if (QTest::currentTestFailed())
+            return;
+        auto *picker = m_field->findChild<QObject *>(QStringLiteral("dateTimePicker"));
+        QQuickItem *box = picker->property("contentItem").value<QQuickItem *>()->parentItem();
+        const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const QRectF field = m_field->mapRectToScene(QRectF(0, 0, m_field->width(), m_field->height()));
+        const qreal margin = 16;
+        QVERIFY2(QRectF(margin, margin, 430 - 2 * margin, 920 - 2 * margin).contains(shown),
+                 qPrintable(QStringLiteral("picker at %1,%2 %3x%4")
+                                .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        if (below)
+            QVERIFY(shown.top() >= field.bottom());
+        else
+            QVERIFY(shown.bottom() <= field.top());
+        if (shown.left() > margin && shown.right() < 430 - margin)
+            QCOMPARE(shown.center().x(), field.center().x());
+    }
+
+    // The steppers' buttons step the time round the clock face; Enter closes the picker.
+    void timeSteppers()
+    {
+        load("time", "2025-06-15T23:58:00");
+        if (QTest::currentTestFailed())
+            return;
+        connect(m_field, SIGNAL(change(QString, QVariant)), this, SLOT(follow(QString, QVariant)));
+        openPicker();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(item(u"timeHour"_qs)->hasActiveFocus());
+        click(item(u"timeMinuteUp"_qs));
+        click(item(u"timeMinuteUp"_qs));
+        QCOMPARE(shown(), u"23:00"_qs);
+        click(item(u"timeHourUp"_qs));
+        QCOMPARE(shown(), u"00:00"_qs);
+        click(item(u"timeHourDown"_qs));
+        click(item(u"timeMinuteDown"_qs));
+        QCOMPARE(shown(), u"23:59"_qs);
+        QCOMPARE(reports().size(), 5);
+        QCOMPARE(reports().at(4).toList().at(1).toDateTime(), local("2025-06-15T23:59:00"));
+        QTest::keyClick(&m_harness->window(), Qt::Key_Right);
+        QTRY_VERIFY(item(u"timeMinute"_qs)->hasActiveFocus());
+        QTest::keyClick(&m_harness->window(), Qt::Key_PageDown);
+        QCOMPARE(shown(), u"23:49"_qs);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Return);
         QTRY_VERIFY(!pickerOpen());
         QCOMPARE(reports().size(), 6);
     }

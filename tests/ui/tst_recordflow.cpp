@@ -47,19 +47,21 @@ class TestRecordFlow : public QObject
         return names;
     }
 
-    void startOnToday()
+    void startOnToday(QSize size = {430, 920})
     {
         StoreSingletons::setContext(&m_journal->context);
-        m_harness = std::make_unique<QmlHarness>();
-        m_root = m_harness->load(R"(
+        m_harness = std::make_unique<QmlHarness>(size.width(), size.height());
+        m_root = m_harness->load(QByteArrayLiteral(R"(
             import QtQuick
             import Aurelo
             Item {
-                width: 430; height: 920
+                width: %1; height: %2
                 property alias router: router
                 Router { id: router }
                 AppFrame { anchors.fill: parent; router: router }
-            })");
+            })")
+                                     .replace("%1", QByteArray::number(size.width()))
+                                     .replace("%2", QByteArray::number(size.height())));
         QVERIFY(m_root);
         m_router = m_root->property("router").value<Router *>();
         QTRY_VERIFY(visible("todayScreen"));
@@ -212,6 +214,94 @@ private Q_SLOTS:
         QCOMPARE(visible("scoreNumber")->property("text").toString(), QStringLiteral("4"));
         QCOMPARE(visible("recordNote")->property("text").toString(), QStringLiteral("下雨"));
         QVERIFY(visible("tagChip-p_weather")->property("selected").toBool());
+    }
+
+    // Once a score is chosen the note box ends above the save button at the phone's size; in a
+    // wide window the form keeps a phone's measure, centred, and scrolls to the note.
+    void noteBoxStaysClearOfTheFooter_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("phone") << QSize(430, 920) << true;
+        QTest::newRow("desktop") << QSize(1280, 800) << false;
+    }
+    void noteBoxStaysClearOfTheFooter()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fits);
+        // Seventeen tags, the most a first custom tag makes: five rows of chips.
+        m_journal->context.tags().addTag(QStringLiteral("午睡"));
+        startOnToday(size);
+        if (QTest::currentTestFailed())
+            return;
+        openRecordFromToday();
+        if (QTest::currentTestFailed())
+            return;
+        pickScore(9);
+        QTRY_VERIFY(visible("recordDetails"));
+        m_harness->settle();
+        QQuickItem *note = visible("recordNote");
+        QQuickItem *save = visible("recordSave");
+        QQuickItem *scroll = visible("recordScroll");
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF view = sceneRect(scroll);
+        QVERIFY(sceneRect(save).top() >= view.bottom());
+        if (!fits) {
+            scroll->setProperty("contentY", scroll->property("contentHeight").toReal()
+                                                - scroll->height());
+            m_harness->settle();
+        }
+        QVERIFY2(sceneRect(note).bottom() <= view.bottom(),
+                 qPrintable(QStringLiteral("note ends at %1, view at %2")
+                                .arg(sceneRect(note).bottom())
+                                .arg(view.bottom())));
+        QVERIFY(sceneRect(note).top() >= view.top());
+        QVERIFY(sceneRect(note).width() <= 560);
+        QCOMPARE(sceneRect(note).center().x(), size.width() / 2.0);
+    }
+
+    // The whole record by keyboard: Tab to the date button, Space opens the calendar, Left and
+    // Enter pick yesterday; Tab to the slider, arrows pick a score; Tab on to the save button and
+    // Enter saves.
+    void recordingByKeyboard()
+    {
+        startOnToday();
+        if (QTest::currentTestFailed())
+            return;
+        openRecordFromToday();
+        if (QTest::currentTestFailed())
+            return;
+        m_harness->window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&m_harness->window()));
+        QWindow *window = &m_harness->window();
+        QQuickItem *dateButton = visible("recordDateButton");
+        const auto tabTo = [&](QQuickItem *target) {
+            for (int i = 0; i < 40 && !target->hasActiveFocus(); ++i)
+                QTest::keyClick(window, Qt::Key_Tab);
+            return target->hasActiveFocus();
+        };
+        QVERIFY(tabTo(dateButton));
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(visible("calendarDay-2025-06-14"));
+        QTest::keyClick(window, Qt::Key_Left);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(dateButton->property("text").toString(), QStringLiteral("6月14日 · 补记 ▾"));
+        QTRY_VERIFY(!visible("recordDateInput"));
+
+        QVERIFY(tabTo(visible("scoreTrackArea")));
+        QVERIFY(visible("scoreFocusRing"));
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(window, Qt::Key_Right);
+        QCOMPARE(visible("scoreNumber")->property("text").toString(), QStringLiteral("6"));
+        QTRY_VERIFY(visible("recordDetails"));
+        QQuickItem *save = visible("recordSave");
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(tabTo(save));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(routes(), QStringList({QStringLiteral("(tabs)")}));
+        QCOMPARE(m_journal->context.mood().getByDate(m_journal->day(1))->score(), 6);
     }
 };
 

@@ -38,6 +38,18 @@ class TestScoreSlider : public QObject
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
 
+    // A key the slider has no use for is left to others.
+    void otherKeysPassOn()
+    {
+        ScoreSliderModel scale;
+        scale.setScore(4);
+        QSignalSpy picked(&scale, &ScoreSliderModel::picked);
+        QVERIFY(!scale.pressKey(Qt::Key_A));
+        QVERIFY(!scale.pressKey(Qt::Key_Return));
+        QVERIFY(scale.pressKey(Qt::Key_Right));
+        QCOMPARE(picked.count(), 1);
+    }
+
     // A track 360 wide from x = 20: ticks every 40, each score owning 20 either side of its tick.
     void positionGivesScore_data()
     {
@@ -119,7 +131,8 @@ private Q_SLOTS:
         QVERIFY(!harness.find(QStringLiteral("scoreThumb"))->isVisible());
     }
 
-    // The fill ends on the score's tick, under the thumb's centre, in the colour of its band.
+    // The fill ends on the score's tick, under the thumb's centre, in the colour of its band; the
+    // thumb stays inside the slider and every tick dot inside the track, also at 1 and 10.
     void scoreLook_data()
     {
         QTest::addColumn<int>("score");
@@ -139,18 +152,84 @@ private Q_SLOTS:
         const QColor main = MoodTexts::scoreColor(score).main;
         QQuickItem *fill = harness.find(QStringLiteral("scoreFill"));
         QQuickItem *thumb = harness.find(QStringLiteral("scoreThumb"));
+        const QRectF slider = sceneRect(harness.find(QStringLiteral("slider")));
         const QRectF track = sceneRect(harness.find(QStringLiteral("scoreTrack")));
-        const qreal tick = track.left() + track.width() * (score - 1) / 9;
+        const QRectF first = sceneRect(harness.find(QStringLiteral("scoreTick-1")));
+        const QRectF last = sceneRect(harness.find(QStringLiteral("scoreTick-10")));
+        const qreal tick = first.center().x() + (last.center().x() - first.center().x()) * (score - 1) / 9;
+        QCOMPARE(sceneRect(harness.find(QStringLiteral("scoreTick-%1").arg(score))).center().x(),
+                 tick);
+        QVERIFY(track.contains(first));
+        QVERIFY(track.contains(last));
         QCOMPARE(sceneRect(fill).left(), track.left());
         QCOMPARE(sceneRect(fill).right(), tick);
         QCOMPARE(fill->property("color").value<QColor>(), main);
         QCOMPARE(sceneRect(thumb).center(), QPointF(tick, track.center().y()));
+        QVERIFY2(slider.contains(sceneRect(thumb)), "the thumb leaves the slider");
         QCOMPARE(thumb->property("color").value<QColor>(), main);
         QCOMPARE(harness.find(QStringLiteral("scoreNumber"))->property("color").value<QColor>(),
                  main);
         QCOMPARE(harness.find(QStringLiteral("scoreLabel"))->property("text").toString(),
                  MoodTexts::scoreLabel(score));
         QCOMPARE(harness.find(QStringLiteral("scoreMascot"))->opacity(), 1.0);
+    }
+
+    // Pressing a tick picks its score, from the first tick to the last.
+    void pressingATickPicksItsScore()
+    {
+        QmlHarness harness;
+        QQuickItem *root = harness.load(sliderQml);
+        QVERIFY(root);
+        harness.settle();
+        for (int score = 10; score >= 1; --score) {
+            const QPointF at =
+                sceneRect(harness.find(QStringLiteral("scoreTick-%1").arg(score))).center();
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at.toPoint());
+            QCOMPARE(root->property("score").toInt(), score);
+        }
+    }
+
+    // Tab reaches the slider, which then shows a ring; the arrows step once per press and stop
+    // at the ends, Home and End jump there.
+    void keyboard_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("reports");
+        QTest::newRow("right from none") << 0 << QList<int>{Qt::Key_Right} << QList<int>{1};
+        QTest::newRow("left from none") << 0 << QList<int>{Qt::Key_Left} << QList<int>{1};
+        QTest::newRow("steps up")
+            << 5 << QList<int>{Qt::Key_Right, Qt::Key_Up, Qt::Key_Up} << QList<int>{6, 7, 8};
+        QTest::newRow("steps down") << 3 << QList<int>{Qt::Key_Left, Qt::Key_Down, Qt::Key_Down}
+                                    << QList<int>{2, 1};
+        QTest::newRow("stops at 10") << 9 << QList<int>{Qt::Key_Right, Qt::Key_Right}
+                                     << QList<int>{10};
+        QTest::newRow("home and end")
+            << 6 << QList<int>{Qt::Key_End, Qt::Key_End, Qt::Key_Home} << QList<int>{10, 1};
+    }
+    void keyboard()
+    {
+        QFETCH(int, start);
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, reports);
+        QmlHarness harness;
+        QQuickItem *root = harness.load(sliderQml);
+        QVERIFY(root);
+        root->setProperty("score", start);
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickItem *area = harness.find(QStringLiteral("scoreTrackArea"));
+        QQuickItem *ring = harness.find(QStringLiteral("scoreFocusRing"));
+        QVERIFY(!ring->isVisible());
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(area->hasActiveFocus());
+        QVERIFY(ring->isVisible());
+        for (const int key : keys)
+            QTest::keyClick(&harness.window(), Qt::Key(key));
+        QList<int> reported;
+        for (const QVariant &score : root->property("reports").toList())
+            reported.append(score.toInt());
+        QCOMPARE(reported, reports);
     }
 
     // Pressing the far left and dragging slowly to the far right reports each score once.

@@ -121,6 +121,40 @@ private Q_SLOTS:
         QCOMPARE(TagPickerModel::trimmedName(typed), name);
     }
 
+    // By keyboard alone: Tab reaches the chips in order and rings the one it is on; Space and
+    // Enter toggle it; Enter on the add chip opens the row with the name field focused, its text
+    // clear of the pill's round ends; Escape there closes the row without a tag.
+    void keyboard()
+    {
+        load(430);
+        if (QTest::currentTestFailed())
+            return;
+        QWindow *window = &m_harness->window();
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY(chip(0)->hasActiveFocus());
+        QVERIFY(chip(0)->property("visualFocus").toBool());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY(chip(1)->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(m_root->property("toggles").toStringList(),
+                 QStringList({chip(0)->property("objectName").toString().mid(8),
+                              chip(1)->property("objectName").toString().mid(8)}));
+
+        QQuickItem *add = item(QStringLiteral("tagAddChip"));
+        add->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Enter);
+        QTRY_VERIFY(rowOpen());
+        QQuickItem *field = item(QStringLiteral("tagNameField"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(field->property("leftPadding").toReal() >= field->height() / 2 - 4);
+        QVERIFY(field->property("rightPadding").toReal() >= field->height() / 2 - 4);
+        type(QStringLiteral("午睡"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!rowOpen());
+        QVERIFY(created().isEmpty());
+    }
+
     // Seventeen chips fill four rows and share the fifth with the add chip, inside the row.
     void fourChipsPerRow_data()
     {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr QSize kWindowSize(430, 920);
-
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
     for (QQuickItem *child : root->childItems()) {
@@ -94,7 +92,7 @@ bool renderFrame(const Shot &shot, const QString &folder)
         complain(shot.name, error);
         return false;
     }
-    window->resize(kWindowSize);
+    window->resize(shot.windowSize);
     return photograph(shot, *window, folder);
 }
 
@@ -116,7 +114,7 @@ bool renderScene(const Shot &shot, const QString &folder)
         return false;
     }
     QQuickWindow window;
-    window.resize(kWindowSize);
+    window.resize(shot.windowSize);
     root->setParentItem(window.contentItem());
     const bool done = photograph(shot, window, folder);
     root->setParentItem(nullptr);
@@ -135,6 +133,12 @@ Shot signedIn(Shot shot, Shot::Script script)
 {
     shot.signedIn = true;
     shot.script = std::move(script);
+    return shot;
+}
+
+Shot sized(Shot shot, QSize windowSize)
+{
+    shot.windowSize = windowSize;
     return shot;
 }
 
@@ -178,12 +182,12 @@ void ShotWindow::settle(int msecs)
 
 Shot frameShot(const char *name, Shot::Setup setup)
 {
-    return {QString::fromUtf8(name), {}, std::move(setup), {}, false, {}, {}};
+    return {QString::fromUtf8(name), {}, std::move(setup), {}, false, {}, {}, {430, 920}};
 }
 
 Shot sceneShot(const char *name, const QByteArray &body, Shot::Setup setup)
 {
-    return {QString::fromUtf8(name), body, std::move(setup), {}, false, {}, {}};
+    return {QString::fromUtf8(name), body, std::move(setup), {}, false, {}, {}, {430, 920}};
 }
 
 bool renderShot(const Shot &shot, const QString &folder)

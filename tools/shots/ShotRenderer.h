@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -51,6 +52,7 @@ struct Shot
     Script script;
     // Non-empty: once the data is in, every write fails with this system reason.
     QString writeFailure;
+    QSize windowSize{430, 920};
 };
 
 // A shot of the main window, after `setup`.
@@ -75,6 +77,9 @@ Shot withData(Shot shot, Shot::Data data);
 //
 // A reply held back for good (FakeAnswer::after with a long wait) shows a request in flight.
 Shot signedIn(Shot shot, Shot::Script script = {});
+
+// The same shot in a window of another size, e.g. a desktop's 1280 × 800.
+Shot sized(Shot shot, QSize windowSize);
 
 // The same shot on a storage that no longer takes writes (a full disk, say).
 Shot withFailingWrites(Shot shot, const char *reason);

@@ -101,6 +101,18 @@ Shot::Setup typeKeys(const char *keys)
     };
 }
 
+// Presses the keys in turn on whatever has the keyboard focus, as a user would.
+Shot::Setup keys(std::vector<Qt::Key> presses)
+{
+    return [presses = std::move(presses)](const ShotWindow &shot) {
+        for (const Qt::Key key : presses) {
+            QTest::keyClick(&shot.window(), key);
+            ShotWindow::settle(20);
+        }
+        return true;
+    };
+}
+
 // The app lock is on with the PIN 2468.
 void pinLocked(AppContext &context)
 {
@@ -114,6 +126,8 @@ void pinDelayed(AppContext &context)
     context.settings().setPinFailures(PinLock::freeTries,
                                       context.clock().now().addSecs(PinLock::firstDelay.count()));
 }
+
+constexpr QSize kDesktop(1280, 800);
 
 // Runs the setups in turn, each given time to settle, then waits out 300 ms fades.
 Shot::Setup steps(std::vector<Shot::Setup> setups)
@@ -329,6 +343,34 @@ std::vector<Shot> shots()
                                                    clickTimes("recordSave", 1)})),
             "No space left on device"),
         frameShot("record-date-open", steps({push("/record"), clickTimes("recordDateButton", 1)})),
+        // The keyboard two days back and a week up, on a day before the selected one.
+        frameShot("record-date-keyboard",
+                  steps({push("/record"), clickTimes("recordDateButton", 1),
+                         keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Up})})),
+        withData(frameShot("record-note-end",
+                           steps({push("/record"), scrollFlickableToEnd("recordScroll")})),
+                 [](AppContext &c) {
+                     c.mood().upsert({QStringLiteral("2025-06-15"),
+                                      10,
+                                      QStringLiteral("升职了！"),
+                                      {QStringLiteral("p_work"), QStringLiteral("p_achieve")}});
+                     c.tags().addTag(QStringLiteral("旅行"));
+                 }),
+        sized(frameShot("record-empty-wide", push("/record")), kDesktop),
+        withData(sized(frameShot("record-score-wide", push("/record")), kDesktop),
+                 [](AppContext &c) {
+                     c.mood().upsert({QStringLiteral("2025-06-15"),
+                                      7,
+                                      QStringLiteral("下午去公园散步，晒了太阳。"),
+                                      {QStringLiteral("p_sport"), QStringLiteral("p_rest")}});
+                 }),
+        sized(frameShot("record-date-open-wide",
+                        steps({push("/record"), clickTimes("recordDateButton", 1)})),
+              kDesktop),
+        sized(frameShot("record-milestone-wide",
+                        steps({push("/record"), clickTimes("scoreTrackArea", 1),
+                               clickTimes("recordSave", 1)})),
+              kDesktop),
         withData(
             frameShot("record-milestone", steps({push("/record"), clickTimes("scoreTrackArea", 1),
                                                  clickTimes("recordSave", 1)})),
@@ -459,6 +501,10 @@ std::vector<Shot> shots()
         withData(frameShot("profile", steps({pressTab("profile")})), profileData),
         withData(frameShot("profile-time-sheet",
                            steps({pressTab("profile"), clickTimes("profileReminderTime", 1)})),
+                 profileData),
+        withData(frameShot("profile-time-picker",
+                           steps({pressTab("profile"), clickTimes("profileReminderTime", 1),
+                                  clickTimes("reminderTimeInput", 1), keys({Qt::Key_Up})})),
                  profileData),
         withData(frameShot("profile-clear-dialog",
                            steps({pressTab("profile"), clickTimes("profileRow-clearLocal", 1)})),
@@ -616,11 +662,29 @@ std::vector<Shot> shots()
                  pinLocked),
         sceneShot("slider-empty", "ScoreSlider { x: 24; y: 200; width: 382 }"),
         sceneShot("slider-score-8", "ScoreSlider { x: 24; y: 200; width: 382; score: 8 }"),
+        // As on the record screen: the slider reaches the window's margins.
+        sceneShot("slider-score-1", "ScoreSlider { x: 16; y: 200; width: 398; score: 1 }"),
+        sceneShot("slider-score-10-focus",
+                  "ScoreSlider { x: 16; y: 200; width: 398; score: 10 }",
+                  [](const ShotWindow &shot) {
+                      QQuickItem *area = shot.item(QStringLiteral("scoreTrackArea"));
+                      if (!area)
+                          return false;
+                      area->forceActiveFocus(Qt::TabFocusReason);
+                      return true;
+                  }),
+        sceneShot("dialog-balanced",
+                  "AppDialog { id: dialog; title: \"清空本地数据？\";"
+                  " message: \"所有心情记录、自定义标签和设置都会从这台电脑上删除，不可恢复。\";"
+                  " buttons: [{ text: \"取消\", role: \"cancel\" },"
+                  " { text: \"清空\", role: \"destructive\" }] }"
+                  " Timer { running: true; interval: 1; onTriggered: dialog.open() }",
+                  steps({keys({Qt::Key_Tab})})),
         sceneShot("tagpicker-adding",
                   "TagPicker { x: 24; y: 120; width: 382; allowCreate: true;"
                   " selectedIds: [\"p_work\", \"p_sleep\"]; tags: " +
                       kPresetTags + " }",
-                  clickTimes("tagAddChip", 1)),
+                  steps({clickTimes("tagAddChip", 1), typeText("tagNameField", "午睡")})),
         sceneShot("dateinput-date-open", dateTimeInput("date"), call("input", "open")),
         sceneShot("dateinput-time-open", dateTimeInput("time"), call("input", "open")),
         sceneShot("card", R"(

@@ -7,7 +7,10 @@ import Aurelo
 // The one modal dialog: a title, a message and a row of buttons. Each button is an object
 // { text, role } with role "cancel", "destructive" or nothing. The choice is reported only once
 // the dialog has closed, so whatever it starts (another dialog, leaving the screen) finds the
-// window free. Escape counts as the cancel button; a dialog without one ignores Escape.
+// window free. Escape counts as the cancel button; a dialog without one (a notice that must be
+// acknowledged) ignores Escape. Tab and the arrows move between the buttons, Enter, Return and
+// Space press one.
+// Title and message wrap into lines of even length, never leaving a word alone on the last.
 //
 //     AppDialog {
 //         title: "删除标签？"
@@ -45,6 +48,15 @@ Popup {
     bottomPadding: Theme.spacing.lg
 
     onAboutToShow: dialog.pendingIndex = dialog.cancelIndex
+    // Enter never destroys by default: the keyboard starts on the cancel button, or the first
+    // that is not destructive.
+    onOpened: {
+        const safe = dialog.buttons.findIndex(button => button.role !== "destructive");
+        const first = buttonRepeater.itemAt(dialog.cancelIndex >= 0 ? dialog.cancelIndex
+                                                                     : Math.max(0, safe));
+        if (first)
+            first.forceActiveFocus(Qt.PopupFocusReason);
+    }
     onClosed: {
         const index = dialog.pendingIndex;
         dialog.pendingIndex = -1;
@@ -56,17 +68,26 @@ Popup {
         color: Qt.rgba(0, 0, 0, 0.3)
     }
 
-    background: Rectangle {
-        color: Theme.colors.surface
-        radius: Theme.radius.xl
+    background: Item {
+        CardShadow {
+            anchors.fill: parent
+            radius: Theme.radius.xl
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.colors.surface
+            radius: Theme.radius.xl
+        }
     }
 
     contentItem: Column {
         spacing: Theme.spacing.sm
 
         AppText {
+            id: titleText
             objectName: "appDialogTitle"
-            width: parent.width
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: BalancedWrap.width(titleText.text, titleText.font, parent.width)
             text: dialog.title
             horizontalAlignment: Text.AlignHCenter
             color: Theme.colors.text
@@ -74,8 +95,10 @@ Popup {
             font.weight: 700
         }
         AppText {
+            id: messageText
             objectName: "appDialogMessage"
-            width: parent.width
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: BalancedWrap.width(messageText.text, messageText.font, parent.width)
             visible: dialog.message.length > 0
             text: dialog.message
             horizontalAlignment: Text.AlignHCenter
@@ -91,6 +114,7 @@ Popup {
             spacing: Theme.spacing.sm
 
             Repeater {
+                id: buttonRepeater
                 model: dialog.buttons
 
                 delegate: AbstractButton {
@@ -104,16 +128,40 @@ Popup {
                     width: (buttonRow.width - (dialog.buttons.length - 1) * buttonRow.spacing)
                            / dialog.buttons.length
                     implicitHeight: 44
+                    focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: button.modelData.text
                     onClicked: dialog.choose(button.index)
+                    Keys.onReturnPressed: button.clicked()
+                    Keys.onEnterPressed: button.clicked()
+                    Keys.onLeftPressed: button.moveFocus(-1)
+                    Keys.onRightPressed: button.moveFocus(1)
 
-                    background: Rectangle {
-                        radius: Theme.radius.pill
-                        opacity: button.down ? 0.85 : 1
-                        color: button.role === "cancel" ? Theme.colors.line
-                             : button.role === "destructive" ? Theme.colors.danger
-                             : Theme.colors.brand
+                    function moveFocus(step: int) {
+                        const next = buttonRepeater.itemAt(button.index + step);
+                        if (next)
+                            next.forceActiveFocus(Qt.TabFocusReason);
+                    }
+
+                    background: Item {
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: Theme.radius.pill
+                            opacity: button.down ? 0.85 : 1
+                            color: button.role === "cancel" ? Theme.colors.line
+                                 : button.role === "destructive" ? Theme.colors.danger
+                                 : Theme.colors.brand
+                        }
+                        Rectangle {
+                            objectName: "appDialogFocus-" + button.index
+                            visible: button.visualFocus
+                            anchors.fill: parent
+                            anchors.margins: -4
+                            radius: Theme.radius.pill
+                            color: "transparent"
+                            border.width: 2
+                            border.color: Theme.colors.text
+                        }
                     }
                     contentItem: AppText {
                         text: button.modelData.text

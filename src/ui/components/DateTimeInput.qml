@@ -4,10 +4,14 @@ import QtQuick.Controls.Basic
 import Aurelo
 
 // The entry box for a calendar day ("date" mode) or a time of day ("time" mode). Pressing it, or
-// open(), shows a calendar or an hour and minute picker below it. Controlled: it shows `value`
-// and reports through change(kind, date): "set" with the new local date and time, or
-// "dismissed" with no date when the picker closes without a choice. A day is set at once and
-// closes the picker; each hour or minute change is set at once and leaves it open.
+// open(), shows a month calendar or hour and minute steppers under it (over it when the window
+// has no room below), kept `edgeMargin` inside the window. Controlled: it shows `value` and
+// reports through change(kind, date): "set" with the new local date and time, or "dismissed"
+// with no date when the picker closes without a choice. A day is set at once and closes the
+// picker; each hour or minute step is set at once and leaves it open.
+// Keyboard: arrows, Page Up/Down, Home and End move through the calendar and Enter or Space
+// chooses; in the time picker Up/Down step the focused number, Left/Right switch between hour
+// and minute, Enter closes; Escape closes either.
 AbstractButton {
     id: root
 
@@ -15,6 +19,10 @@ AbstractButton {
     property string mode: "date"
     // Date mode: no later day than this one's is offered. Left unset, there is no limit.
     property date maximumDate
+    // False: the box itself draws nothing and only places the picker, for a caller whose own
+    // button shows the value.
+    property bool showsField: true
+    property real edgeMargin: Theme.spacing.lg
 
     signal change(string kind, var date)
 
@@ -27,9 +35,14 @@ AbstractButton {
     bottomPadding: 8
     leftPadding: 12
     rightPadding: 12
+    implicitHeight: root.showsField ? implicitContentHeight + topPadding + bottomPadding : 0
+    focusPolicy: root.showsField ? Qt.StrongFocus : Qt.NoFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.mode === "time" ? "选择时间" : "选择日期"
+    Accessible.description: inputModel.text
     onClicked: picker.open()
+    Keys.onReturnPressed: picker.open()
+    Keys.onEnterPressed: picker.open()
 
     DateTimeInputModel {
         id: inputModel
@@ -44,13 +57,15 @@ AbstractButton {
     }
 
     background: Rectangle {
+        visible: root.showsField
         radius: 10
         color: "white"
-        border.width: 1
-        border.color: "#E5DED2"
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? Theme.colors.brand : "#E5DED2"
     }
     contentItem: Text {
         objectName: "dateTimeText"
+        visible: root.showsField
         text: inputModel.text
         font: root.font
         color: "#3A3A3A"
@@ -60,29 +75,63 @@ AbstractButton {
     Popup {
         id: picker
         objectName: "dateTimePicker"
-        y: root.height + Theme.spacing.xs
-        margins: Theme.spacing.sm
+
+        // Under the box when the window has room for it there, else over it.
+        function place() {
+            const top = root.mapToItem(null, 0, 0).y;
+            const windowHeight = root.Window.height;
+            const below = top + root.height + Theme.spacing.xs + picker.implicitHeight;
+            picker.y = below <= windowHeight - root.edgeMargin
+                    ? root.height + Theme.spacing.xs
+                    : -picker.implicitHeight - Theme.spacing.xs;
+        }
+
+        x: (root.width - picker.width) / 2
+        margins: root.edgeMargin
         padding: Theme.spacing.md
         focus: true // Escape reaches it
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onOpened: inputModel.pickerOpened()
+        onAboutToShow: picker.place()
+        // The calendar's weeks are laid out only once it shows.
+        onImplicitHeightChanged: {
+            if (picker.visible)
+                picker.place()
+        }
+        onOpened: {
+            inputModel.pickerOpened()
+            if (root.mode === "time")
+                hourBox.forceActiveFocus(Qt.PopupFocusReason)
+            else
+                calendar.forceActiveFocus(Qt.PopupFocusReason)
+        }
         onClosed: inputModel.pickerClosed()
 
-        background: Rectangle {
-            radius: Theme.radius.md
-            color: Theme.colors.surface
-            border.width: 1
-            border.color: Theme.colors.line
+        background: Item {
+            CardShadow {
+                anchors.fill: parent
+                radius: Theme.radius.lg
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: Theme.radius.lg
+                color: Theme.colors.surface
+                border.width: Theme.border.width
+                border.color: Theme.border.color
+            }
         }
 
         // One child, so the popup takes its size.
         Column {
             Column {
                 id: calendar
+                objectName: "calendar"
                 readonly property int cellSize: 40
 
                 visible: root.mode !== "time"
                 spacing: Theme.spacing.xs
+                Accessible.role: Accessible.Table
+                Accessible.name: inputModel.monthTitle
+                Keys.onPressed: event => event.accepted = inputModel.pressCalendarKey(event.key)
 
                 Item {
                     width: parent.width
@@ -141,26 +190,47 @@ AbstractButton {
                             id: dayCell
                             required property var modelData
                             readonly property bool selected: dayCell.modelData.selected === true
+                            readonly property bool focused: dayCell.modelData.focused === true
 
                             objectName: dayCell.modelData.day > 0
                                         ? "calendarDay-" + dayCell.modelData.key : ""
                             width: calendar.cellSize
                             height: calendar.cellSize
                             enabled: dayCell.modelData.offered === true
+                            // The calendar keeps the keyboard; a press only chooses.
+                            focusPolicy: Qt.NoFocus
                             Accessible.role: Accessible.Button
                             Accessible.name: dayCell.modelData.key ?? ""
+                            Accessible.selected: dayCell.selected
                             onClicked: inputModel.chooseDay(dayCell.modelData.key)
 
-                            background: Rectangle {
-                                radius: width / 2
-                                color: dayCell.selected ? Theme.colors.brand : "transparent"
+                            background: Item {
+                                Rectangle {
+                                    anchors.fill: parent
+                                    anchors.margins: 2
+                                    radius: width / 2
+                                    color: dayCell.selected ? Theme.colors.brand
+                                         : dayCell.hovered && dayCell.enabled
+                                           ? Theme.colors.surfaceWarm : "transparent"
+                                }
+                                Rectangle {
+                                    objectName: "calendarFocus"
+                                    visible: dayCell.focused && calendar.activeFocus
+                                    anchors.fill: parent
+                                    radius: width / 2
+                                    color: "transparent"
+                                    border.width: 2
+                                    border.color: dayCell.selected ? Theme.colors.ink
+                                                                   : Theme.colors.brand
+                                }
                             }
                             contentItem: AppText {
                                 text: dayCell.modelData.day > 0 ? dayCell.modelData.day : ""
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 font.pixelSize: Theme.fontSize.body
-                                color: dayCell.selected ? "white"
+                                font.weight: dayCell.selected ? Font.Bold : Font.Normal
+                                color: dayCell.selected ? Theme.colors.surface
                                      : dayCell.enabled ? Theme.colors.text : Theme.colors.line
                             }
                         }
@@ -171,31 +241,36 @@ AbstractButton {
             Row {
                 id: timePicker
                 visible: root.mode === "time"
-                spacing: Theme.spacing.sm
+                spacing: Theme.spacing.md
 
-                TimeBox {
+                TimeStepper {
                     id: hourBox
                     objectName: "timeHour"
-                    to: 23
                     value: inputModel.hour
-                    textFromValue: (number) => inputModel.twoDigits(number)
-                    Accessible.name: "小时"
-                    onValueModified: inputModel.chooseTime(hourBox.value, minuteBox.value)
+                    text: inputModel.twoDigits(inputModel.hour)
+                    unit: "小时"
+                    KeyNavigation.right: minuteBox
+                    KeyNavigation.tab: minuteBox
+                    onStepped: delta => inputModel.stepHour(delta)
+                    onAccepted: picker.close()
                 }
                 AppText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: ":"
-                    font.pixelSize: Theme.fontSize.subtitle
+                    font.pixelSize: Theme.fontSize.title
+                    font.weight: Font.Bold
                     color: Theme.colors.text
                 }
-                TimeBox {
+                TimeStepper {
                     id: minuteBox
                     objectName: "timeMinute"
-                    to: 59
                     value: inputModel.minute
-                    textFromValue: (number) => inputModel.twoDigits(number)
-                    Accessible.name: "分钟"
-                    onValueModified: inputModel.chooseTime(hourBox.value, minuteBox.value)
+                    text: inputModel.twoDigits(inputModel.minute)
+                    unit: "分钟"
+                    KeyNavigation.left: hourBox
+                    KeyNavigation.backtab: hourBox
+                    onStepped: delta => inputModel.stepMinute(delta)
+                    onAccepted: picker.close()
                 }
             }
         }
@@ -208,9 +283,14 @@ AbstractButton {
 
         width: 40
         height: 40
+        focusPolicy: Qt.NoFocus
         Accessible.role: Accessible.Button
         Accessible.name: pager.text
 
+        background: Rectangle {
+            radius: width / 2
+            color: pager.hovered && pager.enabled ? Theme.colors.surfaceWarm : "transparent"
+        }
         contentItem: Item {
             Icon {
                 anchors.centerIn: parent
@@ -221,10 +301,116 @@ AbstractButton {
         }
     }
 
-    component TimeBox: SpinBox {
-        from: 0
-        wrap: true
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontSize.subtitle
+    // A two-digit number between a plus and a minus button. It takes the keyboard itself: Up and
+    // Down step by one, Page Up and Page Down by ten.
+    component TimeStepper: FocusScope {
+        id: stepper
+
+        property int value
+        property string text
+        property string unit
+
+        signal stepped(int delta)
+        signal accepted()
+
+        width: 64
+        height: column.height
+        activeFocusOnTab: true
+        Accessible.role: Accessible.SpinBox
+        Accessible.name: stepper.unit
+        Accessible.description: stepper.text
+        Accessible.focusable: true
+        Keys.onPressed: event => {
+            const steps = { [Qt.Key_Up]: 1, [Qt.Key_Down]: -1,
+                            [Qt.Key_PageUp]: 10, [Qt.Key_PageDown]: -10 };
+            if (steps[event.key] !== undefined) {
+                stepper.stepped(steps[event.key]);
+                event.accepted = true;
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                stepper.accepted();
+                event.accepted = true;
+            }
+        }
+
+        Column {
+            id: column
+            width: parent.width
+            spacing: Theme.spacing.xs
+
+            StepButton {
+                objectName: stepper.objectName + "Up"
+                anchors.horizontalCenter: parent.horizontalCenter
+                plus: true
+                Accessible.name: "增加" + stepper.unit
+                onClicked: stepper.stepped(1)
+            }
+            Rectangle {
+                width: parent.width
+                height: 48
+                radius: Theme.radius.sm
+                color: stepper.activeFocus ? Theme.colors.surfaceWarm : "transparent"
+                border.width: stepper.activeFocus ? 2 : 0
+                border.color: Theme.colors.brand
+
+                AppText {
+                    objectName: stepper.objectName + "Text"
+                    anchors.centerIn: parent
+                    text: stepper.text
+                    font.pixelSize: Theme.fontSize.title
+                    font.weight: Font.Bold
+                    color: Theme.colors.text
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onPressed: stepper.forceActiveFocus(Qt.MouseFocusReason)
+                    onWheel: wheel => stepper.stepped(wheel.angleDelta.y > 0 ? 1 : -1)
+                }
+            }
+            StepButton {
+                objectName: stepper.objectName + "Down"
+                anchors.horizontalCenter: parent.horizontalCenter
+                plus: false
+                Accessible.name: "减少" + stepper.unit
+                onClicked: stepper.stepped(-1)
+            }
+        }
+    }
+
+    // A round +/- button drawn in the theme's colours; held down, it repeats.
+    component StepButton: AbstractButton {
+        id: step
+
+        property bool plus
+
+        width: 36
+        height: 36
+        focusPolicy: Qt.NoFocus
+        autoRepeat: true
+        Accessible.role: Accessible.Button
+
+        background: Rectangle {
+            radius: width / 2
+            color: step.down ? Theme.colors.brandSoft
+                 : step.hovered ? Theme.colors.surfaceWarm : Theme.colors.surface
+            border.width: 1
+            border.color: step.down ? Theme.colors.brand : Theme.colors.line
+        }
+        contentItem: Item {
+            Rectangle {
+                anchors.centerIn: parent
+                width: 14
+                height: 2
+                radius: 1
+                color: Theme.colors.text
+            }
+            Rectangle {
+                visible: step.plus
+                anchors.centerIn: parent
+                width: 2
+                height: 14
+                radius: 1
+                color: Theme.colors.text
+            }
+        }
     }
 }

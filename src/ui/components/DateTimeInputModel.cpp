@@ -4,6 +4,9 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+#include <Qt>
+
 DateTimeInputModel::DateTimeInputModel(QObject *parent)
     : QObject(parent)
 {
@@ -80,7 +83,8 @@ QVariantList DateTimeInputModel::days() const
         cells.append(QVariantMap{{QStringLiteral("day"), day.day()},
                                  {QStringLiteral("key"), DateKeys::toKey(day)},
                                  {QStringLiteral("offered"), offers(day)},
-                                 {QStringLiteral("selected"), day == selected}});
+                                 {QStringLiteral("selected"), day == selected},
+                                 {QStringLiteral("focused"), day == m_focus}});
     }
     while (cells.size() % 7 != 0)
         cells.append(QVariantMap{{QStringLiteral("day"), 0}});
@@ -108,11 +112,19 @@ bool DateTimeInputModel::offers(QDate day) const
     return day.isValid() && (!latest.isValid() || day <= latest);
 }
 
+QString DateTimeInputModel::focusedKey() const
+{
+    return m_focus.isValid() ? DateKeys::toKey(m_focus) : QString();
+}
+
 void DateTimeInputModel::showPreviousMonth()
 {
     if (!m_month.isValid())
         return;
     m_month = m_month.addMonths(-1);
+    // The keyboard follows to the same day of the month shown.
+    const QDate focus = m_focus.isValid() ? m_focus : m_month;
+    m_focus = QDate(m_month.year(), m_month.month(), std::min(focus.day(), m_month.daysInMonth()));
     Q_EMIT calendarChanged();
 }
 
@@ -121,7 +133,51 @@ void DateTimeInputModel::showNextMonth()
     if (!canShowNext())
         return;
     m_month = m_month.addMonths(1);
-    Q_EMIT calendarChanged();
+    const QDate focus = m_focus.isValid() ? m_focus : m_month;
+    focusDay(QDate(m_month.year(), m_month.month(), std::min(focus.day(), m_month.daysInMonth())));
+}
+
+bool DateTimeInputModel::pressCalendarKey(int key)
+{
+    if (isTimeMode() || !m_month.isValid())
+        return false;
+    const QDate from = m_focus.isValid() ? m_focus : m_month;
+    switch (key) {
+    case Qt::Key_Left:
+        focusDay(from.addDays(-1));
+        return true;
+    case Qt::Key_Right:
+        if (offers(from.addDays(1)))
+            focusDay(from.addDays(1));
+        return true;
+    case Qt::Key_Up:
+        focusDay(from.addDays(-7));
+        return true;
+    case Qt::Key_Down:
+        if (offers(from.addDays(7)))
+            focusDay(from.addDays(7));
+        return true;
+    case Qt::Key_PageUp:
+        showPreviousMonth();
+        return true;
+    case Qt::Key_PageDown:
+        showNextMonth();
+        return true;
+    case Qt::Key_Home:
+        focusDay(from.addDays(-DateKeys::weekdayIndex(from)));
+        return true;
+    case Qt::Key_End:
+        focusDay(from.addDays(6 - DateKeys::weekdayIndex(from)));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_focus.isValid())
+            chooseDay(DateKeys::toKey(m_focus));
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DateTimeInputModel::chooseDay(const QString &key)
@@ -140,11 +196,26 @@ void DateTimeInputModel::chooseTime(int hour, int minute)
     report(QDateTime(m_value.toLocalTime().date(), time));
 }
 
+void DateTimeInputModel::stepHour(int delta)
+{
+    const int hour = ((this->hour() + delta) % 24 + 24) % 24;
+    chooseTime(hour, minute());
+}
+
+void DateTimeInputModel::stepMinute(int delta)
+{
+    const int minute = ((this->minute() + delta) % 60 + 60) % 60;
+    chooseTime(hour(), minute);
+}
+
 void DateTimeInputModel::pickerOpened()
 {
     m_chosenSinceOpened = false;
-    showMonthOf(localDay());
-    Q_EMIT calendarChanged();
+    m_focus = QDate();
+    if (!isTimeMode())
+        focusDay(localDay().isValid() ? localDay() : maximumDay());
+    else
+        Q_EMIT calendarChanged();
 }
 
 void DateTimeInputModel::pickerClosed()
@@ -173,6 +244,18 @@ void DateTimeInputModel::showMonthOf(QDate day)
         day = latest;
     if (day.isValid())
         m_month = QDate(day.year(), day.month(), 1);
+}
+
+void DateTimeInputModel::focusDay(QDate day)
+{
+    const QDate latest = maximumDay();
+    if (day.isValid() && latest.isValid() && day > latest)
+        day = latest;
+    if (day.isValid()) {
+        m_focus = day;
+        m_month = QDate(day.year(), day.month(), 1);
+    }
+    Q_EMIT calendarChanged();
 }
 
 void DateTimeInputModel::report(const QDateTime &chosen)

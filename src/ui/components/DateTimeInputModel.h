@@ -28,9 +28,11 @@ class DateTimeInputModel : public QObject
     Q_PROPERTY(int minute READ minute NOTIFY valueChanged)
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY calendarChanged)
     // The shown month's cells, Sunday first, in whole weeks: `day` (0 for the blanks before the
-    // first), `key`, `offered` and `selected`.
+    // first), `key`, `offered`, `selected` and `focused`.
     Q_PROPERTY(QVariantList days READ days NOTIFY calendarChanged)
     Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY calendarChanged)
+    // The day the keyboard is on; always one the calendar offers, in the shown month.
+    Q_PROPERTY(QString focusedKey READ focusedKey NOTIFY calendarChanged)
     Q_PROPERTY(QStringList weekdayLetters READ weekdayLetters CONSTANT)
 
 public:
@@ -51,6 +53,7 @@ public:
     [[nodiscard]] bool canShowNext() const;
     [[nodiscard]] QStringList weekdayLetters() const;
     [[nodiscard]] QDate shownMonth() const { return m_month; }
+    [[nodiscard]] QString focusedKey() const;
 
     // An hour or minute as the time picker writes it, e.g. "07".
     Q_INVOKABLE static QString twoDigits(int number);
@@ -63,6 +66,14 @@ public:
     Q_INVOKABLE void chooseDay(const QString &key);
     // Reports the value's day at that hour and minute.
     Q_INVOKABLE void chooseTime(int hour, int minute);
+    // Reports the value's time moved by whole hours or minutes, round the clock face: a minute
+    // past :59 is :00 of the same hour.
+    Q_INVOKABLE void stepHour(int delta);
+    Q_INVOKABLE void stepMinute(int delta);
+    // The calendar's keys: arrows move the focused day by a day or a week, Page Up and Page Down
+    // by a month, Home and End to the ends of its week; Enter, Return and Space choose it. False
+    // for any other key, and in time mode.
+    Q_INVOKABLE bool pressCalendarKey(int key);
     // The picker opens on the value's month; closing it without a choice dismisses the field.
     Q_INVOKABLE void pickerOpened();
     Q_INVOKABLE void pickerClosed();
@@ -80,11 +91,15 @@ private:
     [[nodiscard]] QDate localDay() const;
     [[nodiscard]] QDate maximumDay() const;
     void showMonthOf(QDate day);
+    // Puts the keyboard on `day`, or on the latest offered day when it is later, and shows its
+    // month.
+    void focusDay(QDate day);
     void report(const QDateTime &chosen);
 
     QDateTime m_value;
     QString m_mode = QStringLiteral("date");
     QDateTime m_maximum;
     QDate m_month; // its first day
+    QDate m_focus;
     bool m_chosenSinceOpened = false;
 };

@@ -2,8 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Aurelo
 
-// The record screen's score input: press or drag along the track to pick 1..10. Controlled:
-// it shows `score` (0 for none) and reports a new one through `picked`; it never sets its own.
+// The record screen's score input: press or drag along the track, or use the arrow keys, Home and
+// End, to pick 1..10. Controlled: it shows `score` (0 for none) and reports a new one through
+// `picked`; it never sets its own.
 Item {
     id: root
 
@@ -19,7 +20,7 @@ Item {
     ScoreSliderModel {
         id: scale
         score: root.score
-        trackWidth: trackArea.width
+        trackWidth: trackArea.span
         onPicked: (score) => root.picked(score)
     }
 
@@ -63,31 +64,45 @@ Item {
         MouseArea {
             id: trackArea
             objectName: "scoreTrackArea"
+            // The ticks run between the thumb's centres at 1 and 10, so its ring never leaves the
+            // area; the track reaches a dot's radius beyond them, so the end dots sit on it.
+            readonly property real inset: thumb.width / 2
+            readonly property real span: Math.max(0, trackArea.width - 2 * trackArea.inset)
+
             width: parent.width
             height: 36
             // A drag that starts on the track stays with it, even inside a scrolling screen.
             preventStealing: true
+            activeFocusOnTab: true
             Accessible.role: Accessible.Slider
             Accessible.name: "心情分数"
+            Accessible.description: scale.hasScore ? scale.numberText + " " + scale.label
+                                                   : scale.label
+            Accessible.focusable: true
+            Keys.onPressed: event => event.accepted = scale.pressKey(event.key)
 
             function windowX(x: real): real {
                 return trackArea.mapToItem(null, x, 0).x
             }
             function measureLeft() {
-                scale.trackLeft = trackArea.windowX(0)
+                scale.trackLeft = trackArea.windowX(trackArea.inset)
             }
 
             onWidthChanged: trackArea.measureLeft()
             onXChanged: trackArea.measureLeft()
             Component.onCompleted: trackArea.measureLeft()
-            onPressed: (mouse) => scale.press(trackArea.windowX(0), trackArea.windowX(mouse.x))
+            onPressed: (mouse) => {
+                trackArea.forceActiveFocus(Qt.MouseFocusReason)
+                scale.press(trackArea.windowX(trackArea.inset), trackArea.windowX(mouse.x))
+            }
             onPositionChanged: (mouse) => scale.drag(trackArea.windowX(mouse.x))
 
             Rectangle {
                 id: track
                 objectName: "scoreTrack"
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
+                x: trackArea.inset - track.radius
+                width: trackArea.span + 2 * track.radius
                 height: 8
                 radius: 4
                 color: Theme.colors.line
@@ -97,7 +112,8 @@ Item {
                 objectName: "scoreFill"
                 visible: scale.hasScore
                 anchors.verticalCenter: parent.verticalCenter
-                width: track.width * scale.fillFraction
+                x: track.x
+                width: track.radius + trackArea.span * scale.fillFraction
                 height: 8
                 radius: 4
                 color: root.mainColor
@@ -109,7 +125,8 @@ Item {
                 Rectangle {
                     required property int index
 
-                    x: track.width * index / 9 - width / 2
+                    objectName: "scoreTick-" + (index + 1)
+                    x: trackArea.inset + trackArea.span * index / 9 - width / 2
                     anchors.verticalCenter: parent.verticalCenter
                     width: 4
                     height: 4
@@ -118,10 +135,24 @@ Item {
                 }
             }
 
+            // The keyboard's mark: a ring round the thumb, or round the track without a score.
             Rectangle {
+                objectName: "scoreFocusRing"
+                visible: trackArea.activeFocus
+                anchors.centerIn: scale.hasScore ? thumb : track
+                width: (scale.hasScore ? thumb.width : track.width) + 8
+                height: (scale.hasScore ? thumb.height : track.height) + 8
+                radius: height / 2
+                color: "transparent"
+                border.width: 2
+                border.color: root.mainColor
+            }
+
+            Rectangle {
+                id: thumb
                 objectName: "scoreThumb"
                 visible: scale.hasScore
-                x: track.width * scale.fillFraction - width / 2
+                x: trackArea.inset + trackArea.span * scale.fillFraction - width / 2
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36
                 height: 36

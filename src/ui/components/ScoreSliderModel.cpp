@@ -2,6 +2,8 @@
 
 #include "journal/MoodTexts.h"
 
+#include <Qt>
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,4 +77,30 @@ void ScoreSliderModel::drag(qreal x)
     const int score = scoreAt(x, m_left, m_width);
     if (score != 0 && score != m_score)
         Q_EMIT picked(score);
+}
+
+bool ScoreSliderModel::pressKey(int key)
+{
+    int score = 0;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        score = hasScore() ? std::max(lowest, m_score - 1) : lowest;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        score = hasScore() ? std::min(highest, m_score + 1) : lowest;
+        break;
+    case Qt::Key_Home:
+        score = lowest;
+        break;
+    case Qt::Key_End:
+        score = highest;
+        break;
+    default:
+        return false;
+    }
+    if (score != m_score)
+        Q_EMIT picked(score);
+    return true;
 }

@@ -50,6 +50,9 @@ public:
     Q_INVOKABLE void press(qreal left, qreal x);
     // A drag goes on from the edge the press measured.
     Q_INVOKABLE void drag(qreal x);
+    // The keyboard's way: arrows step one score (from none, either lands on the lowest), Home
+    // and End pick the ends. False for a key the slider does not use.
+    Q_INVOKABLE bool pressKey(int key);
 
 Q_SIGNALS:
     void scoreChanged();

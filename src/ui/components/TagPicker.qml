@@ -8,6 +8,8 @@ import Aurelo
 // All tags as chips that toggle, four to a row, and an add chip that names a new tag in place.
 // Controlled: it shows `tags` (each with `id` and `name`) and `selectedIds`, and reports a press
 // through `toggled` and a new name through `created`; it changes neither list itself.
+// Every chip and button takes the keyboard (Tab), shows a ring while it has it and is pressed by
+// Space, Enter or Return; Escape in the name field closes the adding row.
 Item {
     id: root
 
@@ -55,16 +57,22 @@ Item {
                     objectName: "tagChip-" + chip.modelData.id
                     width: root.chipWidth
                     padding: Theme.spacing.sm
+                    focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: chip.modelData.name
+                    Accessible.checkable: true
                     Accessible.checked: chip.selected
                     onClicked: root.toggled(chip.modelData.id)
+                    Keys.onReturnPressed: chip.clicked()
+                    Keys.onEnterPressed: chip.clicked()
 
                     background: Rectangle {
                         radius: Theme.radius.pill
                         color: chip.selected ? Theme.colors.brand : Theme.colors.surface
                         border.width: 1
                         border.color: chip.selected ? Theme.colors.brand : Theme.colors.line
+
+                        FocusRing { shown: chip.visualFocus }
                     }
                     contentItem: AppText {
                         text: chip.modelData.name
@@ -85,13 +93,18 @@ Item {
                 bottomPadding: Theme.spacing.sm
                 leftPadding: Theme.spacing.md
                 rightPadding: Theme.spacing.md
+                focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: "自定义标签"
                 onClicked: pickerModel.startAdding()
+                Keys.onReturnPressed: addChip.clicked()
+                Keys.onEnterPressed: addChip.clicked()
 
                 background: Rectangle {
                     radius: Theme.radius.pill
                     color: Theme.colors.surface
+
+                    FocusRing { shown: addChip.visualFocus }
 
                     // Rectangle draws no dashes: the pill's outline as a path, half a pixel in.
                     Shape {
@@ -150,9 +163,16 @@ Item {
                 font.pixelSize: Theme.fontSize.caption + 1
                 color: Theme.colors.text
                 placeholderTextColor: Theme.colors.textMuted
+                // The pill's round ends take this much of each side.
+                leftPadding: Theme.spacing.lg
+                rightPadding: Theme.spacing.lg
+                topPadding: Theme.spacing.sm
+                bottomPadding: Theme.spacing.sm
+                selectByMouse: true
                 Accessible.name: "新标签名"
                 onTextEdited: pickerModel.name = nameField.text
                 onAccepted: pickerModel.confirm()
+                Keys.onEscapePressed: pickerModel.cancel()
 
                 background: Rectangle {
                     radius: Theme.radius.pill
@@ -169,13 +189,18 @@ Item {
                 bottomPadding: Theme.spacing.sm
                 leftPadding: Theme.spacing.lg
                 rightPadding: Theme.spacing.lg
+                focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: "添加"
                 onClicked: pickerModel.confirm()
+                Keys.onReturnPressed: confirmButton.clicked()
+                Keys.onEnterPressed: confirmButton.clicked()
 
                 background: Rectangle {
                     radius: Theme.radius.pill
                     color: Theme.colors.brand
+
+                    FocusRing { shown: confirmButton.visualFocus }
                 }
                 contentItem: AppText {
                     text: "添加"
@@ -187,11 +212,19 @@ Item {
             }
 
             AbstractButton {
+                id: cancelButton
                 objectName: "tagCancelButton"
                 padding: Theme.spacing.sm
+                focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: "取消"
                 onClicked: pickerModel.cancel()
+                Keys.onReturnPressed: cancelButton.clicked()
+                Keys.onEnterPressed: cancelButton.clicked()
+
+                background: Item {
+                    FocusRing { shown: cancelButton.visualFocus }
+                }
 
                 contentItem: AppText {
                     text: "取消"
@@ -201,5 +234,20 @@ Item {
                 }
             }
         }
+    }
+
+    // The keyboard's mark round a pill, a little outside it.
+    component FocusRing: Rectangle {
+        id: ring
+
+        property bool shown
+
+        visible: ring.shown
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: height / 2
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.colors.text
     }
 }

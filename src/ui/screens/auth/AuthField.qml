@@ -17,12 +17,15 @@ TextField {
     topPadding: Theme.spacing.md
     bottomPadding: Theme.spacing.md
     selectByMouse: true
+    // The platform's mask is a full-width circle in the CJK family, as tall as the letters; the
+    // family's bullet operator is a text-sized dot on a narrower advance.
+    passwordCharacter: "\u2219"
     Accessible.name: root.placeholderText
 
     background: Rectangle {
         color: Theme.colors.surface
         radius: Theme.radius.md
-        border.width: 1
-        border.color: Theme.colors.line
+        border.width: root.activeFocus ? 2 : 1
+        border.color: root.activeFocus ? Theme.colors.brand : Theme.colors.line
     }
 }

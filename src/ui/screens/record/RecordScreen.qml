@@ -28,58 +28,83 @@ Rectangle {
         }
     }
 
+    // In a wide window the form keeps a phone's measure, centred.
+    readonly property real columnWidth: Math.min(screen.width - 2 * Theme.spacing.lg, 560)
+
     Item {
         id: topBar
         anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.topMargin: Theme.spacing.sm
-        anchors.leftMargin: Theme.spacing.lg
-        anchors.rightMargin: Theme.spacing.lg
+        width: screen.columnWidth
         height: 48
 
-        AppText {
+        AbstractButton {
+            id: closeButton
             objectName: "recordClose"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            text: "✕"
-            color: Theme.colors.textMuted
-            font.pixelSize: 22
-            wrapMode: Text.NoWrap
+            anchors.leftMargin: -Theme.spacing.sm
+            width: 44
+            height: 44
+            focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: "关闭"
+            onClicked: model.close()
+            Keys.onReturnPressed: model.close()
+            Keys.onEnterPressed: model.close()
 
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -10
-                onClicked: model.close()
+            background: FocusMark {
+                shown: closeButton.visualFocus
+            }
+            contentItem: AppText {
+                text: "✕"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: Theme.colors.textMuted
+                font.pixelSize: 22
+                wrapMode: Text.NoWrap
             }
         }
 
-        AppText {
+        AbstractButton {
             id: dateButton
             objectName: "recordDateButton"
             anchors.centerIn: parent
-            text: model.dateButtonText
-            color: Theme.colors.text
-            font.pixelSize: Theme.fontSize.body
-            font.weight: 600
-            wrapMode: Text.NoWrap
+            topPadding: Theme.spacing.sm
+            bottomPadding: Theme.spacing.sm
+            leftPadding: Theme.spacing.md
+            rightPadding: Theme.spacing.md
+            focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: "选择日期"
+            text: model.dateButtonText
+            Accessible.description: dateButton.text
+            onClicked: model.openDateInput()
+            Keys.onReturnPressed: model.openDateInput()
+            Keys.onEnterPressed: model.openDateInput()
 
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -Theme.spacing.sm
-                onClicked: model.openDateInput()
+            background: FocusMark {
+                shown: dateButton.visualFocus
+            }
+            contentItem: AppText {
+                objectName: "recordDateText"
+                text: dateButton.text
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.body
+                font.weight: 600
+                wrapMode: Text.NoWrap
             }
         }
 
+        // Only places the calendar under the date button, which shows the day itself.
         DateTimeInput {
             id: dateInput
             objectName: "recordDateInput"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.top: dateButton.bottom
+            anchors.horizontalCenter: dateButton.horizontalCenter
+            width: dateButton.width
+            showsField: false
             visible: model.dateInputOpen
             mode: "date"
             value: model.selectedDay
@@ -90,11 +115,12 @@ Rectangle {
 
     Flickable {
         id: content
+        objectName: "recordScroll"
         anchors.top: topBar.bottom
         anchors.bottom: footer.top
         anchors.left: parent.left
         anchors.right: parent.right
-        contentHeight: body.height + 2 * Theme.spacing.lg
+        contentHeight: body.height + 2 * Theme.spacing.md
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
@@ -109,12 +135,27 @@ Rectangle {
                                             content.contentHeight - content.height);
         }
 
+        ScrollIndicator.vertical: ScrollIndicator {
+            id: indicator
+            objectName: "recordScrollIndicator"
+            contentItem: Rectangle {
+                implicitWidth: 3
+                radius: 1.5
+                color: Theme.colors.textMuted
+                opacity: indicator.active ? 0.5 : 0
+
+                Behavior on opacity {
+                    NumberAnimation { duration: 200 }
+                }
+            }
+        }
+
         Column {
             id: body
-            x: Theme.spacing.lg
-            y: Theme.spacing.lg
-            width: content.width - 2 * Theme.spacing.lg
-            spacing: Theme.spacing.xl
+            x: (content.width - body.width) / 2
+            y: Theme.spacing.md
+            width: screen.columnWidth
+            spacing: Theme.spacing.lg
 
             AppText {
                 objectName: "recordTitle"
@@ -188,11 +229,15 @@ Rectangle {
                             Qt.callLater(content.keepOnView, noteArea, noteArea.cursorRectangle);
                     }
 
+                    // Tab leaves the note for the save button instead of typing a tab.
+                    KeyNavigation.priority: KeyNavigation.BeforeItem
+                    KeyNavigation.tab: saveButton
+
                     background: Rectangle {
                         radius: Theme.radius.md
                         color: Theme.colors.surface
-                        border.width: 1
-                        border.color: Theme.colors.line
+                        border.width: noteArea.activeFocus ? 2 : 1
+                        border.color: noteArea.activeFocus ? Theme.colors.brand : Theme.colors.line
                     }
                 }
             }
@@ -206,14 +251,25 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: saveButton.height + 2 * Theme.spacing.lg
 
+        // The form's last lines scroll out from under the button, not against a hard edge.
+        Rectangle {
+            anchors.bottom: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: Theme.spacing.md
+            visible: content.contentY < content.contentHeight - content.height - 1
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: screen.color }
+            }
+        }
+
         PrimaryButton {
             id: saveButton
             objectName: "recordSave"
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.horizontalCenter: parent.horizontalCenter
             anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: Theme.spacing.lg
-            anchors.rightMargin: Theme.spacing.lg
+            width: screen.columnWidth
             title: "保存"
             disabled: !model.canSave
             onClicked: model.save()
@@ -234,5 +290,18 @@ Rectangle {
         title: model.saveFailureTitle
         message: model.saveFailureMessage
         buttons: [{ text: "好", role: "cancel" }]
+    }
+
+    // The keyboard's mark round a button of the top bar.
+    component FocusMark: Rectangle {
+        id: mark
+
+        property bool shown
+
+        visible: mark.shown
+        radius: Theme.radius.sm
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.colors.brand
     }
 }
