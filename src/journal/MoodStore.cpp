@@ -1,11 +1,11 @@
 #include "MoodStore.h"
 
 #include "DateKeys.h"
+#include "journal/codec/MoodStateCodec.h"
+#include "storage/StorageKeys.h"
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "base/RandomSource.h"
-#include "journal/codec/MoodStateCodec.h"
-#include "storage/StorageKeys.h"
 
 #include <QSet>
 #include <QStringEncoder>

@@ -1,9 +1,9 @@
 #include "MoodStateCodec.h"
 
 #include "CompactJournalScan.h"
-#include "base/Utf8Text.h"
 #include "storage/json/JsonCursor.h"
 #include "storage/json/JsonText.h"
+#include "base/Utf8Text.h"
 
 #include <QHash>
 
