@@ -27,10 +27,51 @@ int readNumber(QStringView text, qsizetype &at, int maxDigits)
     return value;
 }
 
+// The key of a yyyymmdd number, written straight into its one allocation.
+QString keyOf(qint32 number)
+{
+    QString key(10, Qt::Uninitialized);
+    QChar *out = key.data();
+    const int fields[3] = {number / 10000, number / 100 % 100, number % 100};
+    int at = 0;
+    for (int field = 0; field < 3; ++field) {
+        if (field > 0)
+            out[at++] = u'-';
+        const int width = field == 0 ? 4 : 2;
+        for (int i = width - 1, value = fields[field]; i >= 0; --i, value /= 10)
+            out[at + i] = QChar(u'0' + value % 10);
+        at += width;
+    }
+    return key;
+}
+
 } // namespace
+
+bool ImportDays::continuesOrder(qint32 date)
+{
+    if (m_days.empty())
+        return true;
+    const qint32 last = m_days.back().date;
+    if (date == last)
+        return false;
+    const int direction = date > last ? 1 : -1;
+    if (m_direction == 0)
+        m_direction = direction;
+    return direction == m_direction;
+}
 
 void ImportDays::add(qint32 date, int score, const QString &note, const QStringList &tagNames)
 {
+    if (!m_indexed) {
+        if (continuesOrder(date)) {
+            m_days.push_back({date, score, 1, note, tagNames});
+            return;
+        }
+        m_byDate.reserve(qsizetype(m_days.size()) * 2);
+        for (size_t i = 0; i < m_days.size(); ++i)
+            m_byDate.insert(m_days[i].date, i);
+        m_indexed = true;
+    }
     const auto found = m_byDate.constFind(date);
     if (found == m_byDate.cend()) {
         m_byDate.insert(date, m_days.size());
@@ -67,17 +108,22 @@ void ImportDays::finish(ImportFile &file)
                          : QStringLiteral("文件里没有可以导入的日子。") + m_problems.first();
         return;
     }
-    std::sort(m_days.begin(), m_days.end(),
-              [](const Day &a, const Day &b) { return a.date < b.date; });
+    if (!m_indexed && m_direction < 0)
+        std::reverse(m_days.begin(), m_days.end());
+    else if (m_indexed)
+        std::sort(m_days.begin(), m_days.end(),
+                  [](const Day &a, const Day &b) { return a.date < b.date; });
     file.days.reserve(qsizetype(m_days.size()));
     for (Day &day : m_days) {
         // Half up: the mean of 7 and 8 is 8.
         const int score = (2 * day.scoreSum + day.scoreCount) / (2 * day.scoreCount);
         file.days.append(
-            {dateKeyOf(day.date), score, std::move(day.note), std::move(day.tagNames)});
+            {keyOf(day.date), score, std::move(day.note), std::move(day.tagNames)});
     }
     m_days.clear();
     m_byDate.clear();
+    m_indexed = false;
+    m_direction = 0;
 }
 
 qint32 ImportDates::dateNumber(QStringView text)

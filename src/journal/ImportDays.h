@@ -30,8 +30,14 @@ private:
         QString note;
         QStringList tagNames;
     };
+    // Whether the date continues the strict order, rising or falling, of the dates so far.
+    [[nodiscard]] bool continuesOrder(qint32 date);
+
     std::vector<Day> m_days;
+    // Built only once a date breaks the order: until then no date can have come before.
     QHash<qint32, size_t> m_byDate;
+    bool m_indexed = false;
+    int m_direction = 0; // of the dates so far: 1 rising, -1 falling, 0 not yet known
     int m_skipped = 0;
     int m_merged = 0;
     QStringList m_problems;

@@ -1,6 +1,7 @@
 #include "JournalImport.h"
 
 #include "ImportCsv.h"
+#include "ImportExportScan.h"
 #include "ImportJson.h"
 #include "storage/json/JsonParse.h"
 #include "MoodStore.h"
@@ -104,6 +105,8 @@ ImportFile JournalImport::read(const QByteArray &bytes, const ImportOptions &opt
         return refused(QStringLiteral("文件是空的"));
 
     if (text[first] == '{' || text[first] == '[') {
+        if (std::optional<ImportFile> exported = ImportExportScan::read(text.sliced(first)))
+            return std::move(*exported);
         const OrderedJson root = parseJson(text);
         if (root.is_discarded())
             return refused(ImportJson::syntaxError(text));

@@ -31,6 +31,8 @@ public:
             visit(m_entries[size_t(slot->second)]);
     }
     [[nodiscard]] QString keyAt(qsizetype i) const;
+    // The yyyymmdd number of entry `i`'s key; 0 for a key of another shape.
+    [[nodiscard]] qint32 keyNumberAt(qsizetype i) const { return m_keyNumbers[size_t(i)]; }
 
     // Puts `entry` under `key`; the key is almost always the entry's own date.
     void put(const QString &key, MoodEntry entry);

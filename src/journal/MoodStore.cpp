@@ -8,6 +8,7 @@
 #include "base/RandomSource.h"
 
 #include <QSet>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cmath>
@@ -81,29 +82,58 @@ void MoodStore::upsert(const Draft &draft)
 void MoodStore::putAll(const QList<Draft> &drafts)
 {
     const QByteArray now = m_clock.isoTimestamp().toUtf8();
-    // Thousands of entries: each is written through one reused buffer, as in replaceAll.
+    // Thousands of entries: each is written through reused buffers, as in replaceAll, and its
+    // texts are encoded into them without a temporary of their own.
     QByteArray scratch;
     scratch.reserve(4096);
-    std::vector<QByteArray> tags;
+    QByteArray note;
+    QByteArray tagBytes;
+    std::vector<qsizetype> tagEnds;
     std::vector<QByteArrayView> tagViews;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const auto encode = [&encoder](QByteArray &into, QStringView text) {
+        // toUtf8() writes a lone half of a surrogate pair as '?', where the encoder would not.
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+            into.append(text.toUtf8());
+            return;
+        }
+        const qsizetype start = into.size();
+        into.resize(start + 3 * text.size());
+        char *end = encoder.appendToBuffer(into.data() + start, text);
+        into.resize(end - into.constData());
+    };
     QSet<QString> queued(m_state.deletedDates.cbegin(), m_state.deletedDates.cend());
+    m_state.entries.reserve(m_state.entries.size() + drafts.size());
+    m_changedAt.reserve(m_changedAt.size() + drafts.size());
     bool saved = false;
     for (const Draft &draft : drafts) {
-        if (!isDateKey(draft.entryDate))
+        const qint32 number = dateNumberOf(QStringView(draft.entryDate));
+        if (!number || !QDate::isValid(number / 10000, number / 100 % 100, number % 100))
             continue;
-        const MoodEntry *existing = m_state.entries.find(draft.entryDate);
+        const MoodEntry *existing = m_state.entries.findDate(number);
         const QByteArray id =
             (existing ? existing->id() : Ids::entryId(m_clock, m_random)).toUtf8();
         const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
-        const QByteArray date = draft.entryDate.toUtf8();
-        const QByteArray note = draft.note.toUtf8();
-        tags.clear();
-        for (const QString &tag : draft.tagIds)
-            tags.push_back(tag.toUtf8());
-        tagViews.assign(tags.cbegin(), tags.cend());
+        QByteArray date;
+        appendDateKeyOf(date, number);
+        note.truncate(0);
+        encode(note, draft.note);
+        tagBytes.truncate(0);
+        tagEnds.clear();
+        for (const QString &tag : draft.tagIds) {
+            encode(tagBytes, tag);
+            tagEnds.push_back(tagBytes.size());
+        }
+        tagViews.clear();
+        for (qsizetype i = 0, begin = 0; i < qsizetype(tagEnds.size());
+             begin = tagEnds[size_t(i++)])
+            tagViews.emplace_back(tagBytes.constData() + begin, tagEnds[size_t(i)] - begin);
         const MoodEntry::Parts parts{id, date, draft.score, note, tagViews, created, now};
-        m_state.entries.put(draft.entryDate, MoodEntry::fromParts(parts, scratch));
-        queued.remove(draft.entryDate);
+        MoodEntry entry = MoodEntry::fromParts(parts, scratch);
+        if (!m_state.entries.append(number, std::move(entry)))
+            m_state.entries.put(draft.entryDate, std::move(entry));
+        if (!queued.isEmpty())
+            queued.remove(draft.entryDate);
         noteChange(draft.entryDate);
         saved = true;
     }

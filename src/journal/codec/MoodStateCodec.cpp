@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <array>
+#include <cstring>
 #include <simdjson.h>
 
 namespace {
@@ -328,6 +329,41 @@ std::optional<Envelope> readCompact(const QByteArray &text)
     return envelope;
 }
 
+constexpr qsizetype kQuotedKeySize = 12; // "YYYY-MM-DD"
+
+// The entries object of a journal whose keys are all dates, `size` bytes, written in place.
+void appendDatedEntries(QByteArray &out, const MoodJournal &journal, qsizetype size)
+{
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *at = out.data() + start;
+    *at++ = '{';
+    const auto entries = journal.entries();
+    for (qsizetype i = 0; i < journal.size(); ++i) {
+        if (i > 0)
+            *at++ = ',';
+        const qint32 number = journal.keyNumberAt(i);
+        const int fields[3] = {number / 10000, number / 100 % 100, number % 100};
+        *at++ = '"';
+        for (int field = 0; field < 3; ++field) {
+            if (field > 0)
+                *at++ = '-';
+            const int width = field == 0 ? 4 : 2;
+            for (int digit = width - 1, value = fields[field]; digit >= 0; --digit, value /= 10)
+                at[digit] = char('0' + value % 10);
+            at += width;
+        }
+        *at++ = '"';
+        *at++ = ':';
+        const QByteArrayView json = entries[size_t(i)].json();
+        std::memcpy(at, json.data(), size_t(json.size()));
+        at += json.size();
+    }
+    *at++ = '}';
+    // The size counted a comma for every entry, the first one included.
+    out.resize(at - out.constData());
+}
+
 } // namespace
 
 namespace MoodStateCodec {
@@ -343,14 +379,20 @@ void appendState(QByteArray &out, const MoodState &state)
 {
     const MoodJournal &journal = state.entries;
     const auto entries = journal.entries();
-    qsizetype size = out.size() + 64;
-    for (const MoodEntry &entry : entries)
-        size += entry.json().size() + 14;
-    out.reserve(size);
+    // The exact size of the entries when every key is a date: they are then copied in one pass.
+    qsizetype entriesSize = 2;
+    bool datesOnly = true;
+    for (qsizetype i = 0; i < journal.size(); ++i) {
+        entriesSize += kQuotedKeySize + 2 + entries[size_t(i)].json().size();
+        datesOnly = datesOnly && journal.keyNumberAt(i) != 0;
+    }
+    out.reserve(out.size() + entriesSize + 64);
 
     out.append("{\"entries\":");
     if (state.entriesVerbatim) {
         out.append(*state.entriesVerbatim);
+    } else if (datesOnly) {
+        appendDatedEntries(out, journal, entriesSize);
     } else {
         out.append('{');
         for (qsizetype i = 0; i < journal.size(); ++i) {

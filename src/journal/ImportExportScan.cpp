@@ -1,0 +1,363 @@
+#include "ImportExportScan.h"
+
+#include "ImportDays.h"
+#include "MoodEntry.h"
+#include "PresetTags.h"
+#include "base/Utf8Text.h"
+#include "storage/json/JsonCursor.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <cstring>
+#include <simdjson.h>
+#include <vector>
+
+namespace {
+
+// Whether any byte is a backslash or a control character, eight bytes at a time.
+bool anyBackslashOrControl(const char *data, qsizetype size)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        const quint64 control = (word - ones * 0x20) & ~word & highs;
+        const quint64 backslash = word ^ (ones * '\\');
+        if (control | ((backslash - ones) & ~backslash & highs))
+            return true;
+    }
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 || c == '\\')
+            return true;
+    }
+    return false;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+class Scanner
+{
+public:
+    explicit Scanner(QByteArrayView text)
+        : m_data(text.data())
+        , m_end(text.size())
+    { }
+
+    [[nodiscard]] bool atEnd()
+    {
+        skipSpace();
+        return m_at == m_end;
+    }
+
+    bool take(char c)
+    {
+        skipSpace();
+        if (m_at == m_end || m_data[m_at] != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // `"name":`, the name written without escapes.
+    bool member(QByteArrayView name)
+    {
+        skipSpace();
+        const qsizetype size = name.size();
+        if (m_end - m_at < size + 2 || m_data[m_at] != '"' || m_data[m_at + size + 1] != '"' ||
+            std::memcmp(m_data + m_at + 1, name.data(), size_t(size)) != 0)
+            return false;
+        m_at += size + 2;
+        return take(':');
+    }
+
+    // A text, its content as written into `raw`; `escaped` tells whether it holds an escape.
+    // An escaped half of a surrogate pair is not taken.
+    bool text(QByteArrayView &raw, bool &escaped)
+    {
+        if (!take('"'))
+            return false;
+        const qsizetype begin = m_at;
+        const void *quote = std::memchr(m_data + begin, '"', size_t(m_end - begin));
+        if (!quote)
+            return false;
+        qsizetype close = static_cast<const char *>(quote) - m_data;
+        escaped = anyBackslashOrControl(m_data + begin, close - begin);
+        if (escaped && !walkEscapes(begin, close))
+            return false;
+        raw = QByteArrayView(m_data + begin, close - begin);
+        m_at = close + 1;
+        return true;
+    }
+
+    // A whole number as the export writes a score: no sign, no leading zero, no fraction.
+    bool score(int &value)
+    {
+        skipSpace();
+        const qsizetype first = m_at;
+        int number = 0;
+        while (m_at < m_end && m_data[m_at] >= '0' && m_data[m_at] <= '9' && m_at - first < 9)
+            number = number * 10 + (m_data[m_at++] - '0');
+        const qsizetype digits = m_at - first;
+        if (digits == 0 || (digits > 1 && m_data[first] == '0'))
+            return false;
+        if (m_at < m_end && (std::strchr("0123456789.eE", m_data[m_at]) != nullptr))
+            return false;
+        value = number;
+        return true;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_at < m_end) {
+            const char c = m_data[m_at];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+                return;
+            ++m_at;
+        }
+    }
+
+    // Checks the escapes of the text from `begin`, and moves `close` to its real closing quote.
+    bool walkEscapes(qsizetype begin, qsizetype &close)
+    {
+        qsizetype i = begin;
+        while (i < m_end) {
+            const auto c = static_cast<unsigned char>(m_data[i]);
+            if (c == '"') {
+                close = i;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c != '\\') {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= m_end)
+                return false;
+            const char kind = m_data[i + 1];
+            if (kind == 'u') {
+                int unit = 0;
+                for (qsizetype k = i + 2; k < i + 6; ++k) {
+                    const int digit = k < m_end ? hexDigit(m_data[k]) : -1;
+                    if (digit < 0)
+                        return false;
+                    unit = unit * 16 + digit;
+                }
+                if (unit >= 0xd800 && unit <= 0xdfff)
+                    return false;
+                i += 6;
+            } else if (std::strchr("\"\\/bfnrt", kind) != nullptr && kind != '\0') {
+                i += 2;
+            } else {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    const char *m_data;
+    qsizetype m_end;
+    qsizetype m_at = 0;
+};
+
+// A value as the general reader shows it in a message: long ones cut short.
+QString shown(QString text)
+{
+    if (text.size() > 24)
+        text = text.left(24) + QStringLiteral("…");
+    return text;
+}
+
+// An entry read, before the file's own tags are known.
+struct Pending
+{
+    qint32 date = 0;
+    int score = 0;
+    QString note;
+    qsizetype firstTag = 0;
+    qsizetype tagCount = 0;
+};
+
+class ExportReader
+{
+public:
+    std::optional<ImportFile> read(QByteArrayView text)
+    {
+        if (!simdjson::validate_utf8(text.data(), size_t(text.size())))
+            return std::nullopt;
+        Scanner scan(text);
+        QByteArrayView raw;
+        bool escaped = false;
+        if (!scan.take('{') || !scan.member("app") || !scan.text(raw, escaped) || raw != "Velto" ||
+            !scan.take(',') || !scan.member("exportedAt") || !scan.text(raw, escaped) ||
+            !scan.take(',') || !scan.member("entries") || !scan.take('['))
+            return std::nullopt;
+        if (!scan.take(']')) {
+            do {
+                if (!entry(scan))
+                    return std::nullopt;
+            } while (scan.take(','));
+            if (!scan.take(']'))
+                return std::nullopt;
+        }
+        if (!scan.take(',') || !scan.member("customTags") || !scan.take('['))
+            return std::nullopt;
+        if (!scan.take(']')) {
+            do {
+                if (!tag(scan))
+                    return std::nullopt;
+            } while (scan.take(','));
+            if (!scan.take(']'))
+                return std::nullopt;
+        }
+        if (!scan.take('}') || !scan.atEnd())
+            return std::nullopt;
+        return finish();
+    }
+
+private:
+    QByteArrayView decoded(QByteArrayView raw, bool escaped, QByteArray &scratch)
+    {
+        bool replaced = false;
+        return escaped ? JsonValue::decodeString(raw, scratch, replaced) : raw;
+    }
+
+    bool entry(Scanner &scan)
+    {
+        ++m_entries;
+        QByteArrayView raw;
+        bool escaped = false;
+        if (!scan.take('{') || !scan.member("id") || !scan.text(raw, escaped) || !scan.take(',') ||
+            !scan.member("entryDate") || !scan.text(raw, escaped))
+            return false;
+        const QByteArrayView date = decoded(raw, escaped, m_scratch);
+        const qint32 number = dateNumberOf(date);
+        const bool validDate =
+            number && QDate::isValid(number / 10000, number / 100 % 100, number % 100);
+        const QString dateText = validDate ? QString() : textFromUtf8(date);
+        int score = 0;
+        if (!scan.take(',') || !scan.member("score") || !scan.score(score) || !scan.take(',') ||
+            !scan.member("note") || !scan.text(raw, escaped))
+            return false;
+        Pending pending{number, score, {}, qsizetype(m_tagIds.size()), 0};
+        if (validDate && score >= 1 && score <= 10)
+            pending.note = textFromUtf8(decoded(raw, escaped, m_scratch));
+        if (!scan.take(',') || !scan.member("tagIds") || !scan.take('['))
+            return false;
+        if (!scan.take(']')) {
+            do {
+                if (!scan.text(raw, escaped) || escaped)
+                    return false;
+                m_tagIds.push_back(raw);
+            } while (scan.take(','));
+            if (!scan.take(']'))
+                return false;
+        }
+        if (!scan.take(',') || !scan.member("createdAt") || !scan.text(raw, escaped) ||
+            !scan.take(',') || !scan.member("updatedAt") || !scan.text(raw, escaped) ||
+            !scan.take('}'))
+            return false;
+
+        const auto at = [this] { return QStringLiteral("entries 第 %1 项：").arg(m_entries); };
+        if (!validDate) {
+            m_days.skip(at() + QStringLiteral("日期「%1」无法识别").arg(shown(dateText)));
+            m_tagIds.resize(size_t(pending.firstTag));
+        } else if (score < 1 || score > 10) {
+            m_days.skip(at() + QStringLiteral("分数「%1」不在 1–10 之间").arg(score));
+            m_tagIds.resize(size_t(pending.firstTag));
+        } else {
+            pending.tagCount = qsizetype(m_tagIds.size()) - pending.firstTag;
+            m_pending.push_back(std::move(pending));
+        }
+        return true;
+    }
+
+    bool tag(Scanner &scan)
+    {
+        QByteArrayView id;
+        bool idEscaped = false;
+        QByteArrayView name;
+        bool nameEscaped = false;
+        QByteArrayView category;
+        bool categoryEscaped = false;
+        if (!scan.take('{') || !scan.member("id") || !scan.text(id, idEscaped) || !scan.take(',') ||
+            !scan.member("name") || !scan.text(name, nameEscaped) || !scan.take(',') ||
+            !scan.member("category") || !scan.text(category, categoryEscaped) || !scan.take('}'))
+            return false;
+        QByteArray idScratch;
+        QByteArray nameScratch;
+        const QByteArrayView idText = decoded(id, idEscaped, idScratch);
+        const QString nameText = textFromUtf8(decoded(name, nameEscaped, nameScratch));
+        if (nameText.isEmpty() || idText.isEmpty())
+            return true;
+        m_customTags.emplace_back(idText.toByteArray(), nameText);
+        return true;
+    }
+
+    // A name of each tag id, as a file's entries name their tags: the file's own over a preset's.
+    std::optional<ImportFile> finish()
+    {
+        QHash<QByteArray, QString> names;
+        names.reserve(PRESET_TAGS.size() + qsizetype(m_customTags.size()));
+        for (const Tag &tag : PRESET_TAGS)
+            names.insert(tag.id.toUtf8(), tag.name);
+        QStringList customNames;
+        for (const auto &[id, name] : m_customTags) {
+            names.insert(id, name);
+            if (!customNames.contains(name))
+                customNames.append(name);
+        }
+
+        QStringList tagNames;
+        for (Pending &pending : m_pending) {
+            tagNames.clear();
+            for (qsizetype i = 0; i < pending.tagCount; ++i) {
+                const QByteArrayView id = m_tagIds[size_t(pending.firstTag + i)];
+                // An id that names no tag is left out, as a sync leaves it out.
+                const auto found = names.constFind(QByteArray::fromRawData(id.data(), id.size()));
+                if (found != names.cend() && !found->isEmpty() && !tagNames.contains(*found))
+                    tagNames.append(*found);
+            }
+            m_days.add(pending.date, pending.score, pending.note, tagNames);
+        }
+        ImportFile file;
+        file.format = ImportFormat::AureloExport;
+        m_days.finish(file);
+        if (file.ok())
+            file.listedTagNames = customNames;
+        return file;
+    }
+
+    ImportDays m_days;
+    int m_entries = 0;
+    std::vector<Pending> m_pending;
+    // The tag ids of the entries taken, one after another, as written.
+    std::vector<QByteArrayView> m_tagIds;
+    std::vector<std::pair<QByteArray, QString>> m_customTags;
+    QByteArray m_scratch;
+};
+
+} // namespace
+
+namespace ImportExportScan {
+
+std::optional<ImportFile> read(QByteArrayView text)
+{
+    return ExportReader().read(text);
+}
+
+} // namespace ImportExportScan

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ImportedJournal.h"
+
+#include <QByteArrayView>
+
+#include <optional>
+
+// Reads this program's export file straight from its bytes, without building a JSON document:
+// a hundred years of days import in milliseconds instead of a third of a second.
+//
+// It takes only the form the export writes: the members "app" (here "Velto"), "exportedAt",
+// "entries" and "customTags" in that order, each entry's seven members and each tag's three in
+// theirs, white space anywhere between tokens. Anything else (another member, another type, an
+// escaped half of a surrogate pair, a text that is not UTF-8, a fault) gives nothing, and the
+// caller reads the file the general way, which gives the same result for whatever this takes.
+namespace ImportExportScan {
+
+// `text` starts at the document's opening brace.
+[[nodiscard]] std::optional<ImportFile> read(QByteArrayView text);
+
+} // namespace ImportExportScan
