@@ -5,7 +5,7 @@
 #include "cloud/KeychainCredentialStore.h"
 #include "storage/FileStorage.h"
 #include "AppConfiguration.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "DataFolderLock.h"
 #include "LaunchOptions.h"
 #include "MainWindow.h"
@@ -13,7 +13,6 @@
 #include "StartupThread.h"
 #include "ui/app/AppFonts.h"
 #include "ui/app/IconImageProvider.h"
-#include "ui/app/StoreSingletons.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -100,7 +99,6 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     KeychainCredentialStore credentials(config.identifier);
     AppContext context(storage, Clock::system(), RandomSource::system(),
                        launch.serviceSetup(&credentials));
-    StoreSingletons::setContext(&context);
 
     applyAppFonts();
     // Named in the environment rather than through QQuickStyle, so the controls' library loads
@@ -108,6 +106,7 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QQmlApplicationEngine engine;
     registerIconProvider(engine);
+    context.exposeTo(engine);
     QString error;
     QQuickWindow *window = openMainWindow(engine, config, &error);
     if (!window) {

@@ -6,6 +6,8 @@
 #include <functional>
 
 class AppContext;
+
+class AppContext;
 class FakeService;
 class QObject;
 class QQuickItem;
@@ -80,4 +82,4 @@ Shot signedIn(Shot shot, Shot::Script script = {});
 Shot withFailingWrites(Shot shot, const char *reason);
 
 // Renders a shot to `folder`/<name>.png; false, with the reason on standard error, on failure.
-bool renderShot(const Shot &shot, const QString &folder);
+bool renderShot(const Shot &shot, AppContext &context, const QString &folder);

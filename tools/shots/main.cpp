@@ -3,9 +3,8 @@
 #include "ShotRenderer.h"
 #include "ShotWorld.h"
 #include "base/Clock.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "ui/app/AppFonts.h"
-#include "ui/app/StoreSingletons.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -585,10 +584,8 @@ int main(int argc, char **argv)
             shot.data(world.context());
         if (!shot.writeFailure.isEmpty())
             world.storage().failWrites(shot.writeFailure);
-        StoreSingletons::setContext(&world.context());
-        if (!renderShot(shot, folder.absolutePath()))
+        if (!renderShot(shot, world.context(), folder.absolutePath()))
             ++failed;
-        StoreSingletons::setContext(nullptr);
     }
     return failed == 0 ? 0 : 1;
 }

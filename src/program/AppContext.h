@@ -11,13 +11,16 @@
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 #include "desktop/SettingsStore.h"
+#include "ui/app/StoreAccess.h"
 
 class Clock;
 class KeyValueStorage;
+class QQmlEngine;
 class RandomSource;
 
 // The composition root: builds every store once, on one storage, clock and random source, and
-// owns them for the whole run. Screens reach the stores through it and never build their own.
+// owns them for the whole run. Screens reach the stores through it and never build their own:
+// exposeTo() hands them to a QML engine.
 class AppContext
 {
 public:
@@ -38,6 +41,10 @@ public:
     [[nodiscard]] AuthStore &auth() { return m_auth; }
     [[nodiscard]] CloudSync &sync() { return m_sync; }
     [[nodiscard]] DesktopNotificationAdapter &notifications() { return m_notifications; }
+
+    [[nodiscard]] StoreAccess::Stores stores();
+    // Installs the stores on the engine, for the view-models and singletons it makes.
+    void exposeTo(QQmlEngine &engine);
 
 private:
     const Clock &m_clock;
