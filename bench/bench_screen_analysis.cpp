@@ -10,7 +10,7 @@
 #include "base/RandomSource.h"
 #include "storage/KeyValueStorage.h"
 #include "journal/MoodStatistics.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -53,7 +53,7 @@ void BM_AnalysisRedraw(benchmark::State &state)
 {
     BenchContext run(int(state.range(0)));
     hydrateNow(run.context);
-    AnalysisViewModel model(run.context);
+    AnalysisViewModel model({run.context.mood(), run.context.tags(), run.context.clock()});
     for (auto _ : state) {
         model.recompute();
         benchmark::DoNotOptimize(model.year()->pixels().constData());

@@ -7,7 +7,7 @@
 #include "base/Clock.h"
 #include "base/RandomSource.h"
 #include "storage/KeyValueStorage.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -46,7 +46,8 @@ struct Conversation
 void BM_ChatTurnOnView(benchmark::State &state)
 {
     Conversation conversation(int(state.range(0)));
-    ChatViewModel screen(conversation.context);
+    ChatViewModel screen(
+        {conversation.context.chat(), conversation.context.api(), conversation.context.auth()});
     for (auto _ : state) {
         state.PauseTiming();
         conversation.context.chat().setMessages(conversation.base);

@@ -8,7 +8,7 @@
 #include "base/Clock.h"
 #include "base/RandomSource.h"
 #include "storage/KeyValueStorage.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -56,7 +56,7 @@ struct Journal
 void BM_HistoryRefresh(benchmark::State &state)
 {
     Journal journal(int(state.range(0)));
-    HistoryViewModel screen(journal.context);
+    HistoryViewModel screen({journal.context.mood(), journal.context.sync()});
     for (auto _ : state) {
         state.PauseTiming();
         journal.saveQuietly();

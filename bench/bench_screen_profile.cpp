@@ -8,7 +8,7 @@
 #include "base/RandomSource.h"
 #include "journal/JournalExport.h"
 #include "storage/KeyValueStorage.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -12,7 +12,7 @@
 #include "base/RandomSource.h"
 #include "storage/FileStorage.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "base/Clock.h"
 #include "base/RandomSource.h"
 #include "storage/KeyValueStorage.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -40,7 +40,7 @@ struct Journal
 void BM_TodayRefresh(benchmark::State &state)
 {
     Journal journal(int(state.range(0)));
-    TodayViewModel model(journal.context);
+    TodayViewModel model({journal.context.mood(), journal.context.clock()});
     if (!model.recorded() || model.streak() != state.range(0))
         std::abort();
     for (auto _ : state) {

@@ -6,7 +6,7 @@
 #include "cloud/KeychainCredentialStore.h"
 #include "storage/FileStorage.h"
 #include "AppConfiguration.h"
-#include "ui/app/AppContext.h"
+#include "AppContext.h"
 #include "DataFolderLock.h"
 #include "LaunchOptions.h"
 #include "MainWindow.h"
@@ -15,7 +15,6 @@
 #include "ui/app/AppFonts.h"
 #include "ui/app/IconImageProvider.h"
 #include "ui/app/RouteRequests.h"
-#include "ui/app/StoreSingletons.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -102,7 +101,6 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     KeychainCredentialStore credentials(config.identifier);
     AppContext context(storage, Clock::system(), RandomSource::system(),
                        launch.serviceSetup(&credentials));
-    StoreSingletons::setContext(&context);
 
     applyAppFonts();
     // Named in the environment rather than through QQuickStyle, so the controls' library loads
@@ -110,6 +108,7 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QQmlApplicationEngine engine;
     registerIconProvider(engine);
+    context.exposeTo(engine);
     QString error;
     QQuickWindow *window = openMainWindow(engine, config, &error);
     if (!window) {

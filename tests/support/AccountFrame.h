@@ -3,7 +3,6 @@
 #include "ui/app/Router.h"
 #include "support/AccountTestContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 
 #include <QTest>
 
@@ -12,7 +11,7 @@
 struct AccountFrame
 {
     AccountFrame()
-        : stores(world.context)
+        : harness(world.context)
     {
         world.context.settings().setOnboarded(true);
     }
@@ -64,7 +63,6 @@ struct AccountFrame
     }
 
     AccountTestContext world;
-    QmlStores stores;
     QmlHarness harness;
     QQuickItem *root = nullptr;
     Router *router = nullptr;

@@ -4,9 +4,8 @@
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
-
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

@@ -2,7 +2,7 @@
 
 #include "TestSetup.h"
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

@@ -2,10 +2,9 @@
 
 #include "TestSetup.h"
 #include "support/MemoryStorage.h"
-
 #include "base/RandomSource.h"
 #include "journal/DateKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 
 #include <QTest>
 

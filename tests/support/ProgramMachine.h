@@ -2,7 +2,7 @@
 
 #include "base/RandomSource.h"
 #include "storage/FileStorage.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryCredentialStore.h"
 
 #include <QTemporaryDir>

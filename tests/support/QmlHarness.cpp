@@ -1,5 +1,6 @@
 #include "QmlHarness.h"
 
+#include "program/AppContext.h"
 #include "ui/app/IconImageProvider.h"
 
 #include <QQmlComponent>
@@ -15,6 +16,12 @@ QmlHarness::QmlHarness(int width, int height)
     registerIconProvider(m_engine);
     m_window->resize(width, height);
     m_window->setColor(Qt::white);
+}
+
+QmlHarness::QmlHarness(AppContext &context, int width, int height)
+    : QmlHarness(width, height)
+{
+    context.exposeTo(m_engine);
 }
 
 QmlHarness::~QmlHarness()

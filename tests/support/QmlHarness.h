@@ -7,12 +7,16 @@
 
 #include <memory>
 
+class AppContext;
+
 // Loads real QML of the Aurelo module into an offscreen window of the phone size, for UI tests:
 // items are found by objectName and pressed with QTest.
 class QmlHarness
 {
 public:
     QmlHarness(int width = 430, int height = 920);
+    // With the stores of `context` on its engine, for QML that reads stores.
+    explicit QmlHarness(AppContext &context, int width = 430, int height = 920);
     ~QmlHarness();
 
     // Creates the item that `qml` describes (its imports included) and shows it in the window;

@@ -1,5 +1,4 @@
 #include "ui/app/Router.h"
-#include "ui/app/StoreSingletons.h"
 #include "ui/app/Theme.h"
 #include "ui/screens/analysis/YearPixels.h"
 #include "base/RandomSource.h"
@@ -8,7 +7,7 @@
 #include "journal/MoodStatistics.h"
 #include "journal/MoodTexts.h"
 #include "base/OneDecimal.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -27,12 +26,9 @@ const QByteArray kFrame = R"(
         AppFrame { anchors.fill: parent; router: router }
     })";
 
-// The stores of one run, named for QML while the test lasts.
+// The stores of one run.
 struct Context
 {
-    Context() { StoreSingletons::setContext(&context); }
-    ~Context() { StoreSingletons::setContext(nullptr); }
-
     MemoryStorage storage;
     FixedClock clock = clockAt("2025-06-15T09:30:00");
     SeededRandom random{3};
@@ -62,7 +58,7 @@ private Q_SLOTS:
     void emptyThenDemoDataThenEachPeriod()
     {
         Context run;
-        QmlHarness harness;
+        QmlHarness harness(run.context);
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));
@@ -146,7 +142,7 @@ private Q_SLOTS:
         Context run;
         for (int day = 1; day <= 4; ++day)
             run.context.mood().upsert({QStringLiteral("2024-03-0%1").arg(day), 6, {}, {}});
-        QmlHarness harness;
+        QmlHarness harness(run.context);
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));

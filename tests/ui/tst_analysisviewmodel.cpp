@@ -4,7 +4,7 @@
 #include "base/RandomSource.h"
 #include "journal/DateKeys.h"
 #include "journal/MoodTexts.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -30,7 +30,8 @@ struct Journal
     AnalysisViewModel &model()
     {
         if (!viewModel)
-            viewModel = std::make_unique<AnalysisViewModel>(context);
+            viewModel = std::make_unique<AnalysisViewModel>(
+                AnalysisViewModel::Stores{context.mood(), context.tags(), context.clock()});
         return *viewModel;
     }
 

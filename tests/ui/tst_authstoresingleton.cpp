@@ -1,6 +1,5 @@
-#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
@@ -26,9 +25,7 @@ private Q_SLOTS:
         const FixedClock clock = clockAt("2025-06-15T09:30:00");
         SeededRandom random(1);
         AppContext context(storage, clock, random, {.apiBase = fake.base(), .credentials = &keys});
-        StoreSingletons::setContext(&context);
-
-        QmlHarness harness;
+        QmlHarness harness(context);
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo
@@ -51,7 +48,6 @@ private Q_SLOTS:
         QVERIFY(!context.auth().isAuthed());
         QVERIFY(!root->property("authed").toBool());
         QCOMPARE(root->property("name").toString(), QString());
-        StoreSingletons::setContext(nullptr);
     }
 };
 

@@ -25,7 +25,8 @@ struct Screen
     Screen()
     {
         router.push(QStringLiteral("/auth"));
-        model = std::make_unique<AuthViewModel>(world.context);
+        model = std::make_unique<AuthViewModel>(
+            AuthViewModel::Stores{world.context.api(), world.context.auth(), world.context.sync()});
         model->setRouter(&router);
     }
 

@@ -2,7 +2,6 @@
 #include "support/BottleTestContext.h"
 #include "support/CallsUnderWay.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 
 #include <QInputMethodEvent>
 #include <QTest>
@@ -25,7 +24,7 @@ class TestBottlesScreen : public QObject
     struct Screen
     {
         explicit Screen(BottleTestContext &sea)
-            : stores(sea.context)
+            : harness(sea.context)
         {
             root = harness.load(QByteArray(kFrame.data(), kFrame.size()));
             if (root) {
@@ -69,7 +68,6 @@ class TestBottlesScreen : public QObject
             return placed;
         }
 
-        QmlStores stores;
         QmlHarness harness;
         QQuickItem *root = nullptr;
         Router *router = nullptr;

@@ -54,7 +54,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         Router router;
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         model.setRouter(&router);
 
         QVERIFY(!model.signedIn());
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
 
         QVERIFY(model.picking()); // at once, before the answer
         QTRY_VERIFY(!model.picking());
@@ -123,7 +123,7 @@ private Q_SLOTS:
         BottleTestContext sea;
         sea.signIn();
         sea.fake.script("GET", QStringLiteral("/bottles/random"), answer);
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
 
         QTRY_VERIFY(!model.picking());
         QVERIFY(!model.hasBottle());
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         model.like();
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QFETCH(bool, stays);
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         sea.fake.script("POST", QStringLiteral("/bottles/b-1/like"), answer);
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         sea.fake.script("POST", QStringLiteral("/bottles/a/like"),
                         FakeAnswer::failure(500, QStringLiteral("失败")));
         sea.fake.hold("POST", QStringLiteral("/bottles/a/like"));
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         model.like();
         model.pick();
@@ -238,7 +238,7 @@ private Q_SLOTS:
         sea.signIn();
         sea.fake.script("GET", QStringLiteral("/bottles/random"),
                         pickAnswer({{"id", toJson(id)}, {"content", "瓶子"}, {"likeCount", 0}}));
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
 
         // A refused report keeps the bottle on show (a granted one would pick the next).
@@ -281,7 +281,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         BottlesCommentPanelModel &panel = *model.comments();
         QAbstractItemModelTester tester(panel.list());
@@ -322,7 +322,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         BottlesCommentPanelModel &panel = *model.comments();
         const QString path = QStringLiteral("/bottles/b-1/comments");
@@ -367,7 +367,7 @@ private Q_SLOTS:
         QFETCH(bool, textKept);
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         const QString path = QStringLiteral("/bottles/b-1/comments");
         sea.fake.script("POST", path, post);
@@ -389,7 +389,7 @@ private Q_SLOTS:
         sea.signIn();
         sea.fake.script("GET", QStringLiteral("/bottles/random"),
                         pickAnswer(bottle("b-7", "坏话", 0)));
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         BottleDialogs &dialogs = *model.dialogs();
 
@@ -425,7 +425,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         sea.fake.script("POST", QStringLiteral("/report"),
                         FakeAnswer::failure(429, QStringLiteral("举报太频繁了")));
@@ -442,7 +442,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         BottlesThrowSheetModel &sheet = *model.throwSheet();
         QCOMPARE(sheet.counterText(), QStringLiteral("0/280"));
         sheet.setText(QStringLiteral("海"));
@@ -468,7 +468,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         BottlesThrowSheetModel &sheet = *model.throwSheet();
         model.openThrowSheet();
         QVERIFY(sheet.isOpen());
@@ -500,7 +500,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         BottlesThrowSheetModel &sheet = *model.throwSheet();
         sea.fake.script("POST", QStringLiteral("/bottles"),
                         FakeAnswer::failure(422, QStringLiteral("内容包含敏感词")));
@@ -524,7 +524,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         BottlesNotificationSheetModel &sheet = *model.notifications();
         BottlesNotificationListModel &list = *sheet.list();
         QAbstractItemModelTester tester(&list);
@@ -572,7 +572,7 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
         model.openComments();
         model.openNotifications();
@@ -615,7 +615,7 @@ private Q_SLOTS:
             {"GET", QStringLiteral("/notifications")},
             {"POST", QStringLiteral("/report")}};
         {
-            BottlesViewModel model(sea.context);
+            BottlesViewModel model({sea.context.api(), sea.context.auth()});
             QTRY_VERIFY(model.hasBottle());
             for (const auto &[method, path] : routes)
                 sea.fake.hold(method, path);
@@ -644,7 +644,7 @@ private Q_SLOTS:
         sea.fake.expireAccessTokens();
         sea.fake.script("POST", QStringLiteral("/auth/refresh"),
                         FakeAnswer::failure(401, QStringLiteral("登录已过期")));
-        BottlesViewModel model(sea.context);
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(!model.signedIn());
         QVERIFY(!model.hasBottle());
         QVERIFY(!model.picking());

@@ -1,6 +1,5 @@
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 #include "ui/app/Router.h"
 #include "ui/screens/care/CareViewModel.h"
 
@@ -50,8 +49,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, number);
         JournalContext journal;
-        QmlStores stores(journal.context);
-        QmlHarness harness;
+        QmlHarness harness{journal.context};
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo

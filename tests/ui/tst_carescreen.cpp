@@ -1,7 +1,6 @@
 #include "ui/app/Router.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 
 #include <QPointer>
 #include <QTest>
@@ -30,8 +29,7 @@ private Q_SLOTS:
     void suggestionsThenBackToAFreshToday()
     {
         JournalContext journal;
-        QmlStores stores(journal.context);
-        QmlHarness harness;
+        QmlHarness harness(journal.context);
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo
@@ -79,8 +77,7 @@ private Q_SLOTS:
     void everyReturnLeavesOneLiveTabFrame()
     {
         JournalContext journal;
-        QmlStores stores(journal.context);
-        QmlHarness harness;
+        QmlHarness harness(journal.context);
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo

@@ -1,7 +1,6 @@
 #include "ui/app/Router.h"
 #include "support/ChatTestContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 
 #include <QInputMethodEvent>
 #include <QSignalSpy>
@@ -26,7 +25,7 @@ class TestChatScreen : public QObject
     struct Screen
     {
         explicit Screen(ChatTestContext &chat)
-            : stores(chat.context())
+            : harness(chat.context())
         {
             root = harness.load(QByteArray(kFrame.data(), kFrame.size()));
             if (root) {
@@ -83,7 +82,6 @@ class TestChatScreen : public QObject
             return area && area->property("enabled").toBool();
         }
 
-        QmlStores stores;
         mutable QmlHarness harness;
         QQuickItem *root = nullptr;
         Router *router = nullptr;

@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         ChatTestContext chat;
         chat.signIn();
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QAbstractItemModelTester tester(model.messages());
         QVERIFY(historyLoaded(model));
         QSignalSpy inserted(model.messages(), &QAbstractItemModel::rowsInserted);
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         ChatTestContext chat;
         chat.signIn();
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QVERIFY(historyLoaded(model));
         model.setText(text);
         QVERIFY(!model.canSend());
@@ -135,7 +135,8 @@ private Q_SLOTS:
         chat.signIn();
         const QList<ChatMessage> expected = {user("在吗"), {QStringLiteral("assistant"), shown}};
         {
-            ChatViewModel model(chat.context());
+            ChatViewModel model(
+                {chat.context().chat(), chat.context().api(), chat.context().auth()});
             QVERIFY(historyLoaded(model));
             chat.fake.script("POST", QStringLiteral("/chat"), answer);
             model.setText(QStringLiteral("在吗"));
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(chat.context().chat().messages(), expected);
         chat.fake.script("GET", QStringLiteral("/chat/history"),
                          FakeAnswer::ok({{"messages", history({user("在吗")})}}));
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QCOMPARE(model.messages()->messages(), expected);
         QTRY_COMPARE(model.messages()->messages(), QList<ChatMessage>{user("在吗")});
     }
@@ -188,7 +189,7 @@ private Q_SLOTS:
         chat.context().chat().add(user("本机的旧话"));
         chat.fake.script("GET", QStringLiteral("/chat/history"), answer);
         QSignalSpy answered(&chat.network, &QNetworkAccessManager::finished);
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QAbstractItemModelTester tester(model.messages());
         QSignalSpy scrolled(&model, &ChatViewModel::scrollToEndRequested);
         QTRY_COMPARE(chat.fake.count("GET", QStringLiteral("/chat/history")), 1);
@@ -209,7 +210,7 @@ private Q_SLOTS:
     void signedOutSendsNothing()
     {
         ChatTestContext chat;
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QVERIFY(!model.signedIn());
         model.setText(QStringLiteral("有人吗"));
         QVERIFY(!model.canSend());
@@ -224,7 +225,7 @@ private Q_SLOTS:
     void signingInLoadsTheHistory()
     {
         ChatTestContext chat;
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QSignalSpy signedIn(&model, &ChatViewModel::signedInChanged);
         chat.fake.setAnswer("GET", QStringLiteral("/chat/history"),
                             FakeAnswer::ok({{"messages", history({assistant("欢迎回来")})}}));
@@ -255,7 +256,7 @@ private Q_SLOTS:
         chat.signIn();
         chat.fake.setAnswer("GET", QStringLiteral("/chat/history"),
                             FakeAnswer::ok({{"messages", history({user("一"), assistant("二")})}}));
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QAbstractItemModelTester tester(model.messages());
         QTRY_VERIFY(model.hasMessages());
         model.setText(QStringLiteral("还没发出去的话"));
@@ -275,7 +276,7 @@ private Q_SLOTS:
     {
         ChatTestContext chat;
         chat.signIn();
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QVERIFY(historyLoaded(model));
         chat.fake.hold("POST", QStringLiteral("/chat"));
         chat.fake.hold("GET", QStringLiteral("/chat/history"));
@@ -305,7 +306,7 @@ private Q_SLOTS:
         chat.signIn();
         chat.fake.script("GET", QStringLiteral("/chat/history"),
                          FakeAnswer::ok({{"messages", history({user("一"), assistant("二")})}}));
-        ChatViewModel model(chat.context());
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QTRY_VERIFY(model.hasMessages());
         chat.fake.script("DELETE", QStringLiteral("/chat/history"),
                          FakeAnswer::failure(500, QStringLiteral("服务繁忙")));

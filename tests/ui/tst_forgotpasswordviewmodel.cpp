@@ -20,7 +20,8 @@ struct Screen
     {
         router.push(QStringLiteral("/auth"));
         router.push(QStringLiteral("/forgot-password"));
-        model = std::make_unique<ForgotPasswordViewModel>(world.context);
+        model = std::make_unique<ForgotPasswordViewModel>(
+            ForgotPasswordViewModel::Stores{world.context.api()});
         model->setRouter(&router);
     }
 

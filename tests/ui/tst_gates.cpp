@@ -1,9 +1,8 @@
 #include "ui/app/IconImageProvider.h"
 #include "ui/gates/LockGateModel.h"
-#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "desktop/AppLockAdapter.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
@@ -65,7 +64,7 @@ class TestGates : public QObject
             if (!stored.isNull())
                 storage.values.insert(StorageKeys::settings, stored);
             context = std::make_unique<AppContext>(storage, clock, random);
-            StoreSingletons::setContext(context.get());
+            context->exposeTo(harness.engine());
             harness.engine().rootContext()->setContextProperty(QStringLiteral("fakeAppLock"),
                                                                fakeLock ? &appLock : nullptr);
             root = harness.load(R"(
@@ -83,8 +82,6 @@ class TestGates : public QObject
                     }
                 })");
         }
-        ~Run() { StoreSingletons::setContext(nullptr); }
-
         SettingsStore &settings() { return context->settings(); }
         QQuickItem *item(const QString &name) const { return findItem(root, name); }
         bool shows(const QString &name) const
@@ -245,9 +242,8 @@ private Q_SLOTS:
         const FixedClock clock = clockAt("2025-06-15T09:30:00");
         SeededRandom random(1);
         AppContext context(storage, clock, random);
-        StoreSingletons::setContext(&context);
-
         QQmlApplicationEngine engine;
+        context.exposeTo(engine);
         QStringList warnings;
         connect(&engine, &QQmlApplicationEngine::warnings, this,
                 [&warnings](const QList<QQmlError> &list) {
@@ -265,7 +261,6 @@ private Q_SLOTS:
         auto *frame = findItem(window->contentItem(), QStringLiteral("appFrame"));
         QVERIFY(frame && frame->isVisible());
         QCOMPARE(warnings, QStringList());
-        StoreSingletons::setContext(nullptr);
     }
 
     void unreadableSettingsKeepTheContent()

@@ -1,6 +1,5 @@
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 
 #include <QTest>
 
@@ -44,8 +43,7 @@ class TestHistoryKeys : public QObject
         }
 
         JournalContext journal;
-        QmlStores stores{journal.context};
-        QmlHarness harness;
+        QmlHarness harness{journal.context};
         QQuickItem *root = nullptr;
     };
 

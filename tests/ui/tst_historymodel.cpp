@@ -2,7 +2,7 @@
 #include "ui/screens/history/HistoryViewModel.h"
 #include "base/RandomSource.h"
 #include "journal/MoodTexts.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -228,7 +228,7 @@ private Q_SLOTS:
         Journal journal;
         journal.save("2025-06-03", 6);
         journal.save("2025-06-14", 8);
-        HistoryViewModel viewModel(*journal.context);
+        HistoryViewModel viewModel({journal.context->mood(), journal.context->sync()});
         QVERIFY(!viewModel.isEmpty());
         const qsizetype writes = journal.storage.writes.size();
 
@@ -258,7 +258,7 @@ private Q_SLOTS:
     void emptyFollowsTheJournal()
     {
         Journal journal;
-        HistoryViewModel viewModel(*journal.context);
+        HistoryViewModel viewModel({journal.context->mood(), journal.context->sync()});
         QSignalSpy emptyChanged(&viewModel, &HistoryViewModel::emptyChanged);
         QVERIFY(viewModel.isEmpty());
         journal.save("2025-06-15", 7);

@@ -1,8 +1,7 @@
 #include "ui/screens/history/HistoryViewModel.h"
 #include "ui/app/Router.h"
-#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -30,11 +29,9 @@ class TestHistoryScreen : public QObject
     {
         Screen()
         {
-            StoreSingletons::setContext(&context);
             if (!QTest::qWaitFor([&] { return context.mood().hasHydrated(); }))
                 qFatal("journal did not load");
         }
-        ~Screen() { StoreSingletons::setContext(nullptr); }
 
         // Opens the history tab of a fresh frame.
         bool open()
@@ -96,7 +93,7 @@ class TestHistoryScreen : public QObject
         FixedClock clock = clockAt("2025-06-15T09:30:00");
         SeededRandom random{1};
         AppContext context{storage, clock, random};
-        QmlHarness harness;
+        QmlHarness harness{context};
         QQuickItem *root = nullptr;
     };
 

@@ -1,7 +1,6 @@
 #include "insights/InsightStore.h"
 #include "support/InsightTestContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 
 #include <QTest>
 
@@ -52,8 +51,7 @@ private Q_SLOTS:
              {"generatedAt", "2025-06-14T12:00:00.000Z"},
              {"periodLabel", "2025年6月"},
              {"recordedDays", 12}});
-        QmlStores stores(run.context);
-        QmlHarness harness;
+        QmlHarness harness(run.context);
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));

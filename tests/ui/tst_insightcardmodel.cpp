@@ -44,7 +44,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         Router router;
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         card.setRouter(&router);
         QCOMPARE(card.state(), InsightCardModel::SignedOut);
         QCOMPARE(card.title(), u"本月洞察");
@@ -67,7 +68,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         run.signIn();
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         card.setPeriod(QStringLiteral("year"));
         QCOMPARE(card.state(), InsightCardModel::Prompt);
         QCOMPARE(card.title(), u"年度洞察");
@@ -122,7 +124,8 @@ private Q_SLOTS:
         InsightTestContext run;
         run.signIn();
         run.context.insights().setInsight(QStringLiteral("week"), record("一周都不错。", source));
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         QCOMPARE(card.badge(), QString()); // month has nothing
         card.setPeriod(QStringLiteral("week"));
         QCOMPARE(card.state(), InsightCardModel::Stored);
@@ -137,7 +140,8 @@ private Q_SLOTS:
         run.context.insights().setInsight(QStringLiteral("week"),
                                           record("一周。", "ai", "2023-01-02T00:00:00.000Z"));
         run.context.insights().setInsight(QStringLiteral("year"), record("一年。", "local"));
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         QSignalSpy changed(&card, &InsightCardModel::changed);
         QCOMPARE(card.state(), InsightCardModel::Prompt);
         card.setPeriod(QStringLiteral("week"));
@@ -178,7 +182,8 @@ private Q_SLOTS:
         run.signIn();
         const OrderedJson old = record("上周睡得好的日子更开心。");
         run.context.insights().setInsight(QStringLiteral("week"), old);
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         card.setPeriod(QStringLiteral("week"));
         run.fake.script("POST", kGenerate, answer);
 
@@ -208,7 +213,8 @@ private Q_SLOTS:
         InsightTestContext run;
         run.signIn();
         run.context.insights().setInsight(QStringLiteral("week"), record("旧的一周。"));
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         run.fake.hold("POST", kGenerate);
         card.generate(); // for month
         QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
@@ -238,7 +244,8 @@ private Q_SLOTS:
         run.signIn();
         for (const char *period : {"week", "month", "year"})
             run.context.insights().setInsight(QString::fromLatin1(period), record("有记录。"));
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         QCOMPARE(card.state(), InsightCardModel::Stored);
 
         run.context.auth().logout();
@@ -253,7 +260,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         run.signIn();
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         run.fake.hold("POST", kGenerate);
         card.generate();
         QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
@@ -272,7 +280,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         run.signIn();
-        InsightCardModel card(run.context);
+        InsightCardModel card(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         run.fake.script("POST", kGenerate, FakeAnswer::failure(401, QStringLiteral("会话已失效")));
         run.fake.script("POST", QStringLiteral("/auth/refresh"),
                         FakeAnswer::failure(401, QStringLiteral("请重新登录")));
@@ -294,7 +303,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         run.signIn();
-        auto card = std::make_unique<InsightCardModel>(run.context);
+        auto card = std::make_unique<InsightCardModel>(InsightCardModel::Stores{
+            run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         run.fake.script("POST", kGenerate,
                         FakeAnswer::ok(record("走了以后才到的洞察。")).after(100ms));
         card->generate();
@@ -302,7 +312,8 @@ private Q_SLOTS:
         card.reset();
 
         QTRY_VERIFY(run.context.insights().insight(QStringLiteral("month")));
-        InsightCardModel next(run.context);
+        InsightCardModel next(
+            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
         QCOMPARE(next.insightText(), u"走了以后才到的洞察。");
         QVERIFY(!next.busy());
     }

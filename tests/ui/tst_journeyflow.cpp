@@ -1,5 +1,5 @@
 #include "ui/app/Router.h"
-#include "ui/app/StoreSingletons.h"
+#include "program/AppContext.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
 
@@ -40,15 +40,13 @@ private Q_SLOTS:
     void cleanup()
     {
         m_harness.reset();
-        StoreSingletons::setContext(nullptr);
         m_journal.reset();
     }
 
     void recordShowDeleteAndSeeItGone()
     {
         m_journal = std::make_unique<JournalContext>();
-        StoreSingletons::setContext(&m_journal->context);
-        m_harness = std::make_unique<QmlHarness>();
+        m_harness = std::make_unique<QmlHarness>(m_journal->context);
         QQuickItem *root = m_harness->load(R"(
             import QtQuick
             import Aurelo

@@ -1,7 +1,6 @@
-#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
 #include "program/AppConfiguration.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "program/MainWindow.h"
 #include "program/StartupThread.h"
 #include "support/MemoryStorage.h"
@@ -34,9 +33,8 @@ private Q_SLOTS:
         const FixedClock clock = clockAt("2025-01-01T08:00:00");
         SeededRandom random(1);
         AppContext context(storage, clock, random);
-        StoreSingletons::setContext(&context);
-
         QQmlApplicationEngine engine;
+        context.exposeTo(engine);
         QString error;
         QQuickWindow *window = openMainWindow(engine, config, &error);
         QVERIFY2(window, qPrintable(error));
@@ -45,7 +43,6 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(430, 920));
         QCOMPARE(window->minimumSize(), QSize(360, 640));
         QVERIFY(window->maximumSize().width() >= 16777215); // no upper limit of our own
-        StoreSingletons::setContext(nullptr);
     }
 
     void startupWorkRunsOnALargeStack()

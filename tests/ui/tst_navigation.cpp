@@ -1,7 +1,6 @@
 #include "ui/app/Router.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 
 #include <QTest>
 
@@ -17,8 +16,7 @@ private Q_SLOTS:
     void tabsAndStack()
     {
         JournalContext journal;
-        QmlStores stores(journal.context);
-        QmlHarness harness;
+        QmlHarness harness(journal.context);
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo

@@ -1,9 +1,8 @@
 #include "ui/gates/LockGateModel.h"
 #include "ui/components/PinPadModel.h"
-#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
 #include "desktop/PinAppLockAdapter.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -25,7 +24,7 @@ class TestPinLockGate : public QObject
         explicit Run(const char *pin)
         {
             context = std::make_unique<AppContext>(storage, clock, random);
-            StoreSingletons::setContext(context.get());
+            context->exposeTo(harness.engine());
             lock = std::make_unique<PinLock>(
                 context->settings(), clock,
                 PinLock::HashCost{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
@@ -48,8 +47,6 @@ class TestPinLockGate : public QObject
                     Item { objectName: "content" }
                 })");
         }
-        ~Run() { StoreSingletons::setContext(nullptr); }
-
         [[nodiscard]] bool locked() const
         {
             const QQuickItem *overlay = QmlHarness::findItem(root, QStringLiteral("lockOverlay"));

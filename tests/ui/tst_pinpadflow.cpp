@@ -2,8 +2,7 @@
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
-#include "ui/app/AppContext.h"
-#include "ui/app/StoreSingletons.h"
+#include "program/AppContext.h"
 #include "ui/components/PinPadModel.h"
 
 #include <QAccessible>
@@ -23,10 +22,9 @@ class TestPinPadFlow : public QObject
     {
         Run(MemoryStorage &storage, FixedClock &clock)
             : context(storage, clock, random)
+            , harness(context)
         {
-            StoreSingletons::setContext(&context);
         }
-        ~Run() { StoreSingletons::setContext(nullptr); }
 
         bool hydrate()
         {

@@ -54,7 +54,9 @@ struct Profile
 
     AccountTestContext world;
     Router router;
-    ProfileViewModel model{world.context};
+    ProfileViewModel model{{world.context.mood(), world.context.tags(), world.context.settings(),
+                            world.context.auth(), world.context.notifications(),
+                            world.context.clock()}};
 };
 
 } // namespace
@@ -99,7 +101,9 @@ private Q_SLOTS:
     {
         AccountTestContext world;
         world.fake.addAccount(QStringLiteral("plain@example.com"), QStringLiteral("plain-pass"));
-        ProfileViewModel model(world.context);
+        ProfileViewModel model({world.context.mood(), world.context.tags(),
+                                world.context.settings(), world.context.auth(),
+                                world.context.notifications(), world.context.clock()});
         QCOMPARE(model.accountTitle(), QStringLiteral("游客模式 · 点击登录"));
         QSignalSpy account(&model, &ProfileViewModel::accountChanged);
         // Signing in elsewhere (the sign-in screen) turns the card at once.

@@ -2,7 +2,7 @@
 #include "base/RandomSource.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalExport.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeFileChooserPortal.h"
 #include "support/MemoryStorage.h"
 #include "support/PrivateBus.h"
@@ -24,7 +24,8 @@ struct Fixture
 {
     explicit Fixture(bool withPortal = true)
         : chooser(bus.client())
-        , model(context)
+        , model({context.mood(), context.tags(), context.settings(), context.auth(),
+                 context.notifications(), context.clock()})
     {
         if (withPortal)
             portal.emplace(bus.server());

@@ -1,6 +1,5 @@
-#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -64,7 +63,7 @@ class TestProfileScreen : public QObject
     std::unique_ptr<Screen> openProfile()
     {
         auto screen = std::make_unique<Screen>();
-        StoreSingletons::setContext(&screen->context);
+        screen->context.exposeTo(screen->harness.engine());
         if (!QTest::qWaitFor([&] { return screen->context.settings().hasHydrated(); }))
             return nullptr;
         screen->context.settings().setOnboarded(true);
@@ -88,7 +87,6 @@ class TestProfileScreen : public QObject
 
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
-    void cleanup() { StoreSingletons::setContext(nullptr); }
 
     void timeSheetClosesUnchangedOnEscapeAndTheDimmedArea_data()
     {

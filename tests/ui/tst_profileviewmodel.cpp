@@ -2,7 +2,7 @@
 #include "ui/app/Router.h"
 #include "base/RandomSource.h"
 #include "journal/JournalExport.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -95,7 +95,8 @@ public:
 struct Fixture
 {
     explicit Fixture(bool fakeAdapters = true)
-        : model(context)
+        : model({context.mood(), context.tags(), context.settings(), context.auth(),
+                 context.notifications(), context.clock()})
     {
         if (fakeAdapters)
             model.setAdapters(&notifications, &appLock, &settingsPage);

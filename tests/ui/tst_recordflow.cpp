@@ -1,5 +1,5 @@
 #include "ui/app/Router.h"
-#include "ui/app/StoreSingletons.h"
+#include "program/AppContext.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
 
@@ -49,8 +49,7 @@ class TestRecordFlow : public QObject
 
     void startOnToday(QSize size = {430, 920})
     {
-        StoreSingletons::setContext(&m_journal->context);
-        m_harness = std::make_unique<QmlHarness>(size.width(), size.height());
+        m_harness = std::make_unique<QmlHarness>(m_journal->context, size.width(), size.height());
         m_root = m_harness->load(QByteArrayLiteral(R"(
             import QtQuick
             import Aurelo
@@ -88,7 +87,6 @@ private Q_SLOTS:
         m_harness.reset();
         m_root = nullptr;
         m_router = nullptr;
-        StoreSingletons::setContext(nullptr);
         m_journal.reset();
     }
 

@@ -51,7 +51,9 @@ private Q_SLOTS:
         QFETCH(QString, path);
         JournalContext journal;
         Router router;
-        RecordViewModel model(journal.context, &router, path);
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, path);
         QTEST(model.selectedDate(), "date");
         QTEST(model.dateButtonText(), "button");
         QTEST(model.title(), "title");
@@ -66,7 +68,9 @@ private Q_SLOTS:
         journal.record(3, 4, QStringLiteral("有点累"), {QStringLiteral("p_work"), QStringLiteral("p_sleep")});
         journal.record(0, 8, QStringLiteral("晴天"));
         Router router;
-        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
         QCOMPARE(model.score(), 8);
         QCOMPARE(model.note(), QStringLiteral("晴天"));
         QVERIFY(!model.backfill());
@@ -117,8 +121,9 @@ private Q_SLOTS:
         JournalContext journal;
         journal.record(daysAgo, 8, QStringLiteral("晴天"), {QStringLiteral("p_work")});
         Router router;
-        RecordViewModel model(journal.context, &router,
-                              QStringLiteral("/record?date=") + journal.day(daysAgo));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record?date=") + journal.day(daysAgo));
         QCOMPARE(model.score(), 8);
         QSignalSpy dateChanges(&model, &RecordViewModel::dateChanged);
 
@@ -147,7 +152,9 @@ private Q_SLOTS:
     {
         JournalContext journal;
         Router router;
-        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
         QCOMPARE(model.latestDay().date(), journal.clock.today());
 
         model.openDateInput();
@@ -194,7 +201,9 @@ private Q_SLOTS:
         QFETCH(QString, note);
         JournalContext journal;
         Router router;
-        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
         model.setScore(score);
         model.setNote(note);
         QTEST(model.canSave(), "allowed");
@@ -217,7 +226,9 @@ private Q_SLOTS:
         JournalContext journal;
         Router router;
         openRecord(router);
-        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
         model.setScore(6);
         model.toggleTag(QStringLiteral("p_sleep"));
         model.toggleTag(QStringLiteral("p_work"));
@@ -238,7 +249,9 @@ private Q_SLOTS:
     {
         JournalContext journal;
         Router router;
-        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
         QSignalSpy tagsChanged(&model, &RecordViewModel::tagsChanged);
         model.setScore(7);
         model.toggleTag(QStringLiteral("p_work"));
@@ -299,7 +312,9 @@ private Q_SLOTS:
             journal.record(daysAgo, 6);
         Router router;
         openRecord(router);
-        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
         QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
         model.selectDate(journal.day(savedDaysAgo));
         model.setScore(score);
@@ -326,7 +341,9 @@ private Q_SLOTS:
         journal.record(0, 6);
         Router router;
         openRecord(router);
-        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
         QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
         model.setScore(9);
         model.setNote(QStringLiteral("又去看海"));
@@ -341,7 +358,9 @@ private Q_SLOTS:
         Router router;
         router.push(QStringLiteral("/about"));
         openRecord(router);
-        RecordViewModel model(journal.context, &router, QStringLiteral("/record"));
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
         model.setScore(5);
         const qsizetype writes = journal.storage.writes.size();
         model.save();

@@ -1,7 +1,6 @@
 #include "ui/app/Router.h"
-#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -12,9 +11,6 @@ namespace {
 
 struct Context
 {
-    Context() { StoreSingletons::setContext(&context); }
-    ~Context() { StoreSingletons::setContext(nullptr); }
-
     void add(const QString &date, int score, const QStringList &tags = {})
     {
         context.mood().upsert({date, score, {}, tags});
@@ -53,7 +49,7 @@ private Q_SLOTS:
     {
         Context run;
         run.add(QStringLiteral("2024-12-31"), 9);
-        QmlHarness harness;
+        QmlHarness harness(run.context);
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo

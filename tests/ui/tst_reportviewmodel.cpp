@@ -1,7 +1,7 @@
 #include "ui/screens/report/ReportViewModel.h"
 #include "base/RandomSource.h"
 #include "journal/MoodTexts.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -43,7 +43,8 @@ private Q_SLOTS:
     {
         Journal journal("2026-01-01T00:10:00");
         journal.add(QStringLiteral("2025-12-31"), 9);
-        ReportViewModel model(journal.context);
+        ReportViewModel model(
+            {journal.context.mood(), journal.context.tags(), journal.context.clock()});
         QVERIFY(!model.hasEntries());
         QCOMPARE(model.emptyTitle(), u"2026 年还没有记录");
 
@@ -58,7 +59,8 @@ private Q_SLOTS:
     {
         Journal journal;
         journal.add(QStringLiteral("2025-03-05"), 4, {}, QStringLiteral("有点累"));
-        ReportViewModel model(journal.context);
+        ReportViewModel model(
+            {journal.context.mood(), journal.context.tags(), journal.context.clock()});
         QCOMPARE(model.days(), 1);
         QCOMPARE(model.mean(), u"4.0");
         QCOMPARE(model.meanSoftColor(), MoodTexts::MOOD_COLORS[1].soft);
@@ -91,7 +93,8 @@ private Q_SLOTS:
         Journal journal;
         for (qsizetype i = 0; i < scores.size(); ++i)
             journal.add(QStringLiteral("2025-01-%1").arg(i + 10), scores[i]);
-        ReportViewModel model(journal.context);
+        ReportViewModel model(
+            {journal.context.mood(), journal.context.tags(), journal.context.clock()});
         QCOMPARE(model.mean(), mean);
         QCOMPARE(model.mascotMood(), MoodTexts::mascotMood(rounded));
         QCOMPARE(model.meanLabel(), MoodTexts::scoreLabel(rounded));
@@ -109,7 +112,8 @@ private Q_SLOTS:
         journal.add(QStringLiteral("2025-05-21"), 5);
         journal.add(QStringLiteral("2025-02-04"), 5);
         journal.add(QStringLiteral("2024-08-01"), 10);
-        ReportViewModel model(journal.context);
+        ReportViewModel model(
+            {journal.context.mood(), journal.context.tags(), journal.context.clock()});
         QCOMPARE(model.days(), 4);
         QCOMPARE(model.warmestDay().value(QStringLiteral("date")).toString(), u"5月20日");
         QCOMPARE(model.bestMonth(), 2);
@@ -128,7 +132,8 @@ private Q_SLOTS:
         journal.add(QStringLiteral("2025-01-03"), 6, {work, mine.id, QStringLiteral("p_food")});
         journal.add(QStringLiteral("2025-01-04"), 6, {work});
         journal.add(QStringLiteral("2024-12-31"), 6, {sleep, sleep, sleep});
-        ReportViewModel model(journal.context);
+        ReportViewModel model(
+            {journal.context.mood(), journal.context.tags(), journal.context.clock()});
         const QStringList before = {QStringLiteral("猫 · 3 次"), QStringLiteral("工作 · 3 次"),
                                     QStringLiteral("睡眠 · 1 次")};
         QCOMPARE(model.tags(), before);

@@ -1,6 +1,5 @@
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 #include "ui/app/RouteRequests.h"
 #include "ui/app/Router.h"
 
@@ -45,8 +44,7 @@ private Q_SLOTS:
     void theFrameOpensTheRecordScreen()
     {
         JournalContext journal;
-        QmlStores stores(journal.context);
-        QmlHarness harness;
+        QmlHarness harness{journal.context};
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo

@@ -1,6 +1,5 @@
-#include "ui/app/StoreSingletons.h"
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -21,9 +20,7 @@ private Q_SLOTS:
         const FixedClock clock = clockAt("2025-01-01T08:00:00");
         SeededRandom random(1);
         AppContext context(storage, clock, random);
-        StoreSingletons::setContext(&context);
-
-        QmlHarness harness;
+        QmlHarness harness(context);
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo
@@ -36,7 +33,30 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(root, "setTime");
         QCOMPARE(context.settings().reminderMinute(), 5);
         QCOMPARE(root->property("hour").toInt(), 7);
-        StoreSingletons::setContext(nullptr);
+    }
+
+    void eachEngineSeesItsOwnStores()
+    {
+        MemoryStorage firstStorage;
+        MemoryStorage secondStorage;
+        const FixedClock clock = clockAt("2025-01-01T08:00:00");
+        SeededRandom random(1);
+        AppContext first(firstStorage, clock, random);
+        AppContext second(secondStorage, clock, random);
+        QTRY_VERIFY(first.settings().hasHydrated() && second.settings().hasHydrated());
+        second.settings().setReminderTime(6, 30);
+
+        const QByteArray qml = R"(
+            import QtQuick
+            import Aurelo
+            Item { property int hour: SettingsStore.reminderHour })";
+        QmlHarness firstHarness(first);
+        QmlHarness secondHarness(second);
+        QQuickItem *firstRoot = firstHarness.load(qml);
+        QQuickItem *secondRoot = secondHarness.load(qml);
+        QVERIFY(firstRoot && secondRoot);
+        QCOMPARE(firstRoot->property("hour").toInt(), 21);
+        QCOMPARE(secondRoot->property("hour").toInt(), 6);
     }
 };
 

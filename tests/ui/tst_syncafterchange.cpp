@@ -4,7 +4,7 @@
 #include "ui/screens/record/RecordViewModel.h"
 #include "ui/app/Router.h"
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
@@ -74,14 +74,16 @@ class TestSyncAfterChange : public QObject
         Router router;
         router.push(QStringLiteral("/record"));
         if (kind == u"save") {
-            RecordViewModel screen(world.context, &router, QStringLiteral("/record"));
+            RecordViewModel screen({world.context.mood(), world.context.tags(),
+                                    world.context.sync(), world.context.clock()},
+                                   &router, QStringLiteral("/record"));
             screen.setScore(7);
             screen.save();
             // Closed at once: the screen does not wait for the sync.
             QCOMPARE(router.depth(), 1);
             QCOMPARE(world.context.mood().getByDate(kToday)->score(), 7);
         } else {
-            HistoryViewModel screen(world.context);
+            HistoryViewModel screen({world.context.mood(), world.context.sync()});
             screen.requestDelete(kYesterday);
             screen.confirmDelete();
             QVERIFY(!world.context.mood().getByDate(kYesterday));

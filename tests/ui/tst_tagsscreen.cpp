@@ -1,8 +1,7 @@
 #include "ui/app/Router.h"
-#include "ui/app/StoreSingletons.h"
 #include "ui/screens/tags/TagsViewModel.h"
 #include "base/RandomSource.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -82,7 +81,7 @@ private Q_SLOTS:
         QFETCH(QStringList, tags);
         QFETCH(QString, input);
         Stores stores;
-        TagsViewModel viewModel(stores.context);
+        TagsViewModel viewModel({stores.context.tags()});
         viewModel.setName(typed);
         viewModel.confirm();
         QCOMPARE(stores.customNames(), tags);
@@ -93,7 +92,7 @@ private Q_SLOTS:
     void nameHoldsEightCharacters()
     {
         Stores stores;
-        TagsViewModel viewModel(stores.context);
+        TagsViewModel viewModel({stores.context.tags()});
         viewModel.setName(QStringLiteral("一二三四五六七八九"));
         QCOMPARE(viewModel.name(), QStringLiteral("一二三四五六七八"));
     }
@@ -101,7 +100,7 @@ private Q_SLOTS:
     void deletingKeepsTheEntriesThatCarryTheTag()
     {
         Stores stores;
-        TagsViewModel viewModel(stores.context);
+        TagsViewModel viewModel({stores.context.tags()});
         const Tag kept = stores.context.tags().addTag(QStringLiteral("旅行"));
         const Tag gone = stores.context.tags().addTag(QStringLiteral("猫"));
         stores.context.mood().upsert({QStringLiteral("2025-06-14"), 8, {}, {gone.id}});
@@ -128,8 +127,7 @@ private Q_SLOTS:
     void addAndDeleteOnTheScreen()
     {
         Stores stores;
-        StoreSingletons::setContext(&stores.context);
-        QmlHarness harness;
+        QmlHarness harness(stores.context);
         QQuickItem *root = harness.load(R"(
             import QtQuick
             import Aurelo
@@ -214,7 +212,6 @@ private Q_SLOTS:
         // Back to where it was opened from.
         press(find(QStringLiteral("tagsBack")));
         QTRY_VERIFY(!QmlHarness::findVisible(root, QStringLiteral("tagsScreen")));
-        StoreSingletons::setContext(nullptr);
     }
 };
 

@@ -62,7 +62,7 @@ private Q_SLOTS:
         for (const Day &day : days)
             journal.record(day.daysAgo, day.score);
 
-        TodayViewModel model(journal.context);
+        TodayViewModel model({journal.context.mood(), journal.context.clock()});
         QVERIFY(!model.recorded());
         QTEST(model.streak(), "streak");
         QTEST(model.companionLine(), "companion");
@@ -76,7 +76,7 @@ private Q_SLOTS:
     {
         JournalContext journal;
         journal.record(0, 2, QStringLiteral("加班到很晚"));
-        TodayViewModel model(journal.context);
+        TodayViewModel model({journal.context.mood(), journal.context.clock()});
 
         QVERIFY(model.recorded());
         QCOMPARE(model.score(), 2);
@@ -101,7 +101,7 @@ private Q_SLOTS:
         JournalContext journal;
         for (int daysAgo = 0; daysAgo < 365; ++daysAgo)
             journal.record(daysAgo, 6);
-        TodayViewModel model(journal.context);
+        TodayViewModel model({journal.context.mood(), journal.context.clock()});
         QCOMPARE(model.streak(), 365);
         QCOMPARE(model.milestoneLine(), QString());
         QCOMPARE(model.companionLine(), QStringLiteral("Pibo已经陪你 365 天啦"));
@@ -110,7 +110,7 @@ private Q_SLOTS:
     void followsEveryJournalChange()
     {
         JournalContext journal;
-        TodayViewModel model(journal.context);
+        TodayViewModel model({journal.context.mood(), journal.context.clock()});
         QSignalSpy changed(&model, &TodayViewModel::changed);
 
         journal.record(0, 8);
@@ -137,7 +137,7 @@ private Q_SLOTS:
 
         // A second start on the same storage: the view-model is made before hydration.
         AppContext restarted(earlier.storage, earlier.clock, earlier.random);
-        TodayViewModel model(restarted);
+        TodayViewModel model({restarted.mood(), restarted.clock()});
         QVERIFY(!restarted.mood().hasHydrated());
         QVERIFY(!model.recorded());
         QCOMPARE(model.streak(), 0);
@@ -151,7 +151,7 @@ private Q_SLOTS:
     {
         JournalContext journal("2025-06-15T23:59:00");
         journal.record(0, 6);
-        TodayViewModel model(journal.context);
+        TodayViewModel model({journal.context.mood(), journal.context.clock()});
         QCOMPARE(model.greeting(), QStringLiteral("晚上好"));
         QVERIFY(model.recorded());
 

@@ -1,6 +1,5 @@
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 #include "ui/app/Router.h"
 #include "ui/app/Theme.h"
 
@@ -59,8 +58,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         JournalContext journal;
         journal.record(0, 7, QStringLiteral("晴天"));
-        QmlStores stores(journal.context);
-        QmlHarness harness(windowWidth, windowHeight);
+        QmlHarness harness(journal.context, windowWidth, windowHeight);
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         QVERIFY(harness.click(QmlHarness::findVisible(root, u"tabButton-" + tab)));
@@ -76,8 +74,7 @@ private Q_SLOTS:
     void stackScreensAreTheSameColumn()
     {
         JournalContext journal;
-        QmlStores stores(journal.context);
-        QmlHarness harness(1280, 800);
+        QmlHarness harness(journal.context, 1280, 800);
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         auto *router = root->property("router").value<Router *>();
@@ -93,8 +90,7 @@ private Q_SLOTS:
     {
         JournalContext journal;
         journal.record(0, 7);
-        QmlStores stores(journal.context);
-        QmlHarness harness(1280, 800);
+        QmlHarness harness(journal.context, 1280, 800);
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
@@ -119,8 +115,7 @@ private Q_SLOTS:
         QFETCH(int, windowWidth);
         QFETCH(int, windowHeight);
         JournalContext journal;
-        QmlStores stores(journal.context);
-        QmlHarness harness(windowWidth, windowHeight);
+        QmlHarness harness(journal.context, windowWidth, windowHeight);
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         QQuickItem *bar = QmlHarness::findVisible(root, QStringLiteral("tabBar"));
@@ -149,8 +144,7 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         JournalContext journal;
-        QmlStores stores(journal.context);
-        QmlHarness harness;
+        QmlHarness harness{journal.context};
         QQuickItem *root = harness.load(kFrame);
         QVERIFY(root);
         QQuickItem *today = QmlHarness::findVisible(root, QStringLiteral("tabButton-index"));

@@ -5,7 +5,7 @@
 #include "cloud/ChatCalls.h"
 #include "cloud/PathSegment.h"
 #include "cloud/InsightCalls.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
 #include "support/MemoryCredentialStore.h"

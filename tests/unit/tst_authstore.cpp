@@ -1,6 +1,6 @@
 #include "base/RandomSource.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
 #include "support/MemoryCredentialStore.h"

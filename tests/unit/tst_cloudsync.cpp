@@ -1,7 +1,7 @@
 // The journal's exchange with the service, against the fake service on loopback.
 #include "base/RandomSource.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

@@ -1,7 +1,7 @@
 #include "base/RandomSource.h"
 #include "storage/FileStorage.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "program/DataFolderLock.h"
 #include "desktop/SettingsStore.h"
 #include "support/LoadStep.h"

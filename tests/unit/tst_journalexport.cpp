@@ -1,6 +1,6 @@
 #include "base/RandomSource.h"
 #include "journal/JournalExport.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/Golden.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"

@@ -5,7 +5,7 @@
 #include "journal/JournalExport.h"
 #include "journal/JournalImport.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/JournalContext.h"
 #include "support/TestSetup.h"
 

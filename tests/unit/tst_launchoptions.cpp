@@ -1,6 +1,6 @@
 #include "base/RandomSource.h"
 #include "cloud/ApiBase.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "program/LaunchOptions.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"

@@ -2,7 +2,7 @@
 #include "cloud/KeychainCredentialStore.h"
 #include "storage/FileStorage.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/TestSetup.h"
 

@@ -7,7 +7,7 @@
 #include "cloud/AccountCalls.h"
 #include "insights/InsightStore.h"
 #include "storage/FileStorage.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/ProgramMachine.h"
 #include "support/TestSetup.h"
 
@@ -141,7 +141,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        InsightCardModel card(a.context());
+        InsightCardModel card(
+            {a.context().insights(), a.context().api(), a.context().auth(), a.context().clock()});
         card.setPeriod(u"week"_qs);
         QCOMPARE(card.state(), InsightCardModel::Prompt);
         card.generate();
@@ -173,7 +174,8 @@ private Q_SLOTS:
 
         // Kept across a restart, shown without asking again.
         a.start();
-        InsightCardModel again(a.context());
+        InsightCardModel again(
+            {a.context().insights(), a.context().api(), a.context().auth(), a.context().clock()});
         again.setPeriod(u"week"_qs);
         QCOMPARE(again.state(), InsightCardModel::Stored);
         QCOMPARE(again.insightText(), card.insightText());
@@ -192,7 +194,7 @@ private Q_SLOTS:
 
         QList<ChatMessage> shown;
         {
-            ChatViewModel chat(a.context());
+            ChatViewModel chat({a.context().chat(), a.context().api(), a.context().auth()});
             QVERIFY(historyLoaded(chat));
             QVERIFY(!chat.hasMessages());
 
@@ -219,7 +221,7 @@ private Q_SLOTS:
 
         // The next start loads the conversation back from the service.
         a.start();
-        ChatViewModel chat(a.context());
+        ChatViewModel chat({a.context().chat(), a.context().api(), a.context().auth()});
         QVERIFY(historyLoaded(chat));
         QCOMPARE(chat.messages()->messages(), shown);
         QCOMPARE(a.context().chat().messages(), shown);
@@ -228,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(!chat.hasMessages());
         QTRY_VERIFY_WITH_TIMEOUT(serviceChat(token).isEmpty(), 10000);
         a.start();
-        ChatViewModel cleared(a.context());
+        ChatViewModel cleared({a.context().chat(), a.context().api(), a.context().auth()});
         QVERIFY(historyLoaded(cleared));
         QVERIFY(!cleared.hasMessages());
     }
@@ -250,7 +252,7 @@ private Q_SLOTS:
             return;
 
         const QString message = u"愿读到它的人今天顺利。"_qs;
-        BottlesViewModel seaA(a.context());
+        BottlesViewModel seaA({a.context().api(), a.context().auth()});
         QTRY_VERIFY_WITH_TIMEOUT(!seaA.picking(), 10000);
         QVERIFY(!seaA.hasBottle());
         seaA.openThrowSheet();
@@ -265,7 +267,7 @@ private Q_SLOTS:
         QVERIFY2(!seaA.hasBottle(), qPrintable(seaA.bottleContent()));
         QVERIFY(!seaA.message().isEmpty()); // the service's word that the sea is empty
 
-        BottlesViewModel seaB(b.context());
+        BottlesViewModel seaB({b.context().api(), b.context().auth()});
         QTRY_VERIFY_WITH_TIMEOUT(!seaB.picking(), 10000);
         QVERIFY2(seaB.hasBottle(), qPrintable(seaB.emptyText()));
         QCOMPARE(seaB.bottleContent(), message);

@@ -4,7 +4,7 @@
 #include "cloud/AccountCalls.h"
 #include "storage/FileStorage.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/ProgramMachine.h"
 #include "support/TestSetup.h"
 

@@ -2,7 +2,7 @@
 // entry's updatedAt and each deletion's time go out, and a pulled entry keeps the service's time.
 #include "base/RandomSource.h"
 #include "storage/StorageKeys.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"

@@ -1,6 +1,7 @@
 #include "ShotRenderer.h"
 
 #include "program/AppConfiguration.h"
+#include "program/AppContext.h"
 #include "program/MainWindow.h"
 #include "ui/app/IconImageProvider.h"
 
@@ -76,7 +77,7 @@ bool photograph(const Shot &shot, QQuickWindow &window, const QString &folder)
     return true;
 }
 
-bool renderFrame(const Shot &shot, const QString &folder)
+bool renderFrame(const Shot &shot, AppContext &context, const QString &folder)
 {
     AppConfiguration config;
     if (!AppConfiguration::build(config)) {
@@ -86,6 +87,7 @@ bool renderFrame(const Shot &shot, const QString &folder)
     QQmlApplicationEngine engine;
     printWarnings(engine, shot.name);
     registerIconProvider(engine);
+    context.exposeTo(engine);
     QString error;
     QQuickWindow *window = openMainWindow(engine, config, &error);
     if (!window) {
@@ -96,12 +98,13 @@ bool renderFrame(const Shot &shot, const QString &folder)
     return photograph(shot, *window, folder);
 }
 
-bool renderScene(const Shot &shot, const QString &folder)
+bool renderScene(const Shot &shot, AppContext &context, const QString &folder)
 {
     QQmlEngine engine;
     printWarnings(engine, shot.name);
     engine.addImportPath(QStringLiteral("qrc:/"));
     registerIconProvider(engine);
+    context.exposeTo(engine);
     const QByteArray qml = "import QtQuick\nimport Aurelo\n"
                            "Rectangle {\n    width: 430; height: 920; color: Theme.colors.bg\n" +
                            shot.scene + "\n}\n";
@@ -190,7 +193,8 @@ Shot sceneShot(const char *name, const QByteArray &body, Shot::Setup setup)
     return {QString::fromUtf8(name), body, std::move(setup), {}, false, {}, {}, {430, 920}};
 }
 
-bool renderShot(const Shot &shot, const QString &folder)
+bool renderShot(const Shot &shot, AppContext &context, const QString &folder)
 {
-    return shot.scene.isEmpty() ? renderFrame(shot, folder) : renderScene(shot, folder);
+    return shot.scene.isEmpty() ? renderFrame(shot, context, folder)
+                                : renderScene(shot, context, folder);
 }

@@ -7,6 +7,8 @@
 #include <functional>
 
 class AppContext;
+
+class AppContext;
 class FakeService;
 class QObject;
 class QQuickItem;
@@ -85,4 +87,4 @@ Shot sized(Shot shot, QSize windowSize);
 Shot withFailingWrites(Shot shot, const char *reason);
 
 // Renders a shot to `folder`/<name>.png; false, with the reason on standard error, on failure.
-bool renderShot(const Shot &shot, const QString &folder);
+bool renderShot(const Shot &shot, AppContext &context, const QString &folder);

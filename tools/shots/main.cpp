@@ -4,9 +4,8 @@
 #include "ShotWorld.h"
 #include "base/Clock.h"
 #include "desktop/PinLock.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "ui/app/AppFonts.h"
-#include "ui/app/StoreSingletons.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -745,10 +744,8 @@ int main(int argc, char **argv)
             shot.data(world.context());
         if (!shot.writeFailure.isEmpty())
             world.storage().failWrites(shot.writeFailure);
-        StoreSingletons::setContext(&world.context());
-        if (!renderShot(shot, folder.absolutePath()))
+        if (!renderShot(shot, world.context(), folder.absolutePath()))
             ++failed;
-        StoreSingletons::setContext(nullptr);
     }
     return failed == 0 ? 0 : 1;
 }

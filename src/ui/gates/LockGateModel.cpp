@@ -1,8 +1,8 @@
 #include "LockGateModel.h"
 
 #include "desktop/PinAppLockAdapter.h"
-#include "ui/app/AppContext.h"
-#include "ui/app/StoreSingletons.h"
+#include "program/AppContext.h"
+#include "ui/app/StoreAccess.h"
 
 LockGateModel::LockGateModel(QObject *parent)
     : QObject(parent)
@@ -28,7 +28,7 @@ void LockGateModel::setSettings(SettingsStore *settings)
 
 AppLockAdapter *LockGateModel::appLock()
 {
-    return m_appLock ? m_appLock.data() : &StoreSingletons::context().appLock();
+    return m_appLock ? m_appLock.data() : &StoreAccess::of(this).appLock();
 }
 
 void LockGateModel::setAppLock(AppLockAdapter *appLock)

@@ -1,9 +1,10 @@
 #include "AnalysisViewModel.h"
 
 #include "ui/app/AssignIfChanged.h"
-#include "ui/app/StoreSingletons.h"
 #include "base/Clock.h"
-#include "ui/app/AppContext.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
+#include "ui/app/StoreAccess.h"
 
 namespace {
 
@@ -14,18 +15,29 @@ const QString kYear = QStringLiteral("year");
 } // namespace
 
 AnalysisViewModel::AnalysisViewModel(QObject *parent)
-    : AnalysisViewModel(StoreSingletons::context(), parent)
-{ }
-
-AnalysisViewModel::AnalysisViewModel(AppContext &context, QObject *parent)
     : QObject(parent)
-    , m_context(context)
     , m_week(this)
     , m_month(this)
     , m_year(this)
+{ }
+
+AnalysisViewModel::AnalysisViewModel(Stores stores, QObject *parent)
+    : AnalysisViewModel(parent)
 {
-    connect(&context.mood(), &MoodStore::changed, this, &AnalysisViewModel::recompute);
-    connect(&context.tags(), &TagStore::changed, this, &AnalysisViewModel::recompute);
+    attach(stores);
+}
+
+void AnalysisViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.mood(), access.tags(), access.clock()});
+}
+
+void AnalysisViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+    connect(&m_stores->mood, &MoodStore::changed, this, &AnalysisViewModel::recompute);
+    connect(&m_stores->tags, &TagStore::changed, this, &AnalysisViewModel::recompute);
     recompute();
 }
 
@@ -58,14 +70,14 @@ QVariantMap AnalysisViewModel::texts()
 
 void AnalysisViewModel::seedDemo()
 {
-    m_context.mood().seedDemo();
+    m_stores->mood.seedDemo();
 }
 
 void AnalysisViewModel::recompute()
 {
-    const MoodJournal &journal = m_context.mood().entries();
-    const TagStore &tags = m_context.tags();
-    const QDate today = m_context.clock().today();
+    const MoodJournal &journal = m_stores->mood.entries();
+    const TagStore &tags = m_stores->tags;
+    const QDate today = m_stores->clock.today();
     m_week.update(journal, tags, today);
     m_month.update(journal, tags, today);
     m_year.update(journal, today);

@@ -5,18 +5,24 @@
 #include "AnalysisYearSectionModel.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QQmlEngine>
 #include <QVariantList>
 #include <QVariantMap>
 
-class AppContext;
+#include <optional>
+
+class MoodStore;
+class TagStore;
+class Clock;
 
 // The analysis tab: the selected period and the figures of the week, month and year sections.
 // Every figure is recomputed from the mood and tag stores and today's date on each store change
 // and each period change; a section's properties notify only when their figures changed.
-class AnalysisViewModel : public QObject
+class AnalysisViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // "week", "month" or "year"; starts at "month" with every new screen.
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
@@ -36,7 +42,17 @@ public:
     static constexpr qsizetype kThinJournal = 5;
 
     explicit AnalysisViewModel(QObject *parent = nullptr);
-    explicit AnalysisViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        MoodStore &mood;
+        TagStore &tags;
+        const Clock &clock;
+    };
+    explicit AnalysisViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] QString period() const { return m_period; }
     // Ignores anything but the three periods.
@@ -62,7 +78,9 @@ Q_SIGNALS:
     void entryCountChanged();
 
 private:
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QString m_period = QStringLiteral("month");
     qsizetype m_entryCount = 0;
     AnalysisWeekSectionModel m_week;

@@ -1,10 +1,11 @@
 #include "InsightCardModel.h"
 
-#include "ui/app/StoreSingletons.h"
 #include "base/Clock.h"
 #include "cloud/InsightCalls.h"
 #include "insights/InsightStore.h"
-#include "ui/app/AppContext.h"
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
+#include "ui/app/StoreAccess.h"
 
 #include <QDateTime>
 
@@ -27,16 +28,27 @@ QDateTime instantOf(const QString &text)
 } // namespace
 
 InsightCardModel::InsightCardModel(QObject *parent)
-    : InsightCardModel(StoreSingletons::context(), parent)
+    : QObject(parent)
 { }
 
-InsightCardModel::InsightCardModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
-    , m_signedIn(context.auth().isAuthed())
+InsightCardModel::InsightCardModel(Stores stores, QObject *parent)
+    : InsightCardModel(parent)
 {
-    connect(&context.insights(), &InsightStore::changed, this, [this] { refresh(); });
-    connect(&context.auth(), &AuthStore::changed, this, &InsightCardModel::followSession);
+    attach(stores);
+}
+
+void InsightCardModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.insights(), access.api(), access.auth(), access.clock()});
+}
+
+void InsightCardModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+    m_signedIn = m_stores->auth.isAuthed();
+    connect(&m_stores->insights, &InsightStore::changed, this, [this] { refresh(); });
+    connect(&m_stores->auth, &AuthStore::changed, this, &InsightCardModel::followSession);
     refresh();
 }
 
@@ -100,7 +112,7 @@ QString InsightCardModel::metaLineOf(const Insight &insight, const QTimeZone &zo
 
 void InsightCardModel::followSession()
 {
-    const bool signedIn = m_context.auth().isAuthed();
+    const bool signedIn = m_stores->auth.isAuthed();
     if (signedIn == m_signedIn)
         return; // a renewed token changes nothing here
     m_signedIn = signedIn;
@@ -114,14 +126,14 @@ void InsightCardModel::followSession()
 void InsightCardModel::refresh(bool changedAnyway)
 {
     View view;
-    std::optional<OrderedJson> stored = m_context.insights().insight(m_period);
+    std::optional<OrderedJson> stored = m_stores->insights.insight(m_period);
     if (stored && !stored->is_object())
         stored.reset(); // not a record: nothing to show
     if (stored) {
         const Insight insight = Insight::fromJson(*stored);
         view.badge = insight.isAi() ? QStringLiteral("AI 生成") : QStringLiteral("本地总结");
         view.insightText = insight.insight;
-        view.metaLine = metaLineOf(insight, m_context.clock().timeZone());
+        view.metaLine = metaLineOf(insight, m_stores->clock.timeZone());
     }
     if (!m_signedIn)
         view.state = SignedOut;
@@ -148,11 +160,10 @@ void InsightCardModel::generate()
 QCoro::Task<> InsightCardModel::request(QString period)
 {
     QPointer<InsightCardModel> self(this);
-    QPointer<InsightStore> store(&m_context.insights());
-    QPointer<const AuthStore> auth(&m_context.auth());
-    const QString email = m_context.auth().email();
-    const ServiceResult result =
-        co_await generateInsight(m_context.api(), m_context.auth(), period);
+    QPointer<InsightStore> store(&m_stores->insights);
+    QPointer<const AuthStore> auth(&m_stores->auth);
+    const QString email = m_stores->auth.email();
+    const ServiceResult result = co_await generateInsight(m_stores->api, m_stores->auth, period);
     // The insight was asked for; it is kept even when the card has gone meanwhile.
     if (result.ok() && store && auth && auth->isAuthed() && auth->email() == email)
         store->setInsight(period, *result.value());

@@ -4,12 +4,18 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimeZone>
 #include <QVariantMap>
 
-class AppContext;
+#include <optional>
+
+class InsightStore;
+class ApiClient;
+class AuthStore;
+class Clock;
 struct Insight;
 
 // The insight card on top of the analysis tab, for the period selected there. It asks the
@@ -22,9 +28,10 @@ struct Insight;
 //
 // A result that arrives after its account has signed out is dropped: signing out empties the
 // store, and nothing of that account may land in it afterwards.
-class InsightCardModel : public QObject
+class InsightCardModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
     // "week", "month" or "year"; anything else is ignored.
@@ -50,7 +57,18 @@ public:
     Q_ENUM(State)
 
     explicit InsightCardModel(QObject *parent = nullptr);
-    explicit InsightCardModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        InsightStore &insights;
+        ApiClient &api;
+        AuthStore &auth;
+        const Clock &clock;
+    };
+    explicit InsightCardModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] Router *router() const { return m_router; }
     void setRouter(Router *router);
@@ -98,7 +116,9 @@ private:
     void followSession();
     QCoro::Task<> request(QString period);
 
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QPointer<Router> m_router;
     QString m_period = QStringLiteral("month");
     bool m_busy = false;

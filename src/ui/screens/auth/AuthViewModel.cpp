@@ -3,19 +3,32 @@
 #include "ui/components/EmailAddress.h"
 #include "ui/components/LimitedText.h"
 #include "ui/app/ScreenClosing.h"
-#include "ui/app/StoreSingletons.h"
 #include "cloud/AccountCalls.h"
 #include "base/TrimmedText.h"
-#include "ui/app/AppContext.h"
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
+#include "cloud/CloudSync.h"
+#include "ui/app/StoreAccess.h"
 
 AuthViewModel::AuthViewModel(QObject *parent)
-    : AuthViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
 { }
 
-AuthViewModel::AuthViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
+AuthViewModel::AuthViewModel(Stores stores, QObject *parent)
+    : AuthViewModel(parent)
 {
+    attach(stores);
+}
+
+void AuthViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.api(), access.auth(), access.sync()});
+}
+
+void AuthViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
     connect(&m_countdown, &CodeCountdown::changed, this, &AuthViewModel::codeStateChanged);
 }
 
@@ -177,7 +190,7 @@ QCoro::Task<> AuthViewModel::sendCode(QString email)
 {
     QPointer<AuthViewModel> self(this);
     const std::optional<ServiceError> failure =
-        co_await AccountCalls::sendRegisterCode(m_context.api(), email);
+        co_await AccountCalls::sendRegisterCode(m_stores->api, email);
     if (!self)
         co_return;
     if (failure)
@@ -219,14 +232,14 @@ QCoro::Task<> AuthViewModel::signIn(bool registering, QString email, QString pas
                                       QString nickname, QString code)
 {
     QPointer<AuthViewModel> self(this);
-    // The context outlives every screen; the sync below runs even when the user has closed this
+    // The stores outlive every screen; the sync below runs even when the user has closed this
     // one meanwhile, since the sign-in itself went through.
-    AppContext &context = m_context;
+    const Stores stores = *m_stores;
     std::optional<ServiceError> failure;
     if (registering)
-        failure = co_await context.auth().registerAccount(email, password, nickname, code);
+        failure = co_await stores.auth.registerAccount(email, password, nickname, code);
     else
-        failure = co_await context.auth().login(email, password);
+        failure = co_await stores.auth.login(email, password);
     if (failure) {
         if (self) {
             setError(errorMessage(failure));
@@ -236,7 +249,7 @@ QCoro::Task<> AuthViewModel::signIn(bool registering, QString email, QString pas
     }
     // A failed sync is not the user's concern here: they are signed in, and the next change
     // syncs again.
-    co_await context.sync().syncNow();
+    co_await stores.sync.syncNow();
     if (!self)
         co_return;
     setSubmitting(false);

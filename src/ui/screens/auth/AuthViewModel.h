@@ -5,10 +5,15 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QPointer>
 #include <QQmlEngine>
 
-class AppContext;
+#include <optional>
+
+class ApiClient;
+class AuthStore;
+class CloudSync;
 
 // The sign-in screen: one form in two modes, "login" and "register". Registering needs a code
 // that the service mails to the address; after a code has gone out, another may be asked for
@@ -18,9 +23,10 @@ class AppContext;
 //
 // Pressing Enter in a field submits nothing: only the buttons and links act. Nothing here is
 // logged, the password least of all.
-class AuthViewModel : public QObject
+class AuthViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
 
@@ -60,7 +66,17 @@ public:
     static constexpr int kCodeWaitSeconds = 60;
 
     explicit AuthViewModel(QObject *parent = nullptr);
-    explicit AuthViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        ApiClient &api;
+        AuthStore &auth;
+        CloudSync &sync;
+    };
+    explicit AuthViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] Router *router() const { return m_router; }
     void setRouter(Router *router);
@@ -129,7 +145,9 @@ private:
     QCoro::Task<> signIn(bool registering, QString email, QString password, QString nickname,
                          QString code);
 
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QPointer<Router> m_router;
     bool m_registering = false;
     QString m_email;

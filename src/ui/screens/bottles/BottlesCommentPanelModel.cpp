@@ -4,7 +4,8 @@
 #include "ui/components/LimitedText.h"
 #include "cloud/BottleCalls.h"
 #include "base/TrimmedText.h"
-#include "ui/app/AppContext.h"
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
 
 #include <QPointer>
 
@@ -19,12 +20,16 @@ QList<BottleComment> commentsOf(const ServiceResult &result)
 
 } // namespace
 
-BottlesCommentPanelModel::BottlesCommentPanelModel(AppContext &context, BottleDialogs &dialogs, QObject *parent)
+BottlesCommentPanelModel::BottlesCommentPanelModel(BottleDialogs &dialogs, QObject *parent)
     : QObject(parent)
-    , m_context(context)
     , m_dialogs(dialogs)
     , m_list(this)
 { }
+
+void BottlesCommentPanelModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+}
 
 QString BottlesCommentPanelModel::title()
 {
@@ -92,7 +97,7 @@ QCoro::Task<> BottlesCommentPanelModel::load(QString bottleId, quint64 serial)
 {
     QPointer<BottlesCommentPanelModel> self(this);
     const ServiceResult result =
-        co_await BottleCalls::listComments(m_context.api(), m_context.auth(), bottleId);
+        co_await BottleCalls::listComments(m_stores->api, m_stores->auth, bottleId);
     if (!self || serial != m_serial)
         co_return;
     // A failed load shows an empty list.
@@ -112,7 +117,7 @@ QCoro::Task<> BottlesCommentPanelModel::post(QString bottleId, quint64 serial, Q
     QPointer<BottlesCommentPanelModel> self(this);
     m_posting = true;
     const ServiceResult posted =
-        co_await BottleCalls::postComment(m_context.api(), m_context.auth(), bottleId, content);
+        co_await BottleCalls::postComment(m_stores->api, m_stores->auth, bottleId, content);
     if (!self)
         co_return;
     m_posting = false;
@@ -122,7 +127,7 @@ QCoro::Task<> BottlesCommentPanelModel::post(QString bottleId, quint64 serial, Q
     }
     setText({});
     const ServiceResult reloaded =
-        co_await BottleCalls::listComments(m_context.api(), m_context.auth(), bottleId);
+        co_await BottleCalls::listComments(m_stores->api, m_stores->auth, bottleId);
     if (!self)
         co_return;
     if (!reloaded.ok()) {

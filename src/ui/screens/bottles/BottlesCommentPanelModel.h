@@ -8,7 +8,8 @@
 
 #include <optional>
 
-class AppContext;
+class ApiClient;
+class AuthStore;
 class BottleDialogs;
 
 // The comment panel under the bottle on show: its list, the field and "发送". The list belongs to
@@ -31,7 +32,15 @@ class BottlesCommentPanelModel : public QObject
     Q_PROPERTY(QString sendLabel READ sendLabel CONSTANT)
 
 public:
-    BottlesCommentPanelModel(AppContext &context, BottleDialogs &dialogs, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        ApiClient &api;
+        AuthStore &auth;
+    };
+    BottlesCommentPanelModel(BottleDialogs &dialogs, QObject *parent = nullptr);
+    // Once, before any other call.
+    void attach(Stores stores);
 
     [[nodiscard]] bool shown() const { return m_open && m_bottleId.has_value(); }
     [[nodiscard]] BottlesCommentListModel *list() { return &m_list; }
@@ -61,7 +70,7 @@ private:
     QCoro::Task<> load(QString bottleId, quint64 serial);
     QCoro::Task<> post(QString bottleId, quint64 serial, QString content);
 
-    AppContext &m_context;
+    std::optional<Stores> m_stores;
     BottleDialogs &m_dialogs;
     BottlesCommentListModel m_list;
     bool m_open = false;

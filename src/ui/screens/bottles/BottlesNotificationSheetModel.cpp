@@ -1,15 +1,20 @@
 #include "BottlesNotificationSheetModel.h"
 
 #include "cloud/BottleCalls.h"
-#include "ui/app/AppContext.h"
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
 
 #include <QPointer>
 
-BottlesNotificationSheetModel::BottlesNotificationSheetModel(AppContext &context, QObject *parent)
+BottlesNotificationSheetModel::BottlesNotificationSheetModel(QObject *parent)
     : QObject(parent)
-    , m_context(context)
     , m_list(this)
 { }
+
+void BottlesNotificationSheetModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+}
 
 QString BottlesNotificationSheetModel::title()
 {
@@ -54,7 +59,7 @@ QCoro::Task<> BottlesNotificationSheetModel::load(quint64 session)
 {
     QPointer<BottlesNotificationSheetModel> self(this);
     const ServiceResult result =
-        co_await BottleCalls::listNotifications(m_context.api(), m_context.auth());
+        co_await BottleCalls::listNotifications(m_stores->api, m_stores->auth);
     if (!self || session != m_session)
         co_return;
     // A failed load shows an empty list.

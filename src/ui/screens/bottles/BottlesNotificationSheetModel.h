@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QQmlEngine>
 
-class AppContext;
+#include <optional>
+
+class ApiClient;
+class AuthStore;
 
 // The sheet of notifications about the user's own bottles. Opening it loads the list afresh;
 // until the answer arrives it shows the list loaded before. Nothing is marked as read.
@@ -22,7 +25,15 @@ class BottlesNotificationSheetModel : public QObject
     Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
 
 public:
-    explicit BottlesNotificationSheetModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        ApiClient &api;
+        AuthStore &auth;
+    };
+    explicit BottlesNotificationSheetModel(QObject *parent = nullptr);
+    // Once, before any other call.
+    void attach(Stores stores);
 
     [[nodiscard]] bool isOpen() const { return m_open; }
     [[nodiscard]] BottlesNotificationListModel *list() { return &m_list; }
@@ -43,7 +54,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> load(quint64 session);
 
-    AppContext &m_context;
+    std::optional<Stores> m_stores;
     BottlesNotificationListModel m_list;
     bool m_open = false;
     quint64 m_session = 0;

@@ -4,15 +4,20 @@
 #include "ui/components/LimitedText.h"
 #include "cloud/BottleCalls.h"
 #include "base/TrimmedText.h"
-#include "ui/app/AppContext.h"
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
 
 #include <QPointer>
 
-BottlesThrowSheetModel::BottlesThrowSheetModel(AppContext &context, BottleDialogs &dialogs, QObject *parent)
+BottlesThrowSheetModel::BottlesThrowSheetModel(BottleDialogs &dialogs, QObject *parent)
     : QObject(parent)
-    , m_context(context)
     , m_dialogs(dialogs)
 { }
+
+void BottlesThrowSheetModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+}
 
 QString BottlesThrowSheetModel::title()
 {
@@ -82,7 +87,7 @@ QCoro::Task<> BottlesThrowSheetModel::throwBottle(QString content)
     m_throwing = true;
     Q_EMIT throwingChanged();
     const ServiceResult result =
-        co_await BottleCalls::throwBottle(m_context.api(), m_context.auth(), content);
+        co_await BottleCalls::throwBottle(m_stores->api, m_stores->auth, content);
     if (!self)
         co_return;
     m_throwing = false;

@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QQmlEngine>
 
-class AppContext;
+#include <optional>
+
+class ApiClient;
+class AuthStore;
 class BottleDialogs;
 
 // The sheet for throwing a bottle of one's own: its text, the counter and "扔出去". Closing it
@@ -27,7 +30,15 @@ class BottlesThrowSheetModel : public QObject
     Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
 
 public:
-    BottlesThrowSheetModel(AppContext &context, BottleDialogs &dialogs, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        ApiClient &api;
+        AuthStore &auth;
+    };
+    BottlesThrowSheetModel(BottleDialogs &dialogs, QObject *parent = nullptr);
+    // Once, before any other call.
+    void attach(Stores stores);
 
     [[nodiscard]] bool isOpen() const { return m_open; }
     [[nodiscard]] QString text() const { return m_text; }
@@ -56,7 +67,7 @@ private:
     QCoro::Task<> throwBottle(QString content);
     void setOpen(bool open);
 
-    AppContext &m_context;
+    std::optional<Stores> m_stores;
     BottleDialogs &m_dialogs;
     bool m_open = false;
     QString m_text;

@@ -1,8 +1,9 @@
 #include "BottlesViewModel.h"
 
-#include "ui/app/StoreSingletons.h"
 #include "cloud/BottleCalls.h"
-#include "ui/app/AppContext.h"
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
+#include "ui/app/StoreAccess.h"
 
 namespace {
 
@@ -18,19 +19,33 @@ QString emptySeaMessage(const OrderedJson &data)
 } // namespace
 
 BottlesViewModel::BottlesViewModel(QObject *parent)
-    : BottlesViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
+    , m_dialogs(this)
+    , m_comments(m_dialogs, this)
+    , m_throwSheet(m_dialogs, this)
+    , m_notifications(this)
 { }
 
-BottlesViewModel::BottlesViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
-    , m_dialogs(this)
-    , m_comments(context, m_dialogs, this)
-    , m_throwSheet(context, m_dialogs, this)
-    , m_notifications(context, this)
-    , m_signedIn(context.auth().isAuthed())
+BottlesViewModel::BottlesViewModel(Stores stores, QObject *parent)
+    : BottlesViewModel(parent)
 {
-    connect(&m_context.auth(), &AuthStore::changed, this, &BottlesViewModel::followSession);
+    attach(stores);
+}
+
+void BottlesViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.api(), access.auth()});
+}
+
+void BottlesViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+    m_comments.attach({stores.api, stores.auth});
+    m_throwSheet.attach({stores.api, stores.auth});
+    m_notifications.attach({stores.api, stores.auth});
+    m_signedIn = m_stores->auth.isAuthed();
+    connect(&m_stores->auth, &AuthStore::changed, this, &BottlesViewModel::followSession);
     // One sheet at a time: opening one closes the other.
     connect(&m_throwSheet, &BottlesThrowSheetModel::openChanged, this, [this] {
         if (m_throwSheet.isOpen())
@@ -104,7 +119,7 @@ QString BottlesViewModel::emptyText() const
 
 void BottlesViewModel::followSession()
 {
-    const bool signedIn = m_context.auth().isAuthed();
+    const bool signedIn = m_stores->auth.isAuthed();
     if (signedIn == m_signedIn)
         return; // a renewed token changes nothing here
     m_signedIn = signedIn;
@@ -145,8 +160,7 @@ void BottlesViewModel::pick()
 QCoro::Task<> BottlesViewModel::runPick(quint64 ticket)
 {
     QPointer<BottlesViewModel> self(this);
-    const ServiceResult result =
-        co_await BottleCalls::pickBottle(m_context.api(), m_context.auth());
+    const ServiceResult result = co_await BottleCalls::pickBottle(m_stores->api, m_stores->auth);
     if (!self || ticket != m_pickTicket)
         co_return;
     if (result.ok()) {
@@ -176,7 +190,7 @@ QCoro::Task<> BottlesViewModel::sendLike(QString bottleId, quint64 serial)
 {
     QPointer<BottlesViewModel> self(this);
     const ServiceResult result =
-        co_await BottleCalls::likeBottle(m_context.api(), m_context.auth(), bottleId);
+        co_await BottleCalls::likeBottle(m_stores->api, m_stores->auth, bottleId);
     if (!self || result.ok() || serial != m_bottleSerial)
         co_return;
     m_liked = false;
@@ -202,7 +216,7 @@ QCoro::Task<> BottlesViewModel::sendReport(QString bottleId)
 {
     QPointer<BottlesViewModel> self(this);
     const ServiceResult result = co_await BottleCalls::reportTarget(
-        m_context.api(), m_context.auth(), QStringLiteral("bottle"), bottleId, QString());
+        m_stores->api, m_stores->auth, QStringLiteral("bottle"), bottleId, QString());
     if (!self)
         co_return;
     if (!result.ok()) {

@@ -9,12 +9,14 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QPointer>
 #include <QQmlEngine>
 
 #include <optional>
 
-class AppContext;
+class ApiClient;
+class AuthStore;
 
 // The drift-bottle screen. Signed out it only invites the user to sign in and calls nothing.
 // Signed in it picks one bottle when it is made, then holds the bottle on show with its like
@@ -23,9 +25,10 @@ class AppContext;
 // A bottle's like mark lasts as long as that bottle is on show: a failed pick keeps the bottle
 // and its mark, so one bottle is never liked twice from the screen. Signing out empties the
 // screen and drops every answer still on its way.
-class BottlesViewModel : public QObject
+class BottlesViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
@@ -56,7 +59,16 @@ class BottlesViewModel : public QObject
 
 public:
     explicit BottlesViewModel(QObject *parent = nullptr);
-    explicit BottlesViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        ApiClient &api;
+        AuthStore &auth;
+    };
+    explicit BottlesViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] Router *router() const { return m_router; }
     void setRouter(Router *router);
@@ -109,7 +121,9 @@ private:
     QCoro::Task<> sendLike(QString bottleId, quint64 serial);
     QCoro::Task<> sendReport(QString bottleId);
 
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QPointer<Router> m_router;
     BottleDialogs m_dialogs;
     BottlesCommentPanelModel m_comments;

@@ -1,9 +1,11 @@
 #include "ChatViewModel.h"
 
-#include "ui/app/StoreSingletons.h"
 #include "cloud/ChatCalls.h"
 #include "base/TrimmedText.h"
-#include "ui/app/AppContext.h"
+#include "cloud/ChatStore.h"
+#include "cloud/ApiClient.h"
+#include "cloud/AuthStore.h"
+#include "ui/app/StoreAccess.h"
 
 namespace {
 
@@ -27,18 +29,29 @@ struct Session
 } // namespace
 
 ChatViewModel::ChatViewModel(QObject *parent)
-    : ChatViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
 { }
 
-ChatViewModel::ChatViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
+ChatViewModel::ChatViewModel(Stores stores, QObject *parent)
+    : ChatViewModel(parent)
 {
+    attach(stores);
+}
+
+void ChatViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.chat(), access.api(), access.auth()});
+}
+
+void ChatViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
     m_scrollTimer.setSingleShot(true);
     m_scrollTimer.setInterval(scrollDelay);
     connect(&m_scrollTimer, &QTimer::timeout, this, &ChatViewModel::scrollToEndRequested);
-    connect(&m_context.chat(), &ChatStore::changed, this, &ChatViewModel::reloadMessages);
-    connect(&m_context.auth(), &AuthStore::changed, this, &ChatViewModel::followSession);
+    connect(&m_stores->chat, &ChatStore::changed, this, &ChatViewModel::reloadMessages);
+    connect(&m_stores->auth, &AuthStore::changed, this, &ChatViewModel::followSession);
     reloadMessages();
     followSession();
 }
@@ -109,7 +122,7 @@ QString ChatViewModel::signInLabel()
 
 void ChatViewModel::followSession()
 {
-    const bool signedIn = m_context.auth().isAuthed();
+    const bool signedIn = m_stores->auth.isAuthed();
     if (signedIn == m_signedIn)
         return; // a renewed token changes nothing here
     const bool could = canSend();
@@ -131,7 +144,7 @@ void ChatViewModel::followSession()
 void ChatViewModel::reloadMessages()
 {
     const bool had = hasMessages();
-    m_messages.setMessages(m_context.chat().messages());
+    m_messages.setMessages(m_stores->chat.messages());
     if (hasMessages() != had)
         Q_EMIT hasMessagesChanged();
 }
@@ -157,7 +170,7 @@ void ChatViewModel::send()
     if (!canSend())
         return;
     const QString text = trimmedText(m_text);
-    m_context.chat().add({QStringLiteral("user"), text});
+    m_stores->chat.add({QStringLiteral("user"), text});
     setText({});
     setSending(true);
     requestScroll();
@@ -167,10 +180,10 @@ void ChatViewModel::send()
 QCoro::Task<> ChatViewModel::deliver(QString text, quint64 ticket)
 {
     QPointer<ChatViewModel> self(this);
-    QPointer<ChatStore> chat(&m_context.chat());
-    const Session session(m_context.auth());
+    QPointer<ChatStore> chat(&m_stores->chat);
+    const Session session(m_stores->auth);
     const ChatCalls::Reply reply =
-        co_await ChatCalls::sendChat(m_context.api(), m_context.auth(), std::move(text));
+        co_await ChatCalls::sendChat(m_stores->api, m_stores->auth, std::move(text));
     // The answer belongs to the conversation even when the tab has gone meanwhile.
     if (chat && session.stillCurrent()) {
         chat->add({QStringLiteral("assistant"),
@@ -185,9 +198,9 @@ QCoro::Task<> ChatViewModel::deliver(QString text, quint64 ticket)
 QCoro::Task<> ChatViewModel::loadHistory()
 {
     QPointer<ChatViewModel> self(this);
-    QPointer<ChatStore> chat(&m_context.chat());
-    const Session session(m_context.auth());
-    ChatCalls::History history = co_await ChatCalls::fetchHistory(m_context.api(), m_context.auth());
+    QPointer<ChatStore> chat(&m_stores->chat);
+    const Session session(m_stores->auth);
+    ChatCalls::History history = co_await ChatCalls::fetchHistory(m_stores->api, m_stores->auth);
     // A failure leaves the local copy as it is, and shows nothing.
     if (history.failure || !chat || !session.stillCurrent())
         co_return;
@@ -200,7 +213,7 @@ void ChatViewModel::clear()
 {
     if (!m_signedIn)
         return;
-    m_context.chat().clear();
+    m_stores->chat.clear();
     forgetOnService();
 }
 
@@ -208,7 +221,7 @@ QCoro::Task<> ChatViewModel::forgetOnService()
 {
     // A failure is not shown: the service keeps the conversation, and the next loading brings
     // it back.
-    co_await ChatCalls::clearHistory(m_context.api(), m_context.auth());
+    co_await ChatCalls::clearHistory(m_stores->api, m_stores->auth);
 }
 
 void ChatViewModel::openSignIn()

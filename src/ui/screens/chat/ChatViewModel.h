@@ -5,13 +5,16 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
-class AppContext;
+class ChatStore;
+class ApiClient;
 class AuthStore;
 
 // The chat tab: the conversation with the companion, kept in ChatStore and held by the service.
@@ -23,9 +26,10 @@ class AuthStore;
 // An answer (a reply, a failure, a history) that arrives after the session it was asked in has
 // ended is dropped, so nothing of one account's conversation lands in the store once it has been
 // signed out.
-class ChatViewModel : public QObject
+class ChatViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
 
@@ -53,7 +57,17 @@ public:
     static constexpr std::chrono::milliseconds scrollDelay{50};
 
     explicit ChatViewModel(QObject *parent = nullptr);
-    explicit ChatViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        ChatStore &chat;
+        ApiClient &api;
+        AuthStore &auth;
+    };
+    explicit ChatViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] Router *router() const { return m_router; }
     void setRouter(Router *router);
@@ -102,7 +116,9 @@ private:
     QCoro::Task<> deliver(QString text, quint64 ticket);
     QCoro::Task<> forgetOnService();
 
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QPointer<Router> m_router;
     ChatMessageListModel m_messages;
     QTimer m_scrollTimer;

@@ -3,21 +3,33 @@
 #include "ui/components/EmailAddress.h"
 #include "ui/components/LimitedText.h"
 #include "ui/app/ScreenClosing.h"
-#include "ui/app/StoreSingletons.h"
 #include "cloud/AccountCalls.h"
 #include "base/TrimmedText.h"
-#include "ui/app/AppContext.h"
+#include "cloud/ApiClient.h"
+#include "ui/app/StoreAccess.h"
 
 #include <QVariantMap>
 
 ForgotPasswordViewModel::ForgotPasswordViewModel(QObject *parent)
-    : ForgotPasswordViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
 { }
 
-ForgotPasswordViewModel::ForgotPasswordViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
-{ }
+ForgotPasswordViewModel::ForgotPasswordViewModel(Stores stores, QObject *parent)
+    : ForgotPasswordViewModel(parent)
+{
+    attach(stores);
+}
+
+void ForgotPasswordViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.api()});
+}
+
+void ForgotPasswordViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+}
 
 void ForgotPasswordViewModel::setRouter(Router *router)
 {
@@ -163,7 +175,7 @@ QCoro::Task<> ForgotPasswordViewModel::requestCode(QString email)
 {
     QPointer<ForgotPasswordViewModel> self(this);
     const std::optional<ServiceError> failure =
-        co_await AccountCalls::forgotPassword(m_context.api(), email);
+        co_await AccountCalls::forgotPassword(m_stores->api, email);
     if (!self)
         co_return;
     if (failure)
@@ -194,7 +206,7 @@ QCoro::Task<> ForgotPasswordViewModel::sendReset(QString email, QString code, QS
 {
     QPointer<ForgotPasswordViewModel> self(this);
     const std::optional<ServiceError> failure =
-        co_await AccountCalls::resetPassword(m_context.api(), email, code, password);
+        co_await AccountCalls::resetPassword(m_stores->api, email, code, password);
     if (!self)
         co_return;
     setBusy(false);

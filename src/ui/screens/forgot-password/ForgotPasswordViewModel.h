@@ -4,19 +4,23 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QPointer>
 #include <QQmlEngine>
 
-class AppContext;
+#include <optional>
+
+class ApiClient;
 
 // The password reset screen, opened over the sign-in screen, in two steps: "email" asks the
 // service to mail a code; "reset" sets the new password with it. A successful reset asks the
 // view for the "密码已重置" notice, whose one button leads back to the sign-in screen; the user
 // signs in there, nothing is filled in for them. Failures show in the error line as the
 // service's message; the fields keep what was typed.
-class ForgotPasswordViewModel : public QObject
+class ForgotPasswordViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
 
@@ -52,7 +56,15 @@ public:
     static constexpr int kPasswordMinLength = 8;
 
     explicit ForgotPasswordViewModel(QObject *parent = nullptr);
-    explicit ForgotPasswordViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        ApiClient &api;
+    };
+    explicit ForgotPasswordViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] Router *router() const { return m_router; }
     void setRouter(Router *router);
@@ -109,7 +121,9 @@ private:
     QCoro::Task<> requestCode(QString email);
     QCoro::Task<> sendReset(QString email, QString code, QString password);
 
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QPointer<Router> m_router;
     bool m_resetStep = false;
     QString m_email;

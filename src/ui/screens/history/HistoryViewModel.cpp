@@ -1,23 +1,34 @@
 #include "HistoryViewModel.h"
 
-#include "ui/app/StoreSingletons.h"
 #include "journal/DateKeys.h"
-#include "ui/app/AppContext.h"
+#include "cloud/CloudSync.h"
+#include "journal/MoodStore.h"
+#include "ui/app/StoreAccess.h"
 
 HistoryViewModel::HistoryViewModel(QObject *parent)
-    : HistoryViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
 { }
 
-HistoryViewModel::HistoryViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_mood(context.mood())
-    , m_sync(context.sync())
-    , m_rows(context.mood())
+HistoryViewModel::HistoryViewModel(Stores stores, QObject *parent)
+    : HistoryViewModel(parent)
 {
-    m_empty = m_rows.rowCount() == 0;
-    connect(&m_rows, &QAbstractItemModel::modelReset, this, &HistoryViewModel::updateEmpty);
-    connect(&m_rows, &QAbstractItemModel::rowsInserted, this, &HistoryViewModel::updateEmpty);
-    connect(&m_rows, &QAbstractItemModel::rowsRemoved, this, &HistoryViewModel::updateEmpty);
+    attach(stores);
+}
+
+void HistoryViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.mood(), access.sync()});
+}
+
+void HistoryViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+    m_rows.emplace(stores.mood);
+    m_empty = m_rows->rowCount() == 0;
+    connect(&*m_rows, &QAbstractItemModel::modelReset, this, &HistoryViewModel::updateEmpty);
+    connect(&*m_rows, &QAbstractItemModel::rowsInserted, this, &HistoryViewModel::updateEmpty);
+    connect(&*m_rows, &QAbstractItemModel::rowsRemoved, this, &HistoryViewModel::updateEmpty);
 }
 
 QString HistoryViewModel::title()
@@ -68,10 +79,10 @@ void HistoryViewModel::confirmDelete()
     if (date.isEmpty())
         return;
     setPendingDate({});
-    m_mood.remove(date);
+    m_stores->mood.remove(date);
     // The service hears of the deletion at once when signed in; the screen does not wait, and a
     // failed sync leaves the date queued in deletedDates for the next one.
-    m_sync.startIfSignedIn();
+    m_stores->sync.startIfSignedIn();
 }
 
 void HistoryViewModel::cancelDelete()
@@ -81,7 +92,7 @@ void HistoryViewModel::cancelDelete()
 
 void HistoryViewModel::updateEmpty()
 {
-    const bool empty = m_rows.rowCount() == 0;
+    const bool empty = m_rows->rowCount() == 0;
     if (empty == m_empty)
         return;
     m_empty = empty;

@@ -3,17 +3,20 @@
 #include "HistoryListModel.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQmlIntegration>
 
-class AppContext;
+#include <optional>
+
 class CloudSync;
 class MoodStore;
 
 // The history tab: every recorded day, latest first, and deleting a day after a confirmation.
 // It reads and deletes only; days are recorded elsewhere.
-class HistoryViewModel : public QObject
+class HistoryViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(HistoryListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool empty READ isEmpty NOTIFY emptyChanged)
@@ -32,9 +35,18 @@ public:
     static constexpr int holdMsecs = 400;
 
     explicit HistoryViewModel(QObject *parent = nullptr);
-    explicit HistoryViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        MoodStore &mood;
+        CloudSync &sync;
+    };
+    explicit HistoryViewModel(Stores stores, QObject *parent = nullptr);
 
-    [[nodiscard]] HistoryListModel *rows() { return &m_rows; }
+    void classBegin() override;
+    void componentComplete() override { }
+
+    [[nodiscard]] HistoryListModel *rows() { return &*m_rows; }
     [[nodiscard]] bool isEmpty() const { return m_empty; }
     [[nodiscard]] static QString title();
     [[nodiscard]] static QString hint();
@@ -61,9 +73,10 @@ private:
     void updateEmpty();
     void setPendingDate(const QString &date);
 
-    MoodStore &m_mood;
-    CloudSync &m_sync;
-    HistoryListModel m_rows;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
+    std::optional<HistoryListModel> m_rows;
     bool m_empty = true;
     QString m_pendingDate;
 };

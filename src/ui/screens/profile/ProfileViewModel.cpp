@@ -1,13 +1,17 @@
 #include "ProfileViewModel.h"
 
 #include "ui/app/Router.h"
-#include "ui/app/StoreSingletons.h"
 #include "base/Clock.h"
 #include "desktop/PinAppLockAdapter.h"
 #include "journal/DateKeys.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalExport.h"
-#include "ui/app/AppContext.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
+#include "desktop/SettingsStore.h"
+#include "cloud/AuthStore.h"
+#include "desktop/DesktopNotificationAdapter.h"
+#include "ui/app/StoreAccess.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -33,32 +37,42 @@ QDateTime wallClockTime(QDate date, QTime time)
 } // namespace
 
 ProfileViewModel::ProfileViewModel(QObject *parent)
-    : ProfileViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
+{ }
+
+ProfileViewModel::ProfileViewModel(Stores stores, QObject *parent)
+    : ProfileViewModel(parent)
 {
-    // The program's screen asks the program's PIN check.
-    m_appLock = &m_context.appLock();
+    attach(stores);
 }
 
-ProfileViewModel::ProfileViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
-    , m_notifications(&context.notifications())
+void ProfileViewModel::classBegin()
 {
-    const QDateTime now = m_context.clock().localNow();
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.mood(), access.tags(), access.settings(), access.auth(), access.notifications(),
+            access.clock()});
+    // The program's screen asks the program's PIN check.
+    m_appLock = &access.appLock();
+}
+
+void ProfileViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+    m_notifications = &m_stores->notifications;
+    const QDateTime now = m_stores->clock.localNow();
     m_chosenTime = wallClockTime(now.date(), now.time());
-    connect(&m_context.mood(), &MoodStore::changed, this, [this] {
+    connect(&m_stores->mood, &MoodStore::changed, this, [this] {
         Q_EMIT journalChanged();
         Q_EMIT accountChanged(); // the card counts the days
     });
-    connect(&m_context.auth(), &AuthStore::changed, this, &ProfileViewModel::accountChanged);
-    connect(&m_context.settings(), &SettingsStore::changed, this,
-            &ProfileViewModel::settingsChanged);
+    connect(&m_stores->auth, &AuthStore::changed, this, &ProfileViewModel::accountChanged);
+    connect(&m_stores->settings, &SettingsStore::changed, this, &ProfileViewModel::settingsChanged);
 }
 
 void ProfileViewModel::setAdapters(NotificationAdapter *notifications, AppLockAdapter *appLock,
                                    NotificationSettings *notificationSettings)
 {
-    m_notifications = notifications ? notifications : &m_context.notifications();
+    m_notifications = notifications ? notifications : &m_stores->notifications;
     m_appLock = appLock ? appLock : &m_desktopAppLock;
     m_notificationSettings =
         notificationSettings ? notificationSettings : &m_desktopNotificationSettings;
@@ -84,17 +98,17 @@ QString ProfileViewModel::heading()
 
 int ProfileViewModel::recordedDays() const
 {
-    return int(m_context.mood().entries().size());
+    return int(m_stores->mood.entries().size());
 }
 
 bool ProfileViewModel::signedIn() const
 {
-    return m_context.auth().isAuthed();
+    return m_stores->auth.isAuthed();
 }
 
 QString ProfileViewModel::accountTitle() const
 {
-    return signedIn() ? m_context.auth().accountName() : QStringLiteral("游客模式 · 点击登录");
+    return signedIn() ? m_stores->auth.accountName() : QStringLiteral("游客模式 · 点击登录");
 }
 
 QString ProfileViewModel::accountHint() const
@@ -127,12 +141,12 @@ QString ProfileViewModel::reminderLabel()
 
 bool ProfileViewModel::reminderEnabled() const
 {
-    return m_context.settings().reminderEnabled();
+    return m_stores->settings.reminderEnabled();
 }
 
 QString ProfileViewModel::reminderTimeText() const
 {
-    const SettingsStore &settings = m_context.settings();
+    const SettingsStore &settings = m_stores->settings;
     return QStringLiteral("%1:%2")
         .arg(settings.reminderHour(), 2, 10, QLatin1Char('0'))
         .arg(settings.reminderMinute(), 2, 10, QLatin1Char('0'));
@@ -145,7 +159,7 @@ QString ProfileViewModel::appLockLabel()
 
 bool ProfileViewModel::appLockEnabled() const
 {
-    return m_context.settings().appLockEnabled();
+    return m_stores->settings.appLockEnabled();
 }
 
 QVariantList ProfileViewModel::linkRows()
@@ -219,7 +233,7 @@ QCoro::Task<> ProfileViewModel::switchReminder(bool enabled)
         }
         if (!self)
             co_return;
-        m_context.settings().setReminderEnabled(false);
+        m_stores->settings.setReminderEnabled(false);
         m_reminderRequestRunning = false;
         co_return;
     }
@@ -239,7 +253,7 @@ QCoro::Task<> ProfileViewModel::switchReminder(bool enabled)
     }
     bool scheduled = true;
     try {
-        const SettingsStore &settings = m_context.settings();
+        const SettingsStore &settings = m_stores->settings;
         co_await m_notifications->scheduleDailyReminder(settings.reminderHour(),
                                                         settings.reminderMinute());
     } catch (...) {
@@ -248,7 +262,7 @@ QCoro::Task<> ProfileViewModel::switchReminder(bool enabled)
     if (!self)
         co_return;
     if (scheduled)
-        m_context.settings().setReminderEnabled(true);
+        m_stores->settings.setReminderEnabled(true);
     m_reminderRequestRunning = false;
 }
 
@@ -266,7 +280,7 @@ QCoro::Task<> ProfileViewModel::switchAppLock(bool enabled)
         if (pinCheck && pinCheck->hasPin())
             m_pinSheet.openFor(PinPadModel::Purpose::Remove, pinCheck->pinLock());
         else
-            m_context.settings().setAppLockEnabled(false);
+            m_stores->settings.setAppLockEnabled(false);
         co_return;
     }
     QPointer<ProfileViewModel> self(this);
@@ -296,7 +310,7 @@ QCoro::Task<> ProfileViewModel::switchAppLock(bool enabled)
     if (!self)
         co_return;
     if (proven)
-        m_context.settings().setAppLockEnabled(true);
+        m_stores->settings.setAppLockEnabled(true);
     m_appLockRequestRunning = false;
 }
 
@@ -309,8 +323,8 @@ void ProfileViewModel::changePin()
 
 void ProfileViewModel::openTimeSheet()
 {
-    const SettingsStore &settings = m_context.settings();
-    m_chosenTime = wallClockTime(m_context.clock().today(),
+    const SettingsStore &settings = m_stores->settings;
+    m_chosenTime = wallClockTime(m_stores->clock.today(),
                                  QTime(settings.reminderHour(), settings.reminderMinute()));
     m_timeSheetOpen = true;
     Q_EMIT timeSheetChanged();
@@ -338,7 +352,7 @@ void ProfileViewModel::confirmTimeSheet()
     if (!m_timeSheetOpen)
         return;
     const QTime time = m_chosenTime.toLocalTime().time();
-    m_context.settings().setReminderTime(time.hour(), time.minute());
+    m_stores->settings.setReminderTime(time.hour(), time.minute());
     m_timeSheetOpen = false;
     Q_EMIT timeSheetChanged();
     if (reminderEnabled())
@@ -362,7 +376,7 @@ QString ProfileViewModel::exportFolder()
 QUrl ProfileViewModel::suggestedExportFile() const
 {
     const QString name =
-        ExportFile::suggestedName(DateKeys::today(m_context.clock()), ExportFormat::Json);
+        ExportFile::suggestedName(DateKeys::today(m_stores->clock), ExportFormat::Json);
     return QUrl::fromLocalFile(QDir(exportFolder()).filePath(name));
 }
 
@@ -381,7 +395,7 @@ QCoro::Task<> ProfileViewModel::startExport()
     if (portal) {
         choice = co_await chooser.saveFile(
             PortalFileChooser::exportTitle(),
-            ExportFile::suggestedName(DateKeys::today(m_context.clock()), ExportFormat::Json),
+            ExportFile::suggestedName(DateKeys::today(m_stores->clock), ExportFormat::Json),
             exportFolder(), PortalFileChooser::exportFilters());
         if (!self)
             co_return;
@@ -422,8 +436,8 @@ bool ProfileViewModel::writeExport(const QString &path, ExportFormat format)
 {
     const QByteArray bytes =
         format == ExportFormat::Csv
-            ? JournalCsv::text(m_context.mood(), m_context.tags())
-            : JournalExport::text(m_context.mood(), m_context.tags(), m_context.clock());
+            ? JournalCsv::text(m_stores->mood, m_stores->tags)
+            : JournalExport::text(m_stores->mood, m_stores->tags, m_stores->clock);
     const QString failure = ExportFile::write(path, bytes);
     if (failure.isEmpty())
         return true;
@@ -439,8 +453,8 @@ void ProfileViewModel::exportToClipboard()
         showDialog(DialogKind::ExportFailed, QStringLiteral("无法打开保存文件的窗口。"));
         return;
     }
-    clipboard->setText(QString::fromUtf8(
-        JournalExport::text(m_context.mood(), m_context.tags(), m_context.clock())));
+    clipboard->setText(
+        QString::fromUtf8(JournalExport::text(m_stores->mood, m_stores->tags, m_stores->clock)));
     showDialog(DialogKind::ExportCopied);
 }
 
@@ -486,9 +500,9 @@ void ProfileViewModel::chooseDialogButton(int index)
     if (index == 1 && kind == DialogKind::NotificationPermission)
         openNotificationSettings();
     else if (index == 1 && kind == DialogKind::ClearLocal)
-        m_context.mood().clearAll();
+        m_stores->mood.clearAll();
     else if (index == 1 && kind == DialogKind::Logout)
-        m_context.auth().logout();
+        m_stores->auth.logout();
     else if (index == 1 && kind == DialogKind::DeleteAccount)
         deleteAccount();
 }
@@ -500,7 +514,7 @@ QCoro::Task<> ProfileViewModel::deleteAccount()
     QPointer<ProfileViewModel> self(this);
     m_deletingAccount = true;
     // On success the store signs out, and the card follows it.
-    const std::optional<ServiceError> failure = co_await m_context.auth().deleteAccount();
+    const std::optional<ServiceError> failure = co_await m_stores->auth.deleteAccount();
     if (!self)
         co_return;
     m_deletingAccount = false;

@@ -12,14 +12,21 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariantList>
 
 #include <deque>
+#include <optional>
 
-class AppContext;
+class MoodStore;
+class TagStore;
+class SettingsStore;
+class AuthStore;
+class DesktopNotificationAdapter;
+class Clock;
 
 // The profile tab: the account card, the reminder and app-lock switches with the reminder-time
 // sheet, the links to the report, tags and about screens, the export, and the destructive rows
@@ -27,9 +34,10 @@ class AppContext;
 // once. A switch shows the stored value; flipping it only asks
 // for a change, and the store's answer moves it. The screen's dialogs come from here one at a
 // time, through dialogRequested(), and their buttons come back through chooseDialogButton().
-class ProfileViewModel : public QObject
+class ProfileViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
 
@@ -74,7 +82,20 @@ class ProfileViewModel : public QObject
 
 public:
     explicit ProfileViewModel(QObject *parent = nullptr);
-    explicit ProfileViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        MoodStore &mood;
+        TagStore &tags;
+        SettingsStore &settings;
+        AuthStore &auth;
+        DesktopNotificationAdapter &notifications;
+        const Clock &clock;
+    };
+    explicit ProfileViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     // Tests put in their own adapters; unset, the desktop ones answer. Not owned.
     void setAdapters(NotificationAdapter *notifications, AppLockAdapter *appLock,
@@ -175,12 +196,14 @@ private:
     QCoro::Task<> startExport();
     bool writeExport(const QString &path, ExportFormat format);
 
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QPointer<Router> m_router;
 
     DesktopAppLockAdapter m_desktopAppLock;
     DesktopNotificationSettings m_desktopNotificationSettings;
-    NotificationAdapter *m_notifications; // the composition root's, unless a test gives one
+    NotificationAdapter *m_notifications; // the stores', unless a test gives one
     AppLockAdapter *m_appLock = &m_desktopAppLock;
     NotificationSettings *m_notificationSettings = &m_desktopNotificationSettings;
     PortalFileChooser m_desktopFileChooser;

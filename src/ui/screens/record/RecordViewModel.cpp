@@ -1,7 +1,6 @@
 #include "RecordViewModel.h"
 
 #include "ui/app/Routes.h"
-#include "ui/app/StoreSingletons.h"
 #include "ui/app/Theme.h"
 #include "base/Clock.h"
 #include "insights/SelfHelp.h"
@@ -10,7 +9,10 @@
 #include "journal/MoodStatistics.h"
 #include "journal/MoodTexts.h"
 #include "base/TrimmedText.h"
-#include "ui/app/AppContext.h"
+#include "cloud/CloudSync.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
+#include "ui/app/StoreAccess.h"
 
 #include <QVariantMap>
 
@@ -28,23 +30,30 @@ QDateTime localMidnight(QDate day)
 
 RecordViewModel::RecordViewModel(QObject *parent)
     : QObject(parent)
-    , m_context(StoreSingletons::context())
-{
-    m_date = todayKey();
-    connect(&m_context.tags(), &TagStore::changed, this, &RecordViewModel::reloadTags);
-    reloadTags();
-}
+{ }
 
-RecordViewModel::RecordViewModel(AppContext &context, Router *router, const QString &path,
+RecordViewModel::RecordViewModel(Stores stores, Router *router, const QString &path,
                                  QObject *parent)
     : QObject(parent)
-    , m_context(context)
     , m_router(router)
     , m_path(path)
 {
-    connect(&m_context.tags(), &TagStore::changed, this, &RecordViewModel::reloadTags);
-    reloadTags();
+    attach(stores);
     componentComplete();
+}
+
+void RecordViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.mood(), access.tags(), access.sync(), access.clock()});
+    m_date = todayKey();
+}
+
+void RecordViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+    connect(&m_stores->tags, &TagStore::changed, this, &RecordViewModel::reloadTags);
+    reloadTags();
 }
 
 void RecordViewModel::componentComplete()
@@ -52,7 +61,7 @@ void RecordViewModel::componentComplete()
     if (m_opened)
         return;
     m_opened = true;
-    m_date = DateKeys::toKey(Routes::recordDate(m_path, m_context.clock().today()));
+    m_date = DateKeys::toKey(Routes::recordDate(m_path, m_stores->clock.today()));
     loadEntry();
     Q_EMIT dateChanged();
 }
@@ -75,7 +84,7 @@ void RecordViewModel::setPath(const QString &path)
 
 QString RecordViewModel::todayKey() const
 {
-    return DateKeys::today(m_context.clock());
+    return DateKeys::today(m_stores->clock);
 }
 
 bool RecordViewModel::backfill() const
@@ -106,7 +115,7 @@ QDateTime RecordViewModel::selectedDay() const
 
 QDateTime RecordViewModel::latestDay() const
 {
-    return localMidnight(m_context.clock().today());
+    return localMidnight(m_stores->clock.today());
 }
 
 QString RecordViewModel::noteTitle() const
@@ -167,7 +176,7 @@ void RecordViewModel::dateInputReported(const QString &kind, const QVariant &dat
         return;
     const QDate day = date.toDateTime().toLocalTime().date();
     // The input offers nothing after today; a later day that slips through is not taken.
-    if (day.isValid() && day <= m_context.clock().today())
+    if (day.isValid() && day <= m_stores->clock.today())
         selectDate(DateKeys::toKey(day));
 }
 
@@ -192,7 +201,7 @@ void RecordViewModel::createTag(const QString &name)
     const QString trimmed = trimmedText(name);
     if (trimmed.isEmpty())
         return;
-    const Tag tag = m_context.tags().addTag(trimmed);
+    const Tag tag = m_stores->tags.addTag(trimmed);
     m_tagIds.append(tag.id);
     Q_EMIT selectionChanged();
 }
@@ -202,8 +211,8 @@ void RecordViewModel::save()
     if (!m_canSave || m_saved)
         return;
     m_saved = true; // the screen is leaving; a second press must not save or navigate again
-    m_context.mood().upsert(MoodStore::Draft{m_date, m_score, trimmedText(m_note), m_tagIds});
-    if (const std::optional<QString> &failure = m_context.mood().writeFailure()) {
+    m_stores->mood.upsert(MoodStore::Draft{m_date, m_score, trimmedText(m_note), m_tagIds});
+    if (const std::optional<QString> &failure = m_stores->mood.writeFailure()) {
         // The entry stands in memory and the next save writes it again; the user may retry.
         m_saved = false;
         m_saveFailure = *failure;
@@ -213,7 +222,7 @@ void RecordViewModel::save()
 
     // A signed-in user's save is backed up at once; the screen moves on without waiting, and a
     // failed sync shows nothing (the next change sends everything again).
-    m_context.sync().startIfSignedIn();
+    m_stores->sync.startIfSignedIn();
 
     if (needsCare(m_score)) {
         if (m_router)
@@ -222,7 +231,7 @@ void RecordViewModel::save()
     }
     // The streak counts back from today, also when an earlier day was filled in.
     const int streak =
-        MoodStatistics::computeStreak(m_context.mood().entries(), m_context.clock().today());
+        MoodStatistics::computeStreak(m_stores->mood.entries(), m_stores->clock.today());
     if (Milestones::isMilestone(streak)) {
         m_milestoneTitle = QStringLiteral("🎉 连续记录 %1 天").arg(streak);
         m_milestoneMessage = Milestones::milestoneText(streak);
@@ -246,7 +255,7 @@ void RecordViewModel::finishMilestone()
 
 void RecordViewModel::loadEntry()
 {
-    const std::optional<MoodEntry> entry = m_context.mood().getByDate(m_date);
+    const std::optional<MoodEntry> entry = m_stores->mood.getByDate(m_date);
     // A stored score outside the scale counts as none, so it cannot be saved back unchanged.
     const int stored = entry ? entry->score() : 0;
     const int score = stored >= 1 && stored <= 10 ? stored : 0;
@@ -263,7 +272,7 @@ void RecordViewModel::loadEntry()
 void RecordViewModel::reloadTags()
 {
     QVariantList tags;
-    for (const Tag &tag : m_context.tags().allTags())
+    for (const Tag &tag : m_stores->tags.allTags())
         tags.append(
             QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
     m_tags = tags;

@@ -12,7 +12,12 @@
 #include <QVariantList>
 #include <QtQmlIntegration>
 
-class AppContext;
+#include <optional>
+
+class Clock;
+class CloudSync;
+class MoodStore;
+class TagStore;
 
 // The record screen: the day being recorded, its score, tags and note as edited, the rule that
 // allows saving, and the save itself with where it leads (the care screen, a milestone, or back).
@@ -58,13 +63,20 @@ class RecordViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString saveFailureMessage READ saveFailureMessage NOTIFY saveFailed)
 
 public:
-    // On the composition root's stores, for QML; the day is read once the path is set.
+    // For QML, on the stores its engine carries; the day is read once the path is set.
     explicit RecordViewModel(QObject *parent = nullptr);
     // Opened at `path` at once.
-    RecordViewModel(AppContext &context, Router *router, const QString &path,
-                    QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        MoodStore &mood;
+        TagStore &tags;
+        CloudSync &sync;
+        const Clock &clock;
+    };
+    RecordViewModel(Stores stores, Router *router, const QString &path, QObject *parent = nullptr);
 
-    void classBegin() override { }
+    void classBegin() override;
     void componentComplete() override;
 
     [[nodiscard]] Router *router() const { return m_router; }
@@ -137,7 +149,9 @@ private:
     void setDateInputOpen(bool open);
     void updateCanSave();
 
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QPointer<Router> m_router;
     QString m_path;
     bool m_opened = false;

@@ -1,25 +1,37 @@
 #include "ReportViewModel.h"
 
 #include "ui/components/JournalFigures.h"
-#include "ui/app/StoreSingletons.h"
 #include "base/Clock.h"
 #include "journal/MoodStatistics.h"
 #include "journal/MoodTexts.h"
 #include "base/OneDecimal.h"
-#include "ui/app/AppContext.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
+#include "ui/app/StoreAccess.h"
 
 #include <vector>
 
 ReportViewModel::ReportViewModel(QObject *parent)
-    : ReportViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
 { }
 
-ReportViewModel::ReportViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
+ReportViewModel::ReportViewModel(Stores stores, QObject *parent)
+    : ReportViewModel(parent)
 {
-    connect(&context.mood(), &MoodStore::changed, this, &ReportViewModel::recompute);
-    connect(&context.tags(), &TagStore::changed, this, &ReportViewModel::recompute);
+    attach(stores);
+}
+
+void ReportViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.mood(), access.tags(), access.clock()});
+}
+
+void ReportViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+    connect(&m_stores->mood, &MoodStore::changed, this, &ReportViewModel::recompute);
+    connect(&m_stores->tags, &TagStore::changed, this, &ReportViewModel::recompute);
     m_figures = compute();
 }
 
@@ -82,9 +94,9 @@ void ReportViewModel::recompute()
 ReportViewModel::Figures ReportViewModel::compute() const
 {
     using namespace MoodStatistics;
-    const MoodJournal &journal = m_context.mood().entries();
+    const MoodJournal &journal = m_stores->mood.entries();
     Figures figures;
-    figures.year = m_context.clock().today().year();
+    figures.year = m_stores->clock.today().year();
 
     std::vector<MoodEntry> entries;
     for (const MoodEntry &entry : journal.entries()) {
@@ -100,7 +112,7 @@ ReportViewModel::Figures ReportViewModel::compute() const
     figures.roundedMean = roundHalfUp(mean);
 
     for (const TagCount &count : topTags(entries, 3)) {
-        figures.tags.append(JournalFigures::tagName(m_context.tags(), count.tagId) +
+        figures.tags.append(JournalFigures::tagName(m_stores->tags, count.tagId) +
                             QStringLiteral(" · ") + QString::number(count.count) +
                             QStringLiteral(" 次"));
     }

@@ -2,18 +2,24 @@
 
 #include <QColor>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QQmlEngine>
 #include <QStringList>
 #include <QVariantMap>
 
-class AppContext;
+#include <optional>
+
+class MoodStore;
+class TagStore;
+class Clock;
 
 // The yearly report: the current calendar year of the journal in a few large figures. It keeps
 // no state of its own; the figures follow the mood and tag stores while the screen is open, and
 // the year is read from the clock at each redraw.
-class ReportViewModel : public QObject
+class ReportViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY figuresChanged)
@@ -53,7 +59,17 @@ public:
     };
 
     explicit ReportViewModel(QObject *parent = nullptr);
-    explicit ReportViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        MoodStore &mood;
+        TagStore &tags;
+        const Clock &clock;
+    };
+    explicit ReportViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] static QVariantMap texts();
     [[nodiscard]] bool hasEntries() const { return m_figures.days > 0; }
@@ -79,6 +95,8 @@ Q_SIGNALS:
 private:
     [[nodiscard]] Figures compute() const;
 
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     Figures m_figures;
 };

@@ -1,22 +1,33 @@
 #include "TagsViewModel.h"
 
-#include "ui/app/StoreSingletons.h"
 #include "ui/components/TagPickerModel.h"
 #include "journal/PresetTags.h"
-#include "ui/app/AppContext.h"
+#include "journal/TagStore.h"
+#include "ui/app/StoreAccess.h"
 
 #include <QVariantMap>
 
 TagsViewModel::TagsViewModel(QObject *parent)
-    : TagsViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
 { }
 
-TagsViewModel::TagsViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_tags(context.tags())
+TagsViewModel::TagsViewModel(Stores stores, QObject *parent)
+    : TagsViewModel(parent)
 {
+    attach(stores);
+}
+
+void TagsViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.tags()});
+}
+
+void TagsViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
     readTags();
-    connect(&m_tags, &TagStore::changed, this, &TagsViewModel::readTags);
+    connect(&m_stores->tags, &TagStore::changed, this, &TagsViewModel::readTags);
 }
 
 void TagsViewModel::setName(const QString &name)
@@ -102,7 +113,7 @@ void TagsViewModel::confirm()
     const QString trimmed = TagPickerModel::trimmedName(m_name);
     if (trimmed.isEmpty())
         return;
-    m_tags.addTag(trimmed);
+    m_stores->tags.addTag(trimmed);
     setName({});
 }
 
@@ -123,7 +134,7 @@ void TagsViewModel::confirmDelete()
     if (id.isEmpty())
         return;
     setPending({}, {});
-    m_tags.removeTag(id);
+    m_stores->tags.removeTag(id);
 }
 
 void TagsViewModel::cancelDelete()
@@ -134,7 +145,7 @@ void TagsViewModel::cancelDelete()
 void TagsViewModel::readTags()
 {
     QVariantList tags;
-    for (const Tag &tag : m_tags.customTags())
+    for (const Tag &tag : m_stores->tags.customTags())
         tags.append(
             QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
     if (tags == m_customTags)

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQmlIntegration>
 
-class AppContext;
+#include <optional>
+
 class TagStore;
 
 // The tags screen: naming a new custom tag, the custom tags with their deletion after a
 // confirmation, and the presets for reference. It changes nothing but the tag store.
-class TagsViewModel : public QObject
+class TagsViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The new tag's name as typed.
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -35,7 +38,15 @@ class TagsViewModel : public QObject
 
 public:
     explicit TagsViewModel(QObject *parent = nullptr);
-    explicit TagsViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        TagStore &tags;
+    };
+    explicit TagsViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] QString name() const { return m_name; }
     void setName(const QString &name);
@@ -73,7 +84,9 @@ private:
     void readTags();
     void setPending(const QString &id, const QString &name);
 
-    TagStore &m_tags;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QString m_name;
     QVariantList m_customTags;
     QString m_pendingId;

@@ -1,6 +1,5 @@
 #include "TodayViewModel.h"
 
-#include "ui/app/StoreSingletons.h"
 #include "ui/app/Theme.h"
 #include "base/Clock.h"
 #include "journal/DailyQuote.h"
@@ -9,18 +8,30 @@
 #include "journal/MoodStatistics.h"
 #include "journal/MoodTexts.h"
 #include "base/OneDecimal.h"
-#include "ui/app/AppContext.h"
+#include "journal/MoodStore.h"
+#include "ui/app/StoreAccess.h"
 
 TodayViewModel::TodayViewModel(QObject *parent)
-    : TodayViewModel(StoreSingletons::context(), parent)
+    : QObject(parent)
 {
 }
 
-TodayViewModel::TodayViewModel(AppContext &context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
+TodayViewModel::TodayViewModel(Stores stores, QObject *parent)
+    : TodayViewModel(parent)
 {
-    connect(&context.mood(), &MoodStore::changed, this, &TodayViewModel::refresh);
+    attach(stores);
+}
+
+void TodayViewModel::classBegin()
+{
+    const StoreAccess &access = StoreAccess::of(this);
+    attach({access.mood(), access.clock()});
+}
+
+void TodayViewModel::attach(Stores stores)
+{
+    m_stores.emplace(stores);
+    connect(&m_stores->mood, &MoodStore::changed, this, &TodayViewModel::refresh);
     refresh();
 }
 
@@ -80,8 +91,8 @@ QString TodayViewModel::bottlesPath()
 
 void TodayViewModel::refresh()
 {
-    const Clock &clock = m_context.clock();
-    const MoodStore &mood = m_context.mood();
+    const Clock &clock = m_stores->clock;
+    const MoodStore &mood = m_stores->mood;
     const QDate today = clock.today();
     const QString todayKey = DateKeys::toKey(today);
 

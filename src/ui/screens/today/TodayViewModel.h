@@ -2,17 +2,22 @@
 
 #include <QColor>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QtQmlIntegration>
 
-class AppContext;
+#include <optional>
+
+class MoodStore;
+class Clock;
 
 // The home tab: the greeting, whether today is recorded, the streak, the week's mean and the
 // next milestone. It changes no store; it reads the journal again whenever the journal changes
 // (a save, a deletion, a sync, demonstration data) and when asked to, as the tab shows again.
-class TodayViewModel : public QObject
+class TodayViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
@@ -41,9 +46,18 @@ class TodayViewModel : public QObject
     Q_PROPERTY(QString bottlesPath READ bottlesPath CONSTANT)
 
 public:
-    // On the composition root's stores, for QML.
+    // For QML, on the stores its engine carries.
     explicit TodayViewModel(QObject *parent = nullptr);
-    explicit TodayViewModel(AppContext &context, QObject *parent = nullptr);
+    // The stores it works on.
+    struct Stores
+    {
+        MoodStore &mood;
+        const Clock &clock;
+    };
+    explicit TodayViewModel(Stores stores, QObject *parent = nullptr);
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] QString dateText() const { return m_dateText; }
     [[nodiscard]] QString greeting() const { return m_greeting; }
@@ -73,7 +87,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AppContext &m_context;
+    void attach(Stores stores);
+
+    std::optional<Stores> m_stores;
     QString m_dateText;
     QString m_greeting;
     QString m_quote;

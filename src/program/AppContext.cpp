@@ -1,5 +1,7 @@
 #include "AppContext.h"
 
+#include <QQmlEngine>
+
 namespace {
 
 // Whether a store's field holds anything to empty; a value of another type counts.
@@ -59,4 +61,15 @@ AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSourc
             m_notifications.resumeDailyReminder(m_settings.reminderHour(),
                                                 m_settings.reminderMinute());
     });
+}
+
+StoreAccess::Stores AppContext::stores()
+{
+    return {m_mood, m_tags, m_settings,      m_insights, m_chat,  m_api,
+            m_auth, m_sync, m_notifications, m_appLock, m_clock, m_random};
+}
+
+void AppContext::exposeTo(QQmlEngine &engine)
+{
+    new StoreAccess(engine, stores());
 }

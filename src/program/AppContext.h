@@ -13,13 +13,16 @@
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 #include "desktop/SettingsStore.h"
+#include "ui/app/StoreAccess.h"
 
 class Clock;
 class KeyValueStorage;
+class QQmlEngine;
 class RandomSource;
 
 // The composition root: builds every store once, on one storage, clock and random source, and
-// owns them for the whole run. Screens reach the stores through it and never build their own.
+// owns them for the whole run. Screens reach the stores through it and never build their own:
+// exposeTo() hands them to a QML engine.
 class AppContext
 {
 public:
@@ -43,6 +46,10 @@ public:
     // The app lock's PIN, and the identity check the lock gate and the profile ask.
     [[nodiscard]] PinLock &pinLock() { return m_pinLock; }
     [[nodiscard]] PinAppLockAdapter &appLock() { return m_appLock; }
+
+    [[nodiscard]] StoreAccess::Stores stores();
+    // Installs the stores on the engine, for the view-models and singletons it makes.
+    void exposeTo(QQmlEngine &engine);
 
 private:
     const Clock &m_clock;
