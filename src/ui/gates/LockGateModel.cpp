@@ -1,7 +1,6 @@
 #include "LockGateModel.h"
 
 #include "desktop/PinAppLockAdapter.h"
-#include "program/AppContext.h"
 #include "ui/app/StoreAccess.h"
 
 LockGateModel::LockGateModel(QObject *parent)
