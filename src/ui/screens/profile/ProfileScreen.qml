@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 import Aurelo
 
 // The profile tab: the account card, the settings card, the danger card and the version line,
-// scrolling as one column; the reminder-time sheet, the dialogs and the export's save dialog
+// scrolling as one column; the reminder-time sheet, the file and import sheets and the dialogs
 // open over it.
 Rectangle {
     id: screen
@@ -20,18 +20,6 @@ Rectangle {
         objectName: "profileModel"
         router: screen.router
         onDialogRequested: dialog.open()
-        onExportRequested: (folder, suggestedFile) => {
-            saveDialog.active = true;
-            const chooser = saveDialog.item;
-            if (chooser) {
-                chooser.currentFolder = folder;
-                chooser.selectedFile = suggestedFile;
-                chooser.open();
-            }
-            // A desktop that cannot show the dialog leaves it closed.
-            if (!chooser || !chooser.visible)
-                profile.exportToClipboard();
-        }
     }
 
     Flickable {
@@ -120,8 +108,6 @@ Rectangle {
             Card {
                 objectName: "profileSettingsCard"
                 width: parent.width
-                topPadding: Theme.spacing.xs
-                bottomPadding: Theme.spacing.xs
 
                 Column {
                     width: parent.width
@@ -178,6 +164,7 @@ Rectangle {
 
                             objectName: "profileRow-" + modelData.key
                             label: modelData.label
+                            glyph: modelData.icon ?? ""
                             onClicked: profile.activate(modelData.key)
                         }
                     }
@@ -188,8 +175,6 @@ Rectangle {
             Card {
                 objectName: "profileDangerCard"
                 width: parent.width
-                topPadding: Theme.spacing.xs
-                bottomPadding: Theme.spacing.xs
 
                 Column {
                     width: parent.width
@@ -234,17 +219,11 @@ Rectangle {
         onChosen: index => profile.chooseDialogButton(index)
     }
 
-    Loader {
-        id: saveDialog
-        active: false
-        source: "profile/ExportSaveDialog.qml"
+    FileSheet {
+        model: profile.fileSheet
+    }
 
-        Connections {
-            target: saveDialog.item
-            ignoreUnknownSignals: true
-            function onAccepted() {
-                profile.exportTo(saveDialog.item.selectedFile);
-            }
-        }
+    ImportSheet {
+        model: profile.importSheet
     }
 }
