@@ -151,7 +151,7 @@ private Q_SLOTS:
         const QString name = csv ? QStringLiteral("aurelo-export-2025-06-15.csv")
                                  : QStringLiteral("aurelo-export-2025-06-15.json");
         QTRY_COMPARE(written(), QStringList{name});
-        const AppContext &c = screen->context;
+        AppContext &c = screen->context;
         QCOMPARE(contents(QDir(m_documents).filePath(name)),
                  csv ? JournalCsv::text(c.mood(), c.tags())
                      : JournalExport::text(c.mood(), c.tags(), c.clock()));
@@ -189,7 +189,7 @@ private Q_SLOTS:
             QVERIFY(screen->harness.click(screen->item("fileSheetCancel")));
         QTRY_VERIFY(!screen->shown("fileSheetConfirm"));
         QVERIFY(written().isEmpty());
-        QCOMPARE(screen->item("profileDialog")->property("visible").toBool(), false);
+        QVERIFY(!screen->shown("profileDialog"));
     }
 
     void failedWriteSaysWhy()
@@ -200,8 +200,9 @@ private Q_SLOTS:
         // A folder of that name is there already: the file cannot replace it.
         QVERIFY(QDir(m_documents).mkpath(QStringLiteral("占用.json")));
         QVERIFY(QMetaObject::invokeMethod(field, "forceActiveFocus"));
-        field->setProperty("text", QString());
-        QTest::keyClicks(&screen->harness.window(), QStringLiteral("占用.json"));
+        field->setProperty("text", QStringLiteral("占用.json"));
+        QTRY_COMPARE(screen->item("fileSheetNotice")->property("text").toString(),
+                     QStringLiteral("这个文件夹里已有同名文件，保存会替换它"));
         QTest::keyClick(&screen->harness.window(), Qt::Key_Return);
         QTRY_VERIFY(screen->shown("profileDialog"));
         QCOMPARE(screen->item("profileDialog")->property("title").toString(),

@@ -47,9 +47,10 @@ struct Fixture
             [&] { return model.importSheet()->isOpen() || !model.dialogTitle().isEmpty(); });
     }
 
-    [[nodiscard]] int scoreOn(const char *date) const
+    [[nodiscard]] int scoreOn(const char *date)
     {
-        return context.mood().entries().value(QString::fromLatin1(date)).score;
+        const MoodEntry *entry = context.mood().entries().find(QString::fromLatin1(date));
+        return entry ? entry->score() : 0;
     }
 
     PrivateBus bus;
@@ -179,7 +180,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.bus.isUp() && f.portal->isServing());
         const QList<Tag> tags = f.context.tags().customTags();
-        const MoodEntry mine = f.context.mood().entries().value(QStringLiteral("2025-06-09"));
+        const MoodEntry mine = *f.context.mood().entries().find(u"2025-06-09");
         QVERIFY(f.importThroughPortal(fixture(name)));
         QVERIFY(!f.model.importSheet()->isOpen());
         QCOMPARE(f.model.dialogTitle(), QStringLiteral("无法导入"));
@@ -187,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(!reason.isEmpty());
         QCOMPARE(f.model.dialogMessage(), u"「" % name % u"」：" % reason);
         QCOMPARE(f.context.mood().entries().size(), 1);
-        QCOMPARE(f.context.mood().entries().value(QStringLiteral("2025-06-09")), mine);
+        QCOMPARE(*f.context.mood().entries().find(u"2025-06-09"), mine);
         QCOMPARE(f.context.tags().customTags(), tags);
     }
 

@@ -170,6 +170,8 @@ QString testData(const char *name)
     return QStringLiteral(AURELO_TEST_DATA "/") + QString::fromUtf8(name);
 }
 
+void profileData(AppContext &context);
+
 Shot importShot(const char *name, const char *file)
 {
     return withData(frameShot(name, steps({pressTab("profile"),

@@ -117,7 +117,7 @@ ProfileSheet {
             visible: sheet.model.saving
             width: parent.width
             text: sheet.model.fileName
-            onTextEdited: sheet.model.fileName = nameField.text
+            onTextChanged: sheet.model.fileName = nameField.text
             onAccepted: sheet.model.confirm()
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSize.body
