@@ -43,6 +43,17 @@ class TestExportSheet : public QObject
             QQuickItem *found = item(objectName);
             return found && found->isVisible();
         }
+        // The profile's dialog is a popup, an object of the screen rather than an item.
+        [[nodiscard]] QObject *dialog() const
+        {
+            QQuickItem *screen = item("profileScreen");
+            return screen ? screen->findChild<QObject *>(QStringLiteral("profileDialog")) : nullptr;
+        }
+        [[nodiscard]] bool dialogShown() const
+        {
+            QObject *found = dialog();
+            return found && found->property("visible").toBool();
+        }
     };
 
     QTemporaryDir m_home;
@@ -189,7 +200,7 @@ private Q_SLOTS:
             QVERIFY(screen->harness.click(screen->item("fileSheetCancel")));
         QTRY_VERIFY(!screen->shown("fileSheetConfirm"));
         QVERIFY(written().isEmpty());
-        QVERIFY(!screen->shown("profileDialog"));
+        QVERIFY(!screen->dialogShown());
     }
 
     void failedWriteSaysWhy()
@@ -204,10 +215,9 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->item("fileSheetNotice")->property("text").toString(),
                      QStringLiteral("这个文件夹里已有同名文件，保存会替换它"));
         QTest::keyClick(&screen->harness.window(), Qt::Key_Return);
-        QTRY_VERIFY(screen->shown("profileDialog"));
-        QCOMPARE(screen->item("profileDialog")->property("title").toString(),
-                 QStringLiteral("导出失败"));
-        QVERIFY(screen->item("profileDialog")
+        QTRY_VERIFY(screen->dialogShown());
+        QCOMPARE(screen->dialog()->property("title").toString(), QStringLiteral("导出失败"));
+        QVERIFY(screen->dialog()
                     ->property("message")
                     .toString()
                     .startsWith(QStringLiteral("无法写入「占用.json」：")));

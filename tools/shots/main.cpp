@@ -154,8 +154,11 @@ void bottleSea(FakeService &service)
 Shot::Setup onProfileSheet(const char *sheet, const char *method, QStringList args)
 {
     return [sheet, method, args](const ShotWindow &shot) {
-        QObject *profile = shot.object(QStringLiteral("profileModel"));
-        QObject *model = profile ? profile->property(sheet).value<QObject *>() : nullptr;
+        // The view-model is a plain object inside the screen, not an item of the window's tree.
+        QObject *screen = shot.object(QStringLiteral("profileScreen"));
+        QObject *profile = screen ? screen->findChild<QObject *>(QStringLiteral("profileModel"))
+                                  : nullptr;
+        QObject *model = profile ? qvariant_cast<QObject *>(profile->property(sheet)) : nullptr;
         if (!model)
             return false;
         if (args.size() == 2)

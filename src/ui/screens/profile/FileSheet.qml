@@ -62,53 +62,10 @@ ProfileSheet {
             }
         }
 
-        Rectangle {
+        FileSheetList {
             width: parent.width
-            height: sheet.model.saving ? 4 * 44 + 2 : 6 * 44 + 2
-            radius: Theme.radius.md
-            color: Theme.colors.bg
-            border.width: 1
-            border.color: Theme.colors.line
-            clip: true
-
-            ListView {
-                id: list
-                objectName: "fileSheetList"
-                anchors.fill: parent
-                anchors.margins: 1
-                boundsBehavior: Flickable.StopAtBounds
-                model: sheet.model.entries
-
-                header: FileSheetRow {
-                    objectName: "fileSheetUp"
-                    width: list.width
-                    visible: sheet.model.canGoUp
-                    height: visible ? implicitHeight : 0
-                    glyph: "chevron-back"
-                    label: sheet.model.upLabel
-                    onClicked: sheet.model.goUp()
-                }
-                delegate: FileSheetRow {
-                    required property var modelData
-
-                    objectName: "fileSheetEntry-" + modelData.name
-                    width: list.width
-                    glyph: modelData.folder ? "chevron-forward" : "document-text-outline"
-                    glyphAtEnd: modelData.folder
-                    label: modelData.name
-                    chosen: !modelData.folder && modelData.name === sheet.model.fileName
-                    onClicked: sheet.model.activateEntry(modelData.name, modelData.folder)
-                }
-
-                AppText {
-                    anchors.centerIn: parent
-                    anchors.verticalCenterOffset: sheet.model.canGoUp ? 22 : 0
-                    visible: list.count === 0
-                    text: sheet.model.emptyText
-                    color: Theme.colors.textMuted
-                    font.pixelSize: Theme.fontSize.caption
-                }
-            }
+            model: sheet.model
+            visibleRows: sheet.model.saving ? 4 : 6
         }
 
         TextField {

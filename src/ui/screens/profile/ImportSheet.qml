@@ -42,44 +42,9 @@ ProfileSheet {
             lines: 1
         }
 
-        Rectangle {
+        ImportSheetLines {
             width: parent.width
-            height: Math.min(lines.implicitHeight + 2 * Theme.spacing.md, 440)
-            radius: Theme.radius.md
-            color: Theme.colors.bg
-            border.width: 1
-            border.color: Theme.colors.line
-            clip: true
-
-            Flickable {
-                anchors.fill: parent
-                anchors.margins: Theme.spacing.md
-                contentHeight: lines.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
-
-                Column {
-                    id: lines
-                    objectName: "importSheetLines"
-                    width: parent.width
-                    spacing: Theme.spacing.sm
-
-                    Repeater {
-                        model: sheet.model.lines
-
-                        delegate: AppText {
-                            required property string modelData
-                            required property int index
-
-                            objectName: "importSheetLine-" + index
-                            width: lines.width
-                            text: modelData
-                            color: Theme.colors.text
-                            font.pixelSize: Theme.fontSize.body
-                            wrapMode: Text.Wrap
-                        }
-                    }
-                }
-            }
+            model: sheet.model
         }
 
         Column {

@@ -13,8 +13,6 @@ AbstractButton {
     property bool danger: false
     property bool pressable: true
     property bool chevron: true
-    // A glyph before the label, for a row that needs telling apart at a glance.
-    property string glyph
     default property alias trailing: trailingRow.data
 
     width: parent ? parent.width : implicitWidth
@@ -38,20 +36,9 @@ AbstractButton {
         }
     }
     contentItem: Item {
-        Icon {
-            id: leadingIcon
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            visible: root.glyph.length > 0
-            width: visible ? 18 : 0
-            name: root.glyph
-            color: root.danger ? Theme.colors.danger : Theme.colors.textMuted
-            size: 18
-        }
         AppText {
             id: labelText
-            anchors.left: leadingIcon.right
-            anchors.leftMargin: leadingIcon.visible ? Theme.spacing.sm : 0
+            anchors.left: parent.left
             anchors.right: trailingRow.left
             anchors.rightMargin: Theme.spacing.md
             anchors.verticalCenter: parent.verticalCenter

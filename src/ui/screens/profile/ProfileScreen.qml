@@ -164,7 +164,6 @@ Rectangle {
 
                             objectName: "profileRow-" + modelData.key
                             label: modelData.label
-                            glyph: modelData.icon ?? ""
                             onClicked: profile.activate(modelData.key)
                         }
                     }

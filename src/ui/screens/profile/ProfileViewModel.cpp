@@ -158,10 +158,8 @@ bool ProfileViewModel::appLockEnabled() const
 
 QVariantList ProfileViewModel::linkRows()
 {
-    QVariantMap importRow = row(u"import", u"导入数据");
-    importRow.insert(QStringLiteral("icon"), QStringLiteral("download-outline"));
     return {row(u"report", u"年度报告"), row(u"tags", u"标签管理"), row(u"export", u"导出数据"),
-            importRow, row(u"about", u"关于Aurelo")};
+            row(u"import", u"导入数据"), row(u"about", u"关于Aurelo")};
 }
 
 QVariantList ProfileViewModel::dangerRows() const
