@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(screen->item("fileSheetFolder")->property("text").toString(),
                  QStringLiteral("Documents"));
         QVERIFY(screen->shown("fileSheetUp"));
-        QVERIFY(screen->item("fileSheetEntry-心情"));
+        QTRY_VERIFY(screen->shown("fileSheetEntry-心情"));
         QCOMPARE(screen->item("fileSheetName")->property("text").toString(),
                  QStringLiteral("aurelo-export-2025-06-15.json"));
         // The whole name fits the field.
@@ -173,6 +173,7 @@ private Q_SLOTS:
     {
         auto screen = openSheet();
         QVERIFY(screen);
+        QTRY_VERIFY(screen->shown("fileSheetEntry-心情"));
         QVERIFY(screen->harness.click(screen->item("fileSheetEntry-心情")));
         QTRY_COMPARE(screen->item("fileSheetFolder")->property("text").toString(),
                      QStringLiteral("心情"));

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Aurelo
 
 // The profile tab: the account card, the settings card, the danger card and the version line,
@@ -14,6 +15,9 @@ Rectangle {
     required property string route
 
     color: Theme.colors.bg
+    // The window's overlay as the screen sees it: a sheet built on ProfileSheet asks its own
+    // before it has a window, gets none, and would stay without one.
+    readonly property Item overlay: T.Overlay.overlay
 
     ProfileViewModel {
         id: profile
@@ -219,10 +223,12 @@ Rectangle {
     }
 
     FileSheet {
+        parent: screen.overlay
         model: profile.fileSheet
     }
 
     ImportSheet {
+        parent: screen.overlay
         model: profile.importSheet
     }
 }
