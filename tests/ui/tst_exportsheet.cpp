@@ -36,7 +36,7 @@ class TestExportSheet : public QObject
 
         [[nodiscard]] QQuickItem *item(const char *objectName) const
         {
-            return harness.find(QString::fromLatin1(objectName));
+            return harness.find(QString::fromUtf8(objectName));
         }
         [[nodiscard]] bool shown(const char *objectName) const
         {
