@@ -218,10 +218,8 @@ private Q_SLOTS:
         QTest::keyClick(&screen->harness.window(), Qt::Key_Return);
         QTRY_VERIFY(screen->dialogShown());
         QCOMPARE(screen->dialog()->property("title").toString(), QStringLiteral("导出失败"));
-        QVERIFY(screen->dialog()
-                    ->property("message")
-                    .toString()
-                    .startsWith(QStringLiteral("无法写入「占用.json」：")));
+        QVERIFY(screen->dialog()->property("message").toString().startsWith(
+            QStringLiteral("无法写入「占用.json」：")));
         QDir(QDir(m_documents).filePath(QStringLiteral("占用.json"))).removeRecursively();
     }
 };

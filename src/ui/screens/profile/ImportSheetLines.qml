@@ -10,7 +10,7 @@ Rectangle {
     required property ImportSheetModel model
     property real maximumHeight: 440
 
-    height: Math.min(lines.implicitHeight + 2 * Theme.spacing.md, box.maximumHeight)
+    height: Math.min(lines.height + 2 * Theme.spacing.md, box.maximumHeight)
     radius: Theme.radius.md
     color: Theme.colors.bg
     border.width: 1
@@ -20,13 +20,14 @@ Rectangle {
     Flickable {
         anchors.fill: parent
         anchors.margins: Theme.spacing.md
-        contentHeight: lines.implicitHeight
+        contentWidth: width
+        contentHeight: lines.height
         boundsBehavior: Flickable.StopAtBounds
 
         Column {
             id: lines
             objectName: "importSheetLines"
-            width: parent.width
+            width: box.width - 2 * Theme.spacing.md
             spacing: Theme.spacing.sm
 
             Repeater {
