@@ -74,9 +74,44 @@ QCoro::Task<bool> PortalFileChooser::isAvailable() const
     co_return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
 }
 
+namespace {
+
+void addFolderAndFilters(QVariantMap &options, const QString &folder,
+                         const QList<PortalFileFilter> &filters)
+{
+    if (!folder.isEmpty()) {
+        // A byte string ending in NUL, in the file system's encoding.
+        QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+        path.append('\0');
+        options.insert(QStringLiteral("current_folder"), path);
+    }
+    if (!filters.isEmpty()) {
+        options.insert(QStringLiteral("filters"), QVariant::fromValue(filters));
+        options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filters.constFirst()));
+    }
+}
+
+} // namespace
+
 QCoro::Task<PortalSaveChoice> PortalFileChooser::saveFile(QString title, QString suggestedName,
                                                           QString folder,
                                                           QList<PortalFileFilter> filters) const
+{
+    QVariantMap options{{QStringLiteral("current_name"), suggestedName}};
+    addFolderAndFilters(options, folder, filters);
+    co_return co_await ask(QStringLiteral("SaveFile"), std::move(title), std::move(options));
+}
+
+QCoro::Task<PortalSaveChoice> PortalFileChooser::openFile(QString title, QString folder,
+                                                          QList<PortalFileFilter> filters) const
+{
+    QVariantMap options{{QStringLiteral("multiple"), false}};
+    addFolderAndFilters(options, folder, filters);
+    co_return co_await ask(QStringLiteral("OpenFile"), std::move(title), std::move(options));
+}
+
+QCoro::Task<PortalSaveChoice> PortalFileChooser::ask(QString method, QString title,
+                                                     QVariantMap options) const
 {
     const QDBusConnection bus = m_bus;
     if (!bus.isConnected())
@@ -90,25 +125,11 @@ QCoro::Task<PortalSaveChoice> PortalFileChooser::saveFile(QString title, QString
     if (!request->isListening())
         co_return failed();
 
-    QVariantMap options{
-        {QStringLiteral("handle_token"), token},
-        {QStringLiteral("modal"), true},
-        {QStringLiteral("current_name"), suggestedName},
-    };
-    if (!folder.isEmpty()) {
-        // A byte string ending in NUL, in the file system's encoding.
-        QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-        path.append('\0');
-        options.insert(QStringLiteral("current_folder"), path);
-    }
-    if (!filters.isEmpty()) {
-        options.insert(QStringLiteral("filters"), QVariant::fromValue(filters));
-        options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filters.constFirst()));
-    }
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("modal"), true);
 
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service(), QString::fromUtf16(kPath),
-                                       QString::fromUtf16(kInterface), QStringLiteral("SaveFile"));
+    QDBusMessage call = QDBusMessage::createMethodCall(service(), QString::fromUtf16(kPath),
+                                                       QString::fromUtf16(kInterface), method);
     // No parent window: the program does not know its window's handle on every desktop.
     call << QString() << title << options;
     const QDBusMessage reply = co_await bus.asyncCall(call);
@@ -141,6 +162,18 @@ QString PortalFileChooser::exportTitle()
 QList<PortalFileFilter> PortalFileChooser::exportFilters()
 {
     return {{QStringLiteral("JSON 文件"), {QStringLiteral("*.json")}},
+            {QStringLiteral("CSV 表格"), {QStringLiteral("*.csv")}}};
+}
+
+QString PortalFileChooser::importTitle()
+{
+    return QStringLiteral("导入数据");
+}
+
+QList<PortalFileFilter> PortalFileChooser::importFilters()
+{
+    return {{QStringLiteral("日记文件"), {QStringLiteral("*.json"), QStringLiteral("*.csv")}},
+            {QStringLiteral("JSON 文件"), {QStringLiteral("*.json")}},
             {QStringLiteral("CSV 表格"), {QStringLiteral("*.csv")}}};
 }
 

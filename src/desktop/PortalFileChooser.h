@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 // What the user did with the save dialog.
 struct PortalSaveChoice
@@ -37,15 +38,26 @@ public:
     [[nodiscard]] QCoro::Task<PortalSaveChoice> saveFile(QString title, QString suggestedName,
                                                          QString folder,
                                                          QList<PortalFileFilter> filters) const;
+    // Asks for one existing file to open, starting in `folder`; the first filter is selected.
+    [[nodiscard]] QCoro::Task<PortalSaveChoice> openFile(QString title, QString folder,
+                                                         QList<PortalFileFilter> filters) const;
 
     // The export's dialog: its title and its two file types, JSON first.
     [[nodiscard]] static QString exportTitle();
     [[nodiscard]] static QList<PortalFileFilter> exportFilters();
+    // The import's dialog: both kinds of file together first, then each on its own.
+    [[nodiscard]] static QString importTitle();
+    [[nodiscard]] static QList<PortalFileFilter> importFilters();
 
     // The path of the request object the portal makes for `token` on behalf of the caller with
     // the unique bus name `uniqueName` (":1.42" → …/request/1_42/<token>).
     [[nodiscard]] static QString requestPath(const QString &uniqueName, const QString &token);
 
 private:
+    // One FileChooser request: `method` with `options` (the handle token added here), waited
+    // for until the portal answers on the request object.
+    [[nodiscard]] QCoro::Task<PortalSaveChoice> ask(QString method, QString title,
+                                                    QVariantMap options) const;
+
     QDBusConnection m_bus;
 };

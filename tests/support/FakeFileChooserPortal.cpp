@@ -84,8 +84,24 @@ QDBusObjectPath FakeFileChooserPortal::SaveFile(const QString &parentWindow, con
                                                 const QVariantMap &options)
 {
     Q_UNUSED(parentWindow);
+    answer(QStringLiteral("SaveFile"), title, options);
+    return {};
+}
+
+QDBusObjectPath FakeFileChooserPortal::OpenFile(const QString &parentWindow, const QString &title,
+                                                const QVariantMap &options)
+{
+    Q_UNUSED(parentWindow);
+    answer(QStringLiteral("OpenFile"), title, options);
+    return {};
+}
+
+void FakeFileChooserPortal::answer(const QString &method, const QString &title,
+                                   const QVariantMap &options)
+{
     const QDBusMessage call = message();
     Call seen;
+    seen.method = method;
     seen.sender = call.service();
     seen.title = title;
     seen.handleToken = options.value(QStringLiteral("handle_token")).toString();
@@ -93,6 +109,7 @@ QDBusObjectPath FakeFileChooserPortal::SaveFile(const QString &parentWindow, con
     seen.currentName = options.value(QStringLiteral("current_name")).toString();
     seen.currentFolder = options.value(QStringLiteral("current_folder")).toByteArray();
     seen.modal = options.value(QStringLiteral("modal")).toBool();
+    seen.multiple = options.value(QStringLiteral("multiple")).toBool();
     if (options.contains(QStringLiteral("filters")))
         seen.filters =
             qdbus_cast<QList<PortalFileFilter>>(options.value(QStringLiteral("filters")));
@@ -101,17 +118,17 @@ QDBusObjectPath FakeFileChooserPortal::SaveFile(const QString &parentWindow, con
             qdbus_cast<PortalFileFilter>(options.value(QStringLiteral("current_filter")));
     calls.append(seen);
 
-    const Answer answer = next;
+    const Answer planned = next;
     setDelayedReply(true);
     const QDBusMessage reply =
         call.createReply(QVariant::fromValue(QDBusObjectPath(seen.requestPath)));
-    if (!answer.response) {
+    if (!planned.response) {
         m_bus.send(reply);
-        return {};
+        return;
     }
     const QDBusMessage response =
-        responseFor(seen.requestPath, *answer.response, answer.uri, answer.filter);
-    if (answer.beforeReply) {
+        responseFor(seen.requestPath, *planned.response, planned.uri, planned.filter);
+    if (planned.beforeReply) {
         m_bus.send(response);
         m_bus.send(reply);
     } else {
@@ -119,7 +136,6 @@ QDBusObjectPath FakeFileChooserPortal::SaveFile(const QString &parentWindow, con
         QDBusConnection bus = m_bus;
         QTimer::singleShot(0, this, [bus, response]() mutable { bus.send(response); });
     }
-    return {};
 }
 
 #include "FakeFileChooserPortal.moc"

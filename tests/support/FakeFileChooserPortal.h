@@ -12,7 +12,8 @@
 
 // A desktop portal of the test's own: it owns org.freedesktop.portal.Desktop on the connection
 // it is given, serves the FileChooser interface, and answers SaveFile as the real one does,
-// through a Response signal on the request object named by the caller's handle_token.
+// through a Response signal on the request object named by the caller's handle_token; OpenFile
+// is answered the same way.
 class FakeFileChooserPortal : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -47,9 +48,10 @@ public:
 
     Answer next;
 
-    // What the last SaveFile was given.
+    // What the last SaveFile or OpenFile was given.
     struct Call
     {
+        QString method;
         QString sender;
         QString title;
         QString handleToken;
@@ -59,14 +61,19 @@ public:
         QList<PortalFileFilter> filters;
         std::optional<PortalFileFilter> currentFilter;
         bool modal = false;
+        bool multiple = false;
     };
     QList<Call> calls;
 
 public Q_SLOTS:
     QDBusObjectPath SaveFile(const QString &parentWindow, const QString &title,
                              const QVariantMap &options);
+    QDBusObjectPath OpenFile(const QString &parentWindow, const QString &title,
+                             const QVariantMap &options);
 
 private:
+    void answer(const QString &method, const QString &title, const QVariantMap &options);
+
     QDBusConnection m_bus;
     bool m_serving = false;
 };

@@ -228,6 +228,40 @@ void bottleSea(FakeService &service)
                       FakeAnswer::ok({{"notifications", notifications}}));
 }
 
+// Calls `method` with `args` on the profile model's sheet `sheet` ("fileSheet", "importSheet"),
+// as the sheet would be opened on a fixed folder or file of the tests' data.
+Shot::Setup onProfileSheet(const char *sheet, const char *method, QStringList args)
+{
+    return [sheet, method, args](const ShotWindow &shot) {
+        // The view-model is a plain object inside the screen, not an item of the window's tree.
+        QObject *screen = shot.object(QStringLiteral("profileScreen"));
+        QObject *profile = screen ? screen->findChild<QObject *>(QStringLiteral("profileModel"))
+                                  : nullptr;
+        QObject *model = profile ? qvariant_cast<QObject *>(profile->property(sheet)) : nullptr;
+        if (!model)
+            return false;
+        if (args.size() == 2)
+            return QMetaObject::invokeMethod(model, method, Q_ARG(QString, args.at(0)),
+                                             Q_ARG(QString, args.at(1)));
+        return QMetaObject::invokeMethod(model, method, Q_ARG(QString, args.value(0)));
+    };
+}
+
+QString testData(const char *name)
+{
+    return QStringLiteral(AURELO_TEST_DATA "/") + QString::fromUtf8(name);
+}
+
+void profileData(AppContext &context);
+
+Shot importShot(const char *name, const char *file)
+{
+    return withData(frameShot(name, steps({pressTab("profile"),
+                                           onProfileSheet("importSheet", "load",
+                                                          {testData(file)})})),
+                    profileData);
+}
+
 // Signed out, twelve recorded days, the reminder on at 07:30.
 void profileData(AppContext &context)
 {
@@ -511,6 +545,23 @@ std::vector<Shot> shots()
         withData(frameShot("profile-export",
                            steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
                  profileData),
+        withData(frameShot("profile-save-sheet",
+                           steps({pressTab("profile"),
+                                  onProfileSheet("fileSheet", "openForSave",
+                                                 {testData("import"),
+                                                  QStringLiteral("aurelo-export-2025-06-15.json")})})),
+                 profileData),
+        withData(frameShot("profile-open-sheet",
+                           steps({pressTab("profile"),
+                                  onProfileSheet("fileSheet", "openForImport",
+                                                 {testData("import")}),
+                                  clickTimes("fileSheetEntry-aurelo.csv", 1)})),
+                 profileData),
+        importShot("profile-import-export", "import/export.json"),
+        importShot("profile-import-csv", "import/aurelo.csv"),
+        importShot("profile-import-other-csv", "import/other-words.csv"),
+        importShot("profile-import-backup", "import/backup.json"),
+        importShot("profile-import-refused", "import/not-utf8.csv"),
         // sign-in
         frameShot(
             "auth-login-error",

@@ -20,6 +20,8 @@ QString ProfileDialog::title() const
     case Kind::AppLockUnavailable: return QStringLiteral("无法开启 App 锁");
     case Kind::ExportFailed: return QStringLiteral("导出失败");
     case Kind::ExportCopied: return QStringLiteral("已复制导出数据");
+    case Kind::ImportFailed: return QStringLiteral("无法导入");
+    case Kind::ImportDone: return QStringLiteral("导入完成");
     case Kind::ClearLocal: return QStringLiteral("清空本机记录？");
     case Kind::Logout: return QStringLiteral("退出登录？");
     case Kind::DeleteAccount: return QStringLiteral("注销账号？");
@@ -45,6 +47,8 @@ QString ProfileDialog::message() const
     case Kind::DeleteAccount:
         return QStringLiteral("将永久删除你的账号和全部云端数据，不可恢复。");
     case Kind::ExportFailed:
+    case Kind::ImportFailed:
+    case Kind::ImportDone:
     case Kind::DeleteFailed: return detail;
     }
     return {};
@@ -63,6 +67,8 @@ QVariantList ProfileDialog::buttons() const
     case Kind::AppLockUnavailable:
     case Kind::ExportFailed:
     case Kind::ExportCopied:
+    case Kind::ImportFailed:
+    case Kind::ImportDone:
     case Kind::DeleteFailed: break;
     }
     return {button(u"好", u"cancel")};

@@ -14,6 +14,8 @@ struct ProfileDialog
         AppLockUnavailable,
         ExportFailed,
         ExportCopied,
+        ImportFailed,
+        ImportDone,
         ClearLocal,
         Logout,
         DeleteAccount,
@@ -21,7 +23,7 @@ struct ProfileDialog
     };
 
     Kind kind;
-    QString detail; // what went wrong, for a failure notice
+    QString detail; // what went wrong, for a failure notice; what was done, after an import
 
     bool operator==(const ProfileDialog &) const = default;
 

@@ -1,10 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Aurelo
 
 // The profile tab: the account card, the settings card, the danger card and the version line,
-// scrolling as one column; the reminder-time sheet, the dialogs and the export's save dialog
+// scrolling as one column; the reminder-time sheet, the file and import sheets and the dialogs
 // open over it.
 Rectangle {
     id: screen
@@ -14,24 +15,15 @@ Rectangle {
     required property string route
 
     color: Theme.colors.bg
+    // The window's overlay as the screen sees it: a sheet built on ProfileSheet asks its own
+    // before it has a window, gets none, and would stay without one.
+    readonly property Item overlay: T.Overlay.overlay
 
     ProfileViewModel {
         id: profile
         objectName: "profileModel"
         router: screen.router
         onDialogRequested: dialog.open()
-        onExportRequested: (folder, suggestedFile) => {
-            saveDialog.active = true;
-            const chooser = saveDialog.item;
-            if (chooser) {
-                chooser.currentFolder = folder;
-                chooser.selectedFile = suggestedFile;
-                chooser.open();
-            }
-            // A desktop that cannot show the dialog leaves it closed.
-            if (!chooser || !chooser.visible)
-                profile.exportToClipboard();
-        }
     }
 
     Flickable {
@@ -120,8 +112,6 @@ Rectangle {
             Card {
                 objectName: "profileSettingsCard"
                 width: parent.width
-                topPadding: Theme.spacing.xs
-                bottomPadding: Theme.spacing.xs
 
                 Column {
                     width: parent.width
@@ -190,8 +180,6 @@ Rectangle {
             Card {
                 objectName: "profileDangerCard"
                 width: parent.width
-                topPadding: Theme.spacing.xs
-                bottomPadding: Theme.spacing.xs
 
                 Column {
                     width: parent.width
@@ -240,17 +228,13 @@ Rectangle {
         onChosen: index => profile.chooseDialogButton(index)
     }
 
-    Loader {
-        id: saveDialog
-        active: false
-        source: "ExportSaveDialog.qml"
+    FileSheet {
+        parent: screen.overlay
+        model: profile.fileSheet
+    }
 
-        Connections {
-            target: saveDialog.item
-            ignoreUnknownSignals: true
-            function onAccepted() {
-                profile.exportTo(saveDialog.item.selectedFile);
-            }
-        }
+    ImportSheet {
+        parent: screen.overlay
+        model: profile.importSheet
     }
 }

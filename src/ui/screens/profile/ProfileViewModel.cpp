@@ -67,6 +67,18 @@ void ProfileViewModel::attach(Stores stores)
     });
     connect(&m_stores->auth, &AuthStore::changed, this, &ProfileViewModel::accountChanged);
     connect(&m_stores->settings, &SettingsStore::changed, this, &ProfileViewModel::settingsChanged);
+    m_importSheet.emplace(m_stores->mood, m_stores->tags);
+    connect(&m_fileSheet, &FileSheetModel::saveChosen, this,
+            [this](const QString &path, bool csv) {
+                writeExport(path, csv ? ExportFormat::Csv : ExportFormat::Json);
+            });
+    connect(&m_fileSheet, &FileSheetModel::openChosen, &*m_importSheet, &ImportSheetModel::load);
+    connect(&*m_importSheet, &ImportSheetModel::refused, this,
+            [this](const QString &fileName, const QString &reason) {
+                showDialog(DialogKind::ImportFailed, u"「" % fileName % u"」：" % reason);
+            });
+    connect(&*m_importSheet, &ImportSheetModel::imported, this,
+            [this](const QString &summary) { showDialog(DialogKind::ImportDone, summary); });
 }
 
 void ProfileViewModel::setAdapters(NotificationAdapter *notifications, AppLockAdapter *appLock,
@@ -165,7 +177,7 @@ bool ProfileViewModel::appLockEnabled() const
 QVariantList ProfileViewModel::linkRows()
 {
     return {row(u"report", u"年度报告"), row(u"tags", u"标签管理"), row(u"export", u"导出数据"),
-            row(u"about", u"关于Aurelo")};
+            row(u"import", u"导入数据"), row(u"about", u"关于Aurelo")};
 }
 
 QVariantList ProfileViewModel::dangerRows() const
@@ -200,6 +212,8 @@ void ProfileViewModel::activate(const QString &key)
         push(u'/' + key);
     } else if (key == u"export") {
         startExport();
+    } else if (key == u"import") {
+        startImport();
     } else if (key == u"clearLocal") {
         showDialog(DialogKind::ClearLocal);
     } else if (key == u"logout" && signedIn()) {
@@ -408,9 +422,35 @@ QCoro::Task<> ProfileViewModel::startExport()
         break;
     case PortalSaveChoice::Outcome::Cancelled: break;
     case PortalSaveChoice::Outcome::Failed:
-        // No portal, or one that could not show its dialog: the program's own way to choose.
+        // No portal, or one that could not show its dialog: the program's own sheet.
+        m_fileSheet.openForSave(exportFolder(), suggestedExportFile().fileName());
         Q_EMIT exportRequested(QUrl::fromLocalFile(exportFolder()), suggestedExportFile());
         break;
+    }
+}
+
+QCoro::Task<> ProfileViewModel::startImport()
+{
+    if (m_importRunning)
+        co_return;
+    QPointer<ProfileViewModel> self(this);
+    m_importRunning = true;
+    const PortalFileChooser chooser = *m_fileChooser; // a copy: the model may go meanwhile
+    const bool portal = co_await chooser.isAvailable();
+    if (!self)
+        co_return;
+    PortalSaveChoice choice;
+    if (portal) {
+        choice = co_await chooser.openFile(PortalFileChooser::importTitle(), exportFolder(),
+                                           PortalFileChooser::importFilters());
+        if (!self)
+            co_return;
+    }
+    m_importRunning = false;
+    switch (choice.outcome) {
+    case PortalSaveChoice::Outcome::Chosen: m_importSheet->load(choice.path); break;
+    case PortalSaveChoice::Outcome::Cancelled: break;
+    case PortalSaveChoice::Outcome::Failed: m_fileSheet.openForImport(exportFolder()); break;
     }
 }
 

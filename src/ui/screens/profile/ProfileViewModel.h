@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PinSheetModel.h"
+#include "FileSheetModel.h"
+#include "ImportSheetModel.h"
 #include "ProfileDialog.h"
 #include "ui/app/Router.h"
 #include "desktop/AppLockAdapter.h"
@@ -79,6 +81,10 @@ class ProfileViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QVariantList dialogButtons READ dialogButtons NOTIFY dialogChanged)
     // The desktop's save dialog is being asked for or is open; the export row waits meanwhile.
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+    // The program's own file sheet (saving the export, or picking a file to import) and the
+    // import preview; each shows while its `open` is true.
+    Q_PROPERTY(FileSheetModel *fileSheet READ fileSheet CONSTANT)
+    Q_PROPERTY(ImportSheetModel *importSheet READ importSheet CONSTANT)
 
 public:
     explicit ProfileViewModel(QObject *parent = nullptr);
@@ -134,9 +140,11 @@ public:
     [[nodiscard]] QString dialogMessage() const;
     [[nodiscard]] QVariantList dialogButtons() const;
     [[nodiscard]] bool exporting() const { return m_exportRunning; }
+    [[nodiscard]] FileSheetModel *fileSheet() { return &m_fileSheet; }
+    [[nodiscard]] ImportSheetModel *importSheet() { return m_importSheet ? &*m_importSheet : nullptr; }
 
     // Pressing the account card, a "›" row or a danger row, by key ("account", "report",
-    // "tags", "export", "about", "clearLocal", "logout", "deleteAccount").
+    // "tags", "export", "import", "about", "clearLocal", "logout", "deleteAccount").
     Q_INVOKABLE void activate(const QString &key);
     // The switches' requests; the answers may arrive later.
     Q_INVOKABLE void requestReminder(bool enabled);
@@ -178,9 +186,8 @@ Q_SIGNALS:
     // A dialog is waiting to be opened.
     void dialogRequested();
     void exportingChanged();
-    // The user asked to export and the desktop has no save dialog of its own: the view lets
-    // them choose where, proposing `suggestedFile` in `folder`, and hands the choice to
-    // exportTo().
+    // The user asked to export and the desktop has no save dialog of its own: the program's
+    // own file sheet has opened, proposing `suggestedFile` in `folder`.
     void exportRequested(const QUrl &folder, const QUrl &suggestedFile);
 
 private:
@@ -194,6 +201,7 @@ private:
     QCoro::Task<> scheduleReminder(int hour, int minute);
     QCoro::Task<> deleteAccount();
     QCoro::Task<> startExport();
+    QCoro::Task<> startImport();
     bool writeExport(const QString &path, ExportFormat format);
 
     void attach(Stores stores);
@@ -210,6 +218,11 @@ private:
     PortalFileChooser *m_fileChooser = &m_desktopFileChooser;
     // The save dialog is open; another press waits for it.
     bool m_exportRunning = false;
+    // The desktop's open dialog is being asked for or is open.
+    bool m_importRunning = false;
+    FileSheetModel m_fileSheet;
+    // Made with the stores.
+    std::optional<ImportSheetModel> m_importSheet;
     // A switch request still waiting for its answer; presses meanwhile are ignored.
     bool m_reminderRequestRunning = false;
     bool m_appLockRequestRunning = false;

@@ -1,0 +1,239 @@
+#include "base/RandomSource.h"
+#include "journal/JournalImport.h"
+#include "support/FakeFileChooserPortal.h"
+#include "support/MemoryStorage.h"
+#include "support/PrivateBus.h"
+#include "support/TestSetup.h"
+#include "ui/app/AppContext.h"
+#include "ui/screens/profile/ProfileViewModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(AURELO_TEST_DATA "/import/") + name;
+}
+
+// The profile model on its own stores with a day already recorded (2025-06-09, score 3, a day
+// our CSV fixture also has), picking files through a fake portal on a private bus.
+struct Fixture
+{
+    explicit Fixture(bool withPortal = true)
+        : chooser(bus.client())
+        , model(context)
+    {
+        if (withPortal)
+            portal.emplace(bus.server());
+        model.setFileChooser(&chooser);
+        if (!QTest::qWaitFor(
+                [this] { return context.mood().hasHydrated() && context.tags().hasHydrated(); }))
+            qFatal("stores did not hydrate");
+        context.mood().upsert({QStringLiteral("2025-06-09"), 3, QStringLiteral("我的"), {}});
+    }
+
+    // Presses "导入数据" with the portal answering `path`; true once the preview or a refusal
+    // is shown.
+    bool importThroughPortal(const QString &path)
+    {
+        portal->next.uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        model.activate(QStringLiteral("import"));
+        return QTest::qWaitFor(
+            [&] { return model.importSheet()->isOpen() || !model.dialogTitle().isEmpty(); });
+    }
+
+    [[nodiscard]] int scoreOn(const char *date)
+    {
+        const MoodEntry *entry = context.mood().entries().find(QString::fromLatin1(date));
+        return entry ? entry->score() : 0;
+    }
+
+    PrivateBus bus;
+    std::optional<FakeFileChooserPortal> portal;
+    PortalFileChooser chooser;
+    MemoryStorage storage;
+    FixedClock clock = clockAt("2025-06-15T09:30:00");
+    ScriptedRandom random{{0.5, 0.25}};
+    AppContext context{storage, clock, random};
+    ProfileViewModel model;
+};
+
+} // namespace
+
+// "导入数据": the file comes from the desktop's open dialog or the program's own sheet, the
+// preview shows what it brings, and "导入" applies it with the chosen way for days already here.
+class TestProfileImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void rowFollowsExport()
+    {
+        QStringList keys;
+        for (const QVariant &row : ProfileViewModel::linkRows())
+            keys << row.toMap().value(QStringLiteral("key")).toString();
+        QCOMPARE(keys.indexOf(QStringLiteral("import")),
+                 keys.indexOf(QStringLiteral("export")) + 1);
+    }
+
+    void eachFormatImports_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format");
+        QTest::newRow("our export")
+            << QStringLiteral("export.json") << int(ImportFormat::AureloExport);
+        QTest::newRow("our csv") << QStringLiteral("aurelo.csv") << int(ImportFormat::AureloCsv);
+        QTest::newRow("other csv, mood words")
+            << QStringLiteral("other-words.csv") << int(ImportFormat::OtherCsv);
+        QTest::newRow("other csv, numbers")
+            << QStringLiteral("other-numbers.csv") << int(ImportFormat::OtherCsv);
+        QTest::newRow("json backup")
+            << QStringLiteral("backup.json") << int(ImportFormat::JsonBackup);
+    }
+    void eachFormatImports()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, format);
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        QVERIFY(f.importThroughPortal(fixture(name)));
+        ImportSheetModel &sheet = *f.model.importSheet();
+        QVERIFY(sheet.isOpen());
+        QCOMPARE(f.portal->calls.constLast().method, QStringLiteral("OpenFile"));
+        QCOMPARE(sheet.fileName(), name);
+        QVERIFY(!sheet.lines().isEmpty());
+        QVERIFY(
+            sheet.lines().constFirst().contains(JournalImport::formatName(ImportFormat(format))));
+
+        const ImportFile file = JournalImport::readFile(fixture(name));
+        const ImportPreview preview = JournalImport::preview(
+            file, f.context.mood(), f.context.tags(), ConflictChoice::KeepMine);
+        QCOMPARE(sheet.lines(), preview.lines());
+        const int before = int(f.context.mood().entries().size());
+
+        sheet.confirm();
+        QVERIFY(!sheet.isOpen());
+        QCOMPARE(f.model.dialogTitle(), QStringLiteral("导入完成"));
+        QVERIFY(!f.model.dialogMessage().isEmpty());
+        QCOMPARE(int(f.context.mood().entries().size()),
+                 before + preview.dayCount - preview.existingCount);
+        for (const ImportedDay &day : file.days)
+            QVERIFY2(f.context.mood().entries().contains(day.date), qPrintable(day.date));
+    }
+
+    void conflictChoice_data()
+    {
+        QTest::addColumn<bool>("takeImported");
+        QTest::addColumn<int>("score");
+        QTest::newRow("保留我的") << false << 3;
+        QTest::newRow("使用导入的") << true << 6;
+    }
+    void conflictChoice()
+    {
+        QFETCH(bool, takeImported);
+        QFETCH(int, score);
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        QVERIFY(f.importThroughPortal(fixture(QStringLiteral("aurelo.csv"))));
+        ImportSheetModel &sheet = *f.model.importSheet();
+        QVERIFY(sheet.hasConflicts());
+        QVERIFY(!sheet.takeImported()); // keeping one's own is the default
+        QSignalSpy preview(&sheet, &ImportSheetModel::previewChanged);
+        sheet.setTakeImported(takeImported);
+        QCOMPARE(preview.size(), takeImported ? 1 : 0);
+        sheet.confirm();
+        QCOMPARE(f.scoreOn("2025-06-09"), score);
+        QCOMPARE(f.scoreOn("2025-06-10"), 9);
+        QCOMPARE(f.model.dialogTitle(), QStringLiteral("导入完成"));
+    }
+
+    void cancelChangesNothing()
+    {
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        QVERIFY(f.importThroughPortal(fixture(QStringLiteral("export.json"))));
+        f.model.importSheet()->cancel();
+        QVERIFY(!f.model.importSheet()->isOpen());
+        QCOMPARE(f.context.mood().entries().size(), 1);
+        QCOMPARE(f.model.dialogTitle(), QString());
+    }
+
+    void refusedFileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("broken json") << QStringLiteral("broken.json");
+        QTest::newRow("not utf-8") << QStringLiteral("not-utf8.csv");
+        QTest::newRow("no date column") << QStringLiteral("no-date-column.csv");
+        QTest::newRow("unclosed quote") << QStringLiteral("unclosed-quote.csv");
+        QTest::newRow("missing") << QStringLiteral("not-there.json");
+    }
+    void refusedFileChangesNothing()
+    {
+        QFETCH(QString, name);
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        const QList<Tag> tags = f.context.tags().customTags();
+        const MoodEntry mine = *f.context.mood().entries().find(u"2025-06-09");
+        QVERIFY(f.importThroughPortal(fixture(name)));
+        QVERIFY(!f.model.importSheet()->isOpen());
+        QCOMPARE(f.model.dialogTitle(), QStringLiteral("无法导入"));
+        const QString reason = JournalImport::readFile(fixture(name)).error;
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(f.model.dialogMessage(), u"「" % name % u"」：" % reason);
+        QCOMPARE(f.context.mood().entries().size(), 1);
+        QCOMPARE(*f.context.mood().entries().find(u"2025-06-09"), mine);
+        QCOMPARE(f.context.tags().customTags(), tags);
+    }
+
+    void cancelledDialogDoesNothing()
+    {
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        f.portal->next.response = 1u;
+        f.model.activate(QStringLiteral("import"));
+        QTRY_COMPARE(f.portal->calls.size(), 1);
+        // A second press asks again only once the first request has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (f.model.activate(QStringLiteral("import")), f.portal->calls.size() >= 2), 5000);
+        QVERIFY(!f.model.fileSheet()->isOpen());
+        QVERIFY(!f.model.importSheet()->isOpen());
+        QCOMPARE(f.model.dialogTitle(), QString());
+    }
+
+    // Without a portal the program's own sheet lists folders and the files it can import.
+    void withoutAPortalTheOwnSheetOpens()
+    {
+        Fixture f(false);
+        QVERIFY(f.bus.isUp());
+        f.model.activate(QStringLiteral("import"));
+        FileSheetModel &files = *f.model.fileSheet();
+        QTRY_VERIFY(files.isOpen());
+        QVERIFY(!files.saving());
+        QCOMPARE(files.title(), QStringLiteral("导入数据"));
+
+        files.openForImport(QStringLiteral(AURELO_TEST_DATA "/import"));
+        QStringList names;
+        for (const QVariant &entry : files.entries())
+            names << entry.toMap().value(QStringLiteral("name")).toString();
+        QVERIFY(names.contains(QStringLiteral("aurelo.csv")));
+        QVERIFY(names.contains(QStringLiteral("backup.json")));
+        QVERIFY(!files.canConfirm());
+
+        files.activateEntry(QStringLiteral("backup.json"), false);
+        QVERIFY(files.canConfirm());
+        files.confirm();
+        QVERIFY(!files.isOpen());
+        QVERIFY(f.model.importSheet()->isOpen());
+        QCOMPARE(f.model.importSheet()->fileName(), QStringLiteral("backup.json"));
+    }
+};
+
+QTEST_MAIN(TestProfileImport)
+#include "tst_profileimport.moc"
