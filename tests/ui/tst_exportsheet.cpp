@@ -4,9 +4,8 @@
 #include "journal/JournalExport.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
-#include "support/QmlStores.h"
 #include "support/TestSetup.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "ui/app/StoreSingletons.h"
 
 #include <QDir>
@@ -30,8 +29,7 @@ class TestExportSheet : public QObject
         FixedClock clock = clockAt("2025-06-15T09:30:00");
         ScriptedRandom random{{0.5, 0.25}};
         AppContext context{storage, clock, random};
-        QmlStores stores{context};
-        QmlHarness harness;
+        QmlHarness harness{context};
         QQuickItem *root = nullptr;
 
         [[nodiscard]] QQuickItem *item(const char *objectName) const

@@ -4,7 +4,7 @@
 #include "support/MemoryStorage.h"
 #include "support/PrivateBus.h"
 #include "support/TestSetup.h"
-#include "ui/app/AppContext.h"
+#include "program/AppContext.h"
 #include "ui/screens/profile/ProfileViewModel.h"
 
 #include <QSignalSpy>
@@ -26,7 +26,8 @@ struct Fixture
 {
     explicit Fixture(bool withPortal = true)
         : chooser(bus.client())
-        , model(context)
+        , model({context.mood(), context.tags(), context.settings(), context.auth(),
+                 context.notifications(), context.clock()})
     {
         if (withPortal)
             portal.emplace(bus.server());
