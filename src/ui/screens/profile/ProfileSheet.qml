@@ -17,6 +17,11 @@ Popup {
     x: 0
     y: parent ? parent.height - sheet.height : 0
     width: parent ? parent.width : 0
+    // Follows what the content needs as it grows (a preview's lines arrive after the sheet opens),
+    // never taller than the window.
+    height: Math.min(sheet.contentItem ? sheet.contentItem.implicitHeight + sheet.topPadding
+                                         + sheet.bottomPadding : 0,
+                     parent ? parent.height - Theme.spacing.xxl : 0)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
