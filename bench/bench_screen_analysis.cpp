@@ -2,7 +2,6 @@
 // sections recomputed, as after a save. Beside it, the year pixels drawn as one painted item and,
 // for comparison, rebuilt as 372 QML rectangles.
 #include "ui/screens/analysis/AnalysisViewModel.h"
-#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
 #include "ui/screens/analysis/YearPixels.h"
@@ -11,6 +10,7 @@
 #include "storage/KeyValueStorage.h"
 #include "journal/MoodStatistics.h"
 #include "program/AppContext.h"
+#include "support/MemoryStorage.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -34,9 +34,11 @@ const QDate kToday(2026, 12, 20);
 struct BenchContext
 {
     explicit BenchContext(int days)
-        : storage(makeEnvelope(days, kToday))
-    { }
-    BenchStorage storage;
+        : storage(QStringLiteral("velto-mood"), makeEnvelope(days, kToday))
+    {
+        storage.recordWrites = false;
+    }
+    MemoryStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

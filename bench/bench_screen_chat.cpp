@@ -1,13 +1,13 @@
 // A new turn at the end of a long conversation, as the chat tab sees it: the store appends the
 // message (writing the whole conversation through) and the tab's list takes it as one new row.
 // Beside it, the store's own append alone, the least a new turn costs here.
-#include "BenchStorage.h"
 #include "ui/screens/chat/ChatViewModel.h"
 #include "FigureRegistry.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
 #include "storage/KeyValueStorage.h"
 #include "program/AppContext.h"
+#include "support/MemoryStorage.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -24,6 +24,7 @@ struct Conversation
 {
     explicit Conversation(int turns)
     {
+        storage.recordWrites = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         if (!context.chat().hasHydrated())
             std::abort();
@@ -35,7 +36,7 @@ struct Conversation
         context.chat().setMessages(base);
     }
 
-    BenchStorage storage;
+    MemoryStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

@@ -1,7 +1,6 @@
 // The history list's refresh after a save on a ten-year journal, as the tab sees it: the store
 // announces the change and the list model re-reads the journal. Beside it, a plain copy of the
 // same newest-first list, the least any refresh that holds the rows can cost.
-#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "ui/screens/history/HistoryViewModel.h"
 #include "JournalFixture.h"
@@ -9,6 +8,7 @@
 #include "base/RandomSource.h"
 #include "storage/KeyValueStorage.h"
 #include "program/AppContext.h"
+#include "support/MemoryStorage.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -26,8 +26,9 @@ const QDate kToday(2026, 12, 20);
 struct Journal
 {
     explicit Journal(int days)
-        : storage(makeEnvelope(days, kToday))
+        : storage(QStringLiteral("velto-mood"), makeEnvelope(days, kToday))
     {
+        storage.recordWrites = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
             std::abort();
@@ -46,7 +47,7 @@ struct Journal
         at = (at + 97) % mood.entries().size();
     }
 
-    BenchStorage storage;
+    MemoryStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

@@ -1,7 +1,6 @@
 // The profile tab's export of a ten-year journal: the indented export text built from the
 // stores. Beside it, the store's own compact envelope of the same journal, which every save
 // writes: the least a text of the whole journal costs here.
-#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
 #include "base/Clock.h"
@@ -9,6 +8,7 @@
 #include "journal/JournalExport.h"
 #include "storage/KeyValueStorage.h"
 #include "program/AppContext.h"
+#include "support/MemoryStorage.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -25,8 +25,9 @@ const QDate kToday(2026, 12, 20);
 struct Journal
 {
     explicit Journal(int days)
-        : storage(makeEnvelope(days, kToday))
+        : storage(QStringLiteral("velto-mood"), makeEnvelope(days, kToday))
     {
+        storage.recordWrites = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
             std::abort();
@@ -34,7 +35,7 @@ struct Journal
             context.tags().addTag(QString::fromUtf8(name));
     }
 
-    BenchStorage storage;
+    MemoryStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

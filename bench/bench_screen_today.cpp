@@ -1,7 +1,6 @@
 // The today tab's redraw on a ten-year journal, as after every save: today's entry, the streak,
 // the week's mean and the texts read anew. Beside it, one plain pass summing every score, the
 // least a week mean over the whole entry list can cost.
-#include "BenchStorage.h"
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
 #include "ui/screens/today/TodayViewModel.h"
@@ -9,6 +8,7 @@
 #include "base/RandomSource.h"
 #include "storage/KeyValueStorage.h"
 #include "program/AppContext.h"
+#include "support/MemoryStorage.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -24,14 +24,15 @@ const QDate kToday(2026, 12, 20);
 struct Journal
 {
     explicit Journal(int days)
-        : storage(makeEnvelope(days, kToday))
+        : storage(QStringLiteral("velto-mood"), makeEnvelope(days, kToday))
     {
+        storage.recordWrites = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
             std::abort();
     }
 
-    BenchStorage storage;
+    MemoryStorage storage;
     FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
     SeededRandom random{1};
     AppContext context{storage, clock, random};

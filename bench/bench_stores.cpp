@@ -1,8 +1,8 @@
 // The small stores' load against their size: a settings store whose state holds many members it
 // does not know, which it keeps and writes back. Loading ten times the members should take about
 // ten times as long; a member lookup that searches the object would make it a hundred.
-#include "BenchStorage.h"
 #include "desktop/SettingsStore.h"
+#include "support/MemoryStorage.h"
 
 #include <QCoreApplication>
 
@@ -33,8 +33,8 @@ QByteArray settingsEnvelope(int unknown)
 
 void BM_SettingsLoad(benchmark::State &state)
 {
-    BenchStorage storage;
-    storage.put(QStringLiteral("velto-settings"), settingsEnvelope(int(state.range(0))));
+    MemoryStorage storage;
+    storage.values.insert(QStringLiteral("velto-settings"), settingsEnvelope(int(state.range(0))));
     for (auto _ : state) {
         auto store = std::make_unique<SettingsStore>(storage);
         QCoreApplication::sendPostedEvents(store.get(), QEvent::MetaCall);

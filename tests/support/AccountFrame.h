@@ -19,18 +19,10 @@ struct AccountFrame
     // Loads the frame on the today tab; false when it did not load.
     bool load()
     {
-        root = harness.load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                property alias router: router
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        root = harness.loadFrame();
         if (!root)
             return false;
-        router = root->property("router").value<Router *>();
+        router = harness.router();
         return router != nullptr;
     }
 

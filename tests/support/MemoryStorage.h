@@ -2,14 +2,22 @@
 
 #include "storage/KeyValueStorage.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QString>
 
-// Storage in memory that records every write and can be told to fail, or to find a key it
-// cannot read; for store tests.
+#include <optional>
+
+// Storage in memory for the tests, the benchmarks and the screenshots: it can start with a stored
+// text, records every write, and can be told to fail or to find a key it cannot read.
 class MemoryStorage final : public KeyValueStorage
 {
 public:
+    MemoryStorage() = default;
+    // Starts with `text` stored under `key`, as a data folder written by an earlier run.
+    MemoryStorage(const QString &key, QByteArray text) { values.insert(key, std::move(text)); }
+
     StoredRead read(const QString &key) override
     {
         ++reads;
@@ -23,15 +31,24 @@ public:
         if (failWrites)
             return WriteOutcome::failed(failReason);
         values.insert(key, text);
-        writes.append({key, text});
+        if (recordWrites)
+            writes.append({key, text});
         return true;
     }
     WriteOutcome keepAside(const QString &key, const QByteArray &text) override
     {
         if (failWrites)
             return WriteOutcome::failed(failReason);
-        keptAside.append({key, text});
+        if (recordWrites)
+            keptAside.append({key, text});
         return true;
+    }
+
+    // From now on every write fails with the system's `reason`, as on a full disk.
+    void failWritesWith(QString reason)
+    {
+        failWrites = true;
+        failReason = std::move(reason);
     }
 
     QHash<QString, QByteArray> values;
@@ -40,5 +57,7 @@ public:
     QHash<QString, QString> unreadable; // key → why it cannot be read
     bool failWrites = false;
     QString failReason = QStringLiteral("No space left on device");
+    // Off where writes repeat without end (a benchmark's loop), so their texts are not all kept.
+    bool recordWrites = true;
     int reads = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "program/AppContext.h"
 #include "ui/app/IconImageProvider.h"
+#include "ui/app/Router.h"
 
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
@@ -50,6 +51,32 @@ QQuickItem *QmlHarness::load(const QByteArray &qml)
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qWarning("window not exposed");
     return item;
+}
+
+QQuickItem *QmlHarness::loadFrame(const FrameOptions &options)
+{
+    QByteArray frame = options.routeRequests ? "Router { id: router; requests: RouteRequests }\n"
+                                             : "Router { id: router }\n";
+    frame += "AppFrame { anchors.fill: parent; router: router }\n";
+    QByteArray body;
+    if (options.onboardingGate)
+        body = "OnboardingGate {\nanchors.fill: parent\nItem {\n" + frame + "}\n}\n";
+    else if (options.lockGate)
+        body = "property alias router: router\nItem {\nanchors.fill: parent\n" + frame + "}\n";
+    else
+        body = "property alias router: router\n" + frame;
+    QByteArray qml = "import QtQuick\nimport Aurelo\n";
+    qml += options.lockGate ? "LockGate {\n" : "Item {\n";
+    qml += "width: " + QByteArray::number(m_window->width()) +
+           "; height: " + QByteArray::number(m_window->height()) + "\n";
+    if (options.lockGate && !options.appLock.isEmpty())
+        qml += "appLock: " + options.appLock + "\n";
+    return load(qml + body + "}\n");
+}
+
+Router *QmlHarness::router() const
+{
+    return m_root ? m_root->property("router").value<Router *>() : nullptr;
 }
 
 QQuickItem *QmlHarness::find(const QString &objectName) const

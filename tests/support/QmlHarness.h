@@ -8,6 +8,19 @@
 #include <memory>
 
 class AppContext;
+class Router;
+
+// How loadFrame() wraps the program's frame.
+struct FrameOptions
+{
+    // The router follows the program's route requests, as the main window's does.
+    bool routeRequests = false;
+    // Inside the lock gate; `appLock` names what its check binds to (empty: the program's PIN).
+    bool lockGate = false;
+    QByteArray appLock = {};
+    // Inside the onboarding gate as well, which makes the frame afresh: no router() then.
+    bool onboardingGate = false;
+};
 
 // Loads real QML of the Aurelo module into an offscreen window of the phone size, for UI tests:
 // items are found by objectName and pressed with QTest.
@@ -22,6 +35,11 @@ public:
     // Creates the item that `qml` describes (its imports included) and shows it in the window;
     // fails the test and returns nullptr on errors.
     QQuickItem *load(const QByteArray &qml);
+    // The program's frame (a router and the tab frame) at the window's size, in the gates that
+    // `options` asks for; fails as load() does.
+    QQuickItem *loadFrame(const FrameOptions &options = {});
+    // The router of the frame loadFrame() made, or nullptr.
+    [[nodiscard]] Router *router() const;
 
     [[nodiscard]] QQmlEngine &engine() { return m_engine; }
     [[nodiscard]] QQuickWindow &window() { return *m_window; }

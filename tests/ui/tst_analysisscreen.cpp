@@ -16,16 +16,6 @@
 
 namespace {
 
-const QByteArray kFrame = R"(
-    import QtQuick
-    import Aurelo
-    Item {
-        width: 430; height: 920
-        property alias router: router
-        Router { id: router }
-        AppFrame { anchors.fill: parent; router: router }
-    })";
-
 // The stores of one run.
 struct Context
 {
@@ -48,8 +38,6 @@ class TestAnalysisScreen : public QObject
 {
     Q_OBJECT
 
-    static void click(QmlHarness &harness, QQuickItem *item) { QVERIFY(harness.click(item)); }
-
     static QColor colorOf(QQuickItem *item) { return item->property("color").value<QColor>(); }
 
 private Q_SLOTS:
@@ -59,9 +47,9 @@ private Q_SLOTS:
     {
         Context run;
         QmlHarness harness(run.context);
-        QQuickItem *root = harness.load(kFrame);
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
-        click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));
+        QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("analysisScreen"))));
         QCOMPARE(textOf(screen, "analysisTitle"), u"分析");
@@ -72,13 +60,13 @@ private Q_SLOTS:
         QQuickItem *week = QmlHarness::findVisible(screen, QStringLiteral("periodSegment-week"));
         QQuickItem *month = QmlHarness::findVisible(screen, QStringLiteral("periodSegment-month"));
         QCOMPARE(colorOf(month), ThemeColors().surface);
-        click(harness, week);
+        QVERIFY(harness.click(week));
         QCOMPARE(colorOf(week), ThemeColors().surface);
         QCOMPARE(colorOf(month).alpha(), 0);
         QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("analysisEmptyCard")));
         QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("weekSection")));
 
-        click(harness, QmlHarness::findVisible(screen, QStringLiteral("analysisSeedDemo")));
+        QVERIFY(harness.click(QmlHarness::findVisible(screen, QStringLiteral("analysisSeedDemo"))));
         const MoodJournal &journal = run.context.mood().entries();
         QVERIFY(journal.size() > 5);
         QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("analysisEmptyCard")));
@@ -106,7 +94,7 @@ private Q_SLOTS:
             QCOMPARE(todayBar->height(), std::max(4.0, today->score() * 9.0));
 
         // Month: the calendar of June, which begins on a Sunday.
-        click(harness, month);
+        QVERIFY(harness.click(month));
         QTRY_VERIFY(QmlHarness::findVisible(screen, QStringLiteral("monthSection")));
         QVERIFY(!QmlHarness::findItem(screen, QStringLiteral("weekSection")));
         QCOMPARE(textOf(screen, "monthCaption"), u"2025年6月 · 情绪日历");
@@ -117,7 +105,8 @@ private Q_SLOTS:
         QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("calendarTile-30")));
 
         // Year: the highlights of 2025 and today's pixel.
-        click(harness, QmlHarness::findVisible(screen, QStringLiteral("periodSegment-year")));
+        QVERIFY(
+            harness.click(QmlHarness::findVisible(screen, QStringLiteral("periodSegment-year"))));
         QTRY_VERIFY(QmlHarness::findVisible(screen, QStringLiteral("yearSection")));
         const auto extremes = MoodStatistics::extremes(journal.entries(), 2025);
         QCOMPARE(textOf(screen, "yearHighlightsTitle"),
@@ -143,9 +132,9 @@ private Q_SLOTS:
         for (int day = 1; day <= 4; ++day)
             run.context.mood().upsert({QStringLiteral("2024-03-0%1").arg(day), 6, {}, {}});
         QmlHarness harness(run.context);
-        QQuickItem *root = harness.load(kFrame);
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
-        click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));
+        QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
         QQuickItem *link = nullptr;
         QTRY_VERIFY((link = QmlHarness::findVisible(root, QStringLiteral("analysisDemoLink"))));
         QCOMPARE(link->property("text").toString(), u"数据太少？点这里生成示例数据看完整效果");
@@ -154,7 +143,7 @@ private Q_SLOTS:
         QQuickItem *scroll = QmlHarness::findVisible(root, QStringLiteral("analysisScroll"));
         scroll->setProperty("contentY",
                             scroll->property("contentHeight").toReal() - scroll->height());
-        click(harness, link);
+        QVERIFY(harness.click(link));
         QVERIFY(run.context.mood().entries().size() > 4);
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("analysisDemoLink")));
         QVERIFY(textOf(root, "monthMean") != u"均分 –");

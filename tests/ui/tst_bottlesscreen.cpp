@@ -11,24 +11,14 @@ class TestBottlesScreen : public QObject
 {
     Q_OBJECT
 
-    static constexpr QByteArrayView kFrame = R"(
-        import QtQuick
-        import Aurelo
-        Item {
-            width: 430; height: 920
-            property alias router: router
-            Router { id: router }
-            AppFrame { anchors.fill: parent; router: router }
-        })";
-
     struct Screen
     {
         explicit Screen(BottleTestContext &sea)
             : harness(sea.context)
         {
-            root = harness.load(QByteArray(kFrame.data(), kFrame.size()));
+            root = harness.loadFrame();
             if (root) {
-                router = root->property("router").value<Router *>();
+                router = harness.router();
                 router->push(QStringLiteral("/bottles"));
             }
         }
@@ -43,13 +33,13 @@ class TestBottlesScreen : public QObject
             QQuickItem *item = visible(objectName);
             return item ? item->property("text").toString() : QString();
         }
-        void press(const char *objectName)
+        // False, naming it, when no such item is on view.
+        [[nodiscard]] bool press(const char *objectName)
         {
             QQuickItem *item = visible(objectName);
-            QVERIFY2(item, objectName);
-            harness.settle();
-            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+            if (!item)
+                qWarning() << "nothing on view is called" << objectName;
+            return harness.click(item);
         }
 
         // The bottom of an item on the screen, transforms included.
@@ -86,9 +76,7 @@ private Q_SLOTS:
         QVERIFY(!screen.visible("bottlesNotificationsButton"));
         QVERIFY(!screen.visible("bottlesPick"));
 
-        screen.press("bottlesSignIn");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("bottlesSignIn"));
         QCOMPARE(screen.router->topPath(), QStringLiteral("/auth"));
         screen.router->back();
         QTRY_VERIFY(screen.visible("bottlesSignedOut")); // the same screen, as it was
@@ -107,30 +95,22 @@ private Q_SLOTS:
         QCOMPARE(screen.visible("bottleLikeIcon")->property("name").toString(),
                  QStringLiteral("heart-outline"));
 
-        screen.press("bottleLike");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("bottleLike"));
         QCOMPARE(screen.visible("bottleLikeIcon")->property("name").toString(),
                  QStringLiteral("heart"));
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
-        screen.press("bottleLike");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("bottleLike"));
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
         QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles/b-1/like")), 1);
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("4"));
 
-        screen.press("bottleReport");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("bottleReport"));
         QTRY_COMPARE(screen.text("appDialogTitle"), QStringLiteral("举报这个漂流瓶？"));
         QTRY_VERIFY(screen.visible("appDialogButton-1"));
         QCOMPARE(screen.visible("appDialogButton-1")->property("role").toString(),
                  QStringLiteral("destructive"));
-        screen.press("appDialogButton-1");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("appDialogButton-1"));
         QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/report")), 1);
         QCOMPARE(sea.fake.requests("POST", QStringLiteral("/report")).constFirst().body,
                  QByteArray(R"({"targetType":"bottle","targetId":"b-1","reason":""})"));
@@ -141,9 +121,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.visible("bottleLikeIcon"));
         QCOMPARE(screen.text("bottleLikeCount"), QStringLiteral("3"));
         QTRY_VERIFY(screen.visible("appDialogButton-0"));
-        screen.press("appDialogButton-0");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("appDialogButton-0"));
         QTRY_VERIFY(!screen.visible("appDialogTitle"));
     }
 
@@ -155,9 +133,7 @@ private Q_SLOTS:
         QVERIFY(screen.root);
         QTRY_VERIFY(screen.visible("bottleContent"));
 
-        screen.press("bottlesThrowLink");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("bottlesThrowLink"));
         QVERIFY(screen.sheetInPlace("bottlesThrowCancel"));
         QQuickItem *field = screen.visible("bottlesThrowField");
         QTRY_VERIFY(field->hasActiveFocus());
@@ -177,16 +153,12 @@ private Q_SLOTS:
         // Escape closes the sheet; the text waits for the next opening.
         QTest::keyClick(&screen.harness.window(), Qt::Key_Escape);
         QTRY_VERIFY(!screen.visible("bottlesThrowField"));
-        screen.press("bottlesThrowLink");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("bottlesThrowLink"));
         QVERIFY(screen.sheetInPlace("bottlesThrowCancel"));
         QCOMPARE(screen.visible("bottlesThrowField")->property("text").toString(),
                  QString(u'浪').repeated(280));
 
-        screen.press("bottlesThrowSubmit");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("bottlesThrowSubmit"));
         QTRY_COMPARE(screen.text("appDialogTitle"), QStringLiteral("🌊"));
         QTRY_VERIFY(!screen.visible("bottlesThrowField"));
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);

@@ -50,17 +50,9 @@ private Q_SLOTS:
         QFETCH(QString, number);
         JournalContext journal;
         QmlHarness harness{journal.context};
-        QQuickItem *root = harness.load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                property alias router: router
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
-        root->property("router").value<Router *>()->push(QStringLiteral("/care"));
+        harness.router()->push(QStringLiteral("/care"));
         QQuickItem *text = nullptr;
         QTRY_VERIFY((text = QmlHarness::findVisible(root, QStringLiteral("careHotlineText"))));
         harness.settle();

@@ -11,26 +11,17 @@ class TestChatScreen : public QObject
 {
     Q_OBJECT
 
-    static constexpr QByteArrayView kFrame = R"(
-        import QtQuick
-        import Aurelo
-        Item {
-            width: 430; height: 920
-            property alias router: router
-            Router { id: router }
-            AppFrame { anchors.fill: parent; router: router }
-        })";
-
     // The frame on the chat tab.
     struct Screen
     {
         explicit Screen(ChatTestContext &chat)
             : harness(chat.context())
         {
-            root = harness.load(QByteArray(kFrame.data(), kFrame.size()));
+            root = harness.loadFrame();
             if (root) {
-                router = root->property("router").value<Router *>();
-                press("tabButton-chat");
+                router = harness.router();
+                if (!press("tabButton-chat"))
+                    root = nullptr;
             }
         }
 
@@ -39,26 +30,26 @@ class TestChatScreen : public QObject
             return QmlHarness::findVisible(harness.window().contentItem(),
                                            QString::fromUtf8(objectName));
         }
-        void press(const char *objectName)
+        // False, naming it, when no such item is on view.
+        [[nodiscard]] bool press(const char *objectName)
         {
             QQuickItem *item = visible(objectName);
-            QVERIFY2(item, objectName);
-            harness.settle();
-            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+            if (!item)
+                qWarning() << "nothing on view is called" << objectName;
+            return harness.click(item);
         }
         // Types into the message field as the input method delivers Chinese: committed text.
-        void type(const QString &text)
+        [[nodiscard]] bool type(const QString &text)
         {
-            press("chatField");
-            if (QTest::currentTestFailed())
-                return;
+            if (!press("chatField"))
+                return false;
             QQuickItem *field = visible("chatField");
-            QVERIFY(field);
-            QTRY_VERIFY(field->hasActiveFocus());
+            if (!field || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }))
+                return false;
             QInputMethodEvent typed;
             typed.setCommitString(text);
             QCoreApplication::sendEvent(field, &typed);
+            return true;
         }
         // The texts of the list's rows, top to bottom (every row is on view in these tests).
         [[nodiscard]] QStringList shownMessages() const
@@ -103,9 +94,7 @@ private Q_SLOTS:
                  QStringLiteral("登录后，找个人说说话"));
         QCOMPARE(screen.visible("chatSignedOutMessage")->property("text").toString(),
                  QStringLiteral("AI 陪伴需要登录使用，对话会跟随你的账号云端保存。"));
-        screen.press("chatSignIn");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("chatSignIn"));
         QCOMPARE(screen.router->topPath(), QStringLiteral("/auth"));
         QVERIFY(chat.fake.requests().isEmpty());
     }
@@ -125,22 +114,16 @@ private Q_SLOTS:
         QVERIFY(!screen.sendEnabled());
 
         chat.fake.hold("POST", QStringLiteral("/chat"));
-        screen.type(QStringLiteral(" 今天升职了！ "));
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.type(QStringLiteral(" 今天升职了！ ")));
         QTRY_VERIFY(screen.sendEnabled());
-        screen.press("chatSend");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("chatSend"));
         // Sent off: the message on the right, the companion typing, the field empty.
         QTRY_COMPARE(screen.shownMessages(), QStringList{QStringLiteral("今天升职了！")});
         QVERIFY(screen.visible("chatTyping"));
         QVERIFY(!screen.visible("chatWelcome"));
         QVERIFY(screen.visible("chatClear"));
         QCOMPARE(screen.visible("chatField")->property("text").toString(), QString());
-        screen.type(QStringLiteral("还有"));
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.type(QStringLiteral("还有")));
         QVERIFY(!screen.sendEnabled());
 
         chat.fake.release("POST", QStringLiteral("/chat"));
@@ -160,9 +143,7 @@ private Q_SLOTS:
         QVERIFY(!QmlHarness::findVisible(mine, QStringLiteral("chatAvatar")));
 
         // "清空" empties it at once and brings the welcome back.
-        screen.press("chatClear");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.press("chatClear"));
         QVERIFY(screen.shownMessages().isEmpty());
         QTRY_VERIFY(screen.visible("chatWelcome"));
         QVERIFY(!screen.visible("chatClear"));
@@ -180,12 +161,8 @@ private Q_SLOTS:
             return;
         QTRY_COMPARE(loaded.size(), 1); // the service's history is in
         chat.fake.script("POST", QStringLiteral("/chat"), FakeAnswer::cutOff());
-        screen.type(QStringLiteral("在吗"));
-        if (QTest::currentTestFailed())
-            return;
-        screen.press("chatSend");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(screen.type(QStringLiteral("在吗")));
+        QVERIFY(screen.press("chatSend"));
         QTRY_COMPARE(screen.shownMessages(),
                      (QStringList{QStringLiteral("在吗"),
                                   QStringLiteral("无法连接服务器，请检查后端是否启动")}));

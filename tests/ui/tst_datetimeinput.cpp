@@ -37,18 +37,21 @@ private:
     QQuickItem *m_root = nullptr;
     QQuickItem *m_field = nullptr;
 
-    void load(const char *mode, const char *value, const char *maximum = nullptr)
+    [[nodiscard]] bool load(const char *mode, const char *value, const char *maximum = nullptr)
     {
         m_harness = new QmlHarness;
         m_root = m_harness->load(inputQml);
-        QVERIFY(m_root);
+        if (!m_root)
+            return false;
         m_field = m_harness->find(QStringLiteral("field"));
+        if (!m_field)
+            return false;
         m_field->setProperty("mode", QString::fromLatin1(mode));
         m_field->setProperty("value", local(value));
         if (maximum)
             m_field->setProperty("maximumDate", local(maximum));
         m_harness->window().requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&m_harness->window()));
+        return QTest::qWaitForWindowActive(&m_harness->window());
     }
     [[nodiscard]] QQuickItem *item(const QString &objectName) const
     {
@@ -61,11 +64,12 @@ private:
         QTest::mouseClick(&m_harness->window(), Qt::LeftButton, {},
                           target->mapToScene(centre).toPoint());
     }
-    void openPicker()
+    [[nodiscard]] bool openPicker()
     {
         click(m_field);
-        QTRY_VERIFY(pickerOpen());
-        QVERIFY(!m_harness->grab().isNull()); // lays the picker out
+        if (!QTest::qWaitFor([this] { return pickerOpen(); }))
+            return false;
+        return !m_harness->grab().isNull(); // lays the picker out
     }
     [[nodiscard]] bool pickerOpen() const
     {
@@ -141,13 +145,9 @@ private Q_SLOTS:
     // and closes the picker without a "dismissed".
     void choosingADay()
     {
-        load("date", "2025-03-05T15:40:00", "2025-03-05T23:59:00");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(load("date", "2025-03-05T15:40:00", "2025-03-05T23:59:00"));
         QCOMPARE(shown(), u"2025-03-05"_qs);
-        openPicker();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(openPicker());
         QQuickItem *later = item(u"calendarDay-2025-03-06"_qs);
         QVERIFY(later);
         QVERIFY(!later->isEnabled());
@@ -165,12 +165,8 @@ private Q_SLOTS:
 
     void closingWithoutAChoiceDismisses()
     {
-        load("date", "2025-03-05T15:40:00");
-        if (QTest::currentTestFailed())
-            return;
-        openPicker();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(load("date", "2025-03-05T15:40:00"));
+        QVERIFY(openPicker());
         QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
         QTRY_VERIFY(!pickerOpen());
         QCOMPARE(reports().size(), 1);
@@ -214,14 +210,10 @@ private Q_SLOTS:
     // dismisses nothing.
     void timePickerReportsEachChange()
     {
-        load("time", "2025-06-15T21:00:00");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(load("time", "2025-06-15T21:00:00"));
         connect(m_field, SIGNAL(change(QString, QVariant)), this, SLOT(follow(QString, QVariant)));
         QCOMPARE(shown(), u"21:00"_qs);
-        openPicker();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(openPicker());
         QQuickItem *hour = item(u"timeHour"_qs);
         QQuickItem *minute = item(u"timeMinute"_qs);
         QCOMPARE(hour->property("value").toInt(), 21);
@@ -290,9 +282,7 @@ private Q_SLOTS:
     // and closes; opened again, Escape dismisses.
     void calendarByKeyboard()
     {
-        load("date", "2025-03-05T15:40:00", "2025-03-05T23:59:00");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(load("date", "2025-03-05T15:40:00", "2025-03-05T23:59:00"));
         m_field->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(&m_harness->window(), Qt::Key_Space);
         QTRY_VERIFY(pickerOpen());
@@ -338,14 +328,10 @@ private Q_SLOTS:
         QFETCH(int, x);
         QFETCH(int, y);
         QFETCH(bool, below);
-        load(mode.toLatin1().constData(), "2025-06-15T21:00:00");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(load(mode.toLatin1().constData(), "2025-06-15T21:00:00"));
         m_field->setX(x);
         m_field->setY(y);
-        openPicker();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(openPicker());
         auto *picker = m_field->findChild<QObject *>(QStringLiteral("dateTimePicker"));
         QQuickItem *box = picker->property("contentItem").value<QQuickItem *>()->parentItem();
         const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
@@ -365,13 +351,9 @@ private Q_SLOTS:
     // The steppers' buttons step the time round the clock face; Enter closes the picker.
     void timeSteppers()
     {
-        load("time", "2025-06-15T23:58:00");
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(load("time", "2025-06-15T23:58:00"));
         connect(m_field, SIGNAL(change(QString, QVariant)), this, SLOT(follow(QString, QVariant)));
-        openPicker();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(openPicker());
         QTRY_VERIFY(item(u"timeHour"_qs)->hasActiveFocus());
         click(item(u"timeMinuteUp"_qs));
         click(item(u"timeMinuteUp"_qs));

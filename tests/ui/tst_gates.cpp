@@ -67,20 +67,8 @@ class TestGates : public QObject
             context->exposeTo(harness.engine());
             harness.engine().rootContext()->setContextProperty(QStringLiteral("fakeAppLock"),
                                                                fakeLock ? &appLock : nullptr);
-            root = harness.load(R"(
-                import QtQuick
-                import Aurelo
-                LockGate {
-                    width: 430; height: 920
-                    appLock: fakeAppLock
-                    OnboardingGate {
-                        anchors.fill: parent
-                        Item {
-                            Router { id: router }
-                            AppFrame { anchors.fill: parent; router: router }
-                        }
-                    }
-                })");
+            root = harness.loadFrame(
+                {.lockGate = true, .appLock = "fakeAppLock", .onboardingGate = true});
         }
         SettingsStore &settings() { return context->settings(); }
         QQuickItem *item(const QString &name) const { return findItem(root, name); }
@@ -97,14 +85,18 @@ class TestGates : public QObject
         {
             return item(QStringLiteral("onboardingNext"))->property("text").toString();
         }
-        void press(const QString &name)
+        [[nodiscard]] bool press(const QString &name)
         {
             QQuickItem *target = item(name);
-            QVERIFY2(target && target->isVisible(), qPrintable(name));
+            if (!target || !target->isVisible()) {
+                qWarning() << "nothing on view is called" << name;
+                return false;
+            }
             harness.settle();
             const QPointF centre(target->width() / 2, target->height() / 2);
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                               target->mapToScene(centre).toPoint());
+            return true;
         }
 
         MemoryStorage storage;
@@ -135,14 +127,14 @@ private Q_SLOTS:
         QCOMPARE(run.item(QStringLiteral("onboardingTitle"))->property("text").toString(),
                  QStringLiteral("记录每天的心情"));
 
-        run.press(QStringLiteral("onboardingNext"));
-        run.press(QStringLiteral("onboardingNext"));
+        QVERIFY(run.press(QStringLiteral("onboardingNext")));
+        QVERIFY(run.press(QStringLiteral("onboardingNext")));
         QCOMPARE(run.item(QStringLiteral("onboardingTitle"))->property("text").toString(),
                  QStringLiteral("你的心情，只属于你"));
         QVERIFY(!run.shows(QStringLiteral("onboardingSkip")));
         QCOMPARE(run.buttonText(), QStringLiteral("开始记录"));
 
-        run.press(QStringLiteral("onboardingNext"));
+        QVERIFY(run.press(QStringLiteral("onboardingNext")));
         QVERIFY(run.showsFrame());
         QVERIFY(!run.showsPages());
         QVERIFY(run.storage.values.value(StorageKeys::settings).contains(R"("onboarded":true)"));
@@ -152,8 +144,8 @@ private Q_SLOTS:
     {
         Run run({});
         QTRY_VERIFY(run.showsPages());
-        run.press(QStringLiteral("onboardingNext"));
-        run.press(QStringLiteral("onboardingSkip"));
+        QVERIFY(run.press(QStringLiteral("onboardingNext")));
+        QVERIFY(run.press(QStringLiteral("onboardingSkip")));
         QVERIFY(run.showsFrame());
         QVERIFY(run.settings().onboarded());
     }
@@ -220,13 +212,13 @@ private Q_SLOTS:
         QCOMPARE(run.appLock.calls, 1);
         QVERIFY(run.attemptRunning());
 
-        run.press(QStringLiteral("unlockButton"));
+        QVERIFY(run.press(QStringLiteral("unlockButton")));
         QCOMPARE(run.appLock.calls, 1);
 
         Q_EMIT run.appLock.answered(false);
         QTRY_VERIFY(!run.attemptRunning());
         QVERIFY(run.locked());
-        run.press(QStringLiteral("unlockButton"));
+        QVERIFY(run.press(QStringLiteral("unlockButton")));
         QCOMPARE(run.appLock.calls, 2);
 
         // Switching the lock off uncovers at once, even with an attempt still out.

@@ -18,14 +18,7 @@ class TestHistoryKeys : public QObject
         }
         bool open()
         {
-            root = harness.load(R"(
-                import QtQuick
-                import Aurelo
-                Item {
-                    width: 430; height: 920
-                    Router { id: router }
-                    AppFrame { anchors.fill: parent; router: router }
-                })");
+            root = harness.loadFrame();
             return root &&
                    harness.click(
                        QmlHarness::findVisible(root, QStringLiteral("tabButton-history"))) &&

@@ -36,14 +36,7 @@ class TestHistoryScreen : public QObject
         // Opens the history tab of a fresh frame.
         bool open()
         {
-            root = harness.load(R"(
-                import QtQuick
-                import Aurelo
-                Item {
-                    width: 430; height: 920
-                    Router { id: router }
-                    AppFrame { anchors.fill: parent; router: router }
-                })");
+            root = harness.loadFrame();
             if (!root)
                 return false;
             QQuickItem *tab = QmlHarness::findVisible(root, QStringLiteral("tabButton-history"));

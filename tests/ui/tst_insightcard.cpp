@@ -6,27 +6,10 @@
 
 namespace {
 
-const QByteArray kFrame = R"(
-    import QtQuick
-    import Aurelo
-    Item {
-        width: 430; height: 920
-        Router { id: router }
-        AppFrame { anchors.fill: parent; router: router }
-    })";
-
 QString textOf(QQuickItem *root, const char *objectName)
 {
     QQuickItem *item = QmlHarness::findVisible(root, QString::fromLatin1(objectName));
     return item ? item->property("text").toString() : QStringLiteral("<none>");
-}
-
-void click(QmlHarness &harness, QQuickItem *item)
-{
-    QVERIFY(item);
-    harness.settle();
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
 }
 
 } // namespace
@@ -52,11 +35,9 @@ private Q_SLOTS:
              {"periodLabel", "2025年6月"},
              {"recordedDays", 12}});
         QmlHarness harness(run.context);
-        QQuickItem *root = harness.load(kFrame);
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
-        click(harness, QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis")));
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("analysisScreen"))));
 
@@ -81,9 +62,8 @@ private Q_SLOTS:
         QVERIFY(!QmlHarness::findVisible(card, QStringLiteral("insightError")));
 
         // The card follows the period switch: nothing stored for the week yet.
-        click(harness, QmlHarness::findVisible(screen, QStringLiteral("periodSegment-week")));
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(
+            harness.click(QmlHarness::findVisible(screen, QStringLiteral("periodSegment-week"))));
         QTRY_COMPARE(textOf(card, "insightTitle"), u"本周洞察");
         QVERIFY(QmlHarness::findVisible(card, QStringLiteral("insightGenerate")));
         QVERIFY(!QmlHarness::findVisible(card, QStringLiteral("insightBadge")));

@@ -47,14 +47,7 @@ private Q_SLOTS:
     {
         m_journal = std::make_unique<JournalContext>();
         m_harness = std::make_unique<QmlHarness>(m_journal->context);
-        QQuickItem *root = m_harness->load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        QQuickItem *root = m_harness->loadFrame();
         QVERIFY(root);
         const QString today = m_journal->day(0);
 

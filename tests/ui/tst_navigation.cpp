@@ -17,17 +17,9 @@ private Q_SLOTS:
     {
         JournalContext journal;
         QmlHarness harness(journal.context);
-        QQuickItem *root = harness.load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                property alias router: router
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
-        auto *router = root->property("router").value<Router *>();
+        auto *router = harness.router();
         QVERIFY(router);
 
         QVERIFY(QmlHarness::findVisible(root, QStringLiteral("todayScreen")));

@@ -32,17 +32,7 @@ class TestPinPadFlow : public QObject
         }
         QQuickItem *loadFrame()
         {
-            root = harness.load(R"(
-                import QtQuick
-                import Aurelo
-                LockGate {
-                    width: 430; height: 920
-                    Item {
-                        anchors.fill: parent
-                        Router { id: router }
-                        AppFrame { anchors.fill: parent; router: router }
-                    }
-                })");
+            root = harness.loadFrame({.lockGate = true});
             return root;
         }
         [[nodiscard]] QQuickItem *shown(const char *objectName) const

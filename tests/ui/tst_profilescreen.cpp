@@ -31,13 +31,7 @@ class TestProfileScreen : public QObject
         {
             return harness.find(QString::fromLatin1(objectName));
         }
-        void click(QQuickItem *item)
-        {
-            QVERIFY(item);
-            harness.settle();
-            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
-        }
+        [[nodiscard]] bool click(QQuickItem *item) { return harness.click(item); }
         void clickAt(QPointF scenePoint)
         {
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, scenePoint.toPoint());
@@ -69,18 +63,11 @@ class TestProfileScreen : public QObject
         screen->context.settings().setOnboarded(true);
         screen->context.settings().setReminderEnabled(true);
         screen->context.settings().setReminderTime(7, 5);
-        screen->root = screen->harness.load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        screen->root = screen->harness.loadFrame();
         if (!screen->root)
             return nullptr;
-        screen->click(screen->visible("tabButton-profile"));
-        if (!QTest::qWaitFor([&] { return screen->visible("profileScreen") != nullptr; }))
+        if (!screen->click(screen->visible("tabButton-profile")) ||
+            !QTest::qWaitFor([&] { return screen->visible("profileScreen") != nullptr; }))
             return nullptr;
         return screen;
     }
@@ -103,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(time);
         QCOMPARE(time->property("text").toString(), QStringLiteral("07:05"));
 
-        s->click(time);
+        QVERIFY(s->click(time));
         QTRY_VERIFY(s->sheetShown());
         QVERIFY(s->sheet());
         QQuickItem *input = s->anywhere("reminderTimeInput");
@@ -132,10 +119,10 @@ private Q_SLOTS:
     {
         auto s = openProfile();
         QVERIFY(s);
-        s->click(s->visible("profileReminderTime"));
+        QVERIFY(s->click(s->visible("profileReminderTime")));
         QTRY_VERIFY(s->sheetShown());
 
-        s->click(s->anywhere("reminderTimeInput"));
+        QVERIFY(s->click(s->anywhere("reminderTimeInput")));
         QQuickItem *hour = s->anywhere("timeHour");
         QQuickItem *minute = s->anywhere("timeMinute");
         QTRY_VERIFY(hour && hour->isVisible());
@@ -152,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(s->sheetOpen());
         QCOMPARE(s->context.settings().reminderHour(), 7);
 
-        s->click(s->anywhere("reminderTimeDone"));
+        QVERIFY(s->click(s->anywhere("reminderTimeDone")));
         QTRY_VERIFY(!s->sheet()->property("visible").toBool());
         QCOMPARE(s->context.settings().reminderHour(), 22);
         QCOMPARE(s->context.settings().reminderMinute(), 30);
@@ -171,24 +158,24 @@ private Q_SLOTS:
         QVERIFY(hint->property("text").toString().contains(u"记录 2 天"));
 
         // "取消" changes nothing.
-        s->click(s->visible("profileRow-clearLocal"));
+        QVERIFY(s->click(s->visible("profileRow-clearLocal")));
         QTRY_VERIFY(s->anywhere("appDialogButton-1") &&
                     s->anywhere("appDialogButton-1")->isVisible());
         QCOMPARE(s->anywhere("appDialogTitle")->property("text").toString(),
                  QStringLiteral("清空本机记录？"));
         QObject *dialog = s->visible("profileScreen")->findChild<QObject *>(u"profileDialog"_qs);
         QVERIFY(dialog && dialog->property("visible").toBool());
-        s->click(s->anywhere("appDialogButton-0"));
+        QVERIFY(s->click(s->anywhere("appDialogButton-0")));
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QCOMPARE(s->context.mood().entries().size(), 2);
 
         // "清空" empties the journal and keeps the custom tags.
-        s->click(s->visible("profileRow-clearLocal"));
+        QVERIFY(s->click(s->visible("profileRow-clearLocal")));
         QTRY_VERIFY(s->anywhere("appDialogButton-1") &&
                     s->anywhere("appDialogButton-1")->isVisible());
         QCOMPARE(s->anywhere("appDialogButton-1")->property("role").toString(),
                  QStringLiteral("destructive"));
-        s->click(s->anywhere("appDialogButton-1"));
+        QVERIFY(s->click(s->anywhere("appDialogButton-1")));
         QTRY_COMPARE(s->context.mood().entries().size(), 0);
         QCOMPARE(s->context.tags().customTags().size(), 1);
         QVERIFY(hint->property("text").toString().contains(u"记录 0 天"));

@@ -50,19 +50,9 @@ class TestRecordFlow : public QObject
     void startOnToday(QSize size = {430, 920})
     {
         m_harness = std::make_unique<QmlHarness>(m_journal->context, size.width(), size.height());
-        m_root = m_harness->load(QByteArrayLiteral(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: %1; height: %2
-                property alias router: router
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })")
-                                     .replace("%1", QByteArray::number(size.width()))
-                                     .replace("%2", QByteArray::number(size.height())));
+        m_root = m_harness->loadFrame();
         QVERIFY(m_root);
-        m_router = m_root->property("router").value<Router *>();
+        m_router = m_harness->router();
         QTRY_VERIFY(visible("todayScreen"));
     }
 
@@ -236,6 +226,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         pickScore(9);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(visible("recordDetails"));
         m_harness->settle();
         QQuickItem *note = visible("recordNote");

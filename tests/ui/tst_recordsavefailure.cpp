@@ -35,17 +35,9 @@ private Q_SLOTS:
     {
         m_journal = std::make_unique<JournalContext>();
         m_harness = std::make_unique<QmlHarness>(m_journal->context);
-        QQuickItem *root = m_harness->load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                property alias router: router
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        QQuickItem *root = m_harness->loadFrame();
         QVERIFY(root);
-        m_router = root->property("router").value<Router *>();
+        m_router = m_harness->router();
         QTRY_VERIFY(visible("todayScreen"));
     }
     void cleanup()

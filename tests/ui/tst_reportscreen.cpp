@@ -50,17 +50,9 @@ private Q_SLOTS:
         Context run;
         run.add(QStringLiteral("2024-12-31"), 9);
         QmlHarness harness(run.context);
-        QQuickItem *root = harness.load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                property alias router: router
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
-        auto *router = root->property("router").value<Router *>();
+        auto *router = harness.router();
         router->push(QStringLiteral("/report"));
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("reportScreen"))));

@@ -45,14 +45,7 @@ private Q_SLOTS:
     {
         JournalContext journal;
         QmlHarness harness{journal.context};
-        QQuickItem *root = harness.load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                Router { id: router; requests: RouteRequests }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        QQuickItem *root = harness.loadFrame({.routeRequests = true});
         QVERIFY(root);
         // As the program does once its window is up.
         RouteRequests *requests = RouteRequests::of(harness.engine());

@@ -42,12 +42,6 @@ void type(QWindow &window, const QString &text)
                             QString(ch), Qt::NoModifier);
 }
 
-QPoint centre(QQuickItem *item)
-{
-    QmlHarness::settle(*item->window());
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 QString textOf(QQuickItem *item)
 {
     return item ? item->property("text").toString() : QStringLiteral("<missing>");
@@ -128,27 +122,13 @@ private Q_SLOTS:
     {
         Stores stores;
         QmlHarness harness(stores.context);
-        QQuickItem *root = harness.load(R"(
-            import QtQuick
-            import Aurelo
-            Item {
-                width: 430; height: 920
-                property alias router: router
-                Router { id: router }
-                AppFrame { anchors.fill: parent; router: router }
-            })");
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
-        root->property("router").value<Router *>()->push(QStringLiteral("/tags"));
+        harness.router()->push(QStringLiteral("/tags"));
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("tagsScreen"))));
         const auto find = [&](const QString &name) {
             return QmlHarness::findVisible(screen, name);
-        };
-        // A press where the item is drawn: rendering first lays out what changed since.
-        const auto press = [&](QQuickItem *item) {
-            QVERIFY(item);
-            (void)harness.grab();
-            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre(item));
         };
 
         QCOMPARE(textOf(find(QStringLiteral("tagsCustomTitle"))), QStringLiteral("我的标签（0）"));
@@ -167,7 +147,7 @@ private Q_SLOTS:
         // Typed with spaces around it and confirmed with Enter.
         QQuickItem *field = find(QStringLiteral("tagsNameField"));
         QVERIFY(field);
-        press(field);
+        QVERIFY(harness.click(field));
         QTRY_VERIFY(field->hasActiveFocus());
         type(harness.window(), QStringLiteral(" 旅行 "));
         QTest::keyClick(&harness.window(), Qt::Key_Return);
@@ -178,14 +158,14 @@ private Q_SLOTS:
 
         // Blank: nothing added, the spaces stay.
         type(harness.window(), QStringLiteral("  "));
-        press(find(QStringLiteral("tagsAddButton")));
+        QVERIFY(harness.click(find(QStringLiteral("tagsAddButton"))));
         QCOMPARE(textOf(field), QStringLiteral("  "));
         QCOMPARE(stores.customNames(), QStringList{u"旅行"_s});
 
         // The ninth character is refused; "添加" confirms.
         type(harness.window(), QStringLiteral("一二三四五六七"));
         QCOMPARE(textOf(field), QStringLiteral("  一二三四五六"));
-        press(find(QStringLiteral("tagsAddButton")));
+        QVERIFY(harness.click(find(QStringLiteral("tagsAddButton"))));
         QTRY_COMPARE(textOf(find(QStringLiteral("tagsRowName-1"))), QStringLiteral("一二三四五六"));
         QCOMPARE(textOf(find(QStringLiteral("tagsCustomTitle"))), QStringLiteral("我的标签（2）"));
 
@@ -195,13 +175,13 @@ private Q_SLOTS:
             return button && button->isVisible() ? button : nullptr;
         };
         for (int choice : {0, 1}) {
-            press(find(QStringLiteral("tagsRowDelete-0")));
+            QVERIFY(harness.click(find(QStringLiteral("tagsRowDelete-0"))));
             QTRY_VERIFY(dialogButton(choice));
             QCOMPARE(textOf(harness.find(QStringLiteral("appDialogTitle"))),
                      QStringLiteral("删除标签「旅行」？"));
             QCOMPARE(textOf(harness.find(QStringLiteral("appDialogMessage"))),
                      QStringLiteral("已有记录里的此标签不受影响。"));
-            press(dialogButton(choice));
+            QVERIFY(harness.click(dialogButton(choice)));
             QTRY_VERIFY(!dialogButton(choice));
         }
         QTRY_COMPARE(textOf(find(QStringLiteral("tagsCustomTitle"))),
@@ -210,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(stores.customNames(), QStringList{u"一二三四五六"_s});
 
         // Back to where it was opened from.
-        press(find(QStringLiteral("tagsBack")));
+        QVERIFY(harness.click(find(QStringLiteral("tagsBack"))));
         QTRY_VERIFY(!QmlHarness::findVisible(root, QStringLiteral("tagsScreen")));
     }
 };

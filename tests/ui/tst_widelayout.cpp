@@ -7,16 +7,6 @@
 
 namespace {
 
-const QByteArray kFrame = R"(
-    import QtQuick
-    import Aurelo
-    Item {
-        anchors.fill: parent
-        property alias router: router
-        Router { id: router }
-        AppFrame { anchors.fill: parent; router: router }
-    })";
-
 // The width the frame gives a screen in a window of `windowWidth`.
 qreal columnWidth(int windowWidth)
 {
@@ -59,7 +49,7 @@ private Q_SLOTS:
         JournalContext journal;
         journal.record(0, 7, QStringLiteral("晴天"));
         QmlHarness harness(journal.context, windowWidth, windowHeight);
-        QQuickItem *root = harness.load(kFrame);
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
         QVERIFY(harness.click(QmlHarness::findVisible(root, u"tabButton-" + tab)));
 
@@ -75,9 +65,9 @@ private Q_SLOTS:
     {
         JournalContext journal;
         QmlHarness harness(journal.context, 1280, 800);
-        QQuickItem *root = harness.load(kFrame);
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
-        auto *router = root->property("router").value<Router *>();
+        auto *router = harness.router();
         router->push(QStringLiteral("/about"));
         QQuickItem *about = nullptr;
         QTRY_VERIFY((about = QmlHarness::findVisible(root, QStringLiteral("aboutScreen"))));
@@ -91,7 +81,7 @@ private Q_SLOTS:
         JournalContext journal;
         journal.record(0, 7);
         QmlHarness harness(journal.context, 1280, 800);
-        QQuickItem *root = harness.load(kFrame);
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
         QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
         QQuickItem *tile = nullptr;
@@ -116,7 +106,7 @@ private Q_SLOTS:
         QFETCH(int, windowHeight);
         JournalContext journal;
         QmlHarness harness(journal.context, windowWidth, windowHeight);
-        QQuickItem *root = harness.load(kFrame);
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
         QQuickItem *bar = QmlHarness::findVisible(root, QStringLiteral("tabBar"));
         QQuickItem *row = QmlHarness::findVisible(root, QStringLiteral("tabBarRow"));
@@ -145,7 +135,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         JournalContext journal;
         QmlHarness harness{journal.context};
-        QQuickItem *root = harness.load(kFrame);
+        QQuickItem *root = harness.loadFrame();
         QVERIFY(root);
         QQuickItem *today = QmlHarness::findVisible(root, QStringLiteral("tabButton-index"));
         QVERIFY(today);

@@ -13,10 +13,10 @@ class TestJournalExport : public QObject
 {
     Q_OBJECT
 
-    static void waitForHydration(AppContext &context)
+    [[nodiscard]] static bool waitForHydration(AppContext &context)
     {
-        QVERIFY(QTest::qWaitFor(
-            [&] { return context.mood().hasHydrated() && context.tags().hasHydrated(); }));
+        return QTest::qWaitFor(
+            [&] { return context.mood().hasHydrated() && context.tags().hasHydrated(); });
     }
 
 private Q_SLOTS:
@@ -28,7 +28,7 @@ private Q_SLOTS:
         FixedClock clock = clockAt("2025-06-10T21:15:00");
         ScriptedRandom random({0.5, 0.25, 0.75});
         AppContext context(storage, clock, random);
-        waitForHydration(context);
+        QVERIFY(waitForHydration(context));
 
         const Tag coffee = context.tags().addTag(QStringLiteral("咖啡"));
         clock.advanceMSecs(1000);
@@ -62,7 +62,7 @@ private Q_SLOTS:
         const FixedClock clock = clockAt("2025-06-15T09:30:00");
         ScriptedRandom random({0.5});
         AppContext context(storage, clock, random);
-        waitForHydration(context);
+        QVERIFY(waitForHydration(context));
 
         QCOMPARE(JournalExport::text(context.mood(), context.tags(), context.clock()),
                  QByteArrayLiteral("{\n"

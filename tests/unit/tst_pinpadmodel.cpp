@@ -42,11 +42,11 @@ class TestPinPadModel : public QObject
                 pad.press(*c - '0');
         }
         // Types and submits, then waits for the lock's answer when it was asked.
-        void enter(const char *digits)
+        [[nodiscard]] bool enter(const char *digits)
         {
             type(digits);
             pad.submit();
-            QTRY_VERIFY(pad.state() != State::Checking);
+            return QTest::qWaitFor([this] { return pad.state() != State::Checking; });
         }
 
         MemoryStorage storage;
@@ -67,13 +67,13 @@ private Q_SLOTS:
         QCOMPARE(m.pad.title(), QStringLiteral("设置 PIN"));
         QCOMPARE(m.pad.message(), QStringLiteral("请输入 4–6 位数字"));
 
-        m.enter("2468");
+        QVERIFY(m.enter("2468"));
         QCOMPARE(m.pad.state(), State::ConfirmNew);
         QCOMPARE(m.pad.title(), QStringLiteral("再次输入 PIN"));
         QCOMPARE(m.pad.length(), 0);
         QVERIFY(!m.lock.hasPin());
 
-        m.enter("2468");
+        QVERIFY(m.enter("2468"));
         QCOMPARE(m.pad.state(), State::Done);
         QCOMPARE(finished.count(), 1);
         QVERIFY(m.settings.appLockEnabled());
@@ -83,13 +83,13 @@ private Q_SLOTS:
     void differentConfirmationStartsOver()
     {
         Machine m(Purpose::Create);
-        m.enter("2468");
-        m.enter("2469");
+        QVERIFY(m.enter("2468"));
+        QVERIFY(m.enter("2469"));
         QCOMPARE(m.pad.state(), State::SetNew);
         QCOMPARE(m.pad.message(), QStringLiteral("两次输入的 PIN 不一致"));
         QVERIFY(!m.lock.hasPin());
         // The first entry is gone too: confirming it alone no longer sets it.
-        m.enter("2469");
+        QVERIFY(m.enter("2469"));
         QCOMPARE(m.pad.state(), State::ConfirmNew);
     }
 
@@ -112,8 +112,8 @@ private Q_SLOTS:
         QCOMPARE(m.pad.length(), 5);
         QCOMPARE(lengths.count(), 7);
         QVERIFY(m.pad.canSubmit());
-        m.enter("");
-        m.enter("12345");
+        QVERIFY(m.enter(""));
+        QVERIFY(m.enter("12345"));
         QCOMPARE(m.pad.state(), State::Done);
         QVERIFY(m.verifies("12345"));
     }
@@ -126,13 +126,13 @@ private Q_SLOTS:
         QSignalSpy verified(&m.lock, &PinLock::verified);
         QCOMPARE(m.pad.title(), QStringLiteral("输入 PIN"));
 
-        m.enter("7532");
+        QVERIFY(m.enter("7532"));
         QCOMPARE(m.pad.state(), State::Wrong);
         QCOMPARE(m.pad.message(), QStringLiteral("PIN 不正确"));
         QCOMPARE(m.pad.length(), 0);
         QVERIFY(m.pad.acceptsDigits());
 
-        m.enter("7531");
+        QVERIFY(m.enter("7531"));
         QCOMPARE(m.pad.state(), State::Done);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(verified.count(), 1);
@@ -144,10 +144,10 @@ private Q_SLOTS:
         Machine m(Purpose::Unlock);
         QVERIFY(m.setPin("7531"));
         for (int i = 0; i < 4; ++i)
-            m.enter("0000");
+            QVERIFY(m.enter("0000"));
         QCOMPARE(m.pad.state(), State::Wrong);
 
-        m.enter("0000");
+        QVERIFY(m.enter("0000"));
         QCOMPARE(m.pad.state(), State::Delayed);
         QCOMPARE(m.pad.message(), QStringLiteral("请在 30 秒后重试"));
         m.pad.press(7);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         m.clock.advanceMSecs(18'000);
         QTRY_COMPARE(m.pad.state(), State::EnterCurrent);
         QCOMPARE(m.pad.message(), QString());
-        m.enter("7531");
+        QVERIFY(m.enter("7531"));
         QCOMPARE(m.pad.state(), State::Done);
     }
 
@@ -202,15 +202,15 @@ private Q_SLOTS:
         QVERIFY(m.setPin("1111"));
         QSignalSpy finished(&m.pad, &PinPadModel::finished);
         QCOMPARE(m.pad.title(), QStringLiteral("输入当前 PIN"));
-        m.enter("1112");
+        QVERIFY(m.enter("1112"));
         QCOMPARE(m.pad.state(), State::Wrong);
 
-        m.enter("1111");
+        QVERIFY(m.enter("1111"));
         QCOMPARE(m.pad.state(), State::SetNew);
         QCOMPARE(m.pad.title(), QStringLiteral("设置新 PIN"));
-        m.enter("224466");
+        QVERIFY(m.enter("224466"));
         QCOMPARE(m.pad.title(), QStringLiteral("再次输入新 PIN"));
-        m.enter("224466");
+        QVERIFY(m.enter("224466"));
         QCOMPARE(m.pad.state(), State::Done);
         QCOMPARE(finished.count(), 1);
         QVERIFY(m.verifies("224466"));
@@ -221,10 +221,10 @@ private Q_SLOTS:
     {
         Machine m(Purpose::Remove);
         QVERIFY(m.setPin("1111"));
-        m.enter("2222");
+        QVERIFY(m.enter("2222"));
         QCOMPARE(m.pad.state(), State::Wrong);
         QVERIFY(m.lock.hasPin());
-        m.enter("1111");
+        QVERIFY(m.enter("1111"));
         QCOMPARE(m.pad.state(), State::Done);
         QVERIFY(!m.lock.hasPin());
         QVERIFY(!m.settings.appLockEnabled());

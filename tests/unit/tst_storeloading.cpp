@@ -341,8 +341,11 @@ private Q_SLOTS:
         QFile input(file);
         QVERIFY(input.open(QIODevice::ReadOnly));
         const QByteArray text = input.readAll();
-        for (const auto &[key, valid] : validFiles())
+        for (const auto &[key, valid] : validFiles()) {
             loadChangeAndCheck(key, text);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // A bounded fuzz run: mutations of a valid file of each store, from fixed seeds. No input

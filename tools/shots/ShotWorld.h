@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ShotStorage.h"
 #include "base/RandomSource.h"
 #include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
+#include "support/MemoryStorage.h"
 
 #include <QString>
 
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] bool hydrated() const { return m_hydrated; }
     [[nodiscard]] AppContext &context() { return *m_context; }
     [[nodiscard]] FakeService &service() { return *m_service; }
-    [[nodiscard]] ShotStorage &storage() { return m_storage; }
+    [[nodiscard]] MemoryStorage &storage() { return m_storage; }
 
     // Signs the shots' account in through AuthStore's own login, waiting for the answer, so the
     // session is as real as after the sign-in screen. False, with the reason on standard error,
@@ -43,7 +43,7 @@ public:
     bool signIn();
 
 private:
-    ShotStorage m_storage;
+    MemoryStorage m_storage;
     SeededRandom m_random{1};
     std::unique_ptr<FakeService> m_service;
     MemoryCredentialStore m_credentials;

@@ -794,7 +794,7 @@ int main(int argc, char **argv)
         if (shot.data)
             shot.data(world.context());
         if (!shot.writeFailure.isEmpty())
-            world.storage().failWrites(shot.writeFailure);
+            world.storage().failWritesWith(shot.writeFailure);
         if (!renderShot(shot, world.context(), folder.absolutePath()))
             ++failed;
     }
