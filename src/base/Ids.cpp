@@ -21,13 +21,7 @@ namespace Ids {
 
 QString base36(quint64 value)
 {
-    char buffer[16];
-    int at = sizeof buffer;
-    do {
-        buffer[--at] = kDigits[value % kRadix];
-        value /= kRadix;
-    } while (value != 0);
-    return QString::fromLatin1(buffer + at, qsizetype(sizeof buffer) - at);
+    return QString::number(value, kRadix);
 }
 
 QString base36Fraction(double fraction, int maxDigits)

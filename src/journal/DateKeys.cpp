@@ -2,12 +2,24 @@
 
 #include "base/Clock.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-void appendPadded(QString &out, int value, int width)
+struct Token
 {
-    out += QString::number(value).rightJustified(width, u'0');
-}
+    QStringView ours;
+    QStringView qt;
+    bool ofDate;
+    // What a field Qt cannot write (of a text that is not a key) shows.
+    QStringView unknown;
+};
+
+constexpr Token kTokens[] = {{u"YYYY", u"yyyy", true, u"0000"}, {u"MM", u"MM", true, u"00"},
+                             {u"M", u"M", true, u"0"},          {u"DD", u"dd", true, u"00"},
+                             {u"D", u"d", true, u"0"},          {u"HH", u"HH", false, u"-1"},
+                             {u"mm", u"mm", false, u"-1"}};
 
 } // namespace
 
@@ -15,14 +27,7 @@ namespace DateKeys {
 
 QString toKey(QDate date)
 {
-    QString key;
-    key.reserve(10);
-    appendPadded(key, date.year(), 4);
-    key += u'-';
-    appendPadded(key, date.month(), 2);
-    key += u'-';
-    appendPadded(key, date.day(), 2);
-    return key;
+    return date.toString(Qt::ISODate);
 }
 
 QDate fromKey(QStringView key)
@@ -52,37 +57,25 @@ QString today(const Clock &clock)
 
 QString formatDate(const QDateTime &localTime, QStringView pattern)
 {
+    // Each token on its own: Qt reads a run of one letter as one field (MMM, the month's name).
     const QDate date = localTime.date();
     const QTime time = localTime.time();
     QString out;
     out.reserve(pattern.size() + 4);
     for (qsizetype i = 0; i < pattern.size();) {
         const QStringView rest = pattern.sliced(i);
-        if (rest.startsWith(u"YYYY")) {
-            appendPadded(out, date.year(), 4);
-            i += 4;
-        } else if (rest.startsWith(u"MM")) {
-            appendPadded(out, date.month(), 2);
-            i += 2;
-        } else if (rest.startsWith(u"M")) {
-            out += QString::number(date.month());
-            i += 1;
-        } else if (rest.startsWith(u"DD")) {
-            appendPadded(out, date.day(), 2);
-            i += 2;
-        } else if (rest.startsWith(u"D")) {
-            out += QString::number(date.day());
-            i += 1;
-        } else if (rest.startsWith(u"HH")) {
-            appendPadded(out, time.hour(), 2);
-            i += 2;
-        } else if (rest.startsWith(u"mm")) {
-            appendPadded(out, time.minute(), 2);
-            i += 2;
-        } else {
+        const auto token = std::find_if(std::begin(kTokens), std::end(kTokens),
+                                        [rest](const Token &t) { return rest.startsWith(t.ours); });
+        if (token == std::end(kTokens)) {
             out += pattern[i];
-            i += 1;
+            ++i;
+            continue;
         }
+        if (token->ofDate)
+            out += date.isValid() ? date.toString(token->qt) : token->unknown;
+        else
+            out += time.isValid() ? time.toString(token->qt) : token->unknown;
+        i += token->ours.size();
     }
     return out;
 }

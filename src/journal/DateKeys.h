@@ -20,6 +20,7 @@ inline const std::array<QString, 7> WEEKDAY_LETTERS = {
 
 inline const QString DEFAULT_PATTERN = QStringLiteral("M月D日");
 
+// For the dates of the years 1 to 9999, the only ones a key can name.
 [[nodiscard]] QString toKey(QDate date);
 // The date of a key, or an invalid date when the text is not one.
 [[nodiscard]] QDate fromKey(QStringView key);

@@ -2,6 +2,8 @@
 
 #include "PersistedStore.h"
 
+#include <utility>
+
 void HydrationWait::start(PersistedStore &store, std::function<void()> ready)
 {
     cancel();
@@ -9,18 +11,11 @@ void HydrationWait::start(PersistedStore &store, std::function<void()> ready)
         ready();
         return;
     }
-    m_unregister = store.onFinishHydration([this, ready] {
-        cancel();
-        ready();
-    });
-    if (store.hasHydrated()) {
-        cancel();
-        ready();
-    }
+    m_connection = QObject::connect(&store, &PersistedStore::hydrated, &store, std::move(ready),
+                                    Qt::SingleShotConnection);
 }
 
 void HydrationWait::cancel()
 {
-    if (auto unregister = std::exchange(m_unregister, {}))
-        unregister();
+    QObject::disconnect(std::exchange(m_connection, {}));
 }

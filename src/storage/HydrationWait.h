@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QMetaObject>
+
 #include <functional>
 
 class PersistedStore;
 
 // Waits for a store to apply its stored value: calls `ready` at once when it already has, or
-// when it finishes. It asks again right after registering, so a hydration that completes in
-// between is not missed, and unregisters once it is no longer needed.
+// when it finishes, and lets go of the store once it is no longer needed.
 class HydrationWait
 {
 public:
@@ -17,8 +18,8 @@ public:
 
     void start(PersistedStore &store, std::function<void()> ready);
     void cancel();
-    [[nodiscard]] bool waiting() const { return bool(m_unregister); }
+    [[nodiscard]] bool waiting() const { return bool(m_connection); }
 
 private:
-    std::function<void()> m_unregister;
+    QMetaObject::Connection m_connection;
 };

@@ -16,3 +16,10 @@ ThemeMoodColor Theme::moodColor(int score) const
     const MoodTexts::MoodColor pair = MoodTexts::scoreColor(score);
     return {pair.main, pair.soft};
 }
+
+QColor Theme::busyTrackColor(const QColor &ring) const
+{
+    QColor track = ring;
+    track.setAlphaF(float(0.2 * ring.alphaF()));
+    return track;
+}

@@ -22,6 +22,14 @@ class ThemeColors
     Q_PROPERTY(QColor ink MEMBER ink CONSTANT)
     Q_PROPERTY(QColor line MEMBER line CONSTANT)
     Q_PROPERTY(QColor danger MEMBER danger CONSTANT)
+    Q_PROPERTY(QColor onFill MEMBER onFill CONSTANT)
+    Q_PROPERTY(QColor fieldOutline MEMBER fieldOutline CONSTANT)
+    Q_PROPERTY(QColor fieldText MEMBER fieldText CONSTANT)
+    Q_PROPERTY(QColor liked MEMBER liked CONSTANT)
+    Q_PROPERTY(QColor highTagsFill MEMBER highTagsFill CONSTANT)
+    Q_PROPERTY(QColor lowTagsFill MEMBER lowTagsFill CONSTANT)
+    Q_PROPERTY(QColor modalDim MEMBER modalDim CONSTANT)
+    Q_PROPERTY(QColor bottlesSheetDim MEMBER bottlesSheetDim CONSTANT)
 
 public:
     QColor bg{0xFB, 0xF7, 0xF0};
@@ -34,6 +42,18 @@ public:
     QColor ink{0x3A, 0x32, 0x2B};
     QColor line{0xEF, 0xE7, 0xDA};
     QColor danger{0xC9, 0x77, 0x6B};
+    // Scores, glyphs and labels drawn on a brand or mood-coloured fill.
+    QColor onFill{0xFF, 0xFF, 0xFF};
+    // The date and time field's resting outline and its text.
+    QColor fieldOutline{0xE5, 0xDE, 0xD2};
+    QColor fieldText{0x3A, 0x3A, 0x3A};
+    QColor liked{0xE5, 0x73, 0x6B};
+    // Behind the tags of a month's best and worst days: the soft colours of those bands.
+    QColor highTagsFill{0xFB, 0xEA, 0xD2};
+    QColor lowTagsFill{0xE5, 0xEB, 0xF1};
+    // The dimmed window behind modal dialogs and sheets; the bottles sheet dims it a little more.
+    QColor modalDim = QColor::fromRgbF(0, 0, 0, 0.3f);
+    QColor bottlesSheetDim = QColor::fromRgbF(0, 0, 0, 0.35f);
 };
 
 // One score band's colours: `main` for numbers, dots and fills, `soft` for backgrounds.
@@ -168,6 +188,8 @@ public:
 
     // The colour pair of the band a score 1..10 falls into.
     Q_INVOKABLE ThemeMoodColor moodColor(int score) const;
+    // The busy ring's faint full circle: `ring` at a fifth of its opacity.
+    Q_INVOKABLE QColor busyTrackColor(const QColor &ring) const;
 
 private:
     ThemeColors m_colors;

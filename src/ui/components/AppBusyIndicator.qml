@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
+import Aurelo
 
 // A 20 × 20 ring: a faint whole circle under a short arc, turning clockwise every 0.75 s.
 // Drawn in a 32 × 32 figure space, scaled down.
@@ -28,7 +29,7 @@ Item {
             antialiasing: true
 
             ShapePath {
-                strokeColor: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.2 * root.color.a)
+                strokeColor: Theme.busyTrackColor(root.color)
                 strokeWidth: 4
                 fillColor: "transparent"
                 PathAngleArc {

@@ -65,7 +65,7 @@ Popup {
     }
 
     T.Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.3)
+        color: Theme.colors.modalDim
     }
 
     background: Item {

@@ -61,14 +61,14 @@ AbstractButton {
         radius: 10
         color: "white"
         border.width: root.visualFocus ? 2 : 1
-        border.color: root.visualFocus ? Theme.colors.brand : "#E5DED2"
+        border.color: root.visualFocus ? Theme.colors.brand : Theme.colors.fieldOutline
     }
     contentItem: Text {
         objectName: "dateTimeText"
         visible: root.showsField
         text: inputModel.text
         font: root.font
-        color: "#3A3A3A"
+        color: Theme.colors.fieldText
         verticalAlignment: Text.AlignVCenter
     }
 

@@ -28,7 +28,7 @@ Item {
             objectName: "dayRowScore"
             anchors.centerIn: parent
             text: root.row.score ?? ""
-            color: "#fff"
+            color: Theme.colors.onFill
             font.pixelSize: root.scoreSize
             font.weight: 800
         }

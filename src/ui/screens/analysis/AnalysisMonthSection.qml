@@ -59,9 +59,9 @@ Column {
             Repeater {
                 model: [
                     { name: "monthHighTags", label: root.figures.texts.highLabel,
-                      tags: root.figures.highTags, fill: "#FBEAD2" },
+                      tags: root.figures.highTags, fill: Theme.colors.highTagsFill },
                     { name: "monthLowTags", label: root.figures.texts.lowLabel,
-                      tags: root.figures.lowTags, fill: "#E5EBF1" }
+                      tags: root.figures.lowTags, fill: Theme.colors.lowTagsFill }
                 ]
 
                 delegate: Column {

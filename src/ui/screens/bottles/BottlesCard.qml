@@ -41,7 +41,7 @@ Card {
                     objectName: "bottleLikeIcon"
                     anchors.verticalCenter: parent.verticalCenter
                     name: card.model.liked ? "heart" : "heart-outline"
-                    color: card.model.liked ? "#E5736B" : Theme.colors.textMuted
+                    color: card.model.liked ? Theme.colors.liked : Theme.colors.textMuted
                     size: 20
                 }
                 AppText {

@@ -50,7 +50,7 @@ BottlesSheet {
                 objectName: "bottlesNotificationIcon-" + row.index
                 anchors.verticalCenter: parent.verticalCenter
                 name: row.glyph
-                color: row.isLike ? "#E5736B" : Theme.colors.brand
+                color: row.isLike ? Theme.colors.liked : Theme.colors.brand
                 size: 18
             }
             AppText {

@@ -58,7 +58,7 @@ Popup {
 
     // The popup writes the dimmer's opacity on opening and closing; the behaviour fades it.
     T.Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.35)
+        color: Theme.colors.bottlesSheetDim
 
         Behavior on opacity {
             NumberAnimation { duration: 250 }

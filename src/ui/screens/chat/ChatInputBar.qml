@@ -80,7 +80,7 @@ Rectangle {
         Icon {
             anchors.centerIn: parent
             name: "arrow-up"
-            color: "#fff"
+            color: Theme.colors.onFill
             size: 20
         }
         MouseArea {

@@ -39,7 +39,7 @@ Item {
             objectName: "chatMessageText"
             width: Math.min(implicitWidth, row.textLimit)
             text: row.content
-            color: row.fromUser ? "#fff" : Theme.colors.text
+            color: row.fromUser ? Theme.colors.onFill : Theme.colors.text
             font.pixelSize: Theme.fontSize.body
             lineHeightMode: Text.FixedHeight
             lineHeight: 24

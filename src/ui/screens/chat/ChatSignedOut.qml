@@ -54,7 +54,7 @@ Column {
             id: signInText
             anchors.centerIn: parent
             text: view.model.signInLabel
-            color: "#fff"
+            color: Theme.colors.onFill
             font.pixelSize: Theme.fontSize.body
             font.weight: 700
         }

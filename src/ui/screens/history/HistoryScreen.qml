@@ -152,7 +152,7 @@ Rectangle {
                     AppText {
                         anchors.centerIn: parent
                         text: row.score
-                        color: "#fff"
+                        color: Theme.colors.onFill
                         font.pixelSize: Theme.fontSize.body
                         font.weight: 800
                     }
