@@ -39,7 +39,7 @@ Popup {
     }
 
     T.Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.3)
+        color: Theme.colors.modalDim
 
         Behavior on opacity {
             NumberAnimation { duration: 300 }

@@ -50,7 +50,7 @@ Popup {
     // The popup writes the dimmer's opacity on opening and closing; the behaviour fades it.
     T.Overlay.modal: Rectangle {
         objectName: "reminderTimeDim"
-        color: Qt.rgba(0, 0, 0, 0.3)
+        color: Theme.colors.modalDim
 
         Behavior on opacity {
             NumberAnimation { duration: 300 }
