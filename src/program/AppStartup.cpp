@@ -12,6 +12,7 @@
 #include "MainWindow.h"
 #include "SingleInstance.h"
 #include "StartupThread.h"
+#include "StartupWarmUp.h"
 #include "ui/app/AppFonts.h"
 #include "ui/app/IconImageProvider.h"
 #include "ui/app/RouteRequests.h"
@@ -83,6 +84,7 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
                        stderr);
         return 0;
     }
+    StartupWarmUp warmUp;
     DataFolderLock lock(folder);
     switch (lock.acquire()) {
     case DataFolderLock::Outcome::Acquired: break;
@@ -102,6 +104,7 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     AppContext context(storage, Clock::system(), RandomSource::system(),
                        launch.serviceSetup(&credentials));
 
+    warmUp.finish();
     applyAppFonts();
     // Named in the environment rather than through QQuickStyle, so the controls' library loads
     // with the first screen that uses a control, not before the first frame.

@@ -1,6 +1,5 @@
 // Not bound: the onboarding gate makes the screen stack from a component declared here.
 import QtQuick
-import QtQuick.Window
 import Aurelo
 
 // The one window. Its title and sizes come from the start-up configuration, which also shows it.

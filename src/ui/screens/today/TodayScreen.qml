@@ -108,7 +108,8 @@ Rectangle {
                         text: model.companionLine
                         color: Theme.colors.brand
                         font.pixelSize: Theme.fontSize.caption
-                        font.weight: 600
+                        // Hidden, it still measures its font: the plain weight costs no font engine.
+                        font.weight: model.companionLine !== "" ? 600 : Font.Normal
                     }
                 }
                 InteractiveMascot {
@@ -135,102 +136,22 @@ Rectangle {
                 Column {
                     width: parent.width
 
-                    Column {
+                    // Only the form shown is made, and so only the font engines it draws. By address:
+                    // Qt 6.4 will not let a loader make a bound inline component.
+                    Loader {
                         width: parent.width
                         visible: model.recorded
-                        spacing: Theme.spacing.sm
-
-                        AppText {
-                            text: "今天已记录"
-                            color: Theme.colors.textMuted
-                            font.pixelSize: Theme.fontSize.caption
-                        }
-                        Item {
-                            width: parent.width
-                            height: scoreText.height
-
-                            AppText {
-                                id: scoreText
-                                objectName: "todayScore"
-                                text: model.score
-                                color: model.scoreColor
-                                font.pixelSize: 44
-                                font.weight: 800
-                                wrapMode: Text.NoWrap
-                            }
-                            AppText {
-                                objectName: "todayScoreLabel"
-                                anchors.left: scoreText.right
-                                anchors.leftMargin: Theme.spacing.md
-                                anchors.baseline: scoreText.baseline
-                                text: model.scoreLabel
-                                color: Theme.colors.text
-                                font.pixelSize: Theme.fontSize.subtitle
-                                wrapMode: Text.NoWrap
-                            }
-                        }
-                        AppText {
-                            objectName: "todayQuote"
-                            width: parent.width
-                            text: model.quote
-                            color: Theme.colors.textMuted
-                            font.pixelSize: Theme.fontSize.body
-                            lineHeightMode: Text.FixedHeight
-                            lineHeight: 22
-                        }
-                        AppText {
-                            objectName: "todayNote"
-                            width: parent.width
-                            visible: model.note !== ""
-                            text: model.note
-                            color: Theme.colors.text
-                            font.pixelSize: Theme.fontSize.body
-                        }
-                        Item {
-                            width: 1
-                            height: Theme.spacing.lg - parent.spacing
-                        }
-                        PrimaryButton {
-                            objectName: "todayEdit"
-                            title: "编辑今天"
-                            onClicked: screen.router.push(model.recordPath)
-                        }
+                        active: model.recorded
+                        Component.onCompleted: setSource("TodayRecordedForm.qml",
+                                                         { model: model, router: screen.router })
                     }
 
-                    Column {
+                    Loader {
                         width: parent.width
                         visible: !model.recorded
-                        spacing: Theme.spacing.sm
-
-                        SunMascot {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: 76
-                            height: 76
-                            size: 76
-                        }
-                        AppText {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: "记录今天的心情"
-                            color: Theme.colors.text
-                            font.pixelSize: Theme.fontSize.subtitle
-                            font.weight: 700
-                        }
-                        AppText {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: "花一分钟，看看今天的自己"
-                            color: Theme.colors.textMuted
-                            font.pixelSize: Theme.fontSize.caption
-                        }
-                        Item {
-                            width: 1
-                            height: Theme.spacing.lg - parent.spacing
-                        }
-                        PrimaryButton {
-                            objectName: "todayStart"
-                            width: parent.width
-                            title: "开始记录"
-                            onClicked: screen.router.push(model.recordPath)
-                        }
+                        active: !model.recorded
+                        Component.onCompleted: setSource("TodayEmptyForm.qml",
+                                                         { model: model, router: screen.router })
                     }
                 }
             }
@@ -314,7 +235,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         color: Theme.colors.brand
                         font.pixelSize: Theme.fontSize.caption
-                        font.weight: 700
+                        font.weight: model.milestoneLine !== "" ? 700 : Font.Normal
                     }
                 }
             }
