@@ -15,28 +15,6 @@
 
 namespace {
 
-// Whether any byte is a backslash or a control character, eight bytes at a time.
-bool anyBackslashOrControl(const char *data, qsizetype size)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        const quint64 control = (word - ones * 0x20) & ~word & highs;
-        const quint64 backslash = word ^ (ones * '\\');
-        if (control | ((backslash - ones) & ~backslash & highs))
-            return true;
-    }
-    for (; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c < 0x20 || c == '\\')
-            return true;
-    }
-    return false;
-}
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -94,7 +72,7 @@ public:
         if (!quote)
             return false;
         qsizetype close = static_cast<const char *>(quote) - m_data;
-        escaped = anyBackslashOrControl(m_data + begin, close - begin);
+        escaped = JsonValue::hasBackslashOrControl(m_data + begin, close - begin);
         if (escaped && !walkEscapes(begin, close))
             return false;
         raw = QByteArrayView(m_data + begin, close - begin);

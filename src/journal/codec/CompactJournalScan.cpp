@@ -1,31 +1,10 @@
 #include "CompactJournalScan.h"
 
+#include "storage/json/JsonCursor.h"
+
 #include <cstring>
 
 namespace {
-
-// Whether any byte is a backslash or a control character: either needs an escape, which this
-// reader leaves to the general one. Eight bytes at a time.
-bool needsEscape(const char *data, qsizetype size)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        const quint64 control = (word - ones * 0x20) & ~word & highs;
-        const quint64 backslash = word ^ (ones * '\\');
-        if (control | ((backslash - ones) & ~backslash & highs))
-            return true;
-    }
-    for (; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c < 0x20 || c == '\\')
-            return true;
-    }
-    return false;
-}
 
 class Cursor
 {
@@ -58,7 +37,7 @@ public:
         if (!close)
             return false;
         const qsizetype end = static_cast<const char *>(close) - m_data;
-        if (needsEscape(m_data + begin, end - begin))
+        if (JsonValue::hasBackslashOrControl(m_data + begin, end - begin))
             return false;
         size = end - begin;
         m_at = end + 1;

@@ -393,6 +393,27 @@ QByteArrayView decodeString(QByteArrayView content, QByteArray &scratch, bool &r
     return scratch;
 }
 
+bool hasBackslashOrControl(const char *data, qsizetype size)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        const quint64 control = (word - ones * 0x20) & ~word & highs;
+        const quint64 backslash = word ^ (ones * '\\');
+        if (control | ((backslash - ones) & ~backslash & highs))
+            return true;
+    }
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 || c == '\\')
+            return true;
+    }
+    return false;
+}
+
 bool nameIs(QByteArrayView content, QByteArrayView name)
 {
     if (content == name)

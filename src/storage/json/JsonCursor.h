@@ -62,6 +62,9 @@ QByteArray compact(QByteArrayView value);
 QByteArrayView decodeString(QByteArrayView content, QByteArray &scratch, bool &replaced);
 // Whether a member name written as `content` is `name`.
 bool nameIs(QByteArrayView content, QByteArrayView name);
+// Whether any byte is a backslash or a control character, so that a string's content holds an
+// escape (or is not JSON); eight bytes at a time, for the readers' fast paths.
+bool hasBackslashOrControl(const char *data, qsizetype size);
 
 [[nodiscard]] inline bool isString(QByteArrayView value)
 {
