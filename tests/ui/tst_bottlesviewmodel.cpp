@@ -372,7 +372,7 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/bottles/b-1/comments");
         sea.fake.script("POST", path, post);
         sea.fake.script("GET", path, reload);
-        QSignalSpy requested(model.dialogs(), &BottleDialogs::requested);
+        QSignalSpy requested(model.dialogs(), &DialogQueue::requested);
 
         model.comments()->setText(QStringLiteral("一句话"));
         model.comments()->send();
@@ -391,7 +391,7 @@ private Q_SLOTS:
                         pickAnswer(bottle("b-7", "坏话", 0)));
         BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(model.hasBottle());
-        BottleDialogs &dialogs = *model.dialogs();
+        DialogQueue &dialogs = *model.dialogs();
 
         model.report();
         QCOMPARE(dialogs.title(), QStringLiteral("举报这个漂流瓶？"));

@@ -60,7 +60,7 @@ private Q_SLOTS:
 
         m_journal->storage.failWrites = true;
         click(visible("recordSave"));
-        QObject *notice = visible("recordScreen")->findChild<QObject *>(u"recordSaveFailed"_qs);
+        QObject *notice = visible("recordScreen")->findChild<QObject *>(u"recordDialog"_qs);
         QVERIFY(notice);
         QTRY_VERIFY(notice->property("visible").toBool());
         QCOMPARE(notice->property("title").toString(), QStringLiteral("保存失败"));

@@ -1,6 +1,6 @@
 #include "BottlesCommentPanelModel.h"
 
-#include "BottleDialogs.h"
+#include "ui/components/DialogQueue.h"
 #include "ui/components/LimitedText.h"
 #include "cloud/BottleCalls.h"
 #include "base/TrimmedText.h"
@@ -20,7 +20,7 @@ QList<BottleComment> commentsOf(const ServiceResult &result)
 
 } // namespace
 
-BottlesCommentPanelModel::BottlesCommentPanelModel(BottleDialogs &dialogs, QObject *parent)
+BottlesCommentPanelModel::BottlesCommentPanelModel(DialogQueue &dialogs, QObject *parent)
     : QObject(parent)
     , m_dialogs(dialogs)
     , m_list(this)

@@ -10,7 +10,7 @@
 
 class ApiClient;
 class AuthStore;
-class BottleDialogs;
+class DialogQueue;
 
 // The comment panel under the bottle on show: its list, the field and "发送". The list belongs to
 // one bottle: it is emptied when another bottle comes, and an answer about a bottle that is no
@@ -38,7 +38,7 @@ public:
         ApiClient &api;
         AuthStore &auth;
     };
-    BottlesCommentPanelModel(BottleDialogs &dialogs, QObject *parent = nullptr);
+    BottlesCommentPanelModel(DialogQueue &dialogs, QObject *parent = nullptr);
     // Once, before any other call.
     void attach(Stores stores);
 
@@ -71,7 +71,7 @@ private:
     QCoro::Task<> post(QString bottleId, quint64 serial, QString content);
 
     std::optional<Stores> m_stores;
-    BottleDialogs &m_dialogs;
+    DialogQueue &m_dialogs;
     BottlesCommentListModel m_list;
     bool m_open = false;
     std::optional<QString> m_bottleId;

@@ -1,6 +1,6 @@
 #include "BottlesThrowSheetModel.h"
 
-#include "BottleDialogs.h"
+#include "ui/components/DialogQueue.h"
 #include "ui/components/LimitedText.h"
 #include "cloud/BottleCalls.h"
 #include "base/TrimmedText.h"
@@ -9,7 +9,7 @@
 
 #include <QPointer>
 
-BottlesThrowSheetModel::BottlesThrowSheetModel(BottleDialogs &dialogs, QObject *parent)
+BottlesThrowSheetModel::BottlesThrowSheetModel(DialogQueue &dialogs, QObject *parent)
     : QObject(parent)
     , m_dialogs(dialogs)
 { }

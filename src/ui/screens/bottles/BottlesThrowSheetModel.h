@@ -8,7 +8,7 @@
 
 class ApiClient;
 class AuthStore;
-class BottleDialogs;
+class DialogQueue;
 
 // The sheet for throwing a bottle of one's own: its text, the counter and "扔出去". Closing it
 // any way but by a successful throw keeps the text for the next opening.
@@ -36,7 +36,7 @@ public:
         ApiClient &api;
         AuthStore &auth;
     };
-    BottlesThrowSheetModel(BottleDialogs &dialogs, QObject *parent = nullptr);
+    BottlesThrowSheetModel(DialogQueue &dialogs, QObject *parent = nullptr);
     // Once, before any other call.
     void attach(Stores stores);
 
@@ -68,7 +68,7 @@ private:
     void setOpen(bool open);
 
     std::optional<Stores> m_stores;
-    BottleDialogs &m_dialogs;
+    DialogQueue &m_dialogs;
     bool m_open = false;
     QString m_text;
     bool m_throwing = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BottlesCommentPanelModel.h"
-#include "BottleDialogs.h"
+#include "ui/components/DialogQueue.h"
 #include "BottlesNotificationSheetModel.h"
 #include "BottlesThrowSheetModel.h"
 #include "ui/app/Router.h"
@@ -47,7 +47,7 @@ class BottlesViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(BottlesCommentPanelModel *comments READ comments CONSTANT)
     Q_PROPERTY(BottlesThrowSheetModel *throwSheet READ throwSheet CONSTANT)
     Q_PROPERTY(BottlesNotificationSheetModel *notifications READ notifications CONSTANT)
-    Q_PROPERTY(BottleDialogs *dialogs READ dialogs CONSTANT)
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
 
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString signedOutText READ signedOutText CONSTANT)
@@ -85,7 +85,7 @@ public:
     [[nodiscard]] BottlesCommentPanelModel *comments() { return &m_comments; }
     [[nodiscard]] BottlesThrowSheetModel *throwSheet() { return &m_throwSheet; }
     [[nodiscard]] BottlesNotificationSheetModel *notifications() { return &m_notifications; }
-    [[nodiscard]] BottleDialogs *dialogs() { return &m_dialogs; }
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
 
     [[nodiscard]] static QString title();
     [[nodiscard]] static QString signedOutText();
@@ -125,7 +125,7 @@ private:
 
     std::optional<Stores> m_stores;
     QPointer<Router> m_router;
-    BottleDialogs m_dialogs;
+    DialogQueue m_dialogs;
     BottlesCommentPanelModel m_comments;
     BottlesThrowSheetModel m_throwSheet;
     BottlesNotificationSheetModel m_notifications;

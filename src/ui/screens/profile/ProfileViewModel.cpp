@@ -38,7 +38,11 @@ QDateTime wallClockTime(QDate date, QTime time)
 
 ProfileViewModel::ProfileViewModel(QObject *parent)
     : QObject(parent)
-{ }
+{
+    m_dialogs.setDropsRepeats(true);
+    connect(&m_dialogs, &DialogQueue::changed, this, &ProfileViewModel::dialogChanged);
+    connect(&m_dialogs, &DialogQueue::requested, this, &ProfileViewModel::dialogRequested);
+}
 
 ProfileViewModel::ProfileViewModel(Stores stores, QObject *parent)
     : ProfileViewModel(parent)
@@ -501,50 +505,37 @@ void ProfileViewModel::exportToClipboard()
 void ProfileViewModel::showDialog(DialogKind kind, const QString &detail)
 {
     const ProfileDialog dialog{kind, detail};
-    for (const ProfileDialog &waiting : m_dialogs) {
-        if (waiting == dialog)
-            return; // already on its way
-    }
-    m_dialogs.push_back(dialog);
-    if (m_dialogs.size() == 1) {
-        Q_EMIT dialogChanged();
-        Q_EMIT dialogRequested();
-    }
+    m_dialogs.show(dialog.title(), dialog.message(), dialog.buttons(), [this, kind](int index) {
+        // Only the second button of a two-button dialog acts; the first is always "取消".
+        if (index == 1 && kind == DialogKind::NotificationPermission)
+            openNotificationSettings();
+        else if (index == 1 && kind == DialogKind::ClearLocal)
+            m_stores->mood.clearAll();
+        else if (index == 1 && kind == DialogKind::Logout)
+            m_stores->auth.logout();
+        else if (index == 1 && kind == DialogKind::DeleteAccount)
+            deleteAccount();
+    });
 }
 
 QString ProfileViewModel::dialogTitle() const
 {
-    return m_dialogs.empty() ? QString() : m_dialogs.front().title();
+    return m_dialogs.title();
 }
 
 QString ProfileViewModel::dialogMessage() const
 {
-    return m_dialogs.empty() ? QString() : m_dialogs.front().message();
+    return m_dialogs.message();
 }
 
 QVariantList ProfileViewModel::dialogButtons() const
 {
-    return m_dialogs.empty() ? QVariantList() : m_dialogs.front().buttons();
+    return m_dialogs.buttons();
 }
 
 void ProfileViewModel::chooseDialogButton(int index)
 {
-    if (m_dialogs.empty())
-        return;
-    const DialogKind kind = m_dialogs.front().kind;
-    m_dialogs.pop_front();
-    Q_EMIT dialogChanged();
-    if (!m_dialogs.empty())
-        Q_EMIT dialogRequested();
-    // Only the second button of a two-button dialog acts; the first is always "取消".
-    if (index == 1 && kind == DialogKind::NotificationPermission)
-        openNotificationSettings();
-    else if (index == 1 && kind == DialogKind::ClearLocal)
-        m_stores->mood.clearAll();
-    else if (index == 1 && kind == DialogKind::Logout)
-        m_stores->auth.logout();
-    else if (index == 1 && kind == DialogKind::DeleteAccount)
-        deleteAccount();
+    m_dialogs.choose(index);
 }
 
 QCoro::Task<> ProfileViewModel::deleteAccount()

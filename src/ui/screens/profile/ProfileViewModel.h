@@ -4,6 +4,7 @@
 #include "FileSheetModel.h"
 #include "ImportSheetModel.h"
 #include "ProfileDialog.h"
+#include "ui/components/DialogQueue.h"
 #include "ui/app/Router.h"
 #include "desktop/AppLockAdapter.h"
 #include "desktop/NotificationAdapter.h"
@@ -20,7 +21,6 @@
 #include <QUrl>
 #include <QVariantList>
 
-#include <deque>
 #include <optional>
 
 class MoodStore;
@@ -234,5 +234,5 @@ private:
     QDateTime m_chosenTime;
 
     // The front one is shown; the rest follow when it closes.
-    std::deque<ProfileDialog> m_dialogs;
+    DialogQueue m_dialogs;
 };

@@ -20,8 +20,6 @@ Rectangle {
         router: screen.router
         // A stack screen is made as its path goes on top, so the top path is this screen's own.
         path: screen.router.topPath
-        onMilestoneReached: milestoneDialog.open()
-        onSaveFailed: saveFailedDialog.open()
         onDateInputOpenChanged: {
             if (model.dateInputOpen)
                 dateInput.open();
@@ -277,19 +275,19 @@ Rectangle {
     }
 
     AppDialog {
-        id: milestoneDialog
-        title: model.milestoneTitle
-        message: model.milestoneMessage
-        buttons: [{ text: model.milestoneButton, role: "" }]
-        onChosen: model.finishMilestone()
+        id: dialog
+        objectName: "recordDialog"
+        title: model.dialogs.title
+        message: model.dialogs.message
+        buttons: model.dialogs.buttons
+        onChosen: index => model.dialogs.choose(index)
     }
 
-    AppDialog {
-        id: saveFailedDialog
-        objectName: "recordSaveFailed"
-        title: model.saveFailureTitle
-        message: model.saveFailureMessage
-        buttons: [{ text: "好", role: "cancel" }]
+    Connections {
+        target: model.dialogs
+        function onRequested() {
+            dialog.open();
+        }
     }
 
     // The keyboard's mark round a button of the top bar.

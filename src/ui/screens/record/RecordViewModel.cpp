@@ -217,6 +217,7 @@ void RecordViewModel::save()
         m_saved = false;
         m_saveFailure = *failure;
         Q_EMIT saveFailed();
+        m_dialogs.notify(saveFailureTitle(), saveFailureMessage());
         return;
     }
 
@@ -236,6 +237,9 @@ void RecordViewModel::save()
         m_milestoneTitle = QStringLiteral("🎉 连续记录 %1 天").arg(streak);
         m_milestoneMessage = Milestones::milestoneText(streak);
         Q_EMIT milestoneReached();
+        m_dialogs.show(m_milestoneTitle, m_milestoneMessage,
+                       {DialogQueue::button(milestoneButton())},
+                       [this](int) { finishMilestone(); });
         return;
     }
     if (m_router)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/app/Router.h"
+#include "ui/components/DialogQueue.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -61,6 +62,8 @@ class RecordViewModel : public QObject, public QQmlParserStatus
     // A save the storage did not take: the screen stays, and its notice says why.
     Q_PROPERTY(QString saveFailureTitle READ saveFailureTitle CONSTANT)
     Q_PROPERTY(QString saveFailureMessage READ saveFailureMessage NOTIFY saveFailed)
+    // The milestone and the failed save, as the screen's one dialog shows them.
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
 
 public:
     // For QML, on the stores its engine carries; the day is read once the path is set.
@@ -106,6 +109,7 @@ public:
     [[nodiscard]] QString milestoneTitle() const { return m_milestoneTitle; }
     [[nodiscard]] QString milestoneMessage() const { return m_milestoneMessage; }
     [[nodiscard]] static QString milestoneButton();
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
     [[nodiscard]] static QString saveFailureTitle() { return QStringLiteral("保存失败"); }
     [[nodiscard]] QString saveFailureMessage() const { return m_saveFailure; }
 
@@ -166,4 +170,5 @@ private:
     QString m_milestoneTitle;
     QString m_milestoneMessage;
     QString m_saveFailure;
+    DialogQueue m_dialogs;
 };
