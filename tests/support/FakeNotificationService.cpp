@@ -5,7 +5,7 @@ namespace {
 const QString kName = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
-// The reasons of the specification's NotificationClosed.
+// The reasons a notification service gives with NotificationClosed.
 constexpr uint kDismissed = 2;
 constexpr uint kClosedByCall = 3;
 
