@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <utility>
+
 QString limitedText(QStringView text, int limit)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), int(text.size()));
@@ -15,4 +17,14 @@ QString limitedText(QStringView text, int limit)
         ++count;
     }
     return text.first(end).toString();
+}
+
+bool assignLimitedText(QString &field, const QString &text, int limit)
+{
+    QString limited = limitedText(text, limit);
+    const bool cut = limited.size() != text.size();
+    if (limited == field && !cut)
+        return false;
+    field = std::move(limited);
+    return true;
 }

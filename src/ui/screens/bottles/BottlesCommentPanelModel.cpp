@@ -53,13 +53,8 @@ QString BottlesCommentPanelModel::sendLabel()
 
 void BottlesCommentPanelModel::setText(const QString &text)
 {
-    const QString limited = limitedText(text, maxLength());
-    const bool cut = limited.size() != text.size();
-    if (limited == m_text && !cut)
-        return;
-    m_text = limited;
-    // Also when only the cut differs: the field then holds more than was kept and must follow.
-    Q_EMIT textChanged();
+    if (assignLimitedText(m_text, text, maxLength()))
+        Q_EMIT textChanged();
 }
 
 void BottlesCommentPanelModel::setBottle(std::optional<QString> bottleId, quint64 serial)

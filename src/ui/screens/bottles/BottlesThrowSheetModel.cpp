@@ -41,13 +41,8 @@ QString BottlesThrowSheetModel::cancelLabel()
 
 void BottlesThrowSheetModel::setText(const QString &text)
 {
-    const QString limited = limitedText(text, maxLength());
-    const bool cut = limited.size() != text.size();
-    if (limited == m_text && !cut)
-        return;
-    m_text = limited;
-    // Also when only the cut differs: the field then holds more than was kept and must follow.
-    Q_EMIT textChanged();
+    if (assignLimitedText(m_text, text, maxLength()))
+        Q_EMIT textChanged();
 }
 
 QString BottlesThrowSheetModel::counterText() const
