@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 
 namespace {
@@ -92,12 +93,15 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     // thread that might read the environment starts.
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     StartupWarmUp warmUp;
+    // Taking the lock writes its file through to the disk, which can take milliseconds: it is
+    // taken beside the engine's construction.
+    DataFolderLock lock(folder);
+    auto locking = std::async(std::launch::async, [&lock] { return lock.acquire(); });
     // Made this early so its loader thread reads the first frame's QML beside the lock and the
     // stores.
     auto engine = std::make_unique<QQmlApplicationEngine>();
     auto preload = std::make_unique<FirstFramePreload>(*engine);
-    DataFolderLock lock(folder);
-    switch (lock.acquire()) {
+    switch (locking.get()) {
     case DataFolderLock::Outcome::Acquired: break;
     case DataFolderLock::Outcome::HeldByAnother:
         std::fputs("Aurelo is already running with this data folder.\n", stderr);
