@@ -2,6 +2,7 @@
 // announces the change and the list model re-reads the journal. Beside it, a plain copy of the
 // same newest-first list, the least any refresh that holds the rows can cost.
 #include "FigureRegistry.h"
+#include "ScreenBenchRuns.h"
 #include "ScreenJournal.h"
 #include "ui/screens/history/HistoryViewModel.h"
 
@@ -64,11 +65,7 @@ void BM_HistoryCopyFloor(benchmark::State &state)
 // the run short.
 void configure(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(3650)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(7)
-        ->ReportAggregatesOnly(true)
-        ->MinTime(0.02);
+    runScreenBench(benchmark, 3650, 0.02);
 }
 
 BENCHMARK(BM_HistoryRefresh)->Apply(configure);

@@ -2,6 +2,7 @@
 // stores. Beside it, the store's own compact envelope of the same journal, which every save
 // writes: the least a text of the whole journal costs here.
 #include "FigureRegistry.h"
+#include "ScreenBenchRuns.h"
 #include "ScreenJournal.h"
 #include "journal/JournalExport.h"
 
@@ -44,11 +45,7 @@ void BM_EnvelopeFloor(benchmark::State &state)
 
 void configure(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(3650)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(7)
-        ->ReportAggregatesOnly(true)
-        ->MinTime(0.05);
+    runScreenBench(benchmark, 3650, 0.05);
 }
 
 BENCHMARK(BM_ExportText)->Apply(configure);

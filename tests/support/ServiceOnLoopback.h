@@ -1,13 +1,18 @@
 #pragma once
 
+#include "base/Clock.h"
+
+#include <QTest>
+
 #ifdef AURELO_SERVICE_BINARY
 #include "ServiceProcess.h"
 #include "cloud/AccountCalls.h"
 #include "support/ProgramMachine.h"
 
-#include <QTest>
+#include <QDateTime>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 // The real aurelo-service on loopback, started afresh for each test function, with the step
@@ -16,10 +21,14 @@ class ServiceOnLoopback
 {
 public:
     // Both fail the running test: when the service does not start, or does not exit cleanly.
-    void start()
+    // Given the program's clock, the service's day is the program's.
+    void start(const Clock *programClock = nullptr)
     {
         m_process = std::make_unique<ServiceProcess>();
         QVERIFY2(m_process->start(), qPrintable(m_process->output()));
+        if (programClock)
+            m_process->advanceClock(std::chrono::milliseconds(
+                programClock->now().toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()));
     }
     void stop()
     {
@@ -54,5 +63,13 @@ public:
 
 private:
     std::unique_ptr<ServiceProcess> m_process;
+};
+#else
+// Built without the service: every test against it is skipped.
+class ServiceOnLoopback
+{
+public:
+    void start(const Clock * = nullptr) { QSKIP("built without aurelo-service"); }
+    void stop() { }
 };
 #endif

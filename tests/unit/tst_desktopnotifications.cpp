@@ -44,9 +44,9 @@ private Q_SLOTS:
         FakeNotificationService service;
         QVERIFY(service.registerOn(m_bus->connect(u"service"_qs)));
         DesktopNotifications client(m_bus->connect(u"client"_qs));
-        std::optional<std::optional<uint>> id;
-        keep(client.show(u"Aurelo"_qs, u"今天过得怎么样？"_qs), id);
-        QTRY_VERIFY(id);
+        const std::optional<std::optional<uint>> id =
+            answerOf(client.show(u"Aurelo"_qs, u"今天过得怎么样？"_qs));
+        QVERIFY(id);
         QVERIFY(*id);
         QCOMPARE(service.shown.size(), 1);
         const FakeNotificationService::Shown &shown = service.shown.constFirst();
@@ -65,9 +65,9 @@ private Q_SLOTS:
         FakeNotificationService service;
         QVERIFY(service.registerOn(m_bus->connect(u"service"_qs)));
         DesktopNotifications client(m_bus->connect(u"client"_qs));
-        std::optional<std::optional<uint>> id;
-        keep(client.show(u"Aurelo"_qs, u"body"_qs), id);
-        QTRY_VERIFY(id && *id);
+        const std::optional<std::optional<uint>> id =
+            answerOf(client.show(u"Aurelo"_qs, u"body"_qs));
+        QVERIFY(id && *id);
         const uint own = **id;
         QSignalSpy activated(&client, &DesktopNotifications::activated);
         QSignalSpy closed(&client, &DesktopNotifications::closed);

@@ -56,9 +56,10 @@ class TestServiceFeatures : public QObject
 {
     Q_OBJECT
 
-#ifdef AURELO_SERVICE_BINARY
     ServiceOnLoopback m_service;
     FixedClock m_clock = clockAt("2025-06-15T09:30:00");
+
+#ifdef AURELO_SERVICE_BINARY
 
     void registerOn(Machine &machine, const QString &email, const QString &name)
     {
@@ -97,22 +98,14 @@ private Q_SLOTS:
 
     void init()
     {
-#ifndef AURELO_SERVICE_BINARY
-        QSKIP("built without aurelo-service");
-#else
         m_clock = clockAt("2025-06-15T09:30:00");
-        m_service.start();
         // The service's day is the program's: its week is the one the journal holds.
-        m_service->advanceClock(std::chrono::milliseconds(m_clock.now().toMSecsSinceEpoch() -
-                                                          QDateTime::currentMSecsSinceEpoch()));
-#endif
+        m_service.start(&m_clock);
     }
 
     void cleanup()
     {
-#ifdef AURELO_SERVICE_BINARY
         m_service.stop();
-#endif
     }
 
 #ifdef AURELO_SERVICE_BINARY

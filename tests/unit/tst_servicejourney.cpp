@@ -57,9 +57,10 @@ class TestServiceJourney : public QObject
 {
     Q_OBJECT
 
-#ifdef AURELO_SERVICE_BINARY
     ServiceOnLoopback m_service;
     FixedClock m_clock = clockAt("2025-06-15T09:30:00");
+
+#ifdef AURELO_SERVICE_BINARY
     // The day's entries as the service holds them, "date score note tag|tag", in its order.
     [[nodiscard]] QStringList serviceDays(const QString &token)
     {
@@ -106,19 +107,13 @@ private Q_SLOTS:
 
     void init()
     {
-#ifndef AURELO_SERVICE_BINARY
-        QSKIP("built without aurelo-service");
-#else
         m_clock = clockAt("2025-06-15T09:30:00");
         m_service.start();
-#endif
     }
 
     void cleanup()
     {
-#ifdef AURELO_SERVICE_BINARY
         m_service.stop();
-#endif
     }
 
 #ifdef AURELO_SERVICE_BINARY
