@@ -84,6 +84,15 @@ class TestServiceJourney : public QObject
     {
         m_service.registerOn(machine, u"  Mei@Example.COM "_qs, kEmail, kPassword, u"小梅"_qs);
     }
+    // Registers on `machine` and syncs one day, 14 June.
+    void registerWithOneDay(Machine &machine)
+    {
+        registerOn(machine);
+        if (QTest::currentTestFailed())
+            return;
+        machine.save("2025-06-14", 7, "散步");
+        QCOMPARE(outcome(machine.sync()), u"ok"_qs);
+    }
     // A registers and syncs 10 June (5, `first`) and 11 June (6, `second`); B signs in and
     // syncs the same two days.
     void shareTwoDays(Machine &a, Machine &b, const char *first, const char *second)
@@ -171,11 +180,9 @@ private Q_SLOTS:
     void renewalRotationAndReuse()
     {
         Machine a(m_service.base(), m_clock, 1);
-        registerOn(a);
+        registerWithOneDay(a);
         if (QTest::currentTestFailed())
             return;
-        a.save("2025-06-14", 7, "散步");
-        QCOMPARE(outcome(a.sync()), u"ok"_qs);
         const AuthTokens first = *a.auth().tokens();
 
         m_service->advanceClock(16min);
@@ -213,11 +220,9 @@ private Q_SLOTS:
     void passwordResetAndAccountDeletion()
     {
         Machine a(m_service.base(), m_clock, 1);
-        registerOn(a);
+        registerWithOneDay(a);
         if (QTest::currentTestFailed())
             return;
-        a.save("2025-06-14", 7, "散步");
-        QCOMPARE(outcome(a.sync()), u"ok"_qs);
         ApiClient &api = a.context().api();
 
         // Codes are one a minute per address.
