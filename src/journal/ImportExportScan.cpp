@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <simdjson.h>
 #include <vector>
@@ -160,12 +161,15 @@ QString shown(QString text)
     return text;
 }
 
-// An entry read, before the file's own tags are known.
+// An entry read, before the file's own tags are known; its note is in the file or, when it holds
+// escapes, decoded into the reader's buffer.
 struct Pending
 {
     qint32 date = 0;
     int score = 0;
-    QString note;
+    bool decodedNote = false;
+    qsizetype noteBegin = 0;
+    qsizetype noteSize = 0;
     qsizetype firstTag = 0;
     qsizetype tagCount = 0;
 };
@@ -177,6 +181,10 @@ public:
     {
         if (!simdjson::validate_utf8(text.data(), size_t(text.size())))
             return std::nullopt;
+        m_text = text.data();
+        // Each entry is a little over 300 bytes of the file.
+        m_pending.reserve(size_t(text.size() / 256));
+        m_tagIds.reserve(size_t(text.size() / 128));
         Scanner scan(text);
         QByteArrayView raw;
         bool escaped = false;
@@ -231,9 +239,17 @@ private:
         if (!scan.take(',') || !scan.member("score") || !scan.score(score) || !scan.take(',') ||
             !scan.member("note") || !scan.text(raw, escaped))
             return false;
-        Pending pending{number, score, {}, qsizetype(m_tagIds.size()), 0};
-        if (validDate && score >= 1 && score <= 10)
-            pending.note = textFromUtf8(decoded(raw, escaped, m_scratch));
+        Pending pending{number, score, escaped, 0, raw.size(), qsizetype(m_tagIds.size()), 0};
+        if (validDate && score >= 1 && score <= 10) {
+            if (escaped) {
+                const QByteArrayView note = decoded(raw, escaped, m_scratch);
+                pending.noteBegin = m_decoded.size();
+                pending.noteSize = note.size();
+                m_decoded.append(note);
+            } else {
+                pending.noteBegin = raw.data() - m_text;
+            }
+        }
         if (!scan.take(',') || !scan.member("tagIds") || !scan.take('['))
             return false;
         if (!scan.take(']')) {
@@ -289,28 +305,31 @@ private:
     // A name of each tag id, as a file's entries name their tags: the file's own over a preset's.
     std::optional<ImportFile> finish()
     {
-        QHash<QByteArray, QString> names;
-        names.reserve(PRESET_TAGS.size() + qsizetype(m_customTags.size()));
+        QHash<QByteArray, qint32> places;
+        places.reserve(PRESET_TAGS.size() + qsizetype(m_customTags.size()));
         for (const Tag &tag : PRESET_TAGS)
-            names.insert(tag.id.toUtf8(), tag.name);
+            places.insert(tag.id.toUtf8(), m_days.placeOfName(tag.name));
         QStringList customNames;
         for (const auto &[id, name] : m_customTags) {
-            names.insert(id, name);
+            places.insert(id, m_days.placeOfName(name));
             if (!customNames.contains(name))
                 customNames.append(name);
         }
 
-        QStringList tagNames;
-        for (Pending &pending : m_pending) {
-            tagNames.clear();
+        std::vector<qint32> tags;
+        for (const Pending &pending : m_pending) {
+            tags.clear();
             for (qsizetype i = 0; i < pending.tagCount; ++i) {
                 const QByteArrayView id = m_tagIds[size_t(pending.firstTag + i)];
                 // An id that names no tag is left out, as a sync leaves it out.
-                const auto found = names.constFind(QByteArray::fromRawData(id.data(), id.size()));
-                if (found != names.cend() && !found->isEmpty() && !tagNames.contains(*found))
-                    tagNames.append(*found);
+                const auto found = places.constFind(QByteArray::fromRawData(id.data(), id.size()));
+                if (found != places.cend() &&
+                    std::find(tags.begin(), tags.end(), *found) == tags.end())
+                    tags.push_back(*found);
             }
-            m_days.add(pending.date, pending.score, pending.note, tagNames);
+            const char *notes = pending.decodedNote ? m_decoded.constData() : m_text;
+            m_days.add(pending.date, pending.score,
+                       QByteArrayView(notes + pending.noteBegin, pending.noteSize), tags);
         }
         ImportFile file;
         file.format = ImportFormat::AureloExport;
@@ -327,6 +346,8 @@ private:
     std::vector<QByteArrayView> m_tagIds;
     std::vector<std::pair<QByteArray, QString>> m_customTags;
     QByteArray m_scratch;
+    const char *m_text = nullptr;
+    QByteArray m_decoded;
 };
 
 } // namespace
