@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -67,7 +68,10 @@ void ImportDays::add(qint32 date, int score, const QString &note, const QStringL
 void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags)
 {
     const qsizetype noteBegin = m_notes.size();
-    m_notes.append(note);
+    // QByteArray::append costs more than the copy itself, day after day.
+    m_notes.resize(noteBegin + note.size());
+    if (!note.isEmpty())
+        std::memcpy(m_notes.data() + noteBegin, note.data(), size_t(note.size()));
     const auto firstTag = qsizetype(m_tags.size());
     m_tags.insert(m_tags.end(), tags.begin(), tags.end());
     addAppended(date, score, noteBegin, firstTag);
@@ -132,6 +136,13 @@ void ImportDays::merge(Day &day, int score, qsizetype noteBegin, qsizetype first
         m_tags.push_back(place);
         ++day.tagCount;
     }
+}
+
+void ImportDays::reserve(qsizetype days, qsizetype noteBytes, qsizetype tags)
+{
+    m_days.reserve(size_t(days));
+    m_notes.reserve(noteBytes);
+    m_tags.reserve(size_t(tags));
 }
 
 void ImportDays::skip(const QString &reason)

@@ -20,6 +20,8 @@ public:
     void add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags);
     // The place of a tag name among the names of the days, given it when it has none yet.
     qint32 placeOfName(const QString &name);
+    // Room for `days` days of `noteBytes` bytes of notes and `tags` tags in all.
+    void reserve(qsizetype days, qsizetype noteBytes, qsizetype tags);
     // A row or item left out; the first few reasons are kept for the preview.
     void skip(const QString &reason);
 

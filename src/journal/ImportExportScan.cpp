@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <simdjson.h>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -174,6 +176,52 @@ struct Pending
     qsizetype tagCount = 0;
 };
 
+// The place of each tag id among the names. A file knows a few dozen ids, used again and again:
+// comparing them in turn is quicker than hashing each one.
+class PlacesOfIds
+{
+public:
+    // `id` stays alive while this is used.
+    void set(QByteArrayView id, qint32 place)
+    {
+        for (auto &[known, at] : m_ids) {
+            if (known == id) {
+                at = place;
+                if (m_ids.size() > kCompared)
+                    m_hashed.insert_or_assign(std::string_view(id.data(), size_t(id.size())),
+                                              place);
+                return;
+            }
+        }
+        m_ids.emplace_back(id, place);
+        if (m_ids.size() > kCompared)
+            m_hashed.insert_or_assign(std::string_view(id.data(), size_t(id.size())), place);
+        if (m_ids.size() == kCompared + 1) {
+            for (const auto &[known, at] : m_ids)
+                m_hashed.insert_or_assign(std::string_view(known.data(), size_t(known.size())), at);
+        }
+    }
+    // -1 for an id no tag has.
+    [[nodiscard]] qint32 of(QByteArrayView id) const
+    {
+        if (m_ids.size() > kCompared) {
+            const auto found = m_hashed.find(std::string_view(id.data(), size_t(id.size())));
+            return found == m_hashed.end() ? -1 : found->second;
+        }
+        for (const auto &[known, at] : m_ids) {
+            if (known.size() == id.size() &&
+                std::memcmp(known.data(), id.data(), size_t(id.size())) == 0)
+                return at;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr size_t kCompared = 48;
+    std::vector<std::pair<QByteArrayView, qint32>> m_ids;
+    std::unordered_map<std::string_view, qint32> m_hashed;
+};
+
 class ExportReader
 {
 public:
@@ -305,27 +353,33 @@ private:
     // A name of each tag id, as a file's entries name their tags: the file's own over a preset's.
     std::optional<ImportFile> finish()
     {
-        QHash<QByteArray, qint32> places;
-        places.reserve(PRESET_TAGS.size() + qsizetype(m_customTags.size()));
-        for (const Tag &tag : PRESET_TAGS)
-            places.insert(tag.id.toUtf8(), m_days.placeOfName(tag.name));
+        std::vector<QByteArray> presetIds;
+        presetIds.reserve(size_t(PRESET_TAGS.size()));
+        PlacesOfIds places;
+        for (const Tag &tag : PRESET_TAGS) {
+            presetIds.push_back(tag.id.toUtf8());
+            places.set(presetIds.back(), m_days.placeOfName(tag.name));
+        }
         QStringList customNames;
         for (const auto &[id, name] : m_customTags) {
-            places.insert(id, m_days.placeOfName(name));
+            places.set(id, m_days.placeOfName(name));
             if (!customNames.contains(name))
                 customNames.append(name);
         }
 
+        qsizetype noteBytes = 0;
+        for (const Pending &pending : m_pending)
+            noteBytes += pending.noteSize;
+        m_days.reserve(qsizetype(m_pending.size()), noteBytes, qsizetype(m_tagIds.size()));
         std::vector<qint32> tags;
         for (const Pending &pending : m_pending) {
             tags.clear();
             for (qsizetype i = 0; i < pending.tagCount; ++i) {
                 const QByteArrayView id = m_tagIds[size_t(pending.firstTag + i)];
                 // An id that names no tag is left out, as a sync leaves it out.
-                const auto found = places.constFind(QByteArray::fromRawData(id.data(), id.size()));
-                if (found != places.cend() &&
-                    std::find(tags.begin(), tags.end(), *found) == tags.end())
-                    tags.push_back(*found);
+                const qint32 place = places.of(id);
+                if (place >= 0 && std::find(tags.begin(), tags.end(), place) == tags.end())
+                    tags.push_back(place);
             }
             const char *notes = pending.decodedNote ? m_decoded.constData() : m_text;
             m_days.add(pending.date, pending.score,

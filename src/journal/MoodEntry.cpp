@@ -5,7 +5,7 @@
 
 #include <QDate>
 
-#include <cstdio>
+#include <iterator>
 
 struct MoodEntry::OtherShape
 {
@@ -301,8 +301,15 @@ void MoodEntry::Builder::score(int score)
 {
     m_out.append(",\"score\":");
     char digits[12];
-    const auto written = std::snprintf(digits, sizeof digits, "%d", score);
-    m_out.append(digits, written);
+    char *at = std::end(digits);
+    auto value = score < 0 ? -qint64(score) : qint64(score);
+    do {
+        *--at = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (score < 0)
+        *--at = '-';
+    m_out.append(at, std::end(digits) - at);
     m_entry.m_layout.score = score;
 }
 

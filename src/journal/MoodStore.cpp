@@ -170,12 +170,16 @@ void MoodStore::putDays(std::span<const DayDraft> days)
     std::vector<Placed> placed;
     placed.reserve(days.size());
     QByteArray date;
+    QByteArray id;
     for (const DayDraft &day : days) {
         if (!day.date || !QDate::isValid(day.date / 10000, day.date / 100 % 100, day.date % 100))
             continue;
         const MoodEntry *existing = m_state.entries.findDate(day.date);
-        const QByteArray id =
-            (existing ? existing->id() : Ids::entryId(m_clock, m_random)).toUtf8();
+        id.truncate(0);
+        if (existing)
+            id = existing->id().toUtf8();
+        else
+            Ids::appendEntryId(id, m_clock, m_random);
         const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
         date.truncate(0);
         appendDateKeyOf(date, day.date);
