@@ -4,6 +4,8 @@
 #include "RandomSource.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -24,7 +26,9 @@ QString base36(quint64 value)
     return QString::number(value, kRadix);
 }
 
-QString base36Fraction(double fraction, int maxDigits)
+namespace {
+
+std::string fractionDigits(double fraction, int maxDigits)
 {
     // Digits are produced until the rest is within half a unit in the last place of the input,
     // rounding the last digit to nearest, so the text is the shortest that denotes the double.
@@ -54,6 +58,14 @@ QString base36Fraction(double fraction, int maxDigits)
     }
     if (qsizetype(digits.size()) > maxDigits)
         digits.resize(size_t(maxDigits));
+    return digits;
+}
+
+} // namespace
+
+QString base36Fraction(double fraction, int maxDigits)
+{
+    const std::string digits = fractionDigits(fraction, maxDigits);
     return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
 }
 
@@ -66,6 +78,20 @@ QString make(const Clock &clock, RandomSource &random, int randomDigits)
 QString entryId(const Clock &clock, RandomSource &random)
 {
     return make(clock, random, 6);
+}
+
+void appendEntryId(QByteArray &out, const Clock &clock, RandomSource &random)
+{
+    char time[16];
+    char *at = std::end(time);
+    auto value = quint64(clock.msecsSinceEpoch());
+    do {
+        *--at = kDigits[value % kRadix];
+        value /= kRadix;
+    } while (value != 0);
+    out.append(at, std::end(time) - at);
+    const std::string digits = fractionDigits(random.uniform(), 6);
+    out.append(digits.data(), qsizetype(digits.size()));
 }
 
 QString customTagId(const Clock &clock, RandomSource &random)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class Clock;
@@ -20,6 +21,8 @@ QString make(const Clock &clock, RandomSource &random, int randomDigits);
 
 // An entry id: time and six random digits.
 QString entryId(const Clock &clock, RandomSource &random);
+// The same id appended to `out`, for the thousands an import makes.
+void appendEntryId(QByteArray &out, const Clock &clock, RandomSource &random);
 // A custom tag id: "c_", time and four random digits.
 QString customTagId(const Clock &clock, RandomSource &random);
 

@@ -2,10 +2,12 @@
 
 #include "MoodEntry.h"
 #include "base/TrimmedText.h"
+#include "base/Utf8Text.h"
 
 #include <QDate>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -27,24 +29,6 @@ int readNumber(QStringView text, qsizetype &at, int maxDigits)
     return value;
 }
 
-// The key of a yyyymmdd number, written straight into its one allocation.
-QString keyOf(qint32 number)
-{
-    QString key(10, Qt::Uninitialized);
-    QChar *out = key.data();
-    const int fields[3] = {number / 10000, number / 100 % 100, number % 100};
-    int at = 0;
-    for (int field = 0; field < 3; ++field) {
-        if (field > 0)
-            out[at++] = u'-';
-        const int width = field == 0 ? 4 : 2;
-        for (int i = width - 1, value = fields[field]; i >= 0; --i, value /= 10)
-            out[at + i] = QChar(u'0' + value % 10);
-        at += width;
-    }
-    return key;
-}
-
 } // namespace
 
 bool ImportDays::continuesOrder(qint32 date)
@@ -60,11 +44,51 @@ bool ImportDays::continuesOrder(qint32 date)
     return direction == m_direction;
 }
 
+qint32 ImportDays::placeOfName(const QString &name)
+{
+    const auto found = m_placeOfName.constFind(name);
+    if (found != m_placeOfName.cend())
+        return *found;
+    const auto place = qint32(m_tagNames.size());
+    m_tagNames.append(name);
+    m_placeOfName.insert(name, place);
+    return place;
+}
+
 void ImportDays::add(qint32 date, int score, const QString &note, const QStringList &tagNames)
 {
+    const qsizetype noteBegin = m_notes.size();
+    m_notes.append(note.toUtf8());
+    const auto firstTag = qsizetype(m_tags.size());
+    for (const QString &name : tagNames)
+        m_tags.push_back(placeOfName(name));
+    addAppended(date, score, noteBegin, firstTag);
+}
+
+void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags)
+{
+    const qsizetype noteBegin = m_notes.size();
+    // QByteArray::append costs more than the copy itself, day after day.
+    m_notes.resize(noteBegin + note.size());
+    if (!note.isEmpty())
+        std::memcpy(m_notes.data() + noteBegin, note.data(), size_t(note.size()));
+    const auto firstTag = qsizetype(m_tags.size());
+    m_tags.insert(m_tags.end(), tags.begin(), tags.end());
+    addAppended(date, score, noteBegin, firstTag);
+}
+
+void ImportDays::addAppended(qint32 date, int score, qsizetype noteBegin, qsizetype firstTag)
+{
+    const Day day{date,
+                  score,
+                  1,
+                  noteBegin,
+                  m_notes.size() - noteBegin,
+                  firstTag,
+                  qsizetype(m_tags.size()) - firstTag};
     if (!m_indexed) {
         if (continuesOrder(date)) {
-            m_days.push_back({date, score, 1, note, tagNames});
+            m_days.push_back(day);
             return;
         }
         m_byDate.reserve(qsizetype(m_days.size()) * 2);
@@ -75,19 +99,50 @@ void ImportDays::add(qint32 date, int score, const QString &note, const QStringL
     const auto found = m_byDate.constFind(date);
     if (found == m_byDate.cend()) {
         m_byDate.insert(date, m_days.size());
-        m_days.push_back({date, score, 1, note, tagNames});
+        m_days.push_back(day);
         return;
     }
     ++m_merged;
-    Day &day = m_days[*found];
+    merge(m_days[*found], score, noteBegin, firstTag);
+}
+
+// Rare: what is merged is written anew at the end of the buffers, and the day points there.
+void ImportDays::merge(Day &day, int score, qsizetype noteBegin, qsizetype firstTag)
+{
     day.scoreSum += score;
     ++day.scoreCount;
-    if (!note.isEmpty())
-        day.note = day.note.isEmpty() ? note : day.note + QStringLiteral("\n\n") + note;
-    for (const QString &name : tagNames) {
-        if (!day.tagNames.contains(name))
-            day.tagNames.append(name);
+    const qsizetype noteSize = m_notes.size() - noteBegin;
+    if (noteSize > 0 && day.noteSize == 0) {
+        day.noteBegin = noteBegin;
+        day.noteSize = noteSize;
+    } else if (noteSize > 0) {
+        QByteArray joined = m_notes.sliced(day.noteBegin, day.noteSize);
+        joined.append("\n\n").append(QByteArrayView(m_notes).sliced(noteBegin));
+        day.noteBegin = m_notes.size();
+        day.noteSize = joined.size();
+        m_notes.append(joined);
     }
+    const std::vector<qint32> added(m_tags.begin() + firstTag, m_tags.end());
+    m_tags.resize(size_t(firstTag));
+    for (const qint32 place : added) {
+        const auto held = m_tags.begin() + day.firstTag;
+        if (std::find(held, held + day.tagCount, place) != held + day.tagCount)
+            continue;
+        if (day.firstTag + day.tagCount != qsizetype(m_tags.size())) {
+            const std::vector<qint32> copy(held, held + day.tagCount);
+            day.firstTag = qsizetype(m_tags.size());
+            m_tags.insert(m_tags.end(), copy.begin(), copy.end());
+        }
+        m_tags.push_back(place);
+        ++day.tagCount;
+    }
+}
+
+void ImportDays::reserve(qsizetype days, qsizetype noteBytes, qsizetype tags)
+{
+    m_days.reserve(size_t(days));
+    m_notes.reserve(noteBytes);
+    m_tags.reserve(size_t(tags));
 }
 
 void ImportDays::skip(const QString &reason)
@@ -113,17 +168,49 @@ void ImportDays::finish(ImportFile &file)
     else if (m_indexed)
         std::sort(m_days.begin(), m_days.end(),
                   [](const Day &a, const Day &b) { return a.date < b.date; });
-    file.days.reserve(qsizetype(m_days.size()));
-    for (Day &day : m_days) {
+    ImportedDays days;
+    days.m_days.reserve(m_days.size());
+    for (const Day &day : m_days) {
         // Half up: the mean of 7 and 8 is 8.
         const int score = (2 * day.scoreSum + day.scoreCount) / (2 * day.scoreCount);
-        file.days.append(
-            {keyOf(day.date), score, std::move(day.note), std::move(day.tagNames)});
+        days.m_days.push_back(
+            {day.date, score, day.noteBegin, day.noteSize, day.firstTag, day.tagCount});
     }
-    m_days.clear();
-    m_byDate.clear();
-    m_indexed = false;
-    m_direction = 0;
+    days.m_notes = std::move(m_notes);
+    days.m_tags = std::move(m_tags);
+    days.m_tagNames = std::move(m_tagNames);
+    file.days = std::move(days);
+    *this = ImportDays();
+}
+
+ImportedDay ImportedDays::at(qsizetype i) const
+{
+    ImportedDay day{dateKeyOf(dateAt(i)), scoreAt(i), textFromUtf8(noteAt(i)), {}};
+    for (const qint32 place : tagsAt(i))
+        day.tagNames.append(m_tagNames.at(place));
+    return day;
+}
+
+bool ImportedDays::operator==(const ImportedDays &other) const
+{
+    if (size() != other.size())
+        return false;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (at(i) != other.at(i))
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const ImportedDays &days, const QList<ImportedDay> &list)
+{
+    if (days.size() != list.size())
+        return false;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        if (days.at(i) != list.at(i))
+            return false;
+    }
+    return true;
 }
 
 qint32 ImportDates::dateNumber(QStringView text)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringView>
 
+#include <span>
 #include <vector>
 
 // Gathers the days of a file while it is read. A date given more than once becomes one day: its
@@ -15,6 +16,12 @@ class ImportDays
 public:
     // `score` is already on the 1..10 scale; `date` a yyyymmdd number.
     void add(qint32 date, int score, const QString &note, const QStringList &tagNames);
+    // The same with the note as UTF-8 and each tag as its place (see placeOfName).
+    void add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags);
+    // The place of a tag name among the names of the days, given it when it has none yet.
+    qint32 placeOfName(const QString &name);
+    // Room for `days` days of `noteBytes` bytes of notes and `tags` tags in all.
+    void reserve(qsizetype days, qsizetype noteBytes, qsizetype tags);
     // A row or item left out; the first few reasons are kept for the preview.
     void skip(const QString &reason);
 
@@ -27,13 +34,22 @@ private:
         qint32 date = 0;
         int scoreSum = 0;
         int scoreCount = 0;
-        QString note;
-        QStringList tagNames;
+        qsizetype noteBegin = 0;
+        qsizetype noteSize = 0;
+        qsizetype firstTag = 0;
+        qsizetype tagCount = 0;
     };
     // Whether the date continues the strict order, rising or falling, of the dates so far.
     [[nodiscard]] bool continuesOrder(qint32 date);
+    // Takes the day whose note and tags were just appended to the buffers.
+    void addAppended(qint32 date, int score, qsizetype noteBegin, qsizetype firstTag);
+    void merge(Day &day, int score, qsizetype noteBegin, qsizetype firstTag);
 
     std::vector<Day> m_days;
+    QByteArray m_notes;
+    std::vector<qint32> m_tags;
+    QStringList m_tagNames;
+    QHash<QString, qint32> m_placeOfName;
     // Built only once a date breaks the order: until then no date can have come before.
     QHash<qint32, size_t> m_byDate;
     bool m_indexed = false;

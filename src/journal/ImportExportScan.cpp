@@ -9,8 +9,11 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <simdjson.h>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -160,14 +163,63 @@ QString shown(QString text)
     return text;
 }
 
-// An entry read, before the file's own tags are known.
+// An entry read, before the file's own tags are known; its note is in the file or, when it holds
+// escapes, decoded into the reader's buffer.
 struct Pending
 {
     qint32 date = 0;
     int score = 0;
-    QString note;
+    bool decodedNote = false;
+    qsizetype noteBegin = 0;
+    qsizetype noteSize = 0;
     qsizetype firstTag = 0;
     qsizetype tagCount = 0;
+};
+
+// The place of each tag id among the names. A file knows a few dozen ids, used again and again:
+// comparing them in turn is quicker than hashing each one.
+class PlacesOfIds
+{
+public:
+    // `id` stays alive while this is used.
+    void set(QByteArrayView id, qint32 place)
+    {
+        for (auto &[known, at] : m_ids) {
+            if (known == id) {
+                at = place;
+                if (m_ids.size() > kCompared)
+                    m_hashed.insert_or_assign(std::string_view(id.data(), size_t(id.size())),
+                                              place);
+                return;
+            }
+        }
+        m_ids.emplace_back(id, place);
+        if (m_ids.size() > kCompared)
+            m_hashed.insert_or_assign(std::string_view(id.data(), size_t(id.size())), place);
+        if (m_ids.size() == kCompared + 1) {
+            for (const auto &[known, at] : m_ids)
+                m_hashed.insert_or_assign(std::string_view(known.data(), size_t(known.size())), at);
+        }
+    }
+    // -1 for an id no tag has.
+    [[nodiscard]] qint32 of(QByteArrayView id) const
+    {
+        if (m_ids.size() > kCompared) {
+            const auto found = m_hashed.find(std::string_view(id.data(), size_t(id.size())));
+            return found == m_hashed.end() ? -1 : found->second;
+        }
+        for (const auto &[known, at] : m_ids) {
+            if (known.size() == id.size() &&
+                std::memcmp(known.data(), id.data(), size_t(id.size())) == 0)
+                return at;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr size_t kCompared = 48;
+    std::vector<std::pair<QByteArrayView, qint32>> m_ids;
+    std::unordered_map<std::string_view, qint32> m_hashed;
 };
 
 class ExportReader
@@ -177,6 +229,10 @@ public:
     {
         if (!simdjson::validate_utf8(text.data(), size_t(text.size())))
             return std::nullopt;
+        m_text = text.data();
+        // Each entry is a little over 300 bytes of the file.
+        m_pending.reserve(size_t(text.size() / 256));
+        m_tagIds.reserve(size_t(text.size() / 128));
         Scanner scan(text);
         QByteArrayView raw;
         bool escaped = false;
@@ -231,9 +287,17 @@ private:
         if (!scan.take(',') || !scan.member("score") || !scan.score(score) || !scan.take(',') ||
             !scan.member("note") || !scan.text(raw, escaped))
             return false;
-        Pending pending{number, score, {}, qsizetype(m_tagIds.size()), 0};
-        if (validDate && score >= 1 && score <= 10)
-            pending.note = textFromUtf8(decoded(raw, escaped, m_scratch));
+        Pending pending{number, score, escaped, 0, raw.size(), qsizetype(m_tagIds.size()), 0};
+        if (validDate && score >= 1 && score <= 10) {
+            if (escaped) {
+                const QByteArrayView note = decoded(raw, escaped, m_scratch);
+                pending.noteBegin = m_decoded.size();
+                pending.noteSize = note.size();
+                m_decoded.append(note);
+            } else {
+                pending.noteBegin = raw.data() - m_text;
+            }
+        }
         if (!scan.take(',') || !scan.member("tagIds") || !scan.take('['))
             return false;
         if (!scan.take(']')) {
@@ -289,28 +353,37 @@ private:
     // A name of each tag id, as a file's entries name their tags: the file's own over a preset's.
     std::optional<ImportFile> finish()
     {
-        QHash<QByteArray, QString> names;
-        names.reserve(PRESET_TAGS.size() + qsizetype(m_customTags.size()));
-        for (const Tag &tag : PRESET_TAGS)
-            names.insert(tag.id.toUtf8(), tag.name);
+        std::vector<QByteArray> presetIds;
+        presetIds.reserve(size_t(PRESET_TAGS.size()));
+        PlacesOfIds places;
+        for (const Tag &tag : PRESET_TAGS) {
+            presetIds.push_back(tag.id.toUtf8());
+            places.set(presetIds.back(), m_days.placeOfName(tag.name));
+        }
         QStringList customNames;
         for (const auto &[id, name] : m_customTags) {
-            names.insert(id, name);
+            places.set(id, m_days.placeOfName(name));
             if (!customNames.contains(name))
                 customNames.append(name);
         }
 
-        QStringList tagNames;
-        for (Pending &pending : m_pending) {
-            tagNames.clear();
+        qsizetype noteBytes = 0;
+        for (const Pending &pending : m_pending)
+            noteBytes += pending.noteSize;
+        m_days.reserve(qsizetype(m_pending.size()), noteBytes, qsizetype(m_tagIds.size()));
+        std::vector<qint32> tags;
+        for (const Pending &pending : m_pending) {
+            tags.clear();
             for (qsizetype i = 0; i < pending.tagCount; ++i) {
                 const QByteArrayView id = m_tagIds[size_t(pending.firstTag + i)];
                 // An id that names no tag is left out, as a sync leaves it out.
-                const auto found = names.constFind(QByteArray::fromRawData(id.data(), id.size()));
-                if (found != names.cend() && !found->isEmpty() && !tagNames.contains(*found))
-                    tagNames.append(*found);
+                const qint32 place = places.of(id);
+                if (place >= 0 && std::find(tags.begin(), tags.end(), place) == tags.end())
+                    tags.push_back(place);
             }
-            m_days.add(pending.date, pending.score, pending.note, tagNames);
+            const char *notes = pending.decodedNote ? m_decoded.constData() : m_text;
+            m_days.add(pending.date, pending.score,
+                       QByteArrayView(notes + pending.noteBegin, pending.noteSize), tags);
         }
         ImportFile file;
         file.format = ImportFormat::AureloExport;
@@ -327,6 +400,8 @@ private:
     std::vector<QByteArrayView> m_tagIds;
     std::vector<std::pair<QByteArray, QString>> m_customTags;
     QByteArray m_scratch;
+    const char *m_text = nullptr;
+    QByteArray m_decoded;
 };
 
 } // namespace

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
 #include <optional>
+#include <span>
+#include <vector>
 
 // What an import reads from a file, before anything is stored.
 
@@ -53,6 +57,95 @@ struct ImportedDay
     bool operator==(const ImportedDay &) const = default;
 };
 
+// The days of a read file, oldest first, in the form the journal stores them: dates as yyyymmdd
+// numbers, notes as UTF-8 in one buffer, tags as places in one list of names. A hundred years
+// of days are a few allocations, and go into the journal without becoming QStrings on the way.
+// Reading a day as an ImportedDay builds its texts.
+class ImportedDays
+{
+public:
+    class const_iterator;
+
+    [[nodiscard]] qsizetype size() const { return qsizetype(m_days.size()); }
+    [[nodiscard]] bool isEmpty() const { return m_days.empty(); }
+    [[nodiscard]] ImportedDay at(qsizetype i) const;
+    [[nodiscard]] ImportedDay first() const { return at(0); }
+    [[nodiscard]] ImportedDay last() const { return at(size() - 1); }
+    [[nodiscard]] const_iterator begin() const;
+    [[nodiscard]] const_iterator end() const;
+
+    [[nodiscard]] qint32 dateAt(qsizetype i) const { return m_days[size_t(i)].date; }
+    [[nodiscard]] int scoreAt(qsizetype i) const { return m_days[size_t(i)].score; }
+    [[nodiscard]] QByteArrayView noteAt(qsizetype i) const
+    {
+        const Day &day = m_days[size_t(i)];
+        return QByteArrayView(m_notes.constData() + day.noteBegin, day.noteSize);
+    }
+    // The day's tags as places in tagNames(), in the order they were met.
+    [[nodiscard]] std::span<const qint32> tagsAt(qsizetype i) const
+    {
+        const Day &day = m_days[size_t(i)];
+        return std::span<const qint32>(m_tags).subspan(size_t(day.firstTag), size_t(day.tagCount));
+    }
+    // Each name once; a name here may be carried by no day.
+    [[nodiscard]] const QStringList &tagNames() const { return m_tagNames; }
+
+    bool operator==(const ImportedDays &other) const;
+    friend bool operator==(const ImportedDays &days, const QList<ImportedDay> &list);
+
+private:
+    friend class ImportDays;
+    struct Day
+    {
+        qint32 date = 0;
+        int score = 0;
+        qsizetype noteBegin = 0;
+        qsizetype noteSize = 0;
+        qsizetype firstTag = 0;
+        qsizetype tagCount = 0;
+    };
+    std::vector<Day> m_days;
+    QByteArray m_notes;
+    std::vector<qint32> m_tags;
+    QStringList m_tagNames;
+};
+
+class ImportedDays::const_iterator
+{
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = ImportedDay;
+    using difference_type = qsizetype;
+    using pointer = void;
+    using reference = ImportedDay;
+
+    const_iterator(const ImportedDays *days, qsizetype at)
+        : m_days(days)
+        , m_at(at)
+    { }
+    ImportedDay operator*() const { return m_days->at(m_at); }
+    const_iterator &operator++()
+    {
+        ++m_at;
+        return *this;
+    }
+    bool operator==(const const_iterator &other) const { return m_at == other.m_at; }
+
+private:
+    const ImportedDays *m_days;
+    qsizetype m_at;
+};
+
+inline ImportedDays::const_iterator ImportedDays::begin() const
+{
+    return {this, 0};
+}
+
+inline ImportedDays::const_iterator ImportedDays::end() const
+{
+    return {this, size()};
+}
+
 // A read file: either `error` says why it cannot be imported, and it holds no day (a CSV file
 // still tells its columns, so the user can choose others), or it holds at least one day.
 struct ImportFile
@@ -60,7 +153,7 @@ struct ImportFile
     QString error;
     ImportFormat format = ImportFormat::AureloExport;
     // One per date, oldest first.
-    QList<ImportedDay> days;
+    ImportedDays days;
     // The tags the file lists of its own (an export's custom tags), in file order: they come
     // along, in that order, whether or not a day carries them.
     QStringList listedTagNames;

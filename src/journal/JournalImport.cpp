@@ -3,9 +3,9 @@
 #include "ImportCsv.h"
 #include "ImportExportScan.h"
 #include "ImportJson.h"
-#include "storage/json/JsonParse.h"
 #include "MoodStore.h"
 #include "TagStore.h"
+#include "storage/json/JsonParse.h"
 
 #include <QFile>
 #include <QHash>
@@ -63,9 +63,9 @@ QHash<QString, QString> idsByName(const TagStore &tags)
     return ids;
 }
 
-bool takes(const ImportedDay &day, const MoodStore &mood, ConflictChoice choice)
+bool takes(const ImportedDays &days, qsizetype i, const MoodStore &mood, ConflictChoice choice)
 {
-    return choice == ConflictChoice::TakeImported || !mood.entries().contains(day.date);
+    return choice == ConflictChoice::TakeImported || !mood.entries().findDate(days.dateAt(i));
 }
 
 // The file's own tag list, then the names of the days taken, that no tag here has; once each.
@@ -82,15 +82,21 @@ QStringList newNames(const ImportFile &file, const MoodStore &mood,
     };
     for (const QString &name : file.listedTagNames)
         note(name);
-    for (const ImportedDay &day : file.days) {
-        if (!takes(day, mood, choice))
+    // Days name few tags many times over: each name is looked at once.
+    const QStringList &tagNames = file.days.tagNames();
+    std::vector<bool> met(size_t(tagNames.size()), false);
+    for (qsizetype i = 0; i < file.days.size(); ++i) {
+        if (!takes(file.days, i, mood, choice))
             continue;
-        for (const QString &name : day.tagNames)
-            note(name);
+        for (const qint32 place : file.days.tagsAt(i)) {
+            if (!met[size_t(place)]) {
+                met[size_t(place)] = true;
+                note(tagNames.at(place));
+            }
+        }
     }
     return names;
 }
-
 } // namespace
 
 ImportFile JournalImport::read(const QByteArray &bytes, const ImportOptions &options)
@@ -161,11 +167,13 @@ ImportPreview JournalImport::preview(const ImportFile &file, const MoodStore &mo
     if (!file.ok())
         return preview;
     preview.dayCount = int(file.days.size());
-    preview.firstDate = file.days.first().date;
-    preview.lastDate = file.days.last().date;
-    for (const ImportedDay &day : file.days) {
-        if (mood.entries().contains(day.date))
-            ++preview.existingCount;
+    preview.firstDate = dateKeyOf(file.days.dateAt(0));
+    preview.lastDate = dateKeyOf(file.days.dateAt(file.days.size() - 1));
+    if (!mood.entries().isEmpty()) {
+        for (qsizetype i = 0; i < file.days.size(); ++i) {
+            if (mood.entries().findDate(file.days.dateAt(i)))
+                ++preview.existingCount;
+        }
     }
     preview.newTagNames = newNames(file, mood, idsByName(tags), choice);
     return preview;
@@ -186,22 +194,35 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
         ids.insert(tag.name, tag.id);
     result.tagsCreated = int(created.size());
 
-    QList<MoodStore::Draft> drafts;
-    drafts.reserve(file.days.size());
-    for (const ImportedDay &day : file.days) {
-        const bool existing = mood.entries().contains(day.date);
+    // The id of each name the days use, as UTF-8, by its place.
+    const QStringList &tagNames = file.days.tagNames();
+    std::vector<QByteArray> tagIds;
+    tagIds.reserve(size_t(tagNames.size()));
+    for (const QString &name : tagNames)
+        tagIds.push_back(ids.value(name).toUtf8());
+
+    const ImportedDays &days = file.days;
+    std::vector<QByteArrayView> tagViews;
+    qsizetype tagCount = 0;
+    for (qsizetype i = 0; i < days.size(); ++i)
+        tagCount += qsizetype(days.tagsAt(i).size());
+    tagViews.reserve(size_t(tagCount));
+    std::vector<MoodStore::DayDraft> drafts;
+    drafts.reserve(size_t(days.size()));
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const bool existing = mood.entries().findDate(days.dateAt(i)) != nullptr;
         if (existing && choice == ConflictChoice::KeepMine) {
             ++result.kept;
             continue;
         }
         ++(existing ? result.replaced : result.added);
-        QStringList tagIds;
-        tagIds.reserve(day.tagNames.size());
-        for (const QString &name : day.tagNames)
-            tagIds.append(ids.value(name));
-        drafts.append({day.date, day.score, day.note, std::move(tagIds)});
+        const auto first = tagViews.size();
+        for (const qint32 place : days.tagsAt(i))
+            tagViews.emplace_back(tagIds[size_t(place)]);
+        drafts.push_back({days.dateAt(i), days.scoreAt(i), days.noteAt(i),
+                          std::span<const QByteArrayView>(tagViews).subspan(first)});
     }
-    mood.putAll(drafts);
+    mood.putDays(drafts);
     return result;
 }
 

@@ -1,9 +1,11 @@
 #include "MoodEntry.h"
 
-#include "storage/json/JsonText.h"
 #include "base/Utf8Text.h"
+#include "storage/json/JsonText.h"
 
 #include <QDate>
+
+#include <iterator>
 
 struct MoodEntry::OtherShape
 {
@@ -128,6 +130,22 @@ MoodEntry MoodEntry::fromParts(const Parts &parts, QByteArray &scratch)
     builder.createdAt(parts.createdAt);
     builder.updatedAt(parts.updatedAt);
     return builder.finish();
+}
+
+MoodEntry::Layout MoodEntry::appendText(QByteArray &out, const Parts &parts)
+{
+    Builder builder(out, Builder::Appending{});
+    builder.id(parts.id);
+    builder.entryDate(parts.entryDate);
+    builder.score(parts.score);
+    builder.note(parts.note);
+    builder.beginTags();
+    for (const QByteArrayView tag : parts.tagIds)
+        builder.tag(tag);
+    builder.endTags();
+    builder.createdAt(parts.createdAt);
+    builder.updatedAt(parts.updatedAt);
+    return builder.m_entry.m_layout;
 }
 
 MoodEntry MoodEntry::shareText(const QByteArray &text, qsizetype begin, qsizetype size,
@@ -260,6 +278,11 @@ MoodEntry::Builder::Builder(QByteArray &scratch)
     m_out.truncate(0);
 }
 
+MoodEntry::Builder::Builder(QByteArray &out, Appending)
+    : m_out(out)
+    , m_base(out.size())
+{ }
+
 void MoodEntry::Builder::id(QByteArrayView utf8)
 {
     m_out.append("{\"id\":");
@@ -269,28 +292,38 @@ void MoodEntry::Builder::id(QByteArrayView utf8)
 void MoodEntry::Builder::entryDate(QByteArrayView utf8)
 {
     m_out.append(",\"entryDate\":");
-    m_entry.m_layout.entryDateAt = quint32(m_out.size());
+    m_entry.m_layout.entryDateAt = offset();
     JsonText::appendString(m_out, utf8);
     m_entry.m_layout.date = dateNumberOf(utf8);
 }
 
 void MoodEntry::Builder::score(int score)
 {
-    m_out.append(",\"score\":").append(QByteArray::number(score));
+    m_out.append(",\"score\":");
+    char digits[12];
+    char *at = std::end(digits);
+    auto value = score < 0 ? -qint64(score) : qint64(score);
+    do {
+        *--at = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (score < 0)
+        *--at = '-';
+    m_out.append(at, std::end(digits) - at);
     m_entry.m_layout.score = score;
 }
 
 void MoodEntry::Builder::note(QByteArrayView utf8)
 {
     m_out.append(",\"note\":");
-    m_entry.m_layout.noteAt = quint32(m_out.size());
+    m_entry.m_layout.noteAt = offset();
     JsonText::appendString(m_out, utf8);
 }
 
 void MoodEntry::Builder::beginTags()
 {
     m_out.append(",\"tagIds\":");
-    m_entry.m_layout.tagsAt = quint32(m_out.size());
+    m_entry.m_layout.tagsAt = offset();
     m_out.append('[');
 }
 
@@ -309,14 +342,14 @@ void MoodEntry::Builder::endTags()
 void MoodEntry::Builder::createdAt(QByteArrayView utf8)
 {
     m_out.append(",\"createdAt\":");
-    m_entry.m_layout.createdAt = quint32(m_out.size());
+    m_entry.m_layout.createdAt = offset();
     JsonText::appendString(m_out, utf8);
 }
 
 void MoodEntry::Builder::updatedAt(QByteArrayView utf8)
 {
     m_out.append(",\"updatedAt\":");
-    m_entry.m_layout.updatedAt = quint32(m_out.size());
+    m_entry.m_layout.updatedAt = offset();
     JsonText::appendString(m_out, utf8);
     m_out.append('}');
 }

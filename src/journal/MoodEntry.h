@@ -80,6 +80,9 @@ public:
     // The entry whose compact text is the `size` bytes of `text` from `begin`; it shares `text`.
     static MoodEntry shareText(const QByteArray &text, qsizetype begin, qsizetype size,
                                const Layout &layout);
+    // Appends the compact text of `parts` to `out`, for entries that will share one text; the
+    // layout counts from where the entry starts.
+    static Layout appendText(QByteArray &out, const Parts &parts);
     // An entry read from a stored object of another shape (unknown members, other types): it
     // keeps that text to write back and answers from the fields it could read.
     static MoodEntry fromOtherShape(QByteArray storedJson, const QString &id,
@@ -107,6 +110,11 @@ class MoodEntry::Builder
 {
 public:
     explicit Builder(QByteArray &scratch);
+    // Appends to what `out` holds instead of starting it afresh.
+    struct Appending
+    {
+    };
+    Builder(QByteArray &out, Appending);
 
     void id(QByteArrayView utf8);
     void entryDate(QByteArrayView utf8);
@@ -121,7 +129,11 @@ public:
     [[nodiscard]] MoodEntry finish();
 
 private:
+    friend class MoodEntry;
+    [[nodiscard]] quint32 offset() const { return quint32(m_out.size() - m_base); }
+
     QByteArray &m_out;
+    qsizetype m_base = 0;
     MoodEntry m_entry;
     bool m_firstTag = true;
 };

@@ -82,6 +82,15 @@ bool MoodJournal::append(qint32 dateNumber, MoodEntry &&entry)
     return true;
 }
 
+void MoodJournal::putDate(qint32 dateNumber, MoodEntry entry)
+{
+    const qsizetype existing = positionOf(dateNumber);
+    if (existing >= 0)
+        m_entries[size_t(existing)] = std::move(entry);
+    else
+        append(dateNumber, std::move(entry));
+}
+
 bool MoodJournal::remove(QStringView key)
 {
     const qsizetype at = indexOf(key);

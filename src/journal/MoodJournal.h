@@ -39,6 +39,8 @@ public:
     // Appends an entry under the key of a yyyymmdd number; false, leaving `entry` as it is,
     // when that key is taken.
     bool append(qint32 dateNumber, MoodEntry &&entry);
+    // Puts `entry` under the key of a yyyymmdd number, as put does.
+    void putDate(qint32 dateNumber, MoodEntry entry);
     bool remove(QStringView key);
     void clear();
     void reserve(qsizetype count);

@@ -1,11 +1,11 @@
 #include "MoodStore.h"
 
 #include "DateKeys.h"
-#include "journal/codec/MoodStateCodec.h"
-#include "storage/StorageKeys.h"
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "base/RandomSource.h"
+#include "journal/codec/MoodStateCodec.h"
+#include "storage/StorageKeys.h"
 
 #include <QSet>
 #include <QStringEncoder>
@@ -151,6 +151,73 @@ void MoodStore::putAll(const QList<Draft> &drafts)
     commit();
 }
 
+void MoodStore::putDays(std::span<const DayDraft> days)
+{
+    const QByteArray now = m_clock.isoTimestamp().toUtf8();
+    // The size of an entry's text beyond its note and tags, with room to spare.
+    constexpr qsizetype kEntryText = 192;
+    qsizetype estimate = 0;
+    for (const DayDraft &day : days)
+        estimate += kEntryText + day.note.size() + 16 * qsizetype(day.tagIds.size());
+    QByteArray text;
+    text.reserve(estimate);
+    struct Placed
+    {
+        qint32 date;
+        qsizetype begin;
+        MoodEntry::Layout layout;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(days.size());
+    QByteArray date;
+    QByteArray id;
+    for (const DayDraft &day : days) {
+        if (!day.date || !QDate::isValid(day.date / 10000, day.date / 100 % 100, day.date % 100))
+            continue;
+        const MoodEntry *existing = m_state.entries.findDate(day.date);
+        id.truncate(0);
+        if (existing)
+            id = existing->id().toUtf8();
+        else
+            Ids::appendEntryId(id, m_clock, m_random);
+        const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
+        date.truncate(0);
+        appendDateKeyOf(date, day.date);
+        const qsizetype begin = text.size();
+        const MoodEntry::Parts parts{id, date, day.score, day.note, day.tagIds, created, now};
+        placed.push_back({day.date, begin, MoodEntry::appendText(text, parts)});
+    }
+    if (placed.empty())
+        return;
+    QSet<qint32> queued;
+    for (const QString &deleted : std::as_const(m_state.deletedDates))
+        queued.insert(dateNumberOf(QStringView(deleted)));
+    queued.remove(0);
+    const qsizetype queuedBefore = queued.size();
+    m_state.entries.reserve(m_state.entries.size() + qsizetype(placed.size()));
+    m_changedAt.reserve(m_changedAt.size() + qsizetype(placed.size()));
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const qsizetype end = i + 1 < placed.size() ? placed[i + 1].begin : text.size();
+        const Placed &entry = placed[i];
+        m_state.entries.putDate(
+            entry.date, MoodEntry::shareText(text, entry.begin, end - entry.begin, entry.layout));
+        if (!queued.isEmpty())
+            queued.remove(entry.date);
+        noteChange(entry.date);
+    }
+    m_state.entriesVerbatim.reset();
+    if (queued.size() != queuedBefore) {
+        QStringList deleted;
+        for (const QString &day : std::as_const(m_state.deletedDates)) {
+            const qint32 number = dateNumberOf(QStringView(day));
+            if (!number || queued.contains(number))
+                deleted.append(day);
+        }
+        setDeletedDates(std::move(deleted));
+    }
+    commit();
+}
+
 void MoodStore::remove(const QString &date)
 {
     if (!isDateKey(date)) {
@@ -279,7 +346,7 @@ void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark, const QStri
     }
 
     QStringList deleted;
-    QSet<QString> late;
+    QSet<qint32> late;
     for (auto it = m_changedAt.cbegin(); it != m_changedAt.cend(); ++it) {
         if (it.value() > mark)
             late.insert(it.key());
@@ -287,13 +354,13 @@ void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark, const QStri
     if (!late.isEmpty()) {
         const MoodJournal &current = m_state.entries;
         for (qsizetype i = 0; i < current.size(); ++i) {
-            const QString date = current.keyAt(i);
-            if (late.remove(date))
-                journal.put(date, current.entries()[size_t(i)]);
+            const qint32 date = current.keyNumberAt(i);
+            if (date && late.remove(date))
+                journal.putDate(date, current.entries()[size_t(i)]);
         }
         // What is left was deleted here (or cleared) since: the drafts may predate that.
-        for (const QString &date : std::as_const(late))
-            journal.remove(date);
+        for (const qint32 date : std::as_const(late))
+            journal.remove(dateKeyOf(date));
         for (const QString &date : std::as_const(m_state.deletedDates)) {
             if (changedSince(date, mark))
                 deleted.append(date);
@@ -305,7 +372,7 @@ void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark, const QStri
     commit();
 }
 
-void MoodStore::noteChange(const QString &date)
+void MoodStore::noteChange(qint32 date)
 {
     m_changedAt.insert(date, ++m_changes);
 }

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <optional>
+#include <span>
 
 class Clock;
 class RandomSource;
@@ -30,6 +31,15 @@ public:
         QString updatedAt = {};
     };
 
+    // A day for putDays, its texts as UTF-8.
+    struct DayDraft
+    {
+        qint32 date = 0; // yyyymmdd
+        int score = 0;
+        QByteArrayView note;
+        std::span<const QByteArrayView> tagIds;
+    };
+
     MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
               QObject *parent = nullptr);
 
@@ -48,6 +58,9 @@ public:
     // Saves each draft as upsert would, all in one change and one write: an import of thousands
     // of days. New dates go to the end in the drafts' order.
     void putAll(const QList<Draft> &drafts);
+    // The same for days that give each date at most once: the new entries share one text, as
+    // the entries of a journal read from storage do.
+    void putDays(std::span<const DayDraft> days);
     // Deletes the date's entry, if any, and remembers the date as deleted, and when. A key that
     // is not a real day's only loses its entry, and is not remembered.
     void remove(const QString &date);
@@ -83,16 +96,18 @@ protected:
 private:
     void setDeletedDates(QStringList dates);
     void keepTimesOfQueuedDates();
-    void noteChange(const QString &date);
+    void noteChange(const QString &date) { noteChange(dateNumberOf(QStringView(date))); }
+    void noteChange(qint32 date);
     [[nodiscard]] bool changedSince(const QString &date, quint64 mark) const
     {
-        return m_changedAt.value(date, 0) > mark;
+        return m_changedAt.value(dateNumberOf(QStringView(date)), 0) > mark;
     }
 
     const Clock &m_clock;
     RandomSource &m_random;
     MoodState m_state;
-    // Local changes so far, and the count at each date's latest change; for this run only.
+    // Local changes so far, and the count at each date's latest change (by yyyymmdd, as only
+    // real days' keys change); for this run only.
     quint64 m_changes = 0;
-    QHash<QString, quint64> m_changedAt;
+    QHash<qint32, quint64> m_changedAt;
 };
