@@ -56,7 +56,8 @@ class TestRecordFlow : public QObject
         QTRY_VERIFY(visible("todayScreen"));
     }
 
-    void openRecordFromToday()
+    // Then picks `score` on it, when one is given.
+    void openRecordFromToday(std::optional<int> score = {})
     {
         QQuickItem *start = visible("todayStart");
         QVERIFY(start);
@@ -65,6 +66,16 @@ class TestRecordFlow : public QObject
         QVERIFY(!visible("todayScreen"));
         QVERIFY(!visible("recordDetails")); // no tags and no note before a score
         QVERIFY(!visible("recordSave")->isEnabled());
+        if (score)
+            pickScore(*score);
+    }
+
+    void startRecording(std::optional<int> score = {}, QSize size = {430, 920})
+    {
+        startOnToday(size);
+        if (QTest::currentTestFailed())
+            return;
+        openRecordFromToday(score);
     }
 
 private Q_SLOTS:
@@ -82,13 +93,7 @@ private Q_SLOTS:
 
     void recordTodayFromTheTodayTab()
     {
-        startOnToday();
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
-        if (QTest::currentTestFailed())
-            return;
-        pickScore(7);
+        startRecording(7);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(visible("recordDetails"));
@@ -107,13 +112,7 @@ private Q_SLOTS:
 
     void aLowDayGoesThroughCareBackToToday()
     {
-        startOnToday();
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
-        if (QTest::currentTestFailed())
-            return;
-        pickScore(2);
+        startRecording(2);
         if (QTest::currentTestFailed())
             return;
         QQuickItem *save = visible("recordSave");
@@ -150,10 +149,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(visible("todayStreak")->property("text").toString(), QStringLiteral("6"));
-        openRecordFromToday();
-        if (QTest::currentTestFailed())
-            return;
-        pickScore(7);
+        openRecordFromToday(7);
         if (QTest::currentTestFailed())
             return;
         click(visible("recordSave"));
@@ -182,10 +178,7 @@ private Q_SLOTS:
     void backFillingAnEarlierDayThroughTheDateInput()
     {
         m_journal->record(3, 4, QStringLiteral("下雨"), {QStringLiteral("p_weather")});
-        startOnToday();
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
+        startRecording();
         if (QTest::currentTestFailed())
             return;
         QQuickItem *dateButton = visible("recordDateButton");
@@ -219,13 +212,7 @@ private Q_SLOTS:
         QFETCH(bool, fits);
         // Seventeen tags, the most a first custom tag makes: five rows of chips.
         m_journal->context.tags().addTag(QStringLiteral("午睡"));
-        startOnToday(size);
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
-        if (QTest::currentTestFailed())
-            return;
-        pickScore(9);
+        startRecording(9, size);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(visible("recordDetails"));
@@ -257,10 +244,7 @@ private Q_SLOTS:
     // Enter saves.
     void recordingByKeyboard()
     {
-        startOnToday();
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
+        startRecording();
         if (QTest::currentTestFailed())
             return;
         m_harness->window().requestActivate();
