@@ -697,7 +697,9 @@ std::vector<Shot> shots()
         sceneShot("onboarding-page-1", onboarding()),
         sceneShot("onboarding-page-2", onboarding(), clickTimes("onboardingNext", 1)),
         sceneShot("onboarding-page-3", onboarding(), clickTimes("onboardingNext", 2)),
-        sceneShot("lock-overlay", "LockOverlay { anchors.fill: parent }"),
+        sceneShot(
+            "lock-overlay",
+            "LockOverlay { anchors.fill: parent; gateModel: LockGateModel { settings: null } }"),
         withData(frameShot("lock-pin-pad", typeKeys("13")), pinLocked),
         withData(frameShot("lock-pin-wrong", typeKeys("1357\n")), pinLocked),
         withData(frameShot("lock-pin-delay"), pinDelayed),

@@ -23,7 +23,7 @@ Popup {
 
     property string title
     property string message
-    property var buttons: [{ text: "好", role: "" }]
+    property var buttons: []
     readonly property int cancelIndex: dialog.buttons.findIndex(button => button.role === "cancel")
 
     // Fired after closing, with the index of the chosen button (the cancel button for Escape).

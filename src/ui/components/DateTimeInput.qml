@@ -38,7 +38,7 @@ AbstractButton {
     implicitHeight: root.showsField ? implicitContentHeight + topPadding + bottomPadding : 0
     focusPolicy: root.showsField ? Qt.StrongFocus : Qt.NoFocus
     Accessible.role: Accessible.Button
-    Accessible.name: root.mode === "time" ? "选择时间" : "选择日期"
+    Accessible.name: inputModel.pickerLabel
     Accessible.description: inputModel.text
     onClicked: picker.open()
     Keys.onReturnPressed: picker.open()
@@ -141,7 +141,7 @@ AbstractButton {
                         objectName: "calendarPrevious"
                         anchors.left: parent.left
                         glyph: "chevron-back"
-                        text: "上个月"
+                        text: inputModel.previousMonthLabel
                         onClicked: inputModel.showPreviousMonth()
                     }
                     AppText {
@@ -156,7 +156,7 @@ AbstractButton {
                         objectName: "calendarNext"
                         anchors.right: parent.right
                         glyph: "chevron-forward"
-                        text: "下个月"
+                        text: inputModel.nextMonthLabel
                         enabled: inputModel.canShowNext
                         onClicked: inputModel.showNextMonth()
                     }
@@ -248,7 +248,9 @@ AbstractButton {
                     objectName: "timeHour"
                     value: inputModel.hour
                     text: inputModel.twoDigits(inputModel.hour)
-                    unit: "小时"
+                    unit: inputModel.hourUnitLabel
+                    upLabel: inputModel.hourUpLabel
+                    downLabel: inputModel.hourDownLabel
                     KeyNavigation.right: minuteBox
                     KeyNavigation.tab: minuteBox
                     onStepped: delta => inputModel.stepHour(delta)
@@ -266,7 +268,9 @@ AbstractButton {
                     objectName: "timeMinute"
                     value: inputModel.minute
                     text: inputModel.twoDigits(inputModel.minute)
-                    unit: "分钟"
+                    unit: inputModel.minuteUnitLabel
+                    upLabel: inputModel.minuteUpLabel
+                    downLabel: inputModel.minuteDownLabel
                     KeyNavigation.left: hourBox
                     KeyNavigation.backtab: hourBox
                     onStepped: delta => inputModel.stepMinute(delta)
@@ -309,6 +313,8 @@ AbstractButton {
         property int value
         property string text
         property string unit
+        property string upLabel
+        property string downLabel
 
         signal stepped(int delta)
         signal accepted()
@@ -341,7 +347,7 @@ AbstractButton {
                 objectName: stepper.objectName + "Up"
                 anchors.horizontalCenter: parent.horizontalCenter
                 plus: true
-                Accessible.name: "增加" + stepper.unit
+                Accessible.name: stepper.upLabel
                 onClicked: stepper.stepped(1)
             }
             Rectangle {
@@ -370,7 +376,7 @@ AbstractButton {
                 objectName: stepper.objectName + "Down"
                 anchors.horizontalCenter: parent.horizontalCenter
                 plus: false
-                Accessible.name: "减少" + stepper.unit
+                Accessible.name: stepper.downLabel
                 onClicked: stepper.stepped(-1)
             }
         }

@@ -263,3 +263,48 @@ void DateTimeInputModel::report(const QDateTime &chosen)
     m_chosenSinceOpened = true;
     Q_EMIT reported(QStringLiteral("set"), chosen);
 }
+
+QString DateTimeInputModel::previousMonthLabel()
+{
+    return QStringLiteral("上个月");
+}
+
+QString DateTimeInputModel::nextMonthLabel()
+{
+    return QStringLiteral("下个月");
+}
+
+QString DateTimeInputModel::hourUnitLabel()
+{
+    return QStringLiteral("小时");
+}
+
+QString DateTimeInputModel::minuteUnitLabel()
+{
+    return QStringLiteral("分钟");
+}
+
+QString DateTimeInputModel::hourUpLabel()
+{
+    return QStringLiteral("增加小时");
+}
+
+QString DateTimeInputModel::hourDownLabel()
+{
+    return QStringLiteral("减少小时");
+}
+
+QString DateTimeInputModel::minuteUpLabel()
+{
+    return QStringLiteral("增加分钟");
+}
+
+QString DateTimeInputModel::minuteDownLabel()
+{
+    return QStringLiteral("减少分钟");
+}
+
+QString DateTimeInputModel::pickerLabel() const
+{
+    return isTimeMode() ? QStringLiteral("选择时间") : QStringLiteral("选择日期");
+}

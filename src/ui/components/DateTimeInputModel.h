@@ -19,6 +19,7 @@ class DateTimeInputModel : public QObject
     Q_PROPERTY(QDateTime value READ value WRITE setValue NOTIFY valueChanged)
     // "date" or "time".
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(QString pickerLabel READ pickerLabel NOTIFY modeChanged)
     // Its local day is the latest the calendar offers; invalid for no limit.
     Q_PROPERTY(QDateTime maximumDate READ maximumDate WRITE setMaximumDate
                    NOTIFY maximumDateChanged)
@@ -34,13 +35,31 @@ class DateTimeInputModel : public QObject
     // The day the keyboard is on; always one the calendar offers, in the shown month.
     Q_PROPERTY(QString focusedKey READ focusedKey NOTIFY calendarChanged)
     Q_PROPERTY(QStringList weekdayLetters READ weekdayLetters CONSTANT)
+    Q_PROPERTY(QString previousMonthLabel READ previousMonthLabel CONSTANT)
+    Q_PROPERTY(QString nextMonthLabel READ nextMonthLabel CONSTANT)
+    Q_PROPERTY(QString hourUnitLabel READ hourUnitLabel CONSTANT)
+    Q_PROPERTY(QString minuteUnitLabel READ minuteUnitLabel CONSTANT)
+    Q_PROPERTY(QString hourUpLabel READ hourUpLabel CONSTANT)
+    Q_PROPERTY(QString hourDownLabel READ hourDownLabel CONSTANT)
+    Q_PROPERTY(QString minuteUpLabel READ minuteUpLabel CONSTANT)
+    Q_PROPERTY(QString minuteDownLabel READ minuteDownLabel CONSTANT)
 
 public:
     explicit DateTimeInputModel(QObject *parent = nullptr);
 
+    [[nodiscard]] static QString previousMonthLabel();
+    [[nodiscard]] static QString nextMonthLabel();
+    [[nodiscard]] static QString hourUnitLabel();
+    [[nodiscard]] static QString minuteUnitLabel();
+    [[nodiscard]] static QString hourUpLabel();
+    [[nodiscard]] static QString hourDownLabel();
+    [[nodiscard]] static QString minuteUpLabel();
+    [[nodiscard]] static QString minuteDownLabel();
+
     [[nodiscard]] QDateTime value() const { return m_value; }
     void setValue(const QDateTime &value);
     [[nodiscard]] QString mode() const { return m_mode; }
+    [[nodiscard]] QString pickerLabel() const;
     void setMode(const QString &mode);
     [[nodiscard]] QDateTime maximumDate() const { return m_maximum; }
     void setMaximumDate(const QDateTime &maximum);

@@ -99,8 +99,8 @@ FocusScope {
                     { key: "1", name: "1" }, { key: "2", name: "2" }, { key: "3", name: "3" },
                     { key: "4", name: "4" }, { key: "5", name: "5" }, { key: "6", name: "6" },
                     { key: "7", name: "7" }, { key: "8", name: "8" }, { key: "9", name: "9" },
-                    { key: "erase", name: "删除" }, { key: "0", name: "0" },
-                    { key: "submit", name: "确定" }
+                    { key: "erase", name: pad.eraseLabel }, { key: "0", name: "0" },
+                    { key: "submit", name: pad.submitLabel }
                 ]
 
                 delegate: AbstractButton {
@@ -189,7 +189,7 @@ FocusScope {
         objectName: "pinForgotDialog"
         title: pad.forgotLabel
         message: pad.forgotText
-        buttons: [{ text: "知道了", role: "cancel" }]
+        buttons: [{ text: pad.forgotDismissLabel, role: "cancel" }]
         onClosed: root.forceActiveFocus()
     }
 }

@@ -277,3 +277,18 @@ void PinPadModel::clearEntry()
     m_entry.clear();
     Q_EMIT lengthChanged();
 }
+
+QString PinPadModel::eraseLabel()
+{
+    return QStringLiteral("删除");
+}
+
+QString PinPadModel::submitLabel()
+{
+    return QStringLiteral("确定");
+}
+
+QString PinPadModel::forgotDismissLabel()
+{
+    return QStringLiteral("知道了");
+}

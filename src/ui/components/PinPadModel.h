@@ -35,6 +35,9 @@ class PinPadModel : public QObject
     Q_PROPERTY(bool warning READ warning NOTIFY messageChanged)
     Q_PROPERTY(QString forgotLabel READ forgotLabel CONSTANT)
     Q_PROPERTY(QString forgotText READ forgotText CONSTANT)
+    Q_PROPERTY(QString eraseLabel READ eraseLabel CONSTANT)
+    Q_PROPERTY(QString submitLabel READ submitLabel CONSTANT)
+    Q_PROPERTY(QString forgotDismissLabel READ forgotDismissLabel CONSTANT)
 
 public:
     enum class Purpose {
@@ -56,6 +59,10 @@ public:
     Q_ENUM(State)
 
     explicit PinPadModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString eraseLabel();
+    [[nodiscard]] static QString submitLabel();
+    [[nodiscard]] static QString forgotDismissLabel();
 
     [[nodiscard]] PinLock *pinLock() const { return m_lock; }
     void setPinLock(PinLock *lock);

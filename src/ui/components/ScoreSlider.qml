@@ -75,7 +75,7 @@ Item {
             preventStealing: true
             activeFocusOnTab: true
             Accessible.role: Accessible.Slider
-            Accessible.name: "心情分数"
+            Accessible.name: scale.sliderLabel
             Accessible.description: scale.hasScore ? scale.numberText + " " + scale.label
                                                    : scale.label
             Accessible.focusable: true
@@ -179,13 +179,13 @@ Item {
             AppText {
                 id: lowText
                 anchors.left: parent.left
-                text: "很糟"
+                text: scale.lowEndLabel
                 font.pixelSize: Theme.fontSize.caption
                 color: Theme.colors.textMuted
             }
             AppText {
                 anchors.right: parent.right
-                text: "很好"
+                text: scale.highEndLabel
                 font.pixelSize: Theme.fontSize.caption
                 color: Theme.colors.textMuted
             }

@@ -104,3 +104,18 @@ bool ScoreSliderModel::pressKey(int key)
         Q_EMIT picked(score);
     return true;
 }
+
+QString ScoreSliderModel::sliderLabel()
+{
+    return QStringLiteral("心情分数");
+}
+
+QString ScoreSliderModel::lowEndLabel()
+{
+    return QStringLiteral("很糟");
+}
+
+QString ScoreSliderModel::highEndLabel()
+{
+    return QStringLiteral("很好");
+}

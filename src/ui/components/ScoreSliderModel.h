@@ -22,12 +22,19 @@ class ScoreSliderModel : public QObject
     Q_PROPERTY(QString mood READ mood NOTIFY scoreChanged)
     // How far along the track the fill and the thumb reach, 0..1.
     Q_PROPERTY(qreal fillFraction READ fillFraction NOTIFY scoreChanged)
+    Q_PROPERTY(QString sliderLabel READ sliderLabel CONSTANT)
+    Q_PROPERTY(QString lowEndLabel READ lowEndLabel CONSTANT)
+    Q_PROPERTY(QString highEndLabel READ highEndLabel CONSTANT)
 
 public:
     static constexpr int lowest = 1;
     static constexpr int highest = 10;
 
     explicit ScoreSliderModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString sliderLabel();
+    [[nodiscard]] static QString lowEndLabel();
+    [[nodiscard]] static QString highEndLabel();
 
     // The score at window position x of a track `width` wide starting at `left`; 0 when the
     // track has no width yet.

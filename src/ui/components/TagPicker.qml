@@ -95,7 +95,7 @@ Item {
                 rightPadding: Theme.spacing.md
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: "自定义标签"
+                Accessible.name: pickerModel.customTagLabel
                 onClicked: pickerModel.startAdding()
                 Keys.onReturnPressed: addChip.clicked()
                 Keys.onEnterPressed: addChip.clicked()
@@ -137,7 +137,7 @@ Item {
                     }
                 }
                 contentItem: AppText {
-                    text: "＋ 自定义"
+                    text: pickerModel.customButtonLabel
                     wrapMode: Text.NoWrap
                     font.pixelSize: Theme.fontSize.caption + 1
                     font.weight: Font.DemiBold
@@ -156,7 +156,7 @@ Item {
                 id: nameField
                 objectName: "tagNameField"
                 Layout.fillWidth: true
-                placeholderText: "新标签名"
+                placeholderText: pickerModel.newTagPlaceholder
                 maximumLength: pickerModel.maxNameLength
                 text: pickerModel.name
                 font.family: Theme.fontFamily
@@ -169,7 +169,7 @@ Item {
                 topPadding: Theme.spacing.sm
                 bottomPadding: Theme.spacing.sm
                 selectByMouse: true
-                Accessible.name: "新标签名"
+                Accessible.name: pickerModel.newTagPlaceholder
                 onTextEdited: pickerModel.name = nameField.text
                 onAccepted: pickerModel.confirm()
                 Keys.onEscapePressed: pickerModel.cancel()
@@ -191,7 +191,7 @@ Item {
                 rightPadding: Theme.spacing.lg
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: "添加"
+                Accessible.name: pickerModel.addLabel
                 onClicked: pickerModel.confirm()
                 Keys.onReturnPressed: confirmButton.clicked()
                 Keys.onEnterPressed: confirmButton.clicked()
@@ -203,7 +203,7 @@ Item {
                     FocusRing { shown: confirmButton.visualFocus }
                 }
                 contentItem: AppText {
-                    text: "添加"
+                    text: pickerModel.addLabel
                     wrapMode: Text.NoWrap
                     font.pixelSize: Theme.fontSize.caption + 1
                     font.weight: Font.Bold
@@ -217,7 +217,7 @@ Item {
                 padding: Theme.spacing.sm
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: "取消"
+                Accessible.name: pickerModel.cancelLabel
                 onClicked: pickerModel.cancel()
                 Keys.onReturnPressed: cancelButton.clicked()
                 Keys.onEnterPressed: cancelButton.clicked()
@@ -227,7 +227,7 @@ Item {
                 }
 
                 contentItem: AppText {
-                    text: "取消"
+                    text: pickerModel.cancelLabel
                     wrapMode: Text.NoWrap
                     font.pixelSize: Theme.fontSize.caption + 1
                     color: Theme.colors.textMuted

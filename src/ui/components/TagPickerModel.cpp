@@ -60,3 +60,28 @@ void TagPickerModel::close()
         Q_EMIT addingChanged();
     }
 }
+
+QString TagPickerModel::customTagLabel()
+{
+    return QStringLiteral("自定义标签");
+}
+
+QString TagPickerModel::customButtonLabel()
+{
+    return QStringLiteral("＋ 自定义");
+}
+
+QString TagPickerModel::newTagPlaceholder()
+{
+    return QStringLiteral("新标签名");
+}
+
+QString TagPickerModel::addLabel()
+{
+    return QStringLiteral("添加");
+}
+
+QString TagPickerModel::cancelLabel()
+{
+    return QStringLiteral("取消");
+}

@@ -14,11 +14,22 @@ class TagPickerModel : public QObject
     // The new tag's name as typed.
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
+    Q_PROPERTY(QString customTagLabel READ customTagLabel CONSTANT)
+    Q_PROPERTY(QString customButtonLabel READ customButtonLabel CONSTANT)
+    Q_PROPERTY(QString newTagPlaceholder READ newTagPlaceholder CONSTANT)
+    Q_PROPERTY(QString addLabel READ addLabel CONSTANT)
+    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
 
 public:
     static constexpr int nameLimit = 8;
 
     explicit TagPickerModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString customTagLabel();
+    [[nodiscard]] static QString customButtonLabel();
+    [[nodiscard]] static QString newTagPlaceholder();
+    [[nodiscard]] static QString addLabel();
+    [[nodiscard]] static QString cancelLabel();
 
     // Without white space at either end; the ideographic and the no-break space count as such.
     [[nodiscard]] static QString trimmedName(const QString &name);

@@ -31,6 +31,7 @@ Item {
         active: model.locked
         source: "LockOverlay.qml"
         onLoaded: {
+            item.gateModel = model;
             item.pinLock = Qt.binding(() => model.pinLock);
             item.unlockPressed.connect(model.unlock);
         }

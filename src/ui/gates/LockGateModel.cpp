@@ -129,3 +129,18 @@ void LockGateModel::setLocked(bool locked)
     m_locked = locked;
     Q_EMIT lockedChanged();
 }
+
+QString LockGateModel::lockedTitle()
+{
+    return QStringLiteral("Aurelo已锁定");
+}
+
+QString LockGateModel::lockedHint()
+{
+    return QStringLiteral("验证身份后继续");
+}
+
+QString LockGateModel::unlockLabel()
+{
+    return QStringLiteral("解锁");
+}

@@ -32,9 +32,16 @@ class LockGateModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool hydrated READ hydrated NOTIFY hydratedChanged)
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
     Q_PROPERTY(bool attemptRunning READ attemptRunning NOTIFY attemptRunningChanged)
+    Q_PROPERTY(QString lockedTitle READ lockedTitle CONSTANT)
+    Q_PROPERTY(QString lockedHint READ lockedHint CONSTANT)
+    Q_PROPERTY(QString unlockLabel READ unlockLabel CONSTANT)
 
 public:
     explicit LockGateModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString lockedTitle();
+    [[nodiscard]] static QString lockedHint();
+    [[nodiscard]] static QString unlockLabel();
 
     [[nodiscard]] SettingsStore *settings() const { return m_settings; }
     void setSettings(SettingsStore *settings);

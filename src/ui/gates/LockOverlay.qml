@@ -11,6 +11,7 @@ Rectangle {
 
     // Set when unlocking asks for this lock's PIN.
     property PinLock pinLock: null
+    property LockGateModel gateModel: null
 
     signal unlockPressed
 
@@ -37,7 +38,7 @@ Rectangle {
             objectName: "lockTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             topPadding: overlay.pinLock ? 0 : Theme.spacing.md
-            text: "Aurelo已锁定"
+            text: overlay.gateModel?.lockedTitle ?? ""
             color: Theme.colors.text
             font.pixelSize: Theme.fontSize.title
             font.weight: Font.ExtraBold
@@ -45,7 +46,7 @@ Rectangle {
         AppText {
             visible: !overlay.pinLock
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "验证身份后继续"
+            text: overlay.gateModel?.lockedHint ?? ""
             color: Theme.colors.textMuted
             font.pixelSize: Theme.fontSize.body
         }
@@ -80,7 +81,7 @@ Rectangle {
                 leftPadding: Theme.spacing.xl
                 rightPadding: Theme.spacing.xl
                 Accessible.role: Accessible.Button
-                Accessible.name: "解锁"
+                Accessible.name: overlay.gateModel?.unlockLabel ?? ""
                 onClicked: overlay.unlockPressed()
 
                 background: Rectangle {
@@ -98,7 +99,7 @@ Rectangle {
                     }
                     AppText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "解锁"
+                        text: overlay.gateModel?.unlockLabel ?? ""
                         color: "white"
                         font.pixelSize: Theme.fontSize.body
                         font.weight: Font.Bold

@@ -115,3 +115,13 @@ void OnboardingGateModel::setPage(int page)
     m_page = page;
     Q_EMIT pageChanged();
 }
+
+QString OnboardingGateModel::skipLabel()
+{
+    return QStringLiteral("跳过");
+}
+
+QString OnboardingGateModel::advanceLabel() const
+{
+    return lastPage() ? QStringLiteral("开始记录") : QStringLiteral("下一步");
+}

@@ -26,12 +26,17 @@ class OnboardingGateModel : public QObject, public QQmlParserStatus
     // 1-based; back to 1 whenever the pages appear.
     Q_PROPERTY(int page READ page NOTIFY pageChanged)
     Q_PROPERTY(bool lastPage READ lastPage NOTIFY pageChanged)
+    // The forward button's text, which starts the journal on the last page.
+    Q_PROPERTY(QString advanceLabel READ advanceLabel NOTIFY pageChanged)
     Q_PROPERTY(QString mood READ mood NOTIFY pageChanged)
     Q_PROPERTY(QString title READ title NOTIFY pageChanged)
     Q_PROPERTY(QString text READ text NOTIFY pageChanged)
+    Q_PROPERTY(QString skipLabel READ skipLabel CONSTANT)
 
 public:
     explicit OnboardingGateModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString skipLabel();
 
     [[nodiscard]] SettingsStore *settings() const { return m_settings; }
     void setSettings(SettingsStore *settings);
@@ -40,6 +45,7 @@ public:
     [[nodiscard]] static int pageCount();
     [[nodiscard]] int page() const { return m_page; }
     [[nodiscard]] bool lastPage() const { return m_page == pageCount(); }
+    [[nodiscard]] QString advanceLabel() const;
     [[nodiscard]] QString mood() const;
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString text() const;

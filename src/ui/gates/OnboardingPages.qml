@@ -27,7 +27,7 @@ Rectangle {
             anchors.rightMargin: Theme.spacing.lg
             anchors.verticalCenter: parent.verticalCenter
             visible: !pages.gateModel.lastPage
-            text: "跳过"
+            text: pages.gateModel.skipLabel
             color: Theme.colors.textMuted
             font.pixelSize: Theme.fontSize.body
             Accessible.role: Accessible.Button
@@ -116,7 +116,7 @@ Rectangle {
             width: parent.width - 2 * Theme.spacing.xl
             topPadding: 14
             bottomPadding: 14
-            text: pages.gateModel.lastPage ? "开始记录" : "下一步"
+            text: pages.gateModel.advanceLabel
             Accessible.role: Accessible.Button
             Accessible.name: nextButton.text
             onClicked: pages.gateModel.next()

@@ -30,7 +30,7 @@ Rectangle {
             color: Theme.colors.text
             size: 26
             Accessible.role: Accessible.Button
-            Accessible.name: "返回"
+            Accessible.name: model.backLabel
 
             MouseArea {
                 anchors.fill: parent

@@ -30,3 +30,8 @@ QString AboutViewModel::pledge()
     return QStringLiteral("每天一分钟，用 1–10 分记录心情，温柔地看见自己的情绪规律。\n\n"
                           "你的心情数据属于你——隐私优先，绝不分析或外传。");
 }
+
+QString AboutViewModel::backLabel()
+{
+    return QStringLiteral("返回");
+}

@@ -13,9 +13,12 @@ class AboutViewModel : public QObject
     Q_PROPERTY(QString slogan READ slogan CONSTANT)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
     Q_PROPERTY(QString pledge READ pledge CONSTANT)
+    Q_PROPERTY(QString backLabel READ backLabel CONSTANT)
 
 public:
     explicit AboutViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString backLabel();
 
     [[nodiscard]] static QString title();
     [[nodiscard]] static QString productName();

@@ -55,12 +55,12 @@ Column {
         Column {
             width: parent.width
 
-            AnalysisCardCaption { text: root.figures.texts.associationCaption }
+            AnalysisCardCaption { text: root.figures.associationCaption }
             Repeater {
                 model: [
-                    { name: "monthHighTags", label: root.figures.texts.highLabel,
+                    { name: "monthHighTags", label: root.figures.highLabel,
                       tags: root.figures.highTags, fill: Theme.colors.highTagsFill },
-                    { name: "monthLowTags", label: root.figures.texts.lowLabel,
+                    { name: "monthLowTags", label: root.figures.lowLabel,
                       tags: root.figures.lowTags, fill: Theme.colors.lowTagsFill }
                 ]
 
@@ -101,7 +101,7 @@ Column {
                             AppText {
                                 visible: association.modelData.tags.length === 0
                                 topPadding: 6
-                                text: root.figures.texts.noTags
+                                text: root.figures.noTagsLabel
                                 color: Theme.colors.textMuted
                                 font.pixelSize: Theme.fontSize.caption
                             }
@@ -118,7 +118,7 @@ Column {
         Column {
             width: parent.width
 
-            AnalysisCardCaption { text: root.figures.texts.distributionCaption }
+            AnalysisCardCaption { text: root.figures.distributionCaption }
             Item { width: 1; height: Theme.spacing.md }
             AnalysisDistributionChart {
                 objectName: "distributionChart"

@@ -42,13 +42,29 @@ AnalysisMonthSectionModel::AnalysisMonthSectionModel(QObject *parent)
     : QObject(parent)
 { }
 
-QVariantMap AnalysisMonthSectionModel::texts()
+QString AnalysisMonthSectionModel::associationCaption()
 {
-    return {{QStringLiteral("associationCaption"), QStringLiteral("标签关联")},
-            {QStringLiteral("highLabel"), QStringLiteral("开心的日子")},
-            {QStringLiteral("lowLabel"), QStringLiteral("低落的日子")},
-            {QStringLiteral("noTags"), QStringLiteral("暂无")},
-            {QStringLiteral("distributionCaption"), QStringLiteral("分值分布")}};
+    return QStringLiteral("标签关联");
+}
+
+QString AnalysisMonthSectionModel::highLabel()
+{
+    return QStringLiteral("开心的日子");
+}
+
+QString AnalysisMonthSectionModel::lowLabel()
+{
+    return QStringLiteral("低落的日子");
+}
+
+QString AnalysisMonthSectionModel::noTagsLabel()
+{
+    return QStringLiteral("暂无");
+}
+
+QString AnalysisMonthSectionModel::distributionCaption()
+{
+    return QStringLiteral("分值分布");
 }
 
 QStringList AnalysisMonthSectionModel::weekdays()

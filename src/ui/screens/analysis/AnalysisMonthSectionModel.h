@@ -16,7 +16,11 @@ class AnalysisMonthSectionModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by AnalysisViewModel")
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QString associationCaption READ associationCaption CONSTANT)
+    Q_PROPERTY(QString highLabel READ highLabel CONSTANT)
+    Q_PROPERTY(QString lowLabel READ lowLabel CONSTANT)
+    Q_PROPERTY(QString noTagsLabel READ noTagsLabel CONSTANT)
+    Q_PROPERTY(QString distributionCaption READ distributionCaption CONSTANT)
     // The calendar's header letters, Sunday first.
     Q_PROPERTY(QStringList weekdays READ weekdays CONSTANT)
     // e.g. "2025年6月 · 情绪日历"
@@ -34,7 +38,11 @@ class AnalysisMonthSectionModel : public QObject
 public:
     explicit AnalysisMonthSectionModel(QObject *parent = nullptr);
 
-    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] static QString associationCaption();
+    [[nodiscard]] static QString highLabel();
+    [[nodiscard]] static QString lowLabel();
+    [[nodiscard]] static QString noTagsLabel();
+    [[nodiscard]] static QString distributionCaption();
     [[nodiscard]] static QStringList weekdays();
     [[nodiscard]] QString caption() const { return m_caption; }
     [[nodiscard]] QString meanText() const { return m_meanText; }

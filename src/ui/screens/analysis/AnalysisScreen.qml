@@ -32,7 +32,7 @@ Rectangle {
 
             AppText {
                 objectName: "analysisTitle"
-                text: model.texts.title
+                text: model.titleLabel
                 color: Theme.colors.text
                 font.pixelSize: Theme.fontSize.title
                 font.weight: 800
@@ -49,9 +49,9 @@ Rectangle {
             AnalysisEmptyCard {
                 width: parent.width
                 visible: !model.hasEntries
-                title: model.texts.emptyTitle
-                hint: model.texts.emptyHint
-                buttonText: model.texts.seedDemo
+                title: model.emptyTitle
+                hint: model.emptyHint
+                buttonText: model.seedDemoLabel
                 onSeed: model.seedDemo()
             }
 
@@ -98,7 +98,7 @@ Rectangle {
                     width: parent.width
                     visible: model.showDemoLink
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.texts.demoLink
+                    text: model.demoLinkLabel
                     color: Theme.colors.brand
                     font.pixelSize: Theme.fontSize.caption
                     font.weight: 600

@@ -59,13 +59,29 @@ QVariantList AnalysisViewModel::periods()
             segment(kYear, QStringLiteral("年"))};
 }
 
-QVariantMap AnalysisViewModel::texts()
+QString AnalysisViewModel::titleLabel()
 {
-    return {{QStringLiteral("title"), QStringLiteral("分析")},
-            {QStringLiteral("emptyTitle"), QStringLiteral("还没有数据")},
-            {QStringLiteral("emptyHint"), QStringLiteral("记录几天，或先看看示例效果")},
-            {QStringLiteral("seedDemo"), QStringLiteral("生成示例数据")},
-            {QStringLiteral("demoLink"), QStringLiteral("数据太少？点这里生成示例数据看完整效果")}};
+    return QStringLiteral("分析");
+}
+
+QString AnalysisViewModel::emptyTitle()
+{
+    return QStringLiteral("还没有数据");
+}
+
+QString AnalysisViewModel::emptyHint()
+{
+    return QStringLiteral("记录几天，或先看看示例效果");
+}
+
+QString AnalysisViewModel::seedDemoLabel()
+{
+    return QStringLiteral("生成示例数据");
+}
+
+QString AnalysisViewModel::demoLinkLabel()
+{
+    return QStringLiteral("数据太少？点这里生成示例数据看完整效果");
 }
 
 void AnalysisViewModel::seedDemo()

@@ -28,7 +28,11 @@ class AnalysisViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
     // The switch's segments in order: key and label.
     Q_PROPERTY(QVariantList periods READ periods CONSTANT)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QString titleLabel READ titleLabel CONSTANT)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
+    Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
+    Q_PROPERTY(QString seedDemoLabel READ seedDemoLabel CONSTANT)
+    Q_PROPERTY(QString demoLinkLabel READ demoLinkLabel CONSTANT)
     // False for an empty journal, which shows only the empty card.
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY entryCountChanged)
     // A thin journal (fewer than five entries in all) offers demo data under the section.
@@ -58,7 +62,11 @@ public:
     // Ignores anything but the three periods.
     void setPeriod(const QString &period);
     [[nodiscard]] static QVariantList periods();
-    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] static QString titleLabel();
+    [[nodiscard]] static QString emptyTitle();
+    [[nodiscard]] static QString emptyHint();
+    [[nodiscard]] static QString seedDemoLabel();
+    [[nodiscard]] static QString demoLinkLabel();
     [[nodiscard]] bool hasEntries() const { return m_entryCount > 0; }
     [[nodiscard]] bool showDemoLink() const
     {

@@ -18,7 +18,7 @@ Column {
         Column {
             width: parent.width
 
-            AnalysisCardCaption { text: root.figures.texts.caption }
+            AnalysisCardCaption { text: root.figures.caption }
             Item { width: 1; height: Theme.spacing.sm }
             Row {
                 width: parent.width
@@ -26,9 +26,9 @@ Column {
                 Repeater {
                     model: [
                         { name: "weekMean", value: root.figures.mean,
-                          label: root.figures.texts.meanLabel },
+                          label: root.figures.meanLabel },
                         { name: "weekRecordedDays", value: String(root.figures.recordedDays),
-                          label: root.figures.texts.daysLabel }
+                          label: root.figures.daysLabel }
                     ]
 
                     delegate: Column {
@@ -73,9 +73,9 @@ Column {
         Column {
             width: parent.width
 
-            AnalysisCardCaption { text: root.figures.texts.highlightCaption }
+            AnalysisCardCaption { text: root.figures.highlightCaption }
             Item { width: 1; height: Theme.spacing.md }
-            AnalysisDayLabel { text: root.figures.texts.happiestLabel }
+            AnalysisDayLabel { text: root.figures.happiestLabel }
             AnalysisDayRow {
                 objectName: "weekHappiest"
                 width: parent.width
@@ -86,7 +86,7 @@ Column {
                 visible: root.figures.lowest.score !== undefined
 
                 Item { width: 1; height: Theme.spacing.md }
-                AnalysisDayLabel { text: root.figures.texts.lowestLabel }
+                AnalysisDayLabel { text: root.figures.lowestLabel }
                 AnalysisDayRow {
                     objectName: "weekLowest"
                         width: parent.width
@@ -104,7 +104,7 @@ Column {
         Column {
             width: parent.width
 
-            AnalysisCardCaption { text: root.figures.texts.tagsCaption }
+            AnalysisCardCaption { text: root.figures.tagsCaption }
             Item { width: 1; height: Theme.spacing.md }
             Flow {
                 width: parent.width

@@ -22,15 +22,39 @@ AnalysisWeekSectionModel::AnalysisWeekSectionModel(QObject *parent)
     , m_mean(oneDecimalOrDash(std::nullopt))
 { }
 
-QVariantMap AnalysisWeekSectionModel::texts()
+QString AnalysisWeekSectionModel::caption()
 {
-    return {{QStringLiteral("caption"), QStringLiteral("近 7 天")},
-            {QStringLiteral("meanLabel"), QStringLiteral("均分")},
-            {QStringLiteral("daysLabel"), QStringLiteral("记录天数")},
-            {QStringLiteral("highlightCaption"), QStringLiteral("本周亮点")},
-            {QStringLiteral("happiestLabel"), QStringLiteral("最开心的一天")},
-            {QStringLiteral("lowestLabel"), QStringLiteral("最低落的一天")},
-            {QStringLiteral("tagsCaption"), QStringLiteral("本周高频标签")}};
+    return QStringLiteral("近 7 天");
+}
+
+QString AnalysisWeekSectionModel::meanLabel()
+{
+    return QStringLiteral("均分");
+}
+
+QString AnalysisWeekSectionModel::daysLabel()
+{
+    return QStringLiteral("记录天数");
+}
+
+QString AnalysisWeekSectionModel::highlightCaption()
+{
+    return QStringLiteral("本周亮点");
+}
+
+QString AnalysisWeekSectionModel::happiestLabel()
+{
+    return QStringLiteral("最开心的一天");
+}
+
+QString AnalysisWeekSectionModel::lowestLabel()
+{
+    return QStringLiteral("最低落的一天");
+}
+
+QString AnalysisWeekSectionModel::tagsCaption()
+{
+    return QStringLiteral("本周高频标签");
 }
 
 void AnalysisWeekSectionModel::update(const MoodJournal &journal, const TagStore &tagStore, QDate today)

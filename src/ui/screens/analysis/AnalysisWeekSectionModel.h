@@ -16,7 +16,13 @@ class AnalysisWeekSectionModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by AnalysisViewModel")
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QString caption READ caption CONSTANT)
+    Q_PROPERTY(QString meanLabel READ meanLabel CONSTANT)
+    Q_PROPERTY(QString daysLabel READ daysLabel CONSTANT)
+    Q_PROPERTY(QString highlightCaption READ highlightCaption CONSTANT)
+    Q_PROPERTY(QString happiestLabel READ happiestLabel CONSTANT)
+    Q_PROPERTY(QString lowestLabel READ lowestLabel CONSTANT)
+    Q_PROPERTY(QString tagsCaption READ tagsCaption CONSTANT)
     // The mean of the recorded days with one decimal, or "–".
     Q_PROPERTY(QString mean READ mean NOTIFY meanChanged)
     Q_PROPERTY(int recordedDays READ recordedDays NOTIFY recordedDaysChanged)
@@ -31,7 +37,13 @@ class AnalysisWeekSectionModel : public QObject
 public:
     explicit AnalysisWeekSectionModel(QObject *parent = nullptr);
 
-    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] static QString caption();
+    [[nodiscard]] static QString meanLabel();
+    [[nodiscard]] static QString daysLabel();
+    [[nodiscard]] static QString highlightCaption();
+    [[nodiscard]] static QString happiestLabel();
+    [[nodiscard]] static QString lowestLabel();
+    [[nodiscard]] static QString tagsCaption();
     [[nodiscard]] QString mean() const { return m_mean; }
     [[nodiscard]] int recordedDays() const { return m_recordedDays; }
     [[nodiscard]] QVariantList days() const { return m_days; }

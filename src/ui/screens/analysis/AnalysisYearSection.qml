@@ -37,7 +37,7 @@ Column {
         Column {
             width: parent.width
 
-            AnalysisCardCaption { text: root.figures.texts.monthsCaption }
+            AnalysisCardCaption { text: root.figures.monthsCaption }
             Item { width: 1; height: Theme.spacing.lg }
             AnalysisBarChart {
                 objectName: "yearMonthBars"
@@ -55,7 +55,7 @@ Column {
         iconColor: Theme.colors.brand
         title: root.figures.highlightsTitle
         rows: root.figures.highlights
-        emptyText: root.figures.texts.noHighlights
+        emptyText: root.figures.noHighlightsLabel
     }
 
     AnalysisExtremesCard {
@@ -65,6 +65,6 @@ Column {
         iconColor: Theme.moodColors[0].main
         title: root.figures.lowsTitle
         rows: root.figures.lows
-        emptyText: root.figures.texts.noLows
+        emptyText: root.figures.noLowsLabel
     }
 }

@@ -23,11 +23,19 @@ AnalysisYearSectionModel::AnalysisYearSectionModel(QObject *parent)
     : QObject(parent)
 { }
 
-QVariantMap AnalysisYearSectionModel::texts()
+QString AnalysisYearSectionModel::monthsCaption()
 {
-    return {{QStringLiteral("monthsCaption"), QStringLiteral("按月均分")},
-            {QStringLiteral("noHighlights"), QStringLiteral("还没有 ≥9 分的日子，期待一个")},
-            {QStringLiteral("noLows"), QStringLiteral("没有 ≤2 分的日子，真好")}};
+    return QStringLiteral("按月均分");
+}
+
+QString AnalysisYearSectionModel::noHighlightsLabel()
+{
+    return QStringLiteral("还没有 ≥9 分的日子，期待一个");
+}
+
+QString AnalysisYearSectionModel::noLowsLabel()
+{
+    return QStringLiteral("没有 ≤2 分的日子，真好");
 }
 
 void AnalysisYearSectionModel::update(const MoodJournal &journal, QDate today)

@@ -15,7 +15,9 @@ class AnalysisYearSectionModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by AnalysisViewModel")
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QString monthsCaption READ monthsCaption CONSTANT)
+    Q_PROPERTY(QString noHighlightsLabel READ noHighlightsLabel CONSTANT)
+    Q_PROPERTY(QString noLowsLabel READ noLowsLabel CONSTANT)
     // e.g. "2025 · Year in Pixels"
     Q_PROPERTY(QString pixelsCaption READ pixelsCaption NOTIFY pixelsCaptionChanged)
     // For YearPixels: 12 × 31 values, January's 1st first (see YearPixels::pixels).
@@ -34,7 +36,9 @@ public:
 
     explicit AnalysisYearSectionModel(QObject *parent = nullptr);
 
-    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] static QString monthsCaption();
+    [[nodiscard]] static QString noHighlightsLabel();
+    [[nodiscard]] static QString noLowsLabel();
     [[nodiscard]] QString pixelsCaption() const { return m_pixelsCaption; }
     [[nodiscard]] QList<int> pixels() const { return m_pixels; }
     [[nodiscard]] QVariantList months() const { return m_months; }

@@ -73,12 +73,12 @@ Card {
             width: parent.width
             visible: card.state === InsightCardModel.SignedOut
 
-            PromptText { text: card.texts.signedOut }
+            PromptText { text: card.signedOutHint }
             Item { width: 1; height: Theme.spacing.lg }
             InsightCardButton {
                 objectName: "insightSignIn"
                 width: parent.width
-                title: card.texts.signIn
+                title: card.signInLabel
                 onClicked: card.openSignIn()
             }
         }
@@ -98,7 +98,7 @@ Card {
             }
             AppText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: card.texts.busy
+                text: card.busyHint
                 color: Theme.colors.textMuted
                 font.pixelSize: Theme.fontSize.caption
             }
@@ -144,7 +144,7 @@ Card {
                     width: regenerateRow.width
                     height: regenerateRow.height
                     Accessible.role: Accessible.Button
-                    Accessible.name: card.texts.regenerate
+                    Accessible.name: card.regenerateLabel
 
                     Row {
                         id: regenerateRow
@@ -158,7 +158,7 @@ Card {
                         }
                         AppText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: card.texts.regenerate
+                            text: card.regenerateLabel
                             color: Theme.colors.brand
                             font.pixelSize: Theme.fontSize.caption
                             font.weight: 700
@@ -180,13 +180,13 @@ Card {
             width: parent.width
             visible: card.state === InsightCardModel.Prompt
 
-            PromptText { text: card.texts.prompt }
+            PromptText { text: card.promptHint }
             Item { width: 1; height: Theme.spacing.lg }
             InsightCardButton {
                 objectName: "insightGenerate"
                 width: parent.width
                 glyph: "sparkles"
-                title: card.texts.generate
+                title: card.generateLabel
                 onClicked: card.generate()
             }
         }

@@ -77,18 +77,34 @@ QString InsightCardModel::title() const
     return QStringLiteral("本月洞察");
 }
 
-QVariantMap InsightCardModel::texts()
+QString InsightCardModel::signedOutHint()
 {
-    return {
-        {QStringLiteral("signedOut"),
-         QStringLiteral("登录后，AI 会根据你的心情记录，为你生成温暖的观察与建议。")},
-        {QStringLiteral("signIn"), QStringLiteral("登录解锁")},
-        {QStringLiteral("busy"), QStringLiteral("正在为你生成洞察…")},
-        {QStringLiteral("prompt"),
-         QStringLiteral("让 AI 看看你这段时间的心情规律，给你一段温暖的观察和建议。")},
-        {QStringLiteral("generate"), QStringLiteral("生成洞察")},
-        {QStringLiteral("regenerate"), QStringLiteral("重新生成")},
-    };
+    return QStringLiteral("登录后，AI 会根据你的心情记录，为你生成温暖的观察与建议。");
+}
+
+QString InsightCardModel::signInLabel()
+{
+    return QStringLiteral("登录解锁");
+}
+
+QString InsightCardModel::busyHint()
+{
+    return QStringLiteral("正在为你生成洞察…");
+}
+
+QString InsightCardModel::promptHint()
+{
+    return QStringLiteral("让 AI 看看你这段时间的心情规律，给你一段温暖的观察和建议。");
+}
+
+QString InsightCardModel::generateLabel()
+{
+    return QStringLiteral("生成洞察");
+}
+
+QString InsightCardModel::regenerateLabel()
+{
+    return QStringLiteral("重新生成");
 }
 
 QString InsightCardModel::metaLineOf(const Insight &insight, const QTimeZone &zone)

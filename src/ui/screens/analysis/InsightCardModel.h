@@ -49,7 +49,12 @@ class InsightCardModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString insightText READ insightText NOTIFY changed)
     // "6月15日 09:30 · 本周 · 5 天记录"
     Q_PROPERTY(QString metaLine READ metaLine NOTIFY changed)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QString signedOutHint READ signedOutHint CONSTANT)
+    Q_PROPERTY(QString signInLabel READ signInLabel CONSTANT)
+    Q_PROPERTY(QString busyHint READ busyHint CONSTANT)
+    Q_PROPERTY(QString promptHint READ promptHint CONSTANT)
+    Q_PROPERTY(QString generateLabel READ generateLabel CONSTANT)
+    Q_PROPERTY(QString regenerateLabel READ regenerateLabel CONSTANT)
 
 public:
     // The body on show, decided in this order.
@@ -83,7 +88,12 @@ public:
     [[nodiscard]] QString badge() const { return m_view.badge; }
     [[nodiscard]] QString insightText() const { return m_view.insightText; }
     [[nodiscard]] QString metaLine() const { return m_view.metaLine; }
-    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] static QString signedOutHint();
+    [[nodiscard]] static QString signInLabel();
+    [[nodiscard]] static QString busyHint();
+    [[nodiscard]] static QString promptHint();
+    [[nodiscard]] static QString generateLabel();
+    [[nodiscard]] static QString regenerateLabel();
 
     // "生成洞察" and "重新生成": one request for the period on show; nothing while signed out or
     // while a request is running.

@@ -141,7 +141,7 @@ Rectangle {
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSize.caption
                         font.weight: 700
-                        text: "获取验证码"
+                        text: model.codeButtonWidestLabel
                     }
                     background: Rectangle {
                         color: Theme.colors.surface

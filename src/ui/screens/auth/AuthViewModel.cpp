@@ -267,3 +267,8 @@ void AuthViewModel::close()
 {
     closeScreenOnTop(m_router, u"auth");
 }
+
+QString AuthViewModel::codeButtonWidestLabel()
+{
+    return QStringLiteral("获取验证码");
+}

@@ -59,6 +59,7 @@ class AuthViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int codeMaxLength READ codeMaxLength CONSTANT)
     Q_PROPERTY(QString forgotLabel READ forgotLabel CONSTANT)
     Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
+    Q_PROPERTY(QString codeButtonWidestLabel READ codeButtonWidestLabel CONSTANT)
 
 public:
     static constexpr int kCodeMaxLength = 6;
@@ -66,6 +67,9 @@ public:
     static constexpr int kCodeWaitSeconds = 60;
 
     explicit AuthViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString codeButtonWidestLabel();
+
     // The stores it works on.
     struct Stores
     {

@@ -35,7 +35,7 @@ Card {
                 objectName: "bottleLike"
                 spacing: 4
                 Accessible.role: Accessible.Button
-                Accessible.name: "喜欢"
+                Accessible.name: card.model.likeLabel
 
                 Icon {
                     objectName: "bottleLikeIcon"
@@ -86,7 +86,7 @@ Card {
                 color: Theme.colors.textMuted
                 size: 18
                 Accessible.role: Accessible.Button
-                Accessible.name: "举报"
+                Accessible.name: card.model.reportLabel
 
                 TapHandler {
                     margin: 8

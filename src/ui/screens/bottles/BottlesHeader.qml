@@ -19,7 +19,7 @@ Item {
         color: Theme.colors.textMuted
         size: 26
         Accessible.role: Accessible.Button
-        Accessible.name: "关闭"
+        Accessible.name: header.model.closeLabel
 
         TapHandler {
             margin: 10
@@ -49,7 +49,7 @@ Item {
             color: Theme.colors.text
             size: 24
             Accessible.role: Accessible.Button
-            Accessible.name: "我的消息"
+            Accessible.name: header.model.messagesLabel
 
             TapHandler {
                 margin: 10

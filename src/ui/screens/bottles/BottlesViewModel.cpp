@@ -250,3 +250,23 @@ void BottlesViewModel::close()
     if (m_router)
         m_router->back();
 }
+
+QString BottlesViewModel::likeLabel()
+{
+    return QStringLiteral("喜欢");
+}
+
+QString BottlesViewModel::reportLabel()
+{
+    return QStringLiteral("举报");
+}
+
+QString BottlesViewModel::closeLabel()
+{
+    return QStringLiteral("关闭");
+}
+
+QString BottlesViewModel::messagesLabel()
+{
+    return QStringLiteral("我的消息");
+}

@@ -56,9 +56,19 @@ class BottlesViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString pickLabel READ pickLabel CONSTANT)
     Q_PROPERTY(QString throwLinkLabel READ throwLinkLabel CONSTANT)
     Q_PROPERTY(QString hint READ hint CONSTANT)
+    Q_PROPERTY(QString likeLabel READ likeLabel CONSTANT)
+    Q_PROPERTY(QString reportLabel READ reportLabel CONSTANT)
+    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
+    Q_PROPERTY(QString messagesLabel READ messagesLabel CONSTANT)
 
 public:
     explicit BottlesViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString likeLabel();
+    [[nodiscard]] static QString reportLabel();
+    [[nodiscard]] static QString closeLabel();
+    [[nodiscard]] static QString messagesLabel();
+
     // The stores it works on.
     struct Stores
     {

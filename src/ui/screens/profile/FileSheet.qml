@@ -84,7 +84,7 @@ ProfileSheet {
             topPadding: Theme.spacing.md
             bottomPadding: Theme.spacing.md
             selectByMouse: true
-            Accessible.name: "文件名"
+            Accessible.name: sheet.model.fileNameLabel
 
             background: Rectangle {
                 color: Theme.colors.surface

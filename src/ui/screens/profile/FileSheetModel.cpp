@@ -182,3 +182,8 @@ void FileSheetModel::close()
     m_open = false;
     Q_EMIT openChanged();
 }
+
+QString FileSheetModel::fileNameLabel()
+{
+    return QStringLiteral("文件名");
+}

@@ -34,9 +34,12 @@ class FileSheetModel : public QObject
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY fileNameChanged)
     // A line under the name: that a file would be replaced, or why the name cannot be used.
     Q_PROPERTY(QString notice READ notice NOTIFY fileNameChanged)
+    Q_PROPERTY(QString fileNameLabel READ fileNameLabel CONSTANT)
 
 public:
     explicit FileSheetModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString fileNameLabel();
 
     Q_INVOKABLE void openForSave(const QString &folder, const QString &suggestedName);
     Q_INVOKABLE void openForImport(const QString &folder);

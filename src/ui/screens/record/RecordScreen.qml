@@ -47,7 +47,7 @@ Rectangle {
             height: 44
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
-            Accessible.name: "关闭"
+            Accessible.name: model.closeLabel
             onClicked: model.close()
             Keys.onReturnPressed: model.close()
             Keys.onEnterPressed: model.close()
@@ -75,7 +75,7 @@ Rectangle {
             rightPadding: Theme.spacing.md
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
-            Accessible.name: "选择日期"
+            Accessible.name: model.pickDateLabel
             text: model.dateButtonText
             Accessible.description: dateButton.text
             onClicked: model.openDateInput()
@@ -180,7 +180,7 @@ Rectangle {
                 spacing: Theme.spacing.md
 
                 AppText {
-                    text: "关联标签"
+                    text: model.tagsLabel
                     color: Theme.colors.text
                     font.pixelSize: Theme.fontSize.body
                     font.weight: 700
@@ -268,7 +268,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.verticalCenter: parent.verticalCenter
             width: screen.columnWidth
-            title: "保存"
+            title: model.saveLabel
             disabled: !model.canSave
             onClicked: model.save()
         }

@@ -301,3 +301,23 @@ void RecordViewModel::updateCanSave()
     m_canSave = allowed;
     Q_EMIT canSaveChanged();
 }
+
+QString RecordViewModel::closeLabel()
+{
+    return QStringLiteral("关闭");
+}
+
+QString RecordViewModel::pickDateLabel()
+{
+    return QStringLiteral("选择日期");
+}
+
+QString RecordViewModel::tagsLabel()
+{
+    return QStringLiteral("关联标签");
+}
+
+QString RecordViewModel::saveLabel()
+{
+    return QStringLiteral("保存");
+}

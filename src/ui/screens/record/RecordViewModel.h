@@ -64,10 +64,20 @@ class RecordViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString saveFailureMessage READ saveFailureMessage NOTIFY saveFailed)
     // The milestone and the failed save, as the screen's one dialog shows them.
     Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
+    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
+    Q_PROPERTY(QString pickDateLabel READ pickDateLabel CONSTANT)
+    Q_PROPERTY(QString tagsLabel READ tagsLabel CONSTANT)
+    Q_PROPERTY(QString saveLabel READ saveLabel CONSTANT)
 
 public:
     // For QML, on the stores its engine carries; the day is read once the path is set.
     explicit RecordViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString closeLabel();
+    [[nodiscard]] static QString pickDateLabel();
+    [[nodiscard]] static QString tagsLabel();
+    [[nodiscard]] static QString saveLabel();
+
     // Opened at `path` at once.
     // The stores it works on.
     struct Stores

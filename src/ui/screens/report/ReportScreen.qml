@@ -32,7 +32,7 @@ Rectangle {
             color: Theme.colors.textMuted
             size: 26
             Accessible.role: Accessible.Button
-            Accessible.name: model.texts.close
+            Accessible.name: model.closeLabel
 
             MouseArea {
                 anchors.fill: parent
@@ -66,7 +66,7 @@ Rectangle {
         AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: model.texts.emptyHint
+            text: model.emptyHint
             color: Theme.colors.textMuted
             font.pixelSize: Theme.fontSize.body
         }
@@ -114,7 +114,7 @@ Rectangle {
             Item { width: 1; height: Theme.spacing.xs }
             AppText {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: model.texts.subtitle
+                text: model.subtitleLabel
                 color: Theme.colors.textMuted
                 font.pixelSize: Theme.fontSize.subtitle
             }
@@ -125,17 +125,17 @@ Rectangle {
             ReportCard {
                 objectName: "reportDays"
                 width: parent.width
-                lead: model.texts.daysLead
+                lead: model.daysLeadLabel
                 figure: model.days
-                unit: model.texts.daysUnit
-                closing: model.texts.daysClosing
+                unit: model.daysUnitLabel
+                closing: model.daysClosingLabel
             }
             Item { width: 1; height: Theme.spacing.lg }
             ReportCard {
                 objectName: "reportMean"
                 width: parent.width
                 color: model.meanSoftColor
-                lead: model.texts.meanLead
+                lead: model.meanLeadLabel
                 figure: model.mean
                 figureColor: model.meanColor
                 closing: model.meanLabel
@@ -146,7 +146,7 @@ Rectangle {
                 objectName: "reportTags"
                 width: parent.width
                 visible: model.tags.length > 0
-                lead: model.texts.tagsLead
+                lead: model.tagsLeadLabel
 
                 Column {
                     width: parent.width
@@ -176,7 +176,7 @@ Rectangle {
             ReportCard {
                 objectName: "reportWarmest"
                 width: parent.width
-                lead: model.texts.warmestLead
+                lead: model.warmestLeadLabel
 
                 AnalysisDayRow {
                     objectName: "reportWarmestRow"
@@ -191,9 +191,9 @@ Rectangle {
             ReportCard {
                 objectName: "reportBestMonth"
                 width: parent.width
-                lead: model.texts.bestMonthLead
+                lead: model.bestMonthLeadLabel
                 figure: model.bestMonth
-                unit: model.texts.bestMonthUnit
+                unit: model.bestMonthUnitLabel
                 closing: model.bestMonthLine
             }
 
@@ -208,7 +208,7 @@ Rectangle {
             AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: model.texts.thanks
+                text: model.thanksLabel
                 color: Theme.colors.text
                 font.pixelSize: Theme.fontSize.subtitle
                 font.weight: 700
@@ -219,7 +219,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 // Its sun is an emoji the CJK face also draws, in black.
                 textFormat: Text.RichText
-                text: EmojiText.markup(model.texts.signOff)
+                text: EmojiText.markup(model.signOffLabel)
                 color: Theme.colors.textMuted
                 font.pixelSize: Theme.fontSize.body
             }

@@ -35,21 +35,69 @@ void ReportViewModel::attach(Stores stores)
     m_figures = compute();
 }
 
-QVariantMap ReportViewModel::texts()
+QString ReportViewModel::emptyHint()
 {
-    return {{QStringLiteral("emptyHint"), QStringLiteral("记录几天，再回来看你的心情报告吧")},
-            {QStringLiteral("subtitle"), QStringLiteral("我的心情报告")},
-            {QStringLiteral("daysLead"), QStringLiteral("这一年，你认真记录了")},
-            {QStringLiteral("daysUnit"), QStringLiteral(" 天")},
-            {QStringLiteral("daysClosing"), QStringLiteral("每一次记录，都是对自己的温柔")},
-            {QStringLiteral("meanLead"), QStringLiteral("平均心情")},
-            {QStringLiteral("tagsLead"), QStringLiteral("最常陪伴你的")},
-            {QStringLiteral("warmestLead"), QStringLiteral("最暖的一天")},
-            {QStringLiteral("bestMonthLead"), QStringLiteral("最舒展的时光")},
-            {QStringLiteral("bestMonthUnit"), QStringLiteral(" 月")},
-            {QStringLiteral("thanks"), QStringLiteral("谢谢你，陪自己走过这一年")},
-            {QStringLiteral("signOff"), QStringLiteral("Aurelo会一直在 ☀️")},
-            {QStringLiteral("close"), QStringLiteral("关闭")}};
+    return QStringLiteral("记录几天，再回来看你的心情报告吧");
+}
+
+QString ReportViewModel::subtitleLabel()
+{
+    return QStringLiteral("我的心情报告");
+}
+
+QString ReportViewModel::daysLeadLabel()
+{
+    return QStringLiteral("这一年，你认真记录了");
+}
+
+QString ReportViewModel::daysUnitLabel()
+{
+    return QStringLiteral(" 天");
+}
+
+QString ReportViewModel::daysClosingLabel()
+{
+    return QStringLiteral("每一次记录，都是对自己的温柔");
+}
+
+QString ReportViewModel::meanLeadLabel()
+{
+    return QStringLiteral("平均心情");
+}
+
+QString ReportViewModel::tagsLeadLabel()
+{
+    return QStringLiteral("最常陪伴你的");
+}
+
+QString ReportViewModel::warmestLeadLabel()
+{
+    return QStringLiteral("最暖的一天");
+}
+
+QString ReportViewModel::bestMonthLeadLabel()
+{
+    return QStringLiteral("最舒展的时光");
+}
+
+QString ReportViewModel::bestMonthUnitLabel()
+{
+    return QStringLiteral(" 月");
+}
+
+QString ReportViewModel::thanksLabel()
+{
+    return QStringLiteral("谢谢你，陪自己走过这一年");
+}
+
+QString ReportViewModel::signOffLabel()
+{
+    return QStringLiteral("Aurelo会一直在 ☀️");
+}
+
+QString ReportViewModel::closeLabel()
+{
+    return QStringLiteral("关闭");
 }
 
 QString ReportViewModel::emptyTitle() const

@@ -21,7 +21,19 @@ class ReportViewModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
+    Q_PROPERTY(QString subtitleLabel READ subtitleLabel CONSTANT)
+    Q_PROPERTY(QString daysLeadLabel READ daysLeadLabel CONSTANT)
+    Q_PROPERTY(QString daysUnitLabel READ daysUnitLabel CONSTANT)
+    Q_PROPERTY(QString daysClosingLabel READ daysClosingLabel CONSTANT)
+    Q_PROPERTY(QString meanLeadLabel READ meanLeadLabel CONSTANT)
+    Q_PROPERTY(QString tagsLeadLabel READ tagsLeadLabel CONSTANT)
+    Q_PROPERTY(QString warmestLeadLabel READ warmestLeadLabel CONSTANT)
+    Q_PROPERTY(QString bestMonthLeadLabel READ bestMonthLeadLabel CONSTANT)
+    Q_PROPERTY(QString bestMonthUnitLabel READ bestMonthUnitLabel CONSTANT)
+    Q_PROPERTY(QString thanksLabel READ thanksLabel CONSTANT)
+    Q_PROPERTY(QString signOffLabel READ signOffLabel CONSTANT)
+    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY figuresChanged)
     Q_PROPERTY(int year READ year NOTIFY figuresChanged)
     // e.g. "2026 年还没有记录"
@@ -71,7 +83,19 @@ public:
     void classBegin() override;
     void componentComplete() override { }
 
-    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] static QString emptyHint();
+    [[nodiscard]] static QString subtitleLabel();
+    [[nodiscard]] static QString daysLeadLabel();
+    [[nodiscard]] static QString daysUnitLabel();
+    [[nodiscard]] static QString daysClosingLabel();
+    [[nodiscard]] static QString meanLeadLabel();
+    [[nodiscard]] static QString tagsLeadLabel();
+    [[nodiscard]] static QString warmestLeadLabel();
+    [[nodiscard]] static QString bestMonthLeadLabel();
+    [[nodiscard]] static QString bestMonthUnitLabel();
+    [[nodiscard]] static QString thanksLabel();
+    [[nodiscard]] static QString signOffLabel();
+    [[nodiscard]] static QString closeLabel();
     [[nodiscard]] bool hasEntries() const { return m_figures.days > 0; }
     [[nodiscard]] int year() const { return m_figures.year; }
     [[nodiscard]] QString emptyTitle() const;

@@ -33,7 +33,7 @@ Rectangle {
             color: Theme.colors.text
             size: 26
             Accessible.role: Accessible.Button
-            Accessible.name: "返回"
+            Accessible.name: viewModel.backLabel
 
             MouseArea {
                 anchors.fill: parent
@@ -185,7 +185,7 @@ Rectangle {
                             color: Theme.colors.danger
                             size: 20
                             Accessible.role: Accessible.Button
-                            Accessible.name: "删除" + tagRow.modelData.name
+                            Accessible.name: viewModel.removeLabel(tagRow.modelData.name)
 
                             MouseArea {
                                 anchors.fill: parent

@@ -162,3 +162,13 @@ void TagsViewModel::setPending(const QString &id, const QString &name)
     m_pendingName = name;
     Q_EMIT pendingChanged();
 }
+
+QString TagsViewModel::backLabel()
+{
+    return QStringLiteral("返回");
+}
+
+QString TagsViewModel::removeLabel(const QString &name)
+{
+    return QStringLiteral("删除") + name;
+}

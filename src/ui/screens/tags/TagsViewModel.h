@@ -35,9 +35,15 @@ class TagsViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT)
     Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
     Q_PROPERTY(QString deleteLabel READ deleteLabel CONSTANT)
+    Q_PROPERTY(QString backLabel READ backLabel CONSTANT)
 
 public:
     explicit TagsViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString backLabel();
+
+    // The accessible name of a tag's delete button.
+    Q_INVOKABLE static QString removeLabel(const QString &name);
     // The stores it works on.
     struct Stores
     {

@@ -19,14 +19,14 @@ Column {
     }
     AppText {
         anchors.horizontalCenter: parent.horizontalCenter
-        text: "记录今天的心情"
+        text: form.model.emptyTitle
         color: Theme.colors.text
         font.pixelSize: Theme.fontSize.subtitle
         font.weight: 700
     }
     AppText {
         anchors.horizontalCenter: parent.horizontalCenter
-        text: "花一分钟，看看今天的自己"
+        text: form.model.emptyHint
         color: Theme.colors.textMuted
         font.pixelSize: Theme.fontSize.caption
     }
@@ -37,7 +37,7 @@ Column {
     PrimaryButton {
         objectName: "todayStart"
         width: parent.width
-        title: "开始记录"
+        title: form.model.startLabel
         onClicked: form.router.push(form.model.recordPath)
     }
 }

@@ -13,7 +13,7 @@ Column {
     spacing: Theme.spacing.sm
 
     AppText {
-        text: "今天已记录"
+        text: form.model.recordedTitle
         color: Theme.colors.textMuted
         font.pixelSize: Theme.fontSize.caption
     }
@@ -64,7 +64,7 @@ Column {
     }
     PrimaryButton {
         objectName: "todayEdit"
-        title: "编辑今天"
+        title: form.model.editLabel
         onClicked: form.router.push(form.model.recordPath)
     }
 }

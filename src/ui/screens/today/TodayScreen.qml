@@ -161,7 +161,7 @@ Rectangle {
                 height: Theme.spacing.xl
             }
             AppText {
-                text: "本周"
+                text: model.weekLabel
                 color: Theme.colors.text
                 font.pixelSize: Theme.fontSize.subtitle
                 font.weight: 700
@@ -206,7 +206,7 @@ Rectangle {
                                 }
                             }
                             Caption {
-                                text: "连续记录（天）"
+                                text: model.streakLabel
                             }
                         }
                         Column {
@@ -223,7 +223,7 @@ Rectangle {
                                 wrapMode: Text.NoWrap
                             }
                             Caption {
-                                text: "近 7 天均分"
+                                text: model.weekMeanLabel
                             }
                         }
                     }
@@ -249,7 +249,7 @@ Rectangle {
                 objectName: "todayBottles"
                 width: parent.width
                 Accessible.role: Accessible.Button
-                Accessible.name: "漂流瓶"
+                Accessible.name: model.bottlesLabel
 
                 Item {
                     width: parent.width
@@ -273,14 +273,14 @@ Rectangle {
 
                             AppText {
                                 width: parent.width
-                                text: "漂流瓶"
+                                text: model.bottlesLabel
                                 color: Theme.colors.text
                                 font.pixelSize: Theme.fontSize.body
                                 font.weight: 700
                             }
                             AppText {
                                 width: parent.width
-                                text: "捞一个陌生人的心事，或扔出你的"
+                                text: model.bottlesHint
                                 color: Theme.colors.textMuted
                                 font.pixelSize: Theme.fontSize.caption
                             }

@@ -110,3 +110,53 @@ void TodayViewModel::refresh()
         oneDecimalOrDash(MoodStatistics::weekAverage(mood.entries().entries(), today));
     Q_EMIT changed();
 }
+
+QString TodayViewModel::emptyTitle()
+{
+    return QStringLiteral("记录今天的心情");
+}
+
+QString TodayViewModel::emptyHint()
+{
+    return QStringLiteral("花一分钟，看看今天的自己");
+}
+
+QString TodayViewModel::startLabel()
+{
+    return QStringLiteral("开始记录");
+}
+
+QString TodayViewModel::recordedTitle()
+{
+    return QStringLiteral("今天已记录");
+}
+
+QString TodayViewModel::editLabel()
+{
+    return QStringLiteral("编辑今天");
+}
+
+QString TodayViewModel::weekLabel()
+{
+    return QStringLiteral("本周");
+}
+
+QString TodayViewModel::streakLabel()
+{
+    return QStringLiteral("连续记录（天）");
+}
+
+QString TodayViewModel::weekMeanLabel()
+{
+    return QStringLiteral("近 7 天均分");
+}
+
+QString TodayViewModel::bottlesLabel()
+{
+    return QStringLiteral("漂流瓶");
+}
+
+QString TodayViewModel::bottlesHint()
+{
+    return QStringLiteral("捞一个陌生人的心事，或扔出你的");
+}

@@ -44,10 +44,32 @@ class TodayViewModel : public QObject, public QQmlParserStatus
 
     Q_PROPERTY(QString recordPath READ recordPath CONSTANT)
     Q_PROPERTY(QString bottlesPath READ bottlesPath CONSTANT)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
+    Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
+    Q_PROPERTY(QString startLabel READ startLabel CONSTANT)
+    Q_PROPERTY(QString recordedTitle READ recordedTitle CONSTANT)
+    Q_PROPERTY(QString editLabel READ editLabel CONSTANT)
+    Q_PROPERTY(QString weekLabel READ weekLabel CONSTANT)
+    Q_PROPERTY(QString streakLabel READ streakLabel CONSTANT)
+    Q_PROPERTY(QString weekMeanLabel READ weekMeanLabel CONSTANT)
+    Q_PROPERTY(QString bottlesLabel READ bottlesLabel CONSTANT)
+    Q_PROPERTY(QString bottlesHint READ bottlesHint CONSTANT)
 
 public:
     // For QML, on the stores its engine carries.
     explicit TodayViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] static QString emptyTitle();
+    [[nodiscard]] static QString emptyHint();
+    [[nodiscard]] static QString startLabel();
+    [[nodiscard]] static QString recordedTitle();
+    [[nodiscard]] static QString editLabel();
+    [[nodiscard]] static QString weekLabel();
+    [[nodiscard]] static QString streakLabel();
+    [[nodiscard]] static QString weekMeanLabel();
+    [[nodiscard]] static QString bottlesLabel();
+    [[nodiscard]] static QString bottlesHint();
+
     // The stores it works on.
     struct Stores
     {

@@ -1,0 +1,62 @@
+#include "support/QmlHarness.h"
+#include "support/TestSetup.h"
+#include "ui/screens/tags/TagsViewModel.h"
+
+#include <QAccessible>
+#include <QTest>
+
+namespace {
+
+const QByteArray inputQml =
+    "import QtQuick\nimport Aurelo\n"
+    "Item {\n"
+    "    width: 430; height: 920\n"
+    "    DateTimeInput { objectName: \"field\"; x: 40; y: 40; width: 200 }\n"
+    "}";
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *face = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+// The texts that depend on a mode or on data still reach the screen reader whole.
+class TestComposedLabels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestEnvironment(); }
+
+    void dateTimeInputNamesItsPickerAndSteppers()
+    {
+        QmlHarness harness;
+        QVERIFY(harness.load(inputQml));
+        QQuickItem *field = harness.find(QStringLiteral("field"));
+        QVERIFY(field);
+        QCOMPARE(accessibleName(field), u"选择日期"_qs);
+        field->setProperty("mode", u"time"_qs);
+        QCOMPARE(accessibleName(field), u"选择时间"_qs);
+
+        QQuickItem *content = harness.window().contentItem();
+        const QList<std::pair<QString, QString>> steppers = {
+            {u"timeHourUp"_qs, u"增加小时"_qs},
+            {u"timeHourDown"_qs, u"减少小时"_qs},
+            {u"timeMinuteUp"_qs, u"增加分钟"_qs},
+            {u"timeMinuteDown"_qs, u"减少分钟"_qs},
+        };
+        QMetaObject::invokeMethod(field->findChild<QObject *>(u"dateTimePicker"_qs), "open");
+        for (const auto &[name, expected] : steppers)
+            QTRY_COMPARE(accessibleName(QmlHarness::findItem(content, name)), expected);
+    }
+
+    void tagDeleteButtonNamesTheTag()
+    {
+        QCOMPARE(TagsViewModel::removeLabel(u"散步"_qs), u"删除散步"_qs);
+    }
+};
+
+QTEST_MAIN(TestComposedLabels)
+#include "tst_composedlabels.moc"
