@@ -79,7 +79,6 @@ Rectangle {
         function askToDelete(entryDate: string) {
             list.refocus = list.activeFocus;
             viewModel.requestDelete(entryDate);
-            deleteDialog.open();
         }
         function askToDeleteCurrent() {
             if (list.currentItem)
@@ -226,17 +225,20 @@ Rectangle {
 
     AppDialog {
         id: deleteDialog
-        title: viewModel.deleteTitle
-        message: viewModel.deleteMessage
-        buttons: [{ text: viewModel.cancelLabel, role: "cancel" },
-                  { text: viewModel.deleteLabel, role: "destructive" }]
+        title: viewModel.dialogs.title
+        message: viewModel.dialogs.message
+        buttons: viewModel.dialogs.buttons
         onChosen: index => {
-            if (index === 1)
-                viewModel.confirmDelete();
-            else
-                viewModel.cancelDelete();
+            viewModel.dialogs.choose(index);
             if (list.refocus)
                 list.forceActiveFocus();
+        }
+    }
+
+    Connections {
+        target: viewModel.dialogs
+        function onRequested() {
+            deleteDialog.open();
         }
     }
 }
