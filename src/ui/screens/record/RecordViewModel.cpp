@@ -14,7 +14,6 @@
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
 
-#include <QVariantMap>
 
 namespace {
 
@@ -275,10 +274,9 @@ void RecordViewModel::loadEntry()
 
 void RecordViewModel::reloadTags()
 {
-    QVariantList tags;
+    QList<TagRow> tags;
     for (const Tag &tag : m_stores->tags.allTags())
-        tags.append(
-            QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
+        tags.append({tag.id, tag.name});
     m_tags = tags;
     Q_EMIT tagsChanged();
 }
