@@ -1,13 +1,13 @@
 #pragma once
 
 #include "AnalysisMonthSectionModel.h"
+#include "AnalysisPeriod.h"
 #include "AnalysisWeekSectionModel.h"
 #include "AnalysisYearSectionModel.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QQmlEngine>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
@@ -26,8 +26,8 @@ class AnalysisViewModel : public QObject, public QQmlParserStatus
     QML_ELEMENT
     // "week", "month" or "year"; starts at "month" with every new screen.
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
-    // The switch's segments in order: key and label.
-    Q_PROPERTY(QVariantList periods READ periods CONSTANT)
+    // The switch's segments in order.
+    Q_PROPERTY(QList<AnalysisPeriod> periods READ periods CONSTANT)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     // False for an empty journal, which shows only the empty card.
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY entryCountChanged)
@@ -57,7 +57,7 @@ public:
     [[nodiscard]] QString period() const { return m_period; }
     // Ignores anything but the three periods.
     void setPeriod(const QString &period);
-    [[nodiscard]] static QVariantList periods();
+    [[nodiscard]] static QList<AnalysisPeriod> periods();
     [[nodiscard]] static QVariantMap texts();
     [[nodiscard]] bool hasEntries() const { return m_entryCount > 0; }
     [[nodiscard]] bool showDemoLink() const
