@@ -190,9 +190,7 @@ Rectangle {
                             MouseArea {
                                 anchors.fill: parent
                                 anchors.margins: -10
-                                onClicked: {
-                                    viewModel.requestDelete(tagRow.modelData.id);
-                                }
+                                onClicked: viewModel.requestDelete(tagRow.modelData.id)
                             }
                         }
                     }
