@@ -1,13 +1,14 @@
 // A new turn at the end of a long conversation, as the chat tab sees it: the store appends the
 // message (writing the whole conversation through) and the tab's list takes it as one new row.
 // Beside it, the store's own append alone, the least a new turn costs here.
-#include "ui/screens/chat/ChatViewModel.h"
 #include "FigureRegistry.h"
+#include "ScreenBenchRuns.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "storage/KeyValueStorage.h"
 #include "program/AppContext.h"
+#include "storage/KeyValueStorage.h"
 #include "support/MemoryStorage.h"
+#include "ui/screens/chat/ChatViewModel.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -72,11 +73,7 @@ void BM_ChatTurnStoreFloor(benchmark::State &state)
 
 void configure(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(2000)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(7)
-        ->ReportAggregatesOnly(true)
-        ->MinTime(0.02);
+    runScreenBench(benchmark, 2000, 0.02);
 }
 
 BENCHMARK(BM_ChatTurnOnView)->Apply(configure);

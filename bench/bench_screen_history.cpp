@@ -2,16 +2,10 @@
 // announces the change and the list model re-reads the journal. Beside it, a plain copy of the
 // same newest-first list, the least any refresh that holds the rows can cost.
 #include "FigureRegistry.h"
+#include "ScreenBenchRuns.h"
+#include "ScreenJournal.h"
 #include "ui/screens/history/HistoryViewModel.h"
-#include "JournalFixture.h"
-#include "base/Clock.h"
-#include "base/RandomSource.h"
-#include "storage/KeyValueStorage.h"
-#include "program/AppContext.h"
-#include "support/MemoryStorage.h"
 
-#include <QCoreApplication>
-#include <QHash>
 #include <QSignalBlocker>
 
 #include <benchmark/benchmark.h>
@@ -21,18 +15,9 @@ namespace {
 const FigureRegistration history{
     {"history_model_3650", "BM_HistoryRefresh/3650", "BM_HistoryCopyFloor/3650"}};
 
-const QDate kToday(2026, 12, 20);
-
-struct Journal
+struct Journal : ScreenJournal
 {
-    explicit Journal(int days)
-        : storage(QStringLiteral("velto-mood"), makeEnvelope(days, kToday))
-    {
-        storage.recordWrites = false;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
-            std::abort();
-    }
+    using ScreenJournal::ScreenJournal;
 
     // Saves one day again with another score, unseen by the screen until it is told.
     void saveQuietly()
@@ -47,10 +32,6 @@ struct Journal
         at = (at + 97) % mood.entries().size();
     }
 
-    MemoryStorage storage;
-    FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
-    SeededRandom random{1};
-    AppContext context{storage, clock, random};
     qsizetype at = 0;
 };
 
@@ -84,11 +65,7 @@ void BM_HistoryCopyFloor(benchmark::State &state)
 // the run short.
 void configure(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(3650)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(7)
-        ->ReportAggregatesOnly(true)
-        ->MinTime(0.02);
+    runScreenBench(benchmark, 3650, 0.02);
 }
 
 BENCHMARK(BM_HistoryRefresh)->Apply(configure);

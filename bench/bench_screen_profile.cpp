@@ -2,16 +2,9 @@
 // stores. Beside it, the store's own compact envelope of the same journal, which every save
 // writes: the least a text of the whole journal costs here.
 #include "FigureRegistry.h"
-#include "JournalFixture.h"
-#include "base/Clock.h"
-#include "base/RandomSource.h"
+#include "ScreenBenchRuns.h"
+#include "ScreenJournal.h"
 #include "journal/JournalExport.h"
-#include "storage/KeyValueStorage.h"
-#include "program/AppContext.h"
-#include "support/MemoryStorage.h"
-
-#include <QCoreApplication>
-#include <QHash>
 
 #include <benchmark/benchmark.h>
 
@@ -20,25 +13,15 @@ namespace {
 const FigureRegistration exportFigure{
     {"profile_export_3650", "BM_ExportText/3650", "BM_EnvelopeFloor/3650"}};
 
-const QDate kToday(2026, 12, 20);
-
-struct Journal
+// With three tags of the user's own beside the preset ones.
+struct Journal : ScreenJournal
 {
     explicit Journal(int days)
-        : storage(QStringLiteral("velto-mood"), makeEnvelope(days, kToday))
+        : ScreenJournal(days)
     {
-        storage.recordWrites = false;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
-            std::abort();
         for (const char *name : {"咖啡", "猫", "夜跑"})
             context.tags().addTag(QString::fromUtf8(name));
     }
-
-    MemoryStorage storage;
-    FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
-    SeededRandom random{1};
-    AppContext context{storage, clock, random};
 };
 
 void BM_ExportText(benchmark::State &state)
@@ -62,11 +45,7 @@ void BM_EnvelopeFloor(benchmark::State &state)
 
 void configure(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(3650)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(7)
-        ->ReportAggregatesOnly(true)
-        ->MinTime(0.05);
+    runScreenBench(benchmark, 3650, 0.05);
 }
 
 BENCHMARK(BM_ExportText)->Apply(configure);

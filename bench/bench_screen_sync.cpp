@@ -8,11 +8,12 @@
 // alike without saying anything about the program.
 #include "FigureRegistry.h"
 #include "JournalFixture.h"
+#include "ScreenBenchRuns.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
+#include "program/AppContext.h"
 #include "storage/FileStorage.h"
 #include "storage/StorageKeys.h"
-#include "program/AppContext.h"
 #include "support/FakeService.h"
 
 #include <QCoreApplication>
@@ -138,11 +139,7 @@ void BM_BarePushPull(benchmark::State &state)
 
 void configure(benchmark::internal::Benchmark *benchmark)
 {
-    benchmark->Arg(3650)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(7)
-        ->ReportAggregatesOnly(true)
-        ->MinTime(0.05);
+    runScreenBench(benchmark, 3650, 0.05);
 }
 
 BENCHMARK(BM_Sync)->Apply(configure);

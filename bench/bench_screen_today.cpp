@@ -2,16 +2,8 @@
 // the week's mean and the texts read anew. Beside it, one plain pass summing every score, the
 // least a week mean over the whole entry list can cost.
 #include "FigureRegistry.h"
-#include "JournalFixture.h"
+#include "ScreenJournal.h"
 #include "ui/screens/today/TodayViewModel.h"
-#include "base/Clock.h"
-#include "base/RandomSource.h"
-#include "storage/KeyValueStorage.h"
-#include "program/AppContext.h"
-#include "support/MemoryStorage.h"
-
-#include <QCoreApplication>
-#include <QHash>
 
 #include <benchmark/benchmark.h>
 
@@ -19,24 +11,7 @@ namespace {
 
 const FigureRegistration today{{"today_refresh_3650", "BM_TodayRefresh/3650", "BM_ScorePassFloor/3650"}};
 
-const QDate kToday(2026, 12, 20);
-
-struct Journal
-{
-    explicit Journal(int days)
-        : storage(QStringLiteral("velto-mood"), makeEnvelope(days, kToday))
-    {
-        storage.recordWrites = false;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
-            std::abort();
-    }
-
-    MemoryStorage storage;
-    FixedClock clock = FixedClock::at(QStringLiteral("2026-12-20T21:00:00"), "Asia/Shanghai");
-    SeededRandom random{1};
-    AppContext context{storage, clock, random};
-};
+using Journal = ScreenJournal;
 
 void BM_TodayRefresh(benchmark::State &state)
 {

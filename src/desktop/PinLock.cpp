@@ -114,32 +114,23 @@ QCoro::Task<PinAnswer> PinLock::setPin(PinDigits pin)
         co_return {Outcome::NotAllowed, {}};
     if (m_busy)
         co_return {Outcome::Busy, {}};
-    QPointer<PinLock> self(this);
     setBusy(true);
-    QFuture<QByteArray> hashing = startHashing(std::move(pin), m_cost);
-    const QByteArray hash = co_await hashing;
-    if (!self)
+    // Awaited into a local: g++ 12 breaks a co_await written inside a condition.
+    const bool stored = co_await storeHash(std::move(pin));
+    if (!stored)
         co_return {Outcome::Busy, {}};
-    setBusy(false);
-    if (hash.isEmpty())
-        co_return {Outcome::Busy, {}};
-    m_settings.setPinHash(QString::fromLatin1(hash));
     m_settings.setAppLockEnabled(true);
     co_return {Outcome::Accepted, {}};
 }
 
 QCoro::Task<PinAnswer> PinLock::verify(PinDigits pin)
 {
-    if (m_busy)
-        co_return {Outcome::Busy, {}};
     QPointer<PinLock> self(this);
-    setBusy(true);
-    const PinAnswer answer = co_await check(std::move(pin));
-    if (!self)
-        co_return answer;
-    setBusy(false);
-    if (answer.outcome == Outcome::Accepted)
+    const PinAnswer answer = co_await checkCurrent(std::move(pin));
+    if (self && answer.outcome == Outcome::Accepted) {
+        setBusy(false);
         Q_EMIT verified();
+    }
     co_return answer;
 }
 
@@ -147,43 +138,52 @@ QCoro::Task<PinAnswer> PinLock::change(PinDigits current, PinDigits next)
 {
     if (!next.isComplete())
         co_return {Outcome::Malformed, {}};
-    if (m_busy)
-        co_return {Outcome::Busy, {}};
     QPointer<PinLock> self(this);
-    setBusy(true);
-    const PinAnswer answer = co_await check(std::move(current));
-    if (!self)
+    const PinAnswer answer = co_await checkCurrent(std::move(current));
+    if (!self || answer.outcome != Outcome::Accepted)
         co_return answer;
-    if (answer.outcome != Outcome::Accepted) {
-        setBusy(false);
-        co_return answer;
-    }
-    QFuture<QByteArray> hashing = startHashing(std::move(next), m_cost);
-    const QByteArray hash = co_await hashing;
-    if (!self)
+    const bool stored = co_await storeHash(std::move(next));
+    if (!stored)
         co_return {Outcome::Busy, {}};
-    setBusy(false);
-    if (hash.isEmpty())
-        co_return {Outcome::Busy, {}};
-    m_settings.setPinHash(QString::fromLatin1(hash));
     co_return answer;
 }
 
 QCoro::Task<PinAnswer> PinLock::remove(PinDigits current)
 {
-    if (m_busy)
-        co_return {Outcome::Busy, {}};
     QPointer<PinLock> self(this);
-    setBusy(true);
-    const PinAnswer answer = co_await check(std::move(current));
-    if (!self)
-        co_return answer;
-    setBusy(false);
-    if (answer.outcome == Outcome::Accepted) {
+    const PinAnswer answer = co_await checkCurrent(std::move(current));
+    if (self && answer.outcome == Outcome::Accepted) {
+        setBusy(false);
         m_settings.setPinHash({});
         m_settings.setAppLockEnabled(false);
     }
     co_return answer;
+}
+
+QCoro::Task<PinAnswer> PinLock::checkCurrent(PinDigits pin)
+{
+    if (m_busy)
+        co_return {Outcome::Busy, {}};
+    QPointer<PinLock> self(this);
+    setBusy(true);
+    const PinAnswer answer = co_await check(std::move(pin));
+    if (self && answer.outcome != Outcome::Accepted)
+        setBusy(false);
+    co_return answer;
+}
+
+QCoro::Task<bool> PinLock::storeHash(PinDigits pin)
+{
+    QPointer<PinLock> self(this);
+    QFuture<QByteArray> hashing = startHashing(std::move(pin), m_cost);
+    const QByteArray hash = co_await hashing;
+    if (!self)
+        co_return false;
+    setBusy(false);
+    if (hash.isEmpty())
+        co_return false;
+    m_settings.setPinHash(QString::fromLatin1(hash));
+    co_return true;
 }
 
 QCoro::Task<PinAnswer> PinLock::check(PinDigits pin)

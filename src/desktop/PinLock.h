@@ -85,8 +85,12 @@ Q_SIGNALS:
     void verified();
 
 private:
-    // Checks `pin` against the stored hash, counting the try; Accepted leaves m_busy set.
+    // Checks `pin` against the stored hash, counting the try.
     QCoro::Task<PinAnswer> check(PinDigits pin);
+    // check() under the busy flag, which stays set only on Accepted, for the caller's next step.
+    QCoro::Task<PinAnswer> checkCurrent(PinDigits pin);
+    // Hashes `pin` into the settings and drops the busy flag; false when the hash failed.
+    QCoro::Task<bool> storeHash(PinDigits pin);
     void setBusy(bool busy);
 
     SettingsStore &m_settings;

@@ -12,8 +12,9 @@
 // time; days are written relative to that clock's today.
 struct JournalContext
 {
-    explicit JournalContext(const char *localTime = "2025-06-15T09:30:00")
+    explicit JournalContext(const char *localTime = "2025-06-15T09:30:00", quint64 seed = 7)
         : clock(clockAt(localTime))
+        , random(seed)
         , context(storage, clock, random)
     {
         if (!QTest::qWaitFor([this] {
@@ -36,6 +37,6 @@ struct JournalContext
 
     MemoryStorage storage;
     FixedClock clock;
-    SeededRandom random{7};
+    SeededRandom random;
     AppContext context;
 };

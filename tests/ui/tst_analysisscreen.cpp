@@ -1,35 +1,28 @@
-#include "ui/app/Router.h"
-#include "ui/app/Theme.h"
-#include "ui/screens/analysis/YearPixels.h"
+#include "base/OneDecimal.h"
 #include "base/RandomSource.h"
 #include "journal/DateKeys.h"
 #include "journal/MoodJournal.h"
 #include "journal/MoodStatistics.h"
 #include "journal/MoodTexts.h"
-#include "base/OneDecimal.h"
 #include "program/AppContext.h"
-#include "support/MemoryStorage.h"
+#include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/TestSetup.h"
+#include "support/VisibleText.h"
+#include "ui/app/Router.h"
+#include "ui/app/Theme.h"
+#include "ui/screens/analysis/YearPixels.h"
 
 #include <QTest>
 
 namespace {
 
-// The stores of one run.
-struct Context
+// The stores of one run, on the seed the demo data's figures below come from.
+struct Context : JournalContext
 {
-    MemoryStorage storage;
-    FixedClock clock = clockAt("2025-06-15T09:30:00");
-    SeededRandom random{3};
-    AppContext context{storage, clock, random};
+    Context()
+        : JournalContext("2025-06-15T09:30:00", 3)
+    { }
 };
-
-QString textOf(QQuickItem *root, const char *objectName)
-{
-    QQuickItem *item = QmlHarness::findVisible(root, QString::fromLatin1(objectName));
-    return item ? item->property("text").toString() : QStringLiteral("<none>");
-}
 
 } // namespace
 
@@ -52,7 +45,7 @@ private Q_SLOTS:
         QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("analysisScreen"))));
-        QCOMPARE(textOf(screen, "analysisTitle"), u"分析");
+        QCOMPARE(visibleText(screen, "analysisTitle"), u"分析");
 
         // Empty: the switch moves, nothing else does.
         QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("analysisEmptyCard")));
@@ -83,8 +76,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY(days > 0);
-        QCOMPARE(textOf(screen, "weekRecordedDays"), QString::number(days));
-        QCOMPARE(textOf(screen, "weekMean"), oneDecimal(double(sum) / days));
+        QCOMPARE(visibleText(screen, "weekRecordedDays"), QString::number(days));
+        QCOMPARE(visibleText(screen, "weekMean"), oneDecimal(double(sum) / days));
         QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("weekHappiest")));
         const MoodEntry *today = journal.find(u"2025-06-15");
         QQuickItem *todayBar = QmlHarness::findItem(screen, QStringLiteral("bar-6"));
@@ -97,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(harness.click(month));
         QTRY_VERIFY(QmlHarness::findVisible(screen, QStringLiteral("monthSection")));
         QVERIFY(!QmlHarness::findItem(screen, QStringLiteral("weekSection")));
-        QCOMPARE(textOf(screen, "monthCaption"), u"2025年6月 · 情绪日历");
+        QCOMPARE(visibleText(screen, "monthCaption"), u"2025年6月 · 情绪日历");
         QQuickItem *tile = QmlHarness::findVisible(screen, QStringLiteral("calendarTile-14"));
         QVERIFY(tile);
         QCOMPARE(colorOf(tile),
@@ -109,7 +102,7 @@ private Q_SLOTS:
             harness.click(QmlHarness::findVisible(screen, QStringLiteral("periodSegment-year"))));
         QTRY_VERIFY(QmlHarness::findVisible(screen, QStringLiteral("yearSection")));
         const auto extremes = MoodStatistics::extremes(journal.entries(), 2025);
-        QCOMPARE(textOf(screen, "yearHighlightsTitle"),
+        QCOMPARE(visibleText(screen, "yearHighlightsTitle"),
                  QStringLiteral("高光时刻 (%1)").arg(extremes.highlights.size()));
         auto *pixels = qobject_cast<YearPixels *>(
             QmlHarness::findVisible(screen, QStringLiteral("yearPixels")));
@@ -138,7 +131,7 @@ private Q_SLOTS:
         QQuickItem *link = nullptr;
         QTRY_VERIFY((link = QmlHarness::findVisible(root, QStringLiteral("analysisDemoLink"))));
         QCOMPARE(link->property("text").toString(), u"数据太少？点这里生成示例数据看完整效果");
-        QCOMPARE(textOf(root, "monthMean"), u"均分 –");
+        QCOMPARE(visibleText(root, "monthMean"), u"均分 –");
 
         QQuickItem *scroll = QmlHarness::findVisible(root, QStringLiteral("analysisScroll"));
         scroll->setProperty("contentY",
@@ -146,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(harness.click(link));
         QVERIFY(run.context.mood().entries().size() > 4);
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("analysisDemoLink")));
-        QVERIFY(textOf(root, "monthMean") != u"均分 –");
+        QVERIFY(visibleText(root, "monthMean") != u"均分 –");
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 namespace {
 
@@ -24,6 +25,13 @@ QPoint linkPoint(QQuickItem *text, const QString &number)
         }
     }
     return {};
+}
+
+// The styled text as it is laid out: without its tags, its entities as their characters.
+QString laidOut(QString styled)
+{
+    styled.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return styled.replace(QStringLiteral("&nbsp;"), QString(QChar::Nbsp));
 }
 
 } // namespace
@@ -85,13 +93,42 @@ private Q_SLOTS:
                  QStringLiteral("如果你有伤害自己的念头，请拨打 12356 心理援助热线（24 小时）；"
                                 "情况紧急请拨打 110 或 120。"));
         // The links change nothing the reader sees.
-        QString shown = model.hotlineLinked();
-        shown.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QString shown = laidOut(model.hotlineLinked());
+        shown.replace(QChar::Nbsp, u' ').remove(QChar(0x2060));
         QCOMPARE(shown, model.hotline());
         for (const QString &number : CareViewModel::hotlineNumbers())
             QVERIFY(model.hotlineLinked().contains(u"<a href=\"" + number + u"\">" + number));
         // "24" is no number to call.
         QVERIFY(!model.hotlineLinked().contains(QStringLiteral("href=\"24\"")));
+    }
+
+    // At any width of the card, "（24 小时）" stays on one line.
+    void theHoursStayTogether()
+    {
+        JournalContext journal;
+        QmlHarness harness{journal.context};
+        QQuickItem *root = harness.loadFrame();
+        QVERIFY(root);
+        harness.router()->push(QStringLiteral("/care"));
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = QmlHarness::findVisible(root, QStringLiteral("careHotlineText"))));
+        const QFont font = text->property("font").value<QFont>();
+
+        const QString shown = laidOut(CareViewModel::hotlineLinked());
+        const qsizetype open = shown.indexOf(u'（');
+        const qsizetype close = shown.indexOf(u'）');
+        QVERIFY(open > 0 && close > open);
+        for (int width = 240; width <= 640; width += 2) {
+            QTextLayout layout(shown, font);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                line.setLineWidth(width);
+            layout.endLayout();
+            for (int i = 1; i < layout.lineCount(); ++i) {
+                const int start = layout.lineAt(i).textStart();
+                QVERIFY2(start <= open || start > close, qPrintable(QString::number(width)));
+            }
+        }
     }
 
     void onlyItsNumbersAreCopiedAndTheNoticeGoes()

@@ -69,6 +69,15 @@ class TestPinPadFlow : public QObject
                        .outcome == PinAnswer::Outcome::Accepted;
         }
 
+        // Loads the frame for a user past the onboarding, with `pin` set when one is given.
+        bool start(const char *pin = nullptr)
+        {
+            if (!hydrate())
+                return false;
+            context.settings().setOnboarded(true);
+            return (!pin || setPin(pin)) && loadFrame();
+        }
+
         SeededRandom random{1};
         AppContext context;
         QmlHarness harness;
@@ -95,9 +104,7 @@ private Q_SLOTS:
     void switchingOnSetsThePinTwiceAndSwitchingOffRemovesIt()
     {
         Run run(m_storage, m_clock);
-        QVERIFY(run.hydrate());
-        run.context.settings().setOnboarded(true);
-        QVERIFY(run.loadFrame());
+        QVERIFY(run.start());
         QVERIFY(run.click("tabButton-profile"));
         QTRY_VERIFY(run.shown("profileAppLockSwitch"));
 
@@ -146,10 +153,7 @@ private Q_SLOTS:
     void theOverlayTakesThePinFromTheKeyboard()
     {
         Run run(m_storage, m_clock);
-        QVERIFY(run.hydrate());
-        run.context.settings().setOnboarded(true);
-        QVERIFY(run.setPin("2468"));
-        QVERIFY(run.loadFrame());
+        QVERIFY(run.start("2468"));
         QTRY_VERIFY(run.pad("lockPinPad"));
         QVERIFY(!run.shown("unlockButton"));
         QCOMPARE(run.text("lockTitle"), QStringLiteral("Aurelo已锁定"));
@@ -170,10 +174,7 @@ private Q_SLOTS:
     void theForgottenPinIsExplained()
     {
         Run run(m_storage, m_clock);
-        QVERIFY(run.hydrate());
-        run.context.settings().setOnboarded(true);
-        QVERIFY(run.setPin("2468"));
-        QVERIFY(run.loadFrame());
+        QVERIFY(run.start("2468"));
         QTRY_VERIFY(run.shown("pinPadForgot"));
         QCOMPARE(accessibleName(run.shown("pinPadForgot")), QStringLiteral("忘记 PIN？"));
         QVERIFY(run.click("pinPadForgot"));
@@ -192,10 +193,7 @@ private Q_SLOTS:
     {
         {
             Run run(m_storage, m_clock);
-            QVERIFY(run.hydrate());
-            run.context.settings().setOnboarded(true);
-            QVERIFY(run.setPin("2468"));
-            QVERIFY(run.loadFrame());
+            QVERIFY(run.start("2468"));
             QTRY_VERIFY(run.pad("lockPinPad"));
             QTRY_VERIFY(run.shown("lockPinPad")->hasActiveFocus());
             PinPadModel *pad = run.pad("lockPinPad");

@@ -1,12 +1,6 @@
-#include "ui/screens/profile/ProfileViewModel.h"
-#include "base/RandomSource.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalExport.h"
-#include "program/AppContext.h"
-#include "support/FakeFileChooserPortal.h"
-#include "support/MemoryStorage.h"
-#include "support/PrivateBus.h"
-#include "support/TestSetup.h"
+#include "support/ProfileWithPortal.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,20 +13,12 @@
 
 namespace {
 
-// The profile model on its own stores, asking a fake portal on a private bus where to save.
-struct Fixture
+// The profile model with a day recorded, asking where to save.
+struct Fixture : ProfileWithPortal
 {
     explicit Fixture(bool withPortal = true)
-        : chooser(bus.client())
-        , model({context.mood(), context.tags(), context.settings(), context.auth(),
-                 context.notifications(), context.clock()})
+        : ProfileWithPortal(withPortal)
     {
-        if (withPortal)
-            portal.emplace(bus.server());
-        model.setFileChooser(&chooser);
-        if (!QTest::qWaitFor(
-                [this] { return context.mood().hasHydrated() && context.tags().hasHydrated(); }))
-            qFatal("stores did not hydrate");
         context.mood().upsert({QStringLiteral("2025-06-14"),
                                8,
                                QStringLiteral("爬山, \"很累\""),
@@ -48,20 +34,8 @@ struct Fixture
     }
 
     QString chosen(const QString &name) const { return folder.filePath(name); }
-    void answerWith(const QString &path)
-    {
-        portal->next.uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-    }
 
-    PrivateBus bus;
-    std::optional<FakeFileChooserPortal> portal;
-    PortalFileChooser chooser;
     QTemporaryDir folder;
-    MemoryStorage storage;
-    FixedClock clock = clockAt("2025-06-15T09:30:00");
-    ScriptedRandom random{{0.5, 0.25}};
-    AppContext context{storage, clock, random};
-    ProfileViewModel model;
 };
 
 QByteArray contents(const QString &path)

@@ -1,11 +1,5 @@
-#include "base/RandomSource.h"
 #include "journal/JournalImport.h"
-#include "support/FakeFileChooserPortal.h"
-#include "support/MemoryStorage.h"
-#include "support/PrivateBus.h"
-#include "support/TestSetup.h"
-#include "program/AppContext.h"
-#include "ui/screens/profile/ProfileViewModel.h"
+#include "support/ProfileWithPortal.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,21 +14,13 @@ QString fixture(const QString &name)
     return QStringLiteral(AURELO_TEST_DATA "/import/") + name;
 }
 
-// The profile model on its own stores with a day already recorded (2025-06-09, score 3, a day
-// our CSV fixture also has), picking files through a fake portal on a private bus.
-struct Fixture
+// The profile model with a day already recorded (2025-06-09, score 3, a day our CSV fixture
+// also has), picking files to import.
+struct Fixture : ProfileWithPortal
 {
     explicit Fixture(bool withPortal = true)
-        : chooser(bus.client())
-        , model({context.mood(), context.tags(), context.settings(), context.auth(),
-                 context.notifications(), context.clock()})
+        : ProfileWithPortal(withPortal)
     {
-        if (withPortal)
-            portal.emplace(bus.server());
-        model.setFileChooser(&chooser);
-        if (!QTest::qWaitFor(
-                [this] { return context.mood().hasHydrated() && context.tags().hasHydrated(); }))
-            qFatal("stores did not hydrate");
         context.mood().upsert({QStringLiteral("2025-06-09"), 3, QStringLiteral("我的"), {}});
     }
 
@@ -42,7 +28,7 @@ struct Fixture
     // is shown.
     bool importThroughPortal(const QString &path)
     {
-        portal->next.uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        answerWith(path);
         model.activate(QStringLiteral("import"));
         return QTest::qWaitFor(
             [&] { return model.importSheet()->isOpen() || !model.dialogs()->title().isEmpty(); });
@@ -53,15 +39,6 @@ struct Fixture
         const MoodEntry *entry = context.mood().entries().find(QString::fromLatin1(date));
         return entry ? entry->score() : 0;
     }
-
-    PrivateBus bus;
-    std::optional<FakeFileChooserPortal> portal;
-    PortalFileChooser chooser;
-    MemoryStorage storage;
-    FixedClock clock = clockAt("2025-06-15T09:30:00");
-    ScriptedRandom random{{0.5, 0.25}};
-    AppContext context{storage, clock, random};
-    ProfileViewModel model;
 };
 
 } // namespace

@@ -57,7 +57,8 @@ class TestRecordFlow : public QObject
         QTRY_VERIFY(visible("todayScreen"));
     }
 
-    void openRecordFromToday()
+    // Then picks `score` on it, when one is given.
+    void openRecordFromToday(std::optional<int> score = {})
     {
         QQuickItem *start = visible("todayStart");
         QVERIFY(start);
@@ -66,6 +67,16 @@ class TestRecordFlow : public QObject
         QVERIFY(!visible("todayScreen"));
         QVERIFY(!visible("recordDetails")); // no tags and no note before a score
         QVERIFY(!visible("recordSave")->isEnabled());
+        if (score)
+            pickScore(*score);
+    }
+
+    void startRecording(std::optional<int> score = {}, QSize size = {430, 920})
+    {
+        startOnToday(size);
+        if (QTest::currentTestFailed())
+            return;
+        openRecordFromToday(score);
     }
 
 private Q_SLOTS:
@@ -83,13 +94,7 @@ private Q_SLOTS:
 
     void recordTodayFromTheTodayTab()
     {
-        startOnToday();
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
-        if (QTest::currentTestFailed())
-            return;
-        pickScore(7);
+        startRecording(7);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(visible("recordDetails"));
@@ -108,13 +113,7 @@ private Q_SLOTS:
 
     void aLowDayGoesThroughCareBackToToday()
     {
-        startOnToday();
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
-        if (QTest::currentTestFailed())
-            return;
-        pickScore(2);
+        startRecording(2);
         if (QTest::currentTestFailed())
             return;
         QQuickItem *save = visible("recordSave");
@@ -151,10 +150,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(visible("todayStreak")->property("text").toString(), QStringLiteral("6"));
-        openRecordFromToday();
-        if (QTest::currentTestFailed())
-            return;
-        pickScore(7);
+        openRecordFromToday(7);
         if (QTest::currentTestFailed())
             return;
         click(visible("recordSave"));
@@ -183,10 +179,7 @@ private Q_SLOTS:
     void backFillingAnEarlierDayThroughTheDateInput()
     {
         m_journal->record(3, 4, QStringLiteral("下雨"), {QStringLiteral("p_weather")});
-        startOnToday();
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
+        startRecording();
         if (QTest::currentTestFailed())
             return;
         QQuickItem *dateButton = visible("recordDateButton");
@@ -220,13 +213,7 @@ private Q_SLOTS:
         QFETCH(bool, fits);
         // Seventeen tags, the most a first custom tag makes: five rows of chips.
         m_journal->context.tags().addTag(QStringLiteral("午睡"));
-        startOnToday(size);
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
-        if (QTest::currentTestFailed())
-            return;
-        pickScore(9);
+        startRecording(9, size);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(visible("recordDetails"));
@@ -258,10 +245,7 @@ private Q_SLOTS:
     // Enter saves.
     void recordingByKeyboard()
     {
-        startOnToday();
-        if (QTest::currentTestFailed())
-            return;
-        openRecordFromToday();
+        startRecording();
         if (QTest::currentTestFailed())
             return;
         m_harness->window().requestActivate();

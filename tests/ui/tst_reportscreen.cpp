@@ -1,32 +1,25 @@
-#include "ui/app/Router.h"
 #include "base/RandomSource.h"
 #include "program/AppContext.h"
-#include "support/MemoryStorage.h"
+#include "support/JournalContext.h"
 #include "support/QmlHarness.h"
-#include "support/TestSetup.h"
+#include "support/VisibleText.h"
+#include "ui/app/Router.h"
 
 #include <QTest>
 
 namespace {
 
-struct Context
+struct Context : JournalContext
 {
+    Context()
+        : JournalContext("2025-06-15T09:30:00", 3)
+    { }
+
     void add(const QString &date, int score, const QStringList &tags = {})
     {
         context.mood().upsert({date, score, {}, tags});
     }
-
-    MemoryStorage storage;
-    FixedClock clock = clockAt("2025-06-15T09:30:00");
-    SeededRandom random{3};
-    AppContext context{storage, clock, random};
 };
-
-QString textOf(QQuickItem *root, const char *objectName)
-{
-    QQuickItem *item = QmlHarness::findVisible(root, QString::fromLatin1(objectName));
-    return item ? item->property("text").toString() : QStringLiteral("<none>");
-}
 
 } // namespace
 
@@ -56,7 +49,7 @@ private Q_SLOTS:
         router->push(QStringLiteral("/report"));
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = QmlHarness::findVisible(root, QStringLiteral("reportScreen"))));
-        QCOMPARE(textOf(screen, "reportEmptyTitle"), u"2025 年还没有记录");
+        QCOMPARE(visibleText(screen, "reportEmptyTitle"), u"2025 年还没有记录");
         QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("reportScroll")));
 
         // Entries without tags: no tags card, the others keep their order.
@@ -64,12 +57,12 @@ private Q_SLOTS:
         run.add(QStringLiteral("2025-03-01"), 7);
         QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("reportEmpty")));
         QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("reportScroll")));
-        QCOMPARE(textOf(screen, "reportYear"), u"2025");
-        QCOMPARE(textOf(screen, "reportDaysFigure"), u"2");
-        QCOMPARE(textOf(screen, "reportMeanFigure"), u"6.5");
-        QCOMPARE(textOf(screen, "reportMeanClosing"), u"不错");
-        QCOMPARE(textOf(screen, "reportBestMonthFigure"), u"3");
-        QCOMPARE(textOf(screen, "reportBestMonthClosing"), u"那个月平均 7.0 分");
+        QCOMPARE(visibleText(screen, "reportYear"), u"2025");
+        QCOMPARE(visibleText(screen, "reportDaysFigure"), u"2");
+        QCOMPARE(visibleText(screen, "reportMeanFigure"), u"6.5");
+        QCOMPARE(visibleText(screen, "reportMeanClosing"), u"不错");
+        QCOMPARE(visibleText(screen, "reportBestMonthFigure"), u"3");
+        QCOMPARE(visibleText(screen, "reportBestMonthClosing"), u"那个月平均 7.0 分");
         QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("reportTags")));
         // Positions settle at the next layout pass.
         QTRY_VERIFY(topOf(screen, "reportDays") < topOf(screen, "reportMean"));
@@ -85,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(QmlHarness::findVisible(screen, QStringLiteral("reportTags")));
         QTRY_VERIFY(topOf(screen, "reportMean") < topOf(screen, "reportTags"));
         QVERIFY(topOf(screen, "reportTags") < topOf(screen, "reportWarmest"));
-        QCOMPARE(textOf(screen, "dayRowDate"), u"3月2日");
+        QCOMPARE(visibleText(screen, "dayRowDate"), u"3月2日");
         // The pills' row stands centred.
         QQuickItem *pills = QmlHarness::findVisible(screen, QStringLiteral("reportTagPills"));
         QVERIFY(pills);

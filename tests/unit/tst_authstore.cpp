@@ -24,14 +24,24 @@ const QByteArray kSignedOut = R"({"state":{"user":null,"tokens":null},"version":
 const QByteArray kSignedOutStale =
     R"({"state":{"user":null,"tokens":null,"staleKeychainEntry":true},"version":0})";
 
-// One run of the program: every store on the given storage, credential store and service.
+// What outlives one run of the program: its storage, the credential store and the service.
+struct Machine
+{
+    MemoryStorage storage;
+    MemoryCredentialStore keys;
+    FakeService fake;
+};
+
+// One run of the program: every store on the machine's storage, credential store and service.
 struct Run
 {
-    Run(MemoryStorage &storage, MemoryCredentialStore &keys, FakeService &fake,
-        QNetworkAccessManager *network = nullptr, TransferLimits limits = {})
-        : context(
-              storage, clock, random,
-              {.apiBase = fake.base(), .credentials = &keys, .limits = limits, .network = network})
+    explicit Run(Machine &machine, QNetworkAccessManager *network = nullptr,
+                 TransferLimits limits = {})
+        : context(machine.storage, clock, random,
+                  {.apiBase = machine.fake.base(),
+                   .credentials = &machine.keys,
+                   .limits = limits,
+                   .network = network})
     { }
 
     AuthStore &auth() { return context.auth(); }
@@ -127,12 +137,10 @@ private Q_SLOTS:
         QFETCH(bool, registering);
         QFETCH(QString, email);
         QFETCH(QString, displayName);
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
+        Machine machine;
         if (!registering)
-            fake.addAccount(kEmail, kPassword, QStringLiteral("小美"));
-        Run run(storage, keys, fake);
+            machine.fake.addAccount(kEmail, kPassword, QStringLiteral("小美"));
+        Run run(machine);
         QTRY_VERIFY(run.auth().hasHydrated());
         QSignalSpy changed(&run.auth(), &AuthStore::changed);
 
@@ -142,35 +150,34 @@ private Q_SLOTS:
                               QString::fromLatin1(FakeService::registrationCode)))
                         : login(run.auth(), email);
         QVERIFY(!error);
-        QCOMPARE(fake.requests().size(), 1);
-        const RecordedRequest &sent = fake.requests()[0];
+        QCOMPARE(machine.fake.requests().size(), 1);
+        const RecordedRequest &sent = machine.fake.requests()[0];
         QCOMPARE(sent.path,
                  registering ? QStringLiteral("/auth/register") : QStringLiteral("/auth/login"));
         QTEST(sent.body, "body");
         QVERIFY(!sent.hasHeader("Authorization"));
 
         QVERIFY(run.auth().isAuthed());
-        QCOMPARE(run.auth().token(), fake.latestAccessToken());
+        QCOMPARE(run.auth().token(), machine.fake.latestAccessToken());
         QCOMPARE(run.auth().email(), kEmail);
         QTEST(run.auth().accountName(), "accountName");
         QVERIFY(!changed.isEmpty());
         // The password is nowhere but in the request.
-        QVERIFY(!containsAny(storage.values.value(StorageKeys::auth), {kPassword}));
+        QVERIFY(!containsAny(machine.storage.values.value(StorageKeys::auth), {kPassword}));
     }
 
     // "velto-auth" keeps the user record as sent and only a session id for the tokens; no
     // write of any store ever held a token.
     void storedSessionHoldsNoTokens()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
-        Run run(storage, keys, fake);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        Run run(machine);
         QVERIFY(!login(run.auth()));
-        QStringList tokens = {fake.latestAccessToken(), fake.latestRefreshToken()};
+        QStringList tokens = {machine.fake.latestAccessToken(), machine.fake.latestRefreshToken()};
 
-        const OrderedJson stored = OrderedJson::parse(storage.values.value(StorageKeys::auth));
+        const OrderedJson stored =
+            OrderedJson::parse(machine.storage.values.value(StorageKeys::auth));
         QCOMPARE(dumpJson(stored["state"]["user"]),
                  QByteArray(R"({"id":"u-mei@example.com","email":"mei@example.com",)"
                             R"("displayName":"","createdAt":"2025-01-01T00:00:00.000Z"})"));
@@ -178,17 +185,18 @@ private Q_SLOTS:
         QVERIFY(reference.is_object());
         QCOMPARE(reference.size(), size_t(1));
         QVERIFY(reference.contains("keychain"));
-        QVERIFY(containsAny(keys.secrets.value(StorageKeys::auth), tokens));
+        QVERIFY(containsAny(machine.keys.secrets.value(StorageKeys::auth), tokens));
 
-        fake.expireAccessTokens();
+        machine.fake.expireAccessTokens();
         QVERIFY(chatHistory(run).ok());
-        QCOMPARE(run.auth().token(), fake.latestAccessToken());
-        tokens << fake.latestAccessToken() << fake.latestRefreshToken();
-        QVERIFY(keys.secrets.value(StorageKeys::auth).contains(fake.latestRefreshToken().toUtf8()));
+        QCOMPARE(run.auth().token(), machine.fake.latestAccessToken());
+        tokens << machine.fake.latestAccessToken() << machine.fake.latestRefreshToken();
+        QVERIFY(machine.keys.secrets.value(StorageKeys::auth)
+                    .contains(machine.fake.latestRefreshToken().toUtf8()));
         run.auth().logout();
 
-        QVERIFY(storage.writes.size() >= 3);
-        for (const auto &[key, text] : std::as_const(storage.writes))
+        QVERIFY(machine.storage.writes.size() >= 3);
+        for (const auto &[key, text] : std::as_const(machine.storage.writes))
             QVERIFY2(!containsAny(text, tokens), qPrintable(key));
     }
 
@@ -232,16 +240,14 @@ private Q_SLOTS:
     {
         QFETCH(FakeAnswer, answer);
         QFETCH(bool, authed);
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        Run run(storage, keys, fake);
+        Machine machine;
+        Run run(machine);
         QTRY_VERIFY(run.auth().hasHydrated());
-        fake.script("POST", QStringLiteral("/auth/login"), answer);
+        machine.fake.script("POST", QStringLiteral("/auth/login"), answer);
 
         QTEST(login(run.auth()), "error");
         QCOMPARE(run.auth().isAuthed(), authed);
-        QCOMPARE(storage.values.contains(StorageKeys::auth), authed);
+        QCOMPARE(machine.storage.values.contains(StorageKeys::auth), authed);
         if (authed) {
             QVERIFY(run.auth().user().is_null());
             QCOMPARE(run.auth().token(), QStringLiteral("a-1"));
@@ -251,30 +257,28 @@ private Q_SLOTS:
 
     void logoutKeepsTheJournal()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
-        Run run(storage, keys, fake);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        Run run(machine);
         QVERIFY(!login(run.auth()));
         fillStores(run.context);
-        const qsizetype requests = fake.requests().size();
+        const qsizetype requests = machine.fake.requests().size();
 
         run.auth().logout();
         QVERIFY(!run.auth().isAuthed());
         QVERIFY(!run.auth().token());
         QVERIFY(run.auth().user().is_null());
-        QCOMPARE(storage.values.value(StorageKeys::auth), kSignedOut);
-        QVERIFY(!keys.secrets.contains(StorageKeys::auth));
+        QCOMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
+        QVERIFY(!machine.keys.secrets.contains(StorageKeys::auth));
         QVERIFY(!run.context.insights().insight(QStringLiteral("week")));
         QVERIFY(run.context.chat().messages().isEmpty());
         QCOMPARE(run.context.mood().all().size(), 1);
         QCOMPARE(run.context.tags().customTags().size(), 1);
-        QCOMPARE(fake.requests().size(), requests);
+        QCOMPARE(machine.fake.requests().size(), requests);
 
         // Signed out, a renewal sends nothing.
         QVERIFY(!QCoro::waitFor(run.auth().refresh()).token);
-        QCOMPARE(fake.requests().size(), requests);
+        QCOMPARE(machine.fake.requests().size(), requests);
     }
 
     void failedRenewalSignsOut_data()
@@ -295,23 +299,21 @@ private Q_SLOTS:
     void failedRenewalSignsOut()
     {
         QFETCH(FakeAnswer, answer);
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
-        Run run(storage, keys, fake);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        Run run(machine);
         QVERIFY(!login(run.auth()));
         fillStores(run.context);
-        fake.expireAccessTokens();
-        fake.script("POST", QStringLiteral("/auth/refresh"), answer);
+        machine.fake.expireAccessTokens();
+        machine.fake.script("POST", QStringLiteral("/auth/refresh"), answer);
 
         // The call that met the 401 fails with it.
         QCOMPARE(chatHistory(run).error(),
                  (ServiceError{QStringLiteral("登录已过期，请重新登录"), 401}));
-        QCOMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
-        QCOMPARE(fake.count("GET", QStringLiteral("/chat/history")), 1);
+        QCOMPARE(machine.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(machine.fake.count("GET", QStringLiteral("/chat/history")), 1);
         QVERIFY(!run.auth().isAuthed());
-        QCOMPARE(storage.values.value(StorageKeys::auth), kSignedOut);
+        QCOMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
         QVERIFY(!run.context.insights().insight(QStringLiteral("week")));
         QVERIFY(run.context.chat().messages().isEmpty());
         QCOMPARE(run.context.mood().all().size(), 1);
@@ -328,77 +330,72 @@ private Q_SLOTS:
     void renewalWithoutAnswerKeepsTheSession()
     {
         QFETCH(bool, silent);
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
         using namespace std::chrono_literals;
-        Run run(storage, keys, fake, nullptr, {.ordinary = 300ms, .awaitingAi = 300ms});
+        Run run(machine, nullptr, {.ordinary = 300ms, .awaitingAi = 300ms});
         QVERIFY(!login(run.auth()));
         QTRY_VERIFY(run.auth().sessionIsKept());
         fillStores(run.context);
-        fake.expireAccessTokens();
+        machine.fake.expireAccessTokens();
         const std::optional<AuthTokens> tokens = run.auth().tokens();
-        const QByteArray stored = storage.values.value(StorageKeys::auth);
-        const QByteArray kept = keys.secrets.value(StorageKeys::auth);
+        const QByteArray stored = machine.storage.values.value(StorageKeys::auth);
+        const QByteArray kept = machine.keys.secrets.value(StorageKeys::auth);
         if (silent)
-            fake.hold("POST", QStringLiteral("/auth/refresh"));
+            machine.fake.hold("POST", QStringLiteral("/auth/refresh"));
         else
-            fake.script("POST", QStringLiteral("/auth/refresh"), FakeAnswer::cutOff());
+            machine.fake.script("POST", QStringLiteral("/auth/refresh"), FakeAnswer::cutOff());
 
         QCOMPARE(chatHistory(run).error(), ServiceError::noConnection());
-        QCOMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(machine.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
         QVERIFY(run.auth().isAuthed());
         QCOMPARE(run.auth().tokens(), tokens);
-        QCOMPARE(storage.values.value(StorageKeys::auth), stored);
-        QCOMPARE(keys.secrets.value(StorageKeys::auth), kept);
+        QCOMPARE(machine.storage.values.value(StorageKeys::auth), stored);
+        QCOMPARE(machine.keys.secrets.value(StorageKeys::auth), kept);
         QVERIFY(!storesEmptied(run.context));
 
         if (silent)
-            fake.drop("POST", QStringLiteral("/auth/refresh"));
-        fake.clearRequests();
+            machine.fake.drop("POST", QStringLiteral("/auth/refresh"));
+        machine.fake.clearRequests();
         QVERIFY(chatHistory(run).ok());
-        QCOMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
-        QCOMPARE(run.auth().token(), fake.latestAccessToken());
+        QCOMPARE(machine.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(run.auth().token(), machine.fake.latestAccessToken());
     }
 
     void renewalReplacesTheTokensOnly()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword, QStringLiteral("小美"));
-        Run run(storage, keys, fake);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword, QStringLiteral("小美"));
+        Run run(machine);
         QVERIFY(!login(run.auth()));
-        const QByteArray storedBefore = storage.values.value(StorageKeys::auth);
+        const QByteArray storedBefore = machine.storage.values.value(StorageKeys::auth);
         const OrderedJson user = run.auth().user();
-        fake.expireAccessTokens();
+        machine.fake.expireAccessTokens();
 
         QVERIFY(chatHistory(run).ok());
-        const QList<RecordedRequest> calls = fake.requests("GET", QStringLiteral("/chat/history"));
+        const QList<RecordedRequest> calls =
+            machine.fake.requests("GET", QStringLiteral("/chat/history"));
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(calls[1].bearer(), fake.latestAccessToken());
-        QCOMPARE(fake.requests("POST", QStringLiteral("/auth/refresh"))[0].body,
+        QCOMPARE(calls[1].bearer(), machine.fake.latestAccessToken());
+        QCOMPARE(machine.fake.requests("POST", QStringLiteral("/auth/refresh"))[0].body,
                  QByteArray(R"({"refreshToken":"fake-refresh-1-k2Wv"})"));
-        QCOMPARE(run.auth().token(), fake.latestAccessToken());
-        QCOMPARE(run.auth().tokens()->refreshToken, fake.latestRefreshToken());
+        QCOMPARE(run.auth().token(), machine.fake.latestAccessToken());
+        QCOMPARE(run.auth().tokens()->refreshToken, machine.fake.latestRefreshToken());
         QCOMPARE(run.auth().user(), user);
-        QCOMPARE(storage.values.value(StorageKeys::auth), storedBefore);
+        QCOMPARE(machine.storage.values.value(StorageKeys::auth), storedBefore);
     }
 
     // With a service that rotates refresh tokens, two calls that meet an expired token at once
     // renew once and both go through; the user stays signed in.
     void racingCallsRenewOnce()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
         QNetworkAccessManager network;
-        Run run(storage, keys, fake, &network);
+        Run run(machine, &network);
         QVERIFY(!login(run.auth()));
-        fake.expireAccessTokens();
-        fake.hold("POST", QStringLiteral("/auth/refresh"));
+        machine.fake.expireAccessTokens();
+        machine.fake.hold("POST", QStringLiteral("/auth/refresh"));
         int finished = 0;
         connect(&network, &QNetworkAccessManager::finished, this, [&finished] { ++finished; });
 
@@ -411,18 +408,18 @@ private Q_SLOTS:
         // Both 401s have been dealt with once their replies report finished: one renewal is on
         // its way to the service, the other call waits for it.
         QTRY_COMPARE(finished, 2);
-        QTRY_COMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
-        fake.release("POST", QStringLiteral("/auth/refresh"));
+        QTRY_COMPARE(machine.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        machine.fake.release("POST", QStringLiteral("/auth/refresh"));
 
         QVERIFY(QCoro::waitFor(one).ok());
         QVERIFY(QCoro::waitFor(two).ok());
-        QCOMPARE(fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(machine.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
         QVERIFY(run.auth().isAuthed());
-        QCOMPARE(run.auth().token(), fake.latestAccessToken());
-        QCOMPARE(fake.requests("GET", QStringLiteral("/chat/history")).last().bearer(),
-                 fake.latestAccessToken());
-        QCOMPARE(fake.requests("GET", QStringLiteral("/notifications")).last().bearer(),
-                 fake.latestAccessToken());
+        QCOMPARE(run.auth().token(), machine.fake.latestAccessToken());
+        QCOMPARE(machine.fake.requests("GET", QStringLiteral("/chat/history")).last().bearer(),
+                 machine.fake.latestAccessToken());
+        QCOMPARE(machine.fake.requests("GET", QStringLiteral("/notifications")).last().bearer(),
+                 machine.fake.latestAccessToken());
     }
 
     void deleteAccount_data()
@@ -438,27 +435,25 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<FakeAnswer>, answer);
         QFETCH(std::optional<ServiceError>, error);
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
-        Run run(storage, keys, fake);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        Run run(machine);
         QVERIFY(!login(run.auth()));
         fillStores(run.context);
         const QString token = *run.auth().token();
-        const QByteArray stored = storage.values.value(StorageKeys::auth);
+        const QByteArray stored = machine.storage.values.value(StorageKeys::auth);
         if (answer)
-            fake.script("DELETE", QStringLiteral("/account"), *answer);
+            machine.fake.script("DELETE", QStringLiteral("/account"), *answer);
 
         QCOMPARE(QCoro::waitFor(run.auth().deleteAccount()), error);
-        QCOMPARE(fake.requests("DELETE", QStringLiteral("/account"))[0].bearer(), token);
+        QCOMPARE(machine.fake.requests("DELETE", QStringLiteral("/account"))[0].bearer(), token);
         QCOMPARE(run.auth().isAuthed(), bool(error));
         QCOMPARE(run.context.chat().messages().isEmpty(), !error);
         if (error) {
             QCOMPARE(run.auth().token(), token);
-            QCOMPARE(storage.values.value(StorageKeys::auth), stored);
+            QCOMPARE(machine.storage.values.value(StorageKeys::auth), stored);
         } else {
-            QCOMPARE(storage.values.value(StorageKeys::auth), kSignedOut);
+            QCOMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
         }
         QCOMPARE(run.context.mood().all().size(), 1);
     }
@@ -467,31 +462,29 @@ private Q_SLOTS:
     // the service nothing; until the credential store answers it reads as signed out.
     void restartKeepsTheSession()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
-        auto first = std::make_unique<Run>(storage, keys, fake);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        auto first = std::make_unique<Run>(machine);
         QVERIFY(!login(first->auth()));
         QTRY_VERIFY(first->auth().sessionIsKept());
         fillStores(first->context);
         const std::optional<AuthTokens> tokens = first->auth().tokens();
         const OrderedJson user = first->auth().user();
         first.reset();
-        fake.clearRequests();
-        keys.hold = true;
-        const qsizetype writes = storage.writes.size();
+        machine.fake.clearRequests();
+        machine.keys.hold = true;
+        const qsizetype writes = machine.storage.writes.size();
 
-        Run second(storage, keys, fake);
+        Run second(machine);
         int finished = 0;
         const auto unregister = second.auth().onFinishHydration([&finished] { ++finished; });
-        QTRY_COMPARE(keys.reads, 1);
+        QTRY_COMPARE(machine.keys.reads, 1);
         QVERIFY(!second.auth().hasHydrated());
         QVERIFY(!second.auth().isAuthed());
         QVERIFY(!second.auth().token());
         QVERIFY(second.auth().user().is_null());
 
-        keys.release();
+        machine.keys.release();
         QTRY_VERIFY(second.auth().hasHydrated());
         QCOMPARE(finished, 1);
         QVERIFY(second.auth().isAuthed());
@@ -499,8 +492,8 @@ private Q_SLOTS:
         QCOMPARE(second.auth().user(), user);
         QVERIFY(second.context.insights().insight(QStringLiteral("week")));
         QCOMPARE(second.context.chat().messages().size(), 1);
-        QVERIFY(fake.requests().isEmpty());
-        QCOMPARE(storage.writes.size(), writes); // hydration writes nothing back
+        QVERIFY(machine.fake.requests().isEmpty());
+        QCOMPARE(machine.storage.writes.size(), writes); // hydration writes nothing back
     }
 
     // A start that cannot use the stored session is signed out, ends that session as signing
@@ -523,42 +516,40 @@ private Q_SLOTS:
     {
         QFETCH(int, change);
         QFETCH(bool, entryStays);
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
         {
-            keys.reachable = change != 6;
-            Run first(storage, keys, fake);
+            machine.keys.reachable = change != 6;
+            Run first(machine);
             QVERIFY(!login(first.auth()));
             if (change != 6)
                 QTRY_VERIFY(first.auth().sessionIsKept());
             fillStores(first.context);
         }
-        keys.reachable = true;
-        QByteArray &entry = keys.secrets[StorageKeys::auth];
+        machine.keys.reachable = true;
+        QByteArray &entry = machine.keys.secrets[StorageKeys::auth];
         switch (change) {
-        case 0: keys.secrets.clear(); break;
+        case 0: machine.keys.secrets.clear(); break;
         case 1: entry.replace("\"session\":\"", "\"session\":\"x"); break;
         case 2: entry = "not json"; break;
-        case 3: keys.reachable = false; break;
+        case 3: machine.keys.reachable = false; break;
         case 4:
             entry.replace("\"accessToken\":\"", "\"accessToken\":\"x\\r\\nX-Injected: yes");
             break;
         case 5: entry = testData(QStringLiteral("answers/deep-error.json")); break;
-        case 6: keys.secrets.clear(); break;
+        case 6: machine.keys.secrets.clear(); break;
         }
 
-        Run second(storage, keys, fake);
+        Run second(machine);
         QTRY_VERIFY(second.auth().hasHydrated());
         QVERIFY(!second.auth().isAuthed());
         QVERIFY(second.auth().user().is_null());
         QTRY_VERIFY(storesEmptied(second.context));
-        QTRY_COMPARE(keys.secrets.contains(StorageKeys::auth), entryStays);
-        QTEST(storage.values.value(StorageKeys::auth), "stored");
+        QTRY_COMPARE(machine.keys.secrets.contains(StorageKeys::auth), entryStays);
+        QTEST(machine.storage.values.value(StorageKeys::auth), "stored");
         QCOMPARE(second.context.mood().all().size(), 1);
         QCOMPARE(second.context.tags().customTags().size(), 1);
-        QVERIFY(fake.count("POST", QStringLiteral("/auth/refresh")) == 0);
+        QVERIFY(machine.fake.count("POST", QStringLiteral("/auth/refresh")) == 0);
     }
 
     // Signing out and deleting the account remove the pair, also after the credential store
@@ -572,54 +563,51 @@ private Q_SLOTS:
     void endingASessionRemovesItsEntry()
     {
         QFETCH(bool, deleting);
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
-        Run run(storage, keys, fake);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        Run run(machine);
         QVERIFY(!login(run.auth()));
         QTRY_VERIFY(run.auth().sessionIsKept());
         // The renewal's pair cannot be written: the session goes on in memory.
-        keys.reachable = false;
-        fake.expireAccessTokens();
+        machine.keys.reachable = false;
+        machine.fake.expireAccessTokens();
         QVERIFY(chatHistory(run).ok());
         QTRY_VERIFY(!run.auth().sessionIsKept());
         QVERIFY(run.auth().isAuthed());
-        QVERIFY(keys.secrets.contains(StorageKeys::auth));
-        keys.reachable = true;
+        QVERIFY(machine.keys.secrets.contains(StorageKeys::auth));
+        machine.keys.reachable = true;
 
         if (deleting)
             QVERIFY(!QCoro::waitFor(run.auth().deleteAccount()));
         else
             run.auth().logout();
-        QTRY_VERIFY(!keys.secrets.contains(StorageKeys::auth));
-        QTRY_COMPARE(storage.values.value(StorageKeys::auth), kSignedOut);
+        QTRY_VERIFY(!machine.keys.secrets.contains(StorageKeys::auth));
+        QTRY_COMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
     }
 
     // A removal the credential store refused is tried again at the next start; meanwhile
     // "velto-auth" says so, and no file ever holds a token.
     void aFailedRemovalIsRetriedAtTheNextStart()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
         {
-            Run first(storage, keys, fake);
+            Run first(machine);
             QVERIFY(!login(first.auth()));
             QTRY_VERIFY(first.auth().sessionIsKept());
-            keys.reachable = false;
+            machine.keys.reachable = false;
             first.auth().logout();
-            QTRY_COMPARE(storage.values.value(StorageKeys::auth), kSignedOutStale);
-            QVERIFY(keys.secrets.contains(StorageKeys::auth));
+            QTRY_COMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOutStale);
+            QVERIFY(machine.keys.secrets.contains(StorageKeys::auth));
         }
-        keys.reachable = true;
-        Run second(storage, keys, fake);
-        QTRY_VERIFY(!keys.secrets.contains(StorageKeys::auth));
-        QTRY_COMPARE(storage.values.value(StorageKeys::auth), kSignedOut);
+        machine.keys.reachable = true;
+        Run second(machine);
+        QTRY_VERIFY(!machine.keys.secrets.contains(StorageKeys::auth));
+        QTRY_COMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
         QVERIFY(!second.auth().isAuthed());
-        for (const auto &[key, text] : std::as_const(storage.writes))
-            QVERIFY2(!containsAny(text, {fake.latestAccessToken(), fake.latestRefreshToken()}),
+        for (const auto &[key, text] : std::as_const(machine.storage.writes))
+            QVERIFY2(!containsAny(text, {machine.fake.latestAccessToken(),
+                                         machine.fake.latestRefreshToken()}),
                      qPrintable(key));
     }
 
@@ -627,60 +615,56 @@ private Q_SLOTS:
     // left in storage.
     void noCredentialStoreKeepsTheSessionInMemory()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        keys.reachable = false;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
+        Machine machine;
+        machine.keys.reachable = false;
+        machine.fake.addAccount(kEmail, kPassword);
         {
-            Run first(storage, keys, fake);
+            Run first(machine);
             QVERIFY(!login(first.auth()));
             QVERIFY(first.auth().isAuthed());
             QVERIFY(chatHistory(first).ok());
             QVERIFY(!first.auth().sessionIsKept());
-            QCOMPARE(storage.values.value(StorageKeys::auth), kSignedOut);
-            for (const auto &[key, text] : std::as_const(storage.writes))
-                QVERIFY(!containsAny(text, {fake.latestAccessToken(), fake.latestRefreshToken()}));
+            QCOMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
+            for (const auto &[key, text] : std::as_const(machine.storage.writes))
+                QVERIFY(!containsAny(
+                    text, {machine.fake.latestAccessToken(), machine.fake.latestRefreshToken()}));
         }
-        keys.reachable = true;
-        Run second(storage, keys, fake);
+        machine.keys.reachable = true;
+        Run second(machine);
         QTRY_VERIFY(second.auth().hasHydrated());
         QVERIFY(!second.auth().isAuthed());
     }
 
     void firstStartAsksNoCredentialStore()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        Run run(storage, keys, fake);
+        Machine machine;
+        Run run(machine);
         QTRY_VERIFY(run.auth().hasHydrated());
-        QCOMPARE(keys.reads, 0);
-        QVERIFY(!storage.values.contains(StorageKeys::auth));
+        QCOMPARE(machine.keys.reads, 0);
+        QVERIFY(!machine.storage.values.contains(StorageKeys::auth));
     }
 
     // Signing in while the stored session is still being read: the new session wins.
     void signInDuringHydrationWins()
     {
-        MemoryStorage storage;
-        MemoryCredentialStore keys;
-        FakeService fake;
-        fake.addAccount(kEmail, kPassword);
-        fake.addAccount(QStringLiteral("lan@example.com"), kPassword, QStringLiteral("小蓝"));
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        machine.fake.addAccount(QStringLiteral("lan@example.com"), kPassword,
+                                QStringLiteral("小蓝"));
         {
-            Run first(storage, keys, fake);
+            Run first(machine);
             QVERIFY(!login(first.auth()));
             QTRY_VERIFY(first.auth().sessionIsKept());
         }
-        keys.hold = true;
-        Run second(storage, keys, fake);
-        QTRY_COMPARE(keys.reads, 1);
+        machine.keys.hold = true;
+        Run second(machine);
+        QTRY_COMPARE(machine.keys.reads, 1);
         QVERIFY(!login(second.auth(), QStringLiteral("lan@example.com")));
-        keys.release();
+        machine.keys.release();
         QTRY_VERIFY(second.auth().hasHydrated());
         QTRY_VERIFY(second.auth().sessionIsKept());
         QCOMPARE(second.auth().accountName(), QStringLiteral("小蓝"));
-        QCOMPARE(second.auth().token(), fake.latestAccessToken());
+        QCOMPARE(second.auth().token(), machine.fake.latestAccessToken());
     }
 };
 

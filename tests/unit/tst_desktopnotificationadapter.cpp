@@ -1,6 +1,7 @@
 #include "desktop/DesktopNotificationAdapter.h"
 #include "support/FakeNotificationService.h"
 #include "support/JournalContext.h"
+#include "support/KeepAnswer.h"
 #include "support/PrivateBus.h"
 #include "support/TestSetup.h"
 
@@ -10,21 +11,6 @@
 #include <QTest>
 
 #include <optional>
-
-namespace {
-
-template <typename T> QCoro::Task<> keep(QCoro::Task<T> task, std::optional<T> &answer)
-{
-    answer = co_await std::move(task);
-}
-
-QCoro::Task<> keep(QCoro::Task<> task, bool &done)
-{
-    co_await std::move(task);
-    done = true;
-}
-
-} // namespace
 
 // The notification adapter the profile screen talks to, on the desktop: the permission follows
 // the notification service, and a schedule arms both the reminder in this process and the
@@ -56,17 +42,11 @@ private Q_SLOTS:
         FixedClock clock = clockAt("2025-06-15T09:30:00");
         DesktopNotificationAdapter adapter(clock, {}, m_bus->connect(u"client"_qs), timer());
         adapter.configureNotifications();
-        std::optional<bool> allowed;
-        keep(adapter.ensureNotificationPermission(), allowed);
-        QTRY_VERIFY(allowed);
-        QCOMPARE(*allowed, false);
+        QCOMPARE(answerOf(adapter.ensureNotificationPermission()), std::optional(false));
 
         FakeNotificationService service;
         QVERIFY(service.registerOn(m_bus->connect(u"service"_qs)));
-        allowed.reset();
-        keep(adapter.ensureNotificationPermission(), allowed);
-        QTRY_VERIFY(allowed);
-        QCOMPARE(*allowed, true);
+        QCOMPARE(answerOf(adapter.ensureNotificationPermission()), std::optional(true));
         QVERIFY(service.shown.isEmpty()); // asking shows nothing
     }
 

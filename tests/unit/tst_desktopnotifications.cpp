@@ -1,5 +1,6 @@
 #include "desktop/DesktopNotifications.h"
 #include "support/FakeNotificationService.h"
+#include "support/KeepAnswer.h"
 #include "support/PrivateBus.h"
 #include "support/TestSetup.h"
 
@@ -7,15 +8,6 @@
 #include <QTest>
 
 #include <optional>
-
-namespace {
-
-template <typename T> QCoro::Task<> keep(QCoro::Task<T> task, std::optional<T> &answer)
-{
-    answer = co_await std::move(task);
-}
-
-} // namespace
 
 // The client of the desktop's notification service, against a fake service on a bus of the
 // test's own.
@@ -37,23 +29,14 @@ private Q_SLOTS:
     void availableExactlyWhileAServiceAnswers()
     {
         DesktopNotifications client(m_bus->connect(u"client"_qs));
-        std::optional<bool> available;
-        keep(client.isAvailable(), available);
-        QTRY_VERIFY(available);
-        QCOMPARE(*available, false);
+        QCOMPARE(answerOf(client.isAvailable()), std::optional(false));
 
         FakeNotificationService service;
         QVERIFY(service.registerOn(m_bus->connect(u"service"_qs)));
-        available.reset();
-        keep(client.isAvailable(), available);
-        QTRY_VERIFY(available);
-        QCOMPARE(*available, true);
+        QCOMPARE(answerOf(client.isAvailable()), std::optional(true));
 
         service.unregister();
-        available.reset();
-        keep(client.isAvailable(), available);
-        QTRY_VERIFY(available);
-        QCOMPARE(*available, false);
+        QCOMPARE(answerOf(client.isAvailable()), std::optional(false));
     }
 
     void showsWithADefaultAction()
@@ -61,9 +44,9 @@ private Q_SLOTS:
         FakeNotificationService service;
         QVERIFY(service.registerOn(m_bus->connect(u"service"_qs)));
         DesktopNotifications client(m_bus->connect(u"client"_qs));
-        std::optional<std::optional<uint>> id;
-        keep(client.show(u"Aurelo"_qs, u"今天过得怎么样？"_qs), id);
-        QTRY_VERIFY(id);
+        const std::optional<std::optional<uint>> id =
+            answerOf(client.show(u"Aurelo"_qs, u"今天过得怎么样？"_qs));
+        QVERIFY(id);
         QVERIFY(*id);
         QCOMPARE(service.shown.size(), 1);
         const FakeNotificationService::Shown &shown = service.shown.constFirst();
@@ -82,9 +65,9 @@ private Q_SLOTS:
         FakeNotificationService service;
         QVERIFY(service.registerOn(m_bus->connect(u"service"_qs)));
         DesktopNotifications client(m_bus->connect(u"client"_qs));
-        std::optional<std::optional<uint>> id;
-        keep(client.show(u"Aurelo"_qs, u"body"_qs), id);
-        QTRY_VERIFY(id && *id);
+        const std::optional<std::optional<uint>> id =
+            answerOf(client.show(u"Aurelo"_qs, u"body"_qs));
+        QVERIFY(id && *id);
         const uint own = **id;
         QSignalSpy activated(&client, &DesktopNotifications::activated);
         QSignalSpy closed(&client, &DesktopNotifications::closed);

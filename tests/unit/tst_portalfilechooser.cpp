@@ -1,11 +1,8 @@
-#include "desktop/PortalFileChooser.h"
-#include "support/FakeFileChooserPortal.h"
-#include "support/PrivateBus.h"
+#include "support/PortalOnPrivateBus.h"
 #include "support/TestSetup.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>
-#include <QUrl>
 
 // The save dialog through the desktop portal, against a portal of the test's own on a bus of
 // its own: what is asked, and each way the request can end.
@@ -18,6 +15,14 @@ class TestPortalFileChooser : public QObject
         return QCoro::waitFor(chooser.saveFile(
             PortalFileChooser::exportTitle(), QStringLiteral("aurelo-export-2025-06-15.json"),
             QStringLiteral("/home/mei/文档"), PortalFileChooser::exportFilters()));
+    }
+
+    // A save request the portal leaves open until the test answers it.
+    static QCoro::Task<PortalSaveChoice> askAndHold(PortalOnPrivateBus &portal)
+    {
+        portal.fake.next.response.reset();
+        return portal.chooser.saveFile(PortalFileChooser::exportTitle(), QStringLiteral("a.json"),
+                                       QString(), {});
     }
 
 private Q_SLOTS:
@@ -61,17 +66,15 @@ private Q_SLOTS:
 
     void asksWithTheExportsTitleNameFolderAndFilters()
     {
-        PrivateBus bus;
-        QVERIFY(bus.isUp());
-        FakeFileChooserPortal fake(bus.server());
-        fake.next.response = 1u;
-        const PortalFileChooser chooser(bus.client());
-        askForExport(chooser);
+        PortalOnPrivateBus portal;
+        QVERIFY(portal.isUp());
+        portal.fake.next.response = 1u;
+        askForExport(portal.chooser);
 
-        QCOMPARE(fake.calls.size(), 1);
-        const FakeFileChooserPortal::Call &call = fake.calls.constFirst();
+        QCOMPARE(portal.fake.calls.size(), 1);
+        const FakeFileChooserPortal::Call &call = portal.fake.calls.constFirst();
         QCOMPARE(call.title, QStringLiteral("导出数据"));
-        QCOMPARE(call.sender, bus.client().baseService());
+        QCOMPARE(call.sender, portal.bus.client().baseService());
         QVERIFY(!call.handleToken.isEmpty());
         QCOMPARE(call.currentName, QStringLiteral("aurelo-export-2025-06-15.json"));
         QCOMPARE(call.currentFolder, QByteArray("/home/mei/文档") + '\0');
@@ -83,53 +86,26 @@ private Q_SLOTS:
         QCOMPARE(call.currentFilter, std::optional(filters.constFirst()));
 
         // Each request has a token of its own.
-        askForExport(chooser);
-        QCOMPARE(fake.calls.size(), 2);
-        QVERIFY(fake.calls.at(1).handleToken != call.handleToken);
+        askForExport(portal.chooser);
+        QCOMPARE(portal.fake.calls.size(), 2);
+        QVERIFY(portal.fake.calls.at(1).handleToken != call.handleToken);
     }
 
     void answers_data()
     {
-        QTest::addColumn<uint>("response");
-        QTest::addColumn<QString>("uri");
-        QTest::addColumn<bool>("beforeReply");
-        QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("path");
-
-        const auto chosen = int(PortalSaveChoice::Outcome::Chosen);
-        const auto cancelled = int(PortalSaveChoice::Outcome::Cancelled);
-        const auto failed = int(PortalSaveChoice::Outcome::Failed);
-        const QString uri = QUrl::fromLocalFile(QStringLiteral("/home/mei/文档/心情 2025.csv"))
-                                .toString(QUrl::FullyEncoded);
-        QTest::newRow("chosen") << 0u << uri << false << chosen
-                                << QStringLiteral("/home/mei/文档/心情 2025.csv");
-        // A quick portal answers before its reply: listening began before the call.
-        QTest::newRow("chosen, answered before the reply")
-            << 0u << uri << true << chosen << QStringLiteral("/home/mei/文档/心情 2025.csv");
-        QTest::newRow("chosen, not a local file")
-            << 0u << QStringLiteral("sftp://host/export.json") << false << failed << QString();
-        QTest::newRow("cancelled") << 1u << QString() << false << cancelled << QString();
-        QTest::newRow("cancelled before the reply")
-            << 1u << QString() << true << cancelled << QString();
-        QTest::newRow("other failure") << 2u << QString() << false << failed << QString();
+        PortalOnPrivateBus::addAnswerRows(QStringLiteral("/home/mei/文档/心情 2025.csv"));
     }
     void answers()
     {
-        QFETCH(uint, response);
-        QFETCH(QString, uri);
-        QFETCH(bool, beforeReply);
-        QFETCH(int, outcome);
-        QFETCH(QString, path);
-        PrivateBus bus;
-        QVERIFY(bus.isUp());
-        FakeFileChooserPortal fake(bus.server());
-        fake.next = {
-            response, uri, {QStringLiteral("CSV 表格"), {QStringLiteral("*.csv")}}, beforeReply};
-        const PortalFileChooser chooser(bus.client());
+        PortalOnPrivateBus portal;
+        QVERIFY(portal.isUp());
+        portal.answerAsTheRowSays();
+        portal.fake.next.filter = {QStringLiteral("CSV 表格"), {QStringLiteral("*.csv")}};
 
-        const PortalSaveChoice choice = askForExport(chooser);
-        QCOMPARE(int(choice.outcome), outcome);
-        QCOMPARE(choice.path, path);
+        const PortalSaveChoice choice = askForExport(portal.chooser);
+        PortalOnPrivateBus::checkChoice(choice);
+        if (QTest::currentTestFailed())
+            return;
         if (choice.outcome == PortalSaveChoice::Outcome::Chosen)
             QCOMPARE(choice.filterLabel, QStringLiteral("CSV 表格"));
     }
@@ -137,34 +113,24 @@ private Q_SLOTS:
     // Another program on the bus cannot choose the file: only the portal's answer counts.
     void answersFromOthersAreIgnored()
     {
-        PrivateBus bus;
-        QVERIFY(bus.isUp());
-        FakeFileChooserPortal fake(bus.server());
-        fake.next.response.reset();
-        const PortalFileChooser chooser(bus.client());
-
-        QCoro::Task<PortalSaveChoice> asking = chooser.saveFile(
-            PortalFileChooser::exportTitle(), QStringLiteral("a.json"), QString(), {});
-        QTRY_COMPARE(fake.calls.size(), 1);
-        fake.respond(0, QStringLiteral("file:///tmp/elsewhere.json"), bus.other());
-        fake.respond(1, QString());
+        PortalOnPrivateBus portal;
+        QVERIFY(portal.isUp());
+        QCoro::Task<PortalSaveChoice> asking = askAndHold(portal);
+        QTRY_COMPARE(portal.fake.calls.size(), 1);
+        portal.fake.respond(0, QStringLiteral("file:///tmp/elsewhere.json"), portal.bus.other());
+        portal.fake.respond(1, QString());
         QCOMPARE(QCoro::waitFor(std::move(asking)).outcome, PortalSaveChoice::Outcome::Cancelled);
     }
 
     // A portal that goes away with the dialog open ends the wait instead of leaving it hanging.
     void portalLeavingEndsTheRequest()
     {
-        PrivateBus bus;
-        QVERIFY(bus.isUp());
-        FakeFileChooserPortal fake(bus.server());
-        fake.next.response.reset();
-        const PortalFileChooser chooser(bus.client());
-
-        QCoro::Task<PortalSaveChoice> asking = chooser.saveFile(
-            PortalFileChooser::exportTitle(), QStringLiteral("a.json"), QString(), {});
-        QTRY_COMPARE(fake.calls.size(), 1);
+        PortalOnPrivateBus portal;
+        QVERIFY(portal.isUp());
+        QCoro::Task<PortalSaveChoice> asking = askAndHold(portal);
+        QTRY_COMPARE(portal.fake.calls.size(), 1);
         QVERIFY(!asking.isReady());
-        fake.leave();
+        portal.fake.leave();
         QCOMPARE(QCoro::waitFor(std::move(asking)).outcome, PortalSaveChoice::Outcome::Failed);
     }
 };

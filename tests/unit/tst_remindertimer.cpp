@@ -1,4 +1,5 @@
 #include "desktop/ReminderTimer.h"
+#include "support/KeepAnswer.h"
 #include "support/PrivateBus.h"
 #include "support/TestSetup.h"
 
@@ -12,12 +13,6 @@
 
 namespace {
 
-QCoro::Task<> keep(QCoro::Task<ReminderTimer::Outcome> task,
-                   std::optional<ReminderTimer::Outcome> &outcome)
-{
-    outcome = co_await std::move(task);
-}
-
 QString readFile(const QString &path)
 {
     QFile file(path);
@@ -25,6 +20,15 @@ QString readFile(const QString &path)
 }
 
 const QString kAppId = QStringLiteral("app.aurelo.test");
+
+// A timer with a folder of its own for its units, telling systemd over a private bus.
+struct TimerOnPrivateBus
+{
+    PrivateBus bus;
+    QTemporaryDir home;
+    const ReminderTimer timer{home.path(), kAppId, u"/usr/bin/aurelo"_qs,
+                              bus.connect(u"client"_qs)};
+};
 
 } // namespace
 
@@ -143,17 +147,15 @@ private Q_SLOTS:
         QTemporaryDir home;
         const QString folder = home.filePath(u"config dir/systemd/user"_qs);
         const ReminderTimer timer(folder, kAppId, u"/opt/My Apps/aurelo"_qs, std::nullopt);
-        std::optional<ReminderTimer::Outcome> outcome;
-        keep(timer.install(22, 30), outcome);
-        QTRY_VERIFY(outcome);
+        std::optional<ReminderTimer::Outcome> outcome = answerOf(timer.install(22, 30));
+        QVERIFY(outcome);
         QCOMPARE(outcome->fileProblem, QString());
         QVERIFY(!outcome->systemdProblem.isEmpty());
         QCOMPARE(readFile(folder + u"/app.aurelo.test-reminder.timer"), timer.timerText(22, 30));
         QCOMPARE(readFile(folder + u"/app.aurelo.test-reminder.service"), timer.serviceText());
 
-        outcome.reset();
-        keep(timer.remove(), outcome);
-        QTRY_VERIFY(outcome);
+        outcome = answerOf(timer.remove());
+        QVERIFY(outcome);
         QCOMPARE(outcome->fileProblem, QString());
         QVERIFY(!QFile::exists(timer.timerPath()));
         QVERIFY(!QFile::exists(timer.servicePath()));
@@ -162,14 +164,11 @@ private Q_SLOTS:
     // A bus where no systemd answers: reported, and the files are there all the same.
     void noSystemdOnTheBusIsReported()
     {
-        PrivateBus bus;
-        QVERIFY(bus.isUp());
-        QTemporaryDir home;
-        const ReminderTimer timer(home.path(), kAppId, u"/usr/bin/aurelo"_qs,
-                                  bus.connect(u"client"_qs));
-        std::optional<ReminderTimer::Outcome> outcome;
-        keep(timer.install(21, 0), outcome);
-        QTRY_VERIFY(outcome);
+        TimerOnPrivateBus on;
+        QVERIFY(on.bus.isUp());
+        const ReminderTimer &timer = on.timer;
+        const std::optional<ReminderTimer::Outcome> outcome = answerOf(timer.install(21, 0));
+        QVERIFY(outcome);
         QVERIFY(outcome->systemdProblem.contains(u"Reload"_qs));
         QVERIFY(QFile::exists(timer.timerPath()));
         QVERIFY(QFile::exists(timer.servicePath()));
@@ -177,16 +176,13 @@ private Q_SLOTS:
 
     void tellsSystemdInOrder()
     {
-        PrivateBus bus;
-        QVERIFY(bus.isUp());
+        TimerOnPrivateBus on;
+        QVERIFY(on.bus.isUp());
         FakeSystemd systemd;
-        QVERIFY(systemd.registerOn(bus.connect(u"systemd"_qs)));
-        QTemporaryDir home;
-        const ReminderTimer timer(home.path(), kAppId, u"/usr/bin/aurelo"_qs,
-                                  bus.connect(u"client"_qs));
-        std::optional<ReminderTimer::Outcome> outcome;
-        keep(timer.install(21, 0), outcome);
-        QTRY_VERIFY(outcome);
+        QVERIFY(systemd.registerOn(on.bus.connect(u"systemd"_qs)));
+        const ReminderTimer &timer = on.timer;
+        std::optional<ReminderTimer::Outcome> outcome = answerOf(timer.install(21, 0));
+        QVERIFY(outcome);
         QVERIFY2(outcome->ok(), qPrintable(outcome->systemdProblem));
         QCOMPARE(systemd.calls,
                  (QStringList{u"Reload"_qs,
@@ -196,9 +192,8 @@ private Q_SLOTS:
         // A timer systemd never loaded is stopped all the same.
         systemd.calls.clear();
         systemd.refuse = u"StopUnit"_qs;
-        outcome.reset();
-        keep(timer.remove(), outcome);
-        QTRY_VERIFY(outcome);
+        outcome = answerOf(timer.remove());
+        QVERIFY(outcome);
         QVERIFY2(outcome->ok(), qPrintable(outcome->systemdProblem));
         QCOMPARE(systemd.calls,
                  (QStringList{u"StopUnit app.aurelo.test-reminder.timer replace"_qs,
@@ -210,17 +205,14 @@ private Q_SLOTS:
     // A refusal stops the steps after it and is reported; the files stay for a later try.
     void aRefusalIsReported()
     {
-        PrivateBus bus;
-        QVERIFY(bus.isUp());
+        TimerOnPrivateBus on;
+        QVERIFY(on.bus.isUp());
         FakeSystemd systemd;
         systemd.refuse = u"EnableUnitFiles"_qs;
-        QVERIFY(systemd.registerOn(bus.connect(u"systemd"_qs)));
-        QTemporaryDir home;
-        const ReminderTimer timer(home.path(), kAppId, u"/usr/bin/aurelo"_qs,
-                                  bus.connect(u"client"_qs));
-        std::optional<ReminderTimer::Outcome> outcome;
-        keep(timer.install(21, 0), outcome);
-        QTRY_VERIFY(outcome);
+        QVERIFY(systemd.registerOn(on.bus.connect(u"systemd"_qs)));
+        const ReminderTimer &timer = on.timer;
+        const std::optional<ReminderTimer::Outcome> outcome = answerOf(timer.install(21, 0));
+        QVERIFY(outcome);
         QVERIFY(outcome->systemdProblem.startsWith(u"EnableUnitFiles"_qs));
         QCOMPARE(systemd.calls.size(), 2);
         QVERIFY(QFile::exists(timer.timerPath()));

@@ -1,19 +1,16 @@
 // The program's insight card, chat and drift bottles, through their own view-models, against
 // the real aurelo-service on loopback with a registered account and a synced week.
-#include "ui/screens/bottles/BottlesViewModel.h"
-#include "ui/screens/chat/ChatViewModel.h"
-#include "ui/screens/analysis/InsightCardModel.h"
 #include "base/RandomSource.h"
 #include "cloud/AccountCalls.h"
 #include "insights/InsightStore.h"
-#include "storage/FileStorage.h"
 #include "program/AppContext.h"
+#include "storage/FileStorage.h"
 #include "support/ProgramMachine.h"
+#include "support/ServiceOnLoopback.h"
 #include "support/TestSetup.h"
-
-#ifdef AURELO_SERVICE_BINARY
-#include "ServiceProcess.h"
-#endif
+#include "ui/screens/analysis/InsightCardModel.h"
+#include "ui/screens/bottles/BottlesViewModel.h"
+#include "ui/screens/chat/ChatViewModel.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -59,32 +56,24 @@ class TestServiceFeatures : public QObject
 {
     Q_OBJECT
 
-#ifdef AURELO_SERVICE_BINARY
-    std::unique_ptr<ServiceProcess> m_service;
+    ServiceOnLoopback m_service;
     FixedClock m_clock = clockAt("2025-06-15T09:30:00");
 
-    [[nodiscard]] QUrl base() const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(m_service->port()));
-    }
+#ifdef AURELO_SERVICE_BINARY
 
-    // Registers `email` through the program, the code read from the service's outbox.
     void registerOn(Machine &machine, const QString &email, const QString &name)
     {
-        QCOMPARE(
-            outcome(QCoro::waitFor(AccountCalls::sendRegisterCode(machine.context().api(), email))),
-            u"ok"_qs);
-        const QString code = m_service->latestCode(email);
-        QCOMPARE(code.size(), 6);
-        QCOMPARE(
-            outcome(QCoro::waitFor(machine.auth().registerAccount(email, kPassword, name, code))),
-            u"ok"_qs);
-        QVERIFY(machine.auth().isAuthed());
+        m_service.registerOn(machine, email, email, kPassword, name);
     }
 
-    // The week of Monday 9 to Sunday 15 June, every day recorded, and synced.
-    void syncAWeek(Machine &machine)
+    // Registers `email`, then records every day of the week of Monday 9 to Sunday 15 June and
+    // syncs it.
+    void registerWithAWeek(Machine &machine, const QString &email = u"mei@example.com"_qs,
+                           const QString &name = u"小梅"_qs)
     {
+        registerOn(machine, email, name);
+        if (QTest::currentTestFailed())
+            return;
         const char *notes[] = {"上班", "下雨", "跑步", "加班", "看电影", "爬山", "在家"};
         for (int day = 0; day < 7; ++day)
             machine.context().mood().upsert({QDate(2025, 6, 9 + day).toString(Qt::ISODate),
@@ -109,35 +98,21 @@ private Q_SLOTS:
 
     void init()
     {
-#ifndef AURELO_SERVICE_BINARY
-        QSKIP("built without aurelo-service");
-#else
         m_clock = clockAt("2025-06-15T09:30:00");
-        m_service = std::make_unique<ServiceProcess>();
-        QVERIFY2(m_service->start(), qPrintable(m_service->output()));
         // The service's day is the program's: its week is the one the journal holds.
-        m_service->advanceClock(std::chrono::milliseconds(m_clock.now().toMSecsSinceEpoch() -
-                                                          QDateTime::currentMSecsSinceEpoch()));
-#endif
+        m_service.start(&m_clock);
     }
 
     void cleanup()
     {
-#ifdef AURELO_SERVICE_BINARY
-        if (m_service)
-            QCOMPARE(m_service->terminate(), 0);
-        m_service.reset();
-#endif
+        m_service.stop();
     }
 
 #ifdef AURELO_SERVICE_BINARY
     void weekInsightOnTheCard()
     {
-        Machine a(base(), m_clock, 1);
-        registerOn(a, u"mei@example.com"_qs, u"小梅"_qs);
-        if (QTest::currentTestFailed())
-            return;
-        syncAWeek(a);
+        Machine a(m_service.base(), m_clock, 1);
+        registerWithAWeek(a);
         if (QTest::currentTestFailed())
             return;
 
@@ -183,11 +158,8 @@ private Q_SLOTS:
 
     void chatWithTheCompanion()
     {
-        Machine a(base(), m_clock, 1);
-        registerOn(a, u"mei@example.com"_qs, u"小梅"_qs);
-        if (QTest::currentTestFailed())
-            return;
-        syncAWeek(a);
+        Machine a(m_service.base(), m_clock, 1);
+        registerWithAWeek(a);
         if (QTest::currentTestFailed())
             return;
         const QString token = *a.auth().token();
@@ -239,14 +211,11 @@ private Q_SLOTS:
     {
         const QString aEmail = u"mei@example.com"_qs;
         const QString aName = u"小梅"_qs;
-        Machine a(base(), m_clock, 1);
-        registerOn(a, aEmail, aName);
+        Machine a(m_service.base(), m_clock, 1);
+        registerWithAWeek(a, aEmail, aName);
         if (QTest::currentTestFailed())
             return;
-        syncAWeek(a);
-        if (QTest::currentTestFailed())
-            return;
-        Machine b(base(), m_clock, 2);
+        Machine b(m_service.base(), m_clock, 2);
         registerOn(b, u"lan@example.com"_qs, u"阿兰"_qs);
         if (QTest::currentTestFailed())
             return;

@@ -2,15 +2,12 @@
 // account's whole life, and two machines sharing one journal.
 #include "base/RandomSource.h"
 #include "cloud/AccountCalls.h"
+#include "program/AppContext.h"
 #include "storage/FileStorage.h"
 #include "storage/StorageKeys.h"
-#include "program/AppContext.h"
 #include "support/ProgramMachine.h"
+#include "support/ServiceOnLoopback.h"
 #include "support/TestSetup.h"
-
-#ifdef AURELO_SERVICE_BINARY
-#include "ServiceProcess.h"
-#endif
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -60,14 +57,10 @@ class TestServiceJourney : public QObject
 {
     Q_OBJECT
 
-#ifdef AURELO_SERVICE_BINARY
-    std::unique_ptr<ServiceProcess> m_service;
+    ServiceOnLoopback m_service;
     FixedClock m_clock = clockAt("2025-06-15T09:30:00");
 
-    [[nodiscard]] QUrl base() const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(m_service->port()));
-    }
+#ifdef AURELO_SERVICE_BINARY
     // The day's entries as the service holds them, "date score note tag|tag", in its order.
     [[nodiscard]] QStringList serviceDays(const QString &token)
     {
@@ -86,18 +79,32 @@ class TestServiceJourney : public QObject
         }
         return out;
     }
-    // Registers kEmail through the program, the code read from the service's outbox.
+    // Registers kEmail as a user would type it.
     void registerOn(Machine &machine)
     {
-        QCOMPARE(outcome(QCoro::waitFor(AccountCalls::sendRegisterCode(machine.context().api(),
-                                                                       u"  Mei@Example.COM "_qs))),
-                 u"ok"_qs);
-        const QString code = m_service->latestCode(kEmail);
-        QCOMPARE(code.size(), 6);
-        QCOMPARE(outcome(QCoro::waitFor(machine.auth().registerAccount(
-                     u"  Mei@Example.COM "_qs, kPassword, u"小梅"_qs, code))),
-                 u"ok"_qs);
-        QVERIFY(machine.auth().isAuthed());
+        m_service.registerOn(machine, u"  Mei@Example.COM "_qs, kEmail, kPassword, u"小梅"_qs);
+    }
+    // Registers on `machine` and syncs one day, 14 June.
+    void registerWithOneDay(Machine &machine)
+    {
+        registerOn(machine);
+        if (QTest::currentTestFailed())
+            return;
+        machine.save("2025-06-14", 7, "散步");
+        QCOMPARE(outcome(machine.sync()), u"ok"_qs);
+    }
+    // A registers and syncs 10 June (5, `first`) and 11 June (6, `second`); B signs in and
+    // syncs the same two days.
+    void shareTwoDays(Machine &a, Machine &b, const char *first, const char *second)
+    {
+        registerOn(a);
+        if (QTest::currentTestFailed())
+            return;
+        a.save("2025-06-10", 5, first);
+        a.save("2025-06-11", 6, second);
+        QCOMPARE(outcome(a.sync()), u"ok"_qs);
+        QCOMPARE(outcome(b.login()), u"ok"_qs);
+        QCOMPARE(outcome(b.sync()), u"ok"_qs);
     }
 #endif
 
@@ -109,29 +116,20 @@ private Q_SLOTS:
 
     void init()
     {
-#ifndef AURELO_SERVICE_BINARY
-        QSKIP("built without aurelo-service");
-#else
         m_clock = clockAt("2025-06-15T09:30:00");
-        m_service = std::make_unique<ServiceProcess>();
-        QVERIFY2(m_service->start(), qPrintable(m_service->output()));
-#endif
+        m_service.start();
     }
 
     void cleanup()
     {
-#ifdef AURELO_SERVICE_BINARY
-        if (m_service)
-            QCOMPARE(m_service->terminate(), 0);
-        m_service.reset();
-#endif
+        m_service.stop();
     }
 
 #ifdef AURELO_SERVICE_BINARY
     // Register, sync a journal, sign in on a second machine, restart the first.
     void registerSyncAndRestart()
     {
-        Machine a(base(), m_clock, 1);
+        Machine a(m_service.base(), m_clock, 1);
         registerOn(a);
         if (QTest::currentTestFailed())
             return;
@@ -156,7 +154,7 @@ private Q_SLOTS:
                  QStringList({u"p_food"_qs, cat.id}));
         QVERIFY(a.mood().deletedDates().isEmpty());
 
-        Machine b(base(), m_clock, 2);
+        Machine b(m_service.base(), m_clock, 2);
         QCOMPARE(outcome(b.login()), u"ok"_qs);
         QCOMPARE(outcome(b.sync()), u"ok"_qs);
         QCOMPARE(b.days(), a.days());
@@ -181,12 +179,10 @@ private Q_SLOTS:
     // shown again, ends the whole session.
     void renewalRotationAndReuse()
     {
-        Machine a(base(), m_clock, 1);
-        registerOn(a);
+        Machine a(m_service.base(), m_clock, 1);
+        registerWithOneDay(a);
         if (QTest::currentTestFailed())
             return;
-        a.save("2025-06-14", 7, "散步");
-        QCOMPARE(outcome(a.sync()), u"ok"_qs);
         const AuthTokens first = *a.auth().tokens();
 
         m_service->advanceClock(16min);
@@ -223,12 +219,10 @@ private Q_SLOTS:
 
     void passwordResetAndAccountDeletion()
     {
-        Machine a(base(), m_clock, 1);
-        registerOn(a);
+        Machine a(m_service.base(), m_clock, 1);
+        registerWithOneDay(a);
         if (QTest::currentTestFailed())
             return;
-        a.save("2025-06-14", 7, "散步");
-        QCOMPARE(outcome(a.sync()), u"ok"_qs);
         ApiClient &api = a.context().api();
 
         // Codes are one a minute per address.
@@ -278,16 +272,11 @@ private Q_SLOTS:
     void theNewerEditWins()
     {
         QFETCH(bool, aFirst);
-        Machine a(base(), m_clock, 1);
-        registerOn(a);
+        Machine a(m_service.base(), m_clock, 1);
+        Machine b(m_service.base(), m_clock, 2);
+        shareTwoDays(a, b, "原来的", "不变");
         if (QTest::currentTestFailed())
             return;
-        a.save("2025-06-10", 5, "原来的");
-        a.save("2025-06-11", 6, "不变");
-        QCOMPARE(outcome(a.sync()), u"ok"_qs);
-        Machine b(base(), m_clock, 2);
-        QCOMPARE(outcome(b.login()), u"ok"_qs);
-        QCOMPARE(outcome(b.sync()), u"ok"_qs);
 
         m_clock.advanceMSecs(60'000);
         a.save("2025-06-10", 8, "改过了");
@@ -326,16 +315,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, aFirst);
         QFETCH(bool, editedOnBLater);
-        Machine a(base(), m_clock, 1);
-        registerOn(a);
+        Machine a(m_service.base(), m_clock, 1);
+        Machine b(m_service.base(), m_clock, 2);
+        shareTwoDays(a, b, "要删的", "留着");
         if (QTest::currentTestFailed())
             return;
-        a.save("2025-06-10", 5, "要删的");
-        a.save("2025-06-11", 6, "留着");
-        QCOMPARE(outcome(a.sync()), u"ok"_qs);
-        Machine b(base(), m_clock, 2);
-        QCOMPARE(outcome(b.login()), u"ok"_qs);
-        QCOMPARE(outcome(b.sync()), u"ok"_qs);
 
         m_clock.advanceMSecs(60'000);
         a.mood().remove(u"2025-06-10"_qs);

@@ -70,6 +70,9 @@ QString CareViewModel::hotlineLinked()
             text.replace(at + 1, number.size(),
                          QStringLiteral("<a href=\"%1\">%1</a>").arg(number));
     }
+    // "（24 小时）" reads as one word: a no-break space (as an entity: styled text folds a plain
+    // one into a space) and a word joiner keep it on one line.
+    text.replace(QStringLiteral("24 小时"), QStringLiteral("24&nbsp;小\u2060时"));
     return text;
 }
 
