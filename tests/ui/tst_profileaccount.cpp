@@ -78,10 +78,8 @@ private Q_SLOTS:
         QCOMPARE(keysOf(p.model.dangerRows()),
                  (QStringList{QStringLiteral("clearLocal"), QStringLiteral("logout"),
                               QStringLiteral("deleteAccount")}));
-        QCOMPARE(p.model.dangerRows().at(1).label,
-                 QStringLiteral("退出登录"));
-        QCOMPARE(p.model.dangerRows().at(2).label,
-                 QStringLiteral("注销账号"));
+        QCOMPARE(p.model.dangerRows().at(1).label, QStringLiteral("退出登录"));
+        QCOMPARE(p.model.dangerRows().at(2).label, QStringLiteral("注销账号"));
 
         // The card does not respond to presses.
         p.model.activate(QStringLiteral("account"));
@@ -117,7 +115,8 @@ private Q_SLOTS:
         Profile p;
         p.model.activate(QStringLiteral("logout"));
         QCOMPARE(p.model.dialogs()->title(), QStringLiteral("退出登录？"));
-        QCOMPARE(p.model.dialogs()->message(), QStringLiteral("本机数据会保留，重新登录可继续同步。"));
+        QCOMPARE(p.model.dialogs()->message(),
+                 QStringLiteral("本机数据会保留，重新登录可继续同步。"));
         QCOMPARE(textsOf(p.model.dialogs()->buttons()),
                  (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("退出/destructive")}));
 
@@ -150,8 +149,9 @@ private Q_SLOTS:
         QCOMPARE(p.model.dialogs()->title(), QStringLiteral("注销账号？"));
         QCOMPARE(p.model.dialogs()->message(),
                  QStringLiteral("将永久删除你的账号和全部云端数据，不可恢复。"));
-        QCOMPARE(textsOf(p.model.dialogs()->buttons()),
-                 (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("永久注销/destructive")}));
+        QCOMPARE(
+            textsOf(p.model.dialogs()->buttons()),
+            (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("永久注销/destructive")}));
         p.model.dialogs()->choose(0);
         QCOMPARE(callsUnderWay(p.world.network), 0);
         QVERIFY(p.world.fake.requests().isEmpty());

@@ -147,8 +147,7 @@ private Q_SLOTS:
         QCOMPARE(f.model.accountHint(),
                  QStringLiteral("已在本机记录 12 天。登录后云端备份、多设备同步。"));
         QCOMPARE(f.model.dangerRows().size(), 1);
-        QCOMPARE(f.model.dangerRows().at(0).label,
-                 QStringLiteral("清空本机数据"));
+        QCOMPARE(f.model.dangerRows().at(0).label, QStringLiteral("清空本机数据"));
 
         QSignalSpy journal(&f.model, &ProfileViewModel::journalChanged);
         f.record("2025-06-13", 7);

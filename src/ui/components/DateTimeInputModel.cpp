@@ -77,8 +77,8 @@ QList<CalendarDay> DateTimeInputModel::days() const
     const int blanks = DateKeys::weekdayIndex(m_month);
     cells.resize(blanks);
     for (QDate day = m_month; day.month() == m_month.month(); day = day.addDays(1)) {
-        cells.append({day.day(), DateKeys::toKey(day), offers(day), day == selected,
-                      day == m_focus});
+        cells.append(
+            {day.day(), DateKeys::toKey(day), offers(day), day == selected, day == m_focus});
     }
     cells.resize((cells.size() + 6) / 7 * 7);
     return cells;

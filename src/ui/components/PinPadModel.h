@@ -1,8 +1,8 @@
 #pragma once
 
+#include "DialogQueue.h"
 #include "desktop/PinDigits.h"
 #include "desktop/PinLock.h"
-#include "DialogQueue.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

@@ -52,7 +52,8 @@ void AnalysisViewModel::setPeriod(const QString &period)
 
 QList<AnalysisPeriod> AnalysisViewModel::periods()
 {
-    return {{kWeek, QStringLiteral("周")}, {kMonth, QStringLiteral("月")},
+    return {{kWeek, QStringLiteral("周")},
+            {kMonth, QStringLiteral("月")},
             {kYear, QStringLiteral("年")}};
 }
 

@@ -14,7 +14,6 @@
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
 
-
 namespace {
 
 // An extreme day needs a reason of at least this many characters.

@@ -5,7 +5,6 @@
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
 
-
 TagsViewModel::TagsViewModel(QObject *parent)
     : QObject(parent)
 { }
