@@ -8,6 +8,7 @@
 #include "AppConfiguration.h"
 #include "AppContext.h"
 #include "DataFolderLock.h"
+#include "FirstFramePreload.h"
 #include "LaunchOptions.h"
 #include "MainWindow.h"
 #include "SingleInstance.h"
@@ -22,8 +23,11 @@
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScopeGuard>
 
 #include <cstdio>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -84,9 +88,20 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
                        stderr);
         return 0;
     }
+    // Named in the environment rather than through QQuickStyle, so the controls' library loads
+    // with the first screen that uses a control, not before the first frame. Set before any
+    // thread that might read the environment starts.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     StartupWarmUp warmUp;
+    // Taking the lock writes its file through to the disk, which can take milliseconds: it is
+    // taken beside the engine's construction.
     DataFolderLock lock(folder);
-    switch (lock.acquire()) {
+    auto locking = std::async(std::launch::async, [&lock] { return lock.acquire(); });
+    // Made this early so its loader thread reads the first frame's QML beside the lock and the
+    // stores.
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    auto preload = std::make_unique<FirstFramePreload>(*engine);
+    switch (locking.get()) {
     case DataFolderLock::Outcome::Acquired: break;
     case DataFolderLock::Outcome::HeldByAnother:
         std::fputs("Aurelo is already running with this data folder.\n", stderr);
@@ -103,17 +118,19 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     KeychainCredentialStore credentials(config.identifier);
     AppContext context(storage, Clock::system(), RandomSource::system(),
                        launch.serviceSetup(&credentials));
+    // The engine's objects use the stores until they are destroyed: the engine goes first.
+    const auto engineFirst = qScopeGuard([&engine, &preload] {
+        preload.reset();
+        engine.reset();
+    });
 
     warmUp.finish();
     applyAppFonts();
-    // Named in the environment rather than through QQuickStyle, so the controls' library loads
-    // with the first screen that uses a control, not before the first frame.
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    QQmlApplicationEngine engine;
-    registerIconProvider(engine);
-    context.exposeTo(engine);
+    registerIconProvider(*engine);
+    context.exposeTo(*engine);
     QString error;
-    QQuickWindow *window = openMainWindow(engine, config, &error);
+    QQuickWindow *window = openMainWindow(*engine, config, &error);
+    preload.reset();
     if (!window) {
         std::fprintf(stderr, "error while running application: %s\n", qPrintable(error));
         return kStartupFailure;
@@ -126,7 +143,7 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     };
     QObject::connect(&instance, &SingleInstance::raiseRequested, window, raise);
     // A pressed reminder, or a start from one, opens the record screen.
-    RouteRequests *routes = RouteRequests::of(engine);
+    RouteRequests *routes = RouteRequests::of(*engine);
     if (launch.record && routes)
         routes->open(QStringLiteral("/record"));
     QObject::connect(&context.notifications().reminder(), &DailyReminder::openRecordRequested,

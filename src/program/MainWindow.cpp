@@ -7,6 +7,12 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+void prepareMainWindowImports(QQmlEngine &engine)
+{
+    // The module lives in the resources at :/Aurelo, so its QML types resolve from "qrc:/".
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
 QQuickWindow *openMainWindow(QQmlApplicationEngine &engine, const AppConfiguration &config,
                              QString *error)
 {
@@ -16,8 +22,7 @@ QQuickWindow *openMainWindow(QQmlApplicationEngine &engine, const AppConfigurati
             for (const QQmlError &warning : list)
                 warnings.append(warning.toString());
         });
-    // The module lives in the resources at :/Aurelo, so its QML types resolve from "qrc:/".
-    engine.addImportPath(QStringLiteral("qrc:/"));
+    prepareMainWindowImports(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Aurelo/app/Main.qml")));
     QObject::disconnect(connection);
 
