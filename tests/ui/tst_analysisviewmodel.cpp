@@ -47,11 +47,6 @@ QColor moodMain(int score)
     return MoodTexts::scoreColor(score).main;
 }
 
-QVariantMap at(const QVariantList &list, qsizetype i)
-{
-    return list.at(i).toMap();
-}
-
 } // namespace
 
 // The analysis tab's figures: which entries each section takes, its ties, its means and its
@@ -128,19 +123,19 @@ private Q_SLOTS:
 
         QCOMPARE(week.recordedDays(), 2);
         QCOMPARE(week.mean(), u"6.5");
-        const QVariantList days = week.days();
+        const QList<ChartBar> days = week.days();
         QCOMPARE(days.size(), 7);
         QStringList labels;
-        for (const QVariant &day : days)
-            labels.append(day.toMap().value(QStringLiteral("label")).toString());
+        for (const ChartBar &day : days)
+            labels.append(day.label);
         QCOMPARE(labels,
                  QStringList({QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                               QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
                               QStringLiteral("日")}));
-        QCOMPARE(at(days, 0).value(QStringLiteral("fill")).toDouble(), 0.8);
-        QCOMPARE(at(days, 0).value(QStringLiteral("color")).value<QColor>(), moodMain(8));
-        QVERIFY(!at(days, 1).value(QStringLiteral("hasValue")).toBool());
-        QCOMPARE(at(days, 6).value(QStringLiteral("fill")).toDouble(), 0.5);
+        QCOMPARE(days.at(0).fill, 0.8);
+        QCOMPARE(days.at(0).color, moodMain(8));
+        QVERIFY(!days.at(1).hasValue);
+        QCOMPARE(days.at(6).fill, 0.5);
         QCOMPARE(week.tags(), QStringList({QStringLiteral("睡眠 · 2")}));
     }
 
@@ -152,10 +147,10 @@ private Q_SLOTS:
         AnalysisWeekSectionModel &week = *journal.model().week();
         QCOMPARE(week.mean(), u"–");
         QCOMPARE(week.recordedDays(), 0);
-        for (const QVariant &day : week.days())
-            QVERIFY(!day.toMap().value(QStringLiteral("hasValue")).toBool());
-        QVERIFY(week.happiest().isEmpty());
-        QVERIFY(week.lowest().isEmpty());
+        for (const ChartBar &day : week.days())
+            QVERIFY(!day.hasValue);
+        QVERIFY(week.happiest() == DayRow());
+        QVERIFY(week.lowest() == DayRow());
         QVERIFY(week.tags().isEmpty());
     }
 
@@ -188,8 +183,8 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < dates.size(); ++i)
             journal.add(dates[i], scores[i], {}, QStringLiteral("note %1").arg(i));
         AnalysisWeekSectionModel &week = *journal.model().week();
-        QCOMPARE(week.happiest().value(QStringLiteral("date")).toString(), happiest);
-        QCOMPARE(week.lowest().value(QStringLiteral("date")).toString(), lowest);
+        QCOMPARE(week.happiest().date, happiest);
+        QCOMPARE(week.lowest().date, lowest);
     }
 
     // 6.25 and 6.75 are exact halves and go up; 127 / 20 lies just below 6.35.
@@ -261,18 +256,21 @@ private Q_SLOTS:
         Journal journal(now.constData());
         const QDate today = journal.clock.today();
         journal.add(DateKeys::toKey(QDate(today.year(), today.month(), 1)), 9);
-        const QVariantList list = journal.model().month()->cells();
+        const QList<MonthCell> list = journal.model().month()->cells();
         QCOMPARE(list.size(), cells);
         for (int i = 0; i < blanks; ++i)
-            QVERIFY(at(list, i).value(QStringLiteral("blank")).toBool());
-        const QVariantMap first = at(list, blanks);
-        QCOMPARE(first.value(QStringLiteral("day")).toString(), u"1");
-        QCOMPARE(first.value(QStringLiteral("fill")).value<QColor>(), moodMain(9));
-        QCOMPARE(first.value(QStringLiteral("ink")).value<QColor>(), QColor(Qt::white));
-        const QVariantMap second = at(list, blanks + 1);
-        QCOMPARE(second.value(QStringLiteral("day")).toString(), u"2");
-        QCOMPARE(second.value(QStringLiteral("fill")).value<QColor>(), ThemeColors().line);
-        QCOMPARE(second.value(QStringLiteral("ink")).value<QColor>(), ThemeColors().textMuted);
+            QVERIFY(list.at(i).blank);
+        const MonthCell first = list.at(blanks);
+        QVERIFY(!first.blank);
+        QCOMPARE(first.day, u"1");
+        QCOMPARE(first.score, 9);
+        QCOMPARE(first.fill, moodMain(9));
+        QCOMPARE(first.ink, QColor(Qt::white));
+        const MonthCell second = list.at(blanks + 1);
+        QCOMPARE(second.day, u"2");
+        QCOMPARE(second.score, 0);
+        QCOMPARE(second.fill, ThemeColors().line);
+        QCOMPARE(second.ink, ThemeColors().textMuted);
     }
 
     void monthWithoutEntriesInAnOlderJournal()
@@ -283,15 +281,14 @@ private Q_SLOTS:
         AnalysisMonthSectionModel &month = *journal.model().month();
         QCOMPARE(month.caption(), u"2025年6月 · 情绪日历");
         QCOMPARE(month.meanText(), u"均分 –");
-        for (const QVariant &cell : month.cells())
-            QCOMPARE(cell.toMap().value(QStringLiteral("fill")).value<QColor>(),
-                     ThemeColors().line);
+        for (const MonthCell &cell : month.cells())
+            QCOMPARE(cell.fill, ThemeColors().line);
         QVERIFY(month.highTags().isEmpty());
         QVERIFY(month.lowTags().isEmpty());
-        const QVariantList columns = month.distribution();
+        const QList<ChartBar> columns = month.distribution();
         QCOMPARE(columns.size(), 10);
-        for (const QVariant &column : columns)
-            QCOMPARE(column.toMap().value(QStringLiteral("fill")).toDouble(), 0.0);
+        for (const ChartBar &column : columns)
+            QCOMPARE(column.fill, 0.0);
     }
 
     // Good days (≥ 7) and bad days (≤ 4) of this month only; 5 and 6 count in neither.
@@ -311,12 +308,12 @@ private Q_SLOTS:
         QCOMPARE(month.highTags(), QStringList({QStringLiteral("运动"), QStringLiteral("工作")}));
         QCOMPARE(month.lowTags(), QStringList({QStringLiteral("工作"), QStringLiteral("睡眠")}));
 
-        const QVariantList columns = month.distribution();
-        QCOMPARE(at(columns, 7).value(QStringLiteral("fill")).toDouble(), 1.0); // score 8, the peak
-        QCOMPARE(at(columns, 2).value(QStringLiteral("fill")).toDouble(), 0.5);
-        QCOMPARE(at(columns, 1).value(QStringLiteral("fill")).toDouble(), 0.0); // May's 2 is out
-        QCOMPARE(at(columns, 9).value(QStringLiteral("label")).toString(), u"10");
-        QCOMPARE(at(columns, 0).value(QStringLiteral("color")).value<QColor>(), moodMain(1));
+        const QList<ChartBar> columns = month.distribution();
+        QCOMPARE(columns.at(7).fill, 1.0); // score 8, the peak
+        QCOMPARE(columns.at(2).fill, 0.5);
+        QCOMPARE(columns.at(1).fill, 0.0); // May's 2 is out
+        QCOMPARE(columns.at(9).label, u"10");
+        QCOMPARE(columns.at(0).color, moodMain(1));
     }
 
     // A monthly mean takes the colour of its rounded value, halves up.
@@ -327,14 +324,14 @@ private Q_SLOTS:
         journal.add(QStringLiteral("2025-03-02"), 7);
         journal.add(QStringLiteral("2025-04-01"), 6);
         journal.add(QStringLiteral("2024-05-01"), 10);
-        const QVariantList months = journal.model().year()->months();
+        const QList<ChartBar> months = journal.model().year()->months();
         QCOMPARE(months.size(), 12);
-        QCOMPARE(at(months, 2).value(QStringLiteral("fill")).toDouble(), 0.65);
-        QCOMPARE(at(months, 2).value(QStringLiteral("color")).value<QColor>(), moodMain(7));
+        QCOMPARE(months.at(2).fill, 0.65);
+        QCOMPARE(months.at(2).color, moodMain(7));
         QVERIFY(moodMain(7) != moodMain(6));
-        QCOMPARE(at(months, 3).value(QStringLiteral("color")).value<QColor>(), moodMain(6));
-        QVERIFY(!at(months, 4).value(QStringLiteral("hasValue")).toBool()); // last year's May
-        QCOMPARE(at(months, 11).value(QStringLiteral("label")).toString(), u"12");
+        QCOMPARE(months.at(3).color, moodMain(6));
+        QVERIFY(!months.at(4).hasValue); // last year's May
+        QCOMPARE(months.at(11).label, u"12");
     }
 
     // The header counts the whole year; five rows show, newest first.
@@ -348,11 +345,11 @@ private Q_SLOTS:
         journal.add(QStringLiteral("2025-02-01"), 3);
         AnalysisYearSectionModel &year = *journal.model().year();
         QCOMPARE(year.highlightsTitle(), u"高光时刻 (7)");
-        const QVariantList rows = year.highlights();
+        const QList<DayRow> rows = year.highlights();
         QCOMPARE(rows.size(), 5);
-        QCOMPARE(at(rows, 0).value(QStringLiteral("date")).toString(), u"1月7日");
-        QCOMPARE(at(rows, 4).value(QStringLiteral("date")).toString(), u"1月3日");
-        QCOMPARE(at(rows, 0).value(QStringLiteral("score")).toInt(), 9);
+        QCOMPARE(rows.at(0).date, u"1月7日");
+        QCOMPARE(rows.at(4).date, u"1月3日");
+        QCOMPARE(rows.at(0).score, 9);
         QCOMPARE(year.lowsTitle(), u"低谷时刻 (0)");
         QVERIFY(year.lows().isEmpty());
         QCOMPARE(year.pixelsCaption(), u"2025 · Year in Pixels");

@@ -396,12 +396,12 @@ private Q_SLOTS:
         model.report();
         QCOMPARE(dialogs.title(), QStringLiteral("举报这个漂流瓶？"));
         QCOMPARE(dialogs.message(), QStringLiteral("我们会尽快处理违规内容。"));
-        const QVariantList buttons = dialogs.buttons();
+        const QList<DialogButton> buttons = dialogs.buttons();
         QCOMPARE(buttons.size(), 2);
-        QCOMPARE(buttons[0].toMap()[u"text"_qs].toString(), QStringLiteral("取消"));
-        QCOMPARE(buttons[0].toMap()[u"role"_qs].toString(), QStringLiteral("cancel"));
-        QCOMPARE(buttons[1].toMap()[u"text"_qs].toString(), QStringLiteral("举报"));
-        QCOMPARE(buttons[1].toMap()[u"role"_qs].toString(), QStringLiteral("destructive"));
+        QCOMPARE(buttons[0].text, QStringLiteral("取消"));
+        QCOMPARE(buttons[0].role, QStringLiteral("cancel"));
+        QCOMPARE(buttons[1].text, QStringLiteral("举报"));
+        QCOMPARE(buttons[1].role, QStringLiteral("destructive"));
         dialogs.choose(0);
         QTRY_COMPARE(callsUnderWay(sea.network), 0);
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/report")), 0);

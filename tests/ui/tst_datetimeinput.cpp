@@ -118,15 +118,13 @@ private Q_SLOTS:
         model.setValue(local("2025-03-05T15:40:00"));
         model.setMaximumDate(local("2025-03-05T09:00:00"));
         QCOMPARE(model.monthTitle(), u"2025年3月"_qs);
-        const QVariantList days = model.days();
+        const QList<CalendarDay> days = model.days();
         QCOMPARE(days.size(), 42); // 1 March 2025 is a Saturday: six blanks, six weeks
-        QCOMPARE(days.at(5).toMap().value(u"day"_qs).toInt(), 0);
-        QCOMPARE(days.at(6).toMap().value(u"key"_qs).toString(), u"2025-03-01"_qs);
-        for (const QVariant &cell : days) {
-            const QVariantMap day = cell.toMap();
-            QCOMPARE(day.value(u"offered"_qs).toBool(),
-                     day.value(u"day"_qs).toInt() >= 1 && day.value(u"day"_qs).toInt() <= 5);
-            QCOMPARE(day.value(u"selected"_qs).toBool(), day.value(u"day"_qs).toInt() == 5);
+        QCOMPARE(days.at(5).day, 0);
+        QCOMPARE(days.at(6).key, u"2025-03-01"_qs);
+        for (const CalendarDay &day : days) {
+            QCOMPARE(day.offered, day.day >= 1 && day.day <= 5);
+            QCOMPARE(day.selected, day.day == 5);
         }
         QVERIFY(!model.canShowNext());
         model.showNextMonth();
@@ -266,8 +264,8 @@ private Q_SLOTS:
         QCOMPARE(model.focusedKey(), focused);
         QCOMPARE(model.shownMonth(), QDate::fromString(focused.left(7) + u"-01"_qs, Qt::ISODate));
         int marked = 0;
-        for (const QVariant &cell : model.days())
-            marked += cell.toMap().value(u"focused"_qs).toBool() ? 1 : 0;
+        for (const CalendarDay &cell : model.days())
+            marked += cell.focused ? 1 : 0;
         QCOMPARE(marked, 1);
 
         QSignalSpy reported(&model, &DateTimeInputModel::reported);

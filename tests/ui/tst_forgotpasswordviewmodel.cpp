@@ -158,13 +158,14 @@ private Q_SLOTS:
         QCOMPARE(fromJson(body["code"]), QStringLiteral("246810"));
         QCOMPARE(fromJson(body["password"]), QStringLiteral(" new pass "));
         // The notice's one button closes the reset screen; the sign-in screen is in front.
-        QCOMPARE(s.model->doneTitle(), QStringLiteral("密码已重置"));
-        QCOMPARE(s.model->doneMessage(), QStringLiteral("请用新密码登录。"));
-        QCOMPARE(s.model->doneButtons().size(), 1);
-        QCOMPARE(s.model->doneButtons().at(0).toMap().value(QStringLiteral("text")).toString(),
-                 QStringLiteral("去登录"));
+        DialogQueue &dialogs = *s.model->dialogs();
+        QVERIFY(dialogs.showing());
+        QCOMPARE(dialogs.title(), QStringLiteral("密码已重置"));
+        QCOMPARE(dialogs.message(), QStringLiteral("请用新密码登录。"));
+        QCOMPARE(dialogs.buttons().size(), 1);
+        QCOMPARE(dialogs.buttons().at(0).text, QStringLiteral("去登录"));
         QCOMPARE(s.router.topPath(), QStringLiteral("/forgot-password"));
-        s.model->finish();
+        dialogs.choose(0);
         QCOMPARE(s.router.topPath(), QStringLiteral("/auth"));
         // Nothing is signed in for the user: they sign in with the new password themselves.
         QVERIFY(!s.world.context.auth().isAuthed());

@@ -232,17 +232,15 @@ private Q_SLOTS:
         QVERIFY(!viewModel.isEmpty());
         const qsizetype writes = journal.storage.writes.size();
 
+        DialogQueue &dialogs = *viewModel.dialogs();
         viewModel.requestDelete(QStringLiteral("2025-06-03"));
-        QCOMPARE(viewModel.deleteTitle(), QStringLiteral("删除这天的记录？"));
-        QCOMPARE(viewModel.deleteMessage(),
-                 QStringLiteral("6月3日 的心情记录将被删除，不可恢复。"));
+        QVERIFY(dialogs.showing());
+        QCOMPARE(dialogs.title(), QStringLiteral("删除这天的记录？"));
+        QCOMPARE(dialogs.message(), QStringLiteral("6月3日 的心情记录将被删除，不可恢复。"));
         QCOMPARE(journal.storage.writes.size(), writes); // asking changes nothing yet
 
-        if (confirmed)
-            viewModel.confirmDelete();
-        else
-            viewModel.cancelDelete();
-        QCOMPARE(viewModel.pendingDate(), QString());
+        dialogs.choose(confirmed ? 1 : 0);
+        QVERIFY(!dialogs.showing());
         QCOMPARE(journal.mood().getByDate(QStringLiteral("2025-06-03")).has_value(), !confirmed);
         QCOMPARE(journal.mood().deletedDates(),
                  confirmed ? QStringList{QStringLiteral("2025-06-03")} : QStringList{});
@@ -251,7 +249,7 @@ private Q_SLOTS:
             QCOMPARE(journal.storage.writes.size(), writes);
 
         // A second answer without a new request does nothing.
-        viewModel.confirmDelete();
+        dialogs.choose(1);
         QCOMPARE(journal.mood().entries().size(), confirmed ? 1 : 2);
     }
 
@@ -264,7 +262,7 @@ private Q_SLOTS:
         journal.save("2025-06-15", 7);
         QVERIFY(!viewModel.isEmpty());
         viewModel.requestDelete(QStringLiteral("2025-06-15"));
-        viewModel.confirmDelete();
+        viewModel.dialogs()->choose(1);
         QVERIFY(viewModel.isEmpty());
         QCOMPARE(emptyChanged.size(), 2);
         journal.mood().seedDemo();

@@ -3,6 +3,7 @@
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
+#include "ui/components/DialogQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,9 @@ class TestImportSheet : public QObject
             QQuickItem *screen = item(QStringLiteral("profileScreen"));
             QObject *model =
                 screen ? screen->findChild<QObject *>(QStringLiteral("profileModel")) : nullptr;
-            return model ? model->property("dialogTitle").toString() : QString();
+            const auto *dialogs =
+                model ? model->property("dialogs").value<DialogQueue *>() : nullptr;
+            return dialogs ? dialogs->title() : QString();
         }
         [[nodiscard]] int score(const char *date)
         {

@@ -8,22 +8,19 @@
 
 namespace {
 
-QStringList keysOf(const QVariantList &rows)
+QStringList keysOf(const QList<ProfileLinkRow> &rows)
 {
     QStringList keys;
-    for (const QVariant &row : rows)
-        keys.append(row.toMap().value(QStringLiteral("key")).toString());
+    for (const ProfileLinkRow &row : rows)
+        keys.append(row.key);
     return keys;
 }
 
-QStringList textsOf(const QVariantList &buttons)
+QStringList textsOf(const QList<DialogButton> &buttons)
 {
     QStringList texts;
-    for (const QVariant &button : buttons) {
-        const QVariantMap map = button.toMap();
-        texts.append(map.value(QStringLiteral("text")).toString() + u'/' +
-                     map.value(QStringLiteral("role")).toString());
-    }
+    for (const DialogButton &button : buttons)
+        texts.append(button.text + u'/' + button.role);
     return texts;
 }
 
@@ -49,7 +46,7 @@ struct Profile
     void choose(const QString &row, int index)
     {
         model.activate(row);
-        model.chooseDialogButton(index);
+        model.dialogs()->choose(index);
     }
 
     AccountTestContext world;
@@ -81,10 +78,8 @@ private Q_SLOTS:
         QCOMPARE(keysOf(p.model.dangerRows()),
                  (QStringList{QStringLiteral("clearLocal"), QStringLiteral("logout"),
                               QStringLiteral("deleteAccount")}));
-        QCOMPARE(p.model.dangerRows().at(1).toMap().value(QStringLiteral("label")).toString(),
-                 QStringLiteral("退出登录"));
-        QCOMPARE(p.model.dangerRows().at(2).toMap().value(QStringLiteral("label")).toString(),
-                 QStringLiteral("注销账号"));
+        QCOMPARE(p.model.dangerRows().at(1).label, QStringLiteral("退出登录"));
+        QCOMPARE(p.model.dangerRows().at(2).label, QStringLiteral("注销账号"));
 
         // The card does not respond to presses.
         p.model.activate(QStringLiteral("account"));
@@ -119,14 +114,15 @@ private Q_SLOTS:
     {
         Profile p;
         p.model.activate(QStringLiteral("logout"));
-        QCOMPARE(p.model.dialogTitle(), QStringLiteral("退出登录？"));
-        QCOMPARE(p.model.dialogMessage(), QStringLiteral("本机数据会保留，重新登录可继续同步。"));
-        QCOMPARE(textsOf(p.model.dialogButtons()),
+        QCOMPARE(p.model.dialogs()->title(), QStringLiteral("退出登录？"));
+        QCOMPARE(p.model.dialogs()->message(),
+                 QStringLiteral("本机数据会保留，重新登录可继续同步。"));
+        QCOMPARE(textsOf(p.model.dialogs()->buttons()),
                  (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("退出/destructive")}));
 
         // "取消" changes nothing.
-        p.model.chooseDialogButton(0);
-        QVERIFY(p.model.dialogTitle().isEmpty());
+        p.model.dialogs()->choose(0);
+        QVERIFY(p.model.dialogs()->title().isEmpty());
         QVERIFY(p.world.context.auth().isAuthed());
 
         // "退出": signed out; the journal and tags stay, insights and the conversation go.
@@ -150,12 +146,13 @@ private Q_SLOTS:
         Profile p;
         const QString token = p.world.context.auth().token().value_or(QString());
         p.model.activate(QStringLiteral("deleteAccount"));
-        QCOMPARE(p.model.dialogTitle(), QStringLiteral("注销账号？"));
-        QCOMPARE(p.model.dialogMessage(),
+        QCOMPARE(p.model.dialogs()->title(), QStringLiteral("注销账号？"));
+        QCOMPARE(p.model.dialogs()->message(),
                  QStringLiteral("将永久删除你的账号和全部云端数据，不可恢复。"));
-        QCOMPARE(textsOf(p.model.dialogButtons()),
-                 (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("永久注销/destructive")}));
-        p.model.chooseDialogButton(0);
+        QCOMPARE(
+            textsOf(p.model.dialogs()->buttons()),
+            (QStringList{QStringLiteral("取消/cancel"), QStringLiteral("永久注销/destructive")}));
+        p.model.dialogs()->choose(0);
         QCOMPARE(callsUnderWay(p.world.network), 0);
         QVERIFY(p.world.fake.requests().isEmpty());
 
@@ -163,7 +160,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!p.world.context.auth().isAuthed());
         QCOMPARE(p.world.fake.count("DELETE", QStringLiteral("/account")), 1);
         QCOMPARE(p.world.fake.requests("DELETE", QStringLiteral("/account")).at(0).bearer(), token);
-        QVERIFY(p.model.dialogTitle().isEmpty());
+        QVERIFY(p.model.dialogs()->title().isEmpty());
         QCOMPARE(p.model.accountTitle(), QStringLiteral("游客模式 · 点击登录"));
         QCOMPARE(p.world.context.mood().entries().size(), 2);
         QVERIFY(p.world.context.chat().messages().isEmpty());
@@ -184,18 +181,18 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Profile p;
         p.world.fake.script("DELETE", QStringLiteral("/account"), answer);
-        QSignalSpy requested(&p.model, &ProfileViewModel::dialogRequested);
+        QSignalSpy requested(p.model.dialogs(), &DialogQueue::requested);
         p.choose(QStringLiteral("deleteAccount"), 1);
-        QTRY_COMPARE(p.model.dialogTitle(), QStringLiteral("注销失败"));
+        QTRY_COMPARE(p.model.dialogs()->title(), QStringLiteral("注销失败"));
         QCOMPARE(requested.size(), 2); // the confirmation, then the notice
-        QCOMPARE(p.model.dialogMessage(), message);
-        QCOMPARE(textsOf(p.model.dialogButtons()), QStringList{QStringLiteral("好/cancel")});
+        QCOMPARE(p.model.dialogs()->message(), message);
+        QCOMPARE(textsOf(p.model.dialogs()->buttons()), QStringList{QStringLiteral("好/cancel")});
         // The session is as it was.
         QVERIFY(p.world.context.auth().isAuthed());
         QCOMPARE(p.model.accountTitle(), QStringLiteral("小美"));
         QCOMPARE(p.world.context.chat().messages().size(), 2);
-        p.model.chooseDialogButton(0);
-        QVERIFY(p.model.dialogTitle().isEmpty());
+        p.model.dialogs()->choose(0);
+        QVERIFY(p.model.dialogs()->title().isEmpty());
         QVERIFY(p.world.context.auth().isAuthed());
     }
 
@@ -207,7 +204,7 @@ private Q_SLOTS:
         p.choose(QStringLiteral("deleteAccount"), 1);
         QTRY_COMPARE(p.world.fake.count("DELETE", QStringLiteral("/account")), 1);
         p.model.activate(QStringLiteral("deleteAccount"));
-        QVERIFY(p.model.dialogTitle().isEmpty());
+        QVERIFY(p.model.dialogs()->title().isEmpty());
         p.world.fake.release("DELETE", QStringLiteral("/account"));
         QTRY_VERIFY(!p.world.context.auth().isAuthed());
         QCOMPARE(p.world.fake.count("DELETE", QStringLiteral("/account")), 1);

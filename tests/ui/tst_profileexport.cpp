@@ -86,7 +86,7 @@ private Q_SLOTS:
             csv ? JournalCsv::text(f.context.mood(), f.context.tags())
                 : JournalExport::text(f.context.mood(), f.context.tags(), f.context.clock());
         QCOMPARE(contents(f.chosen(name)), expected);
-        QCOMPARE(f.model.dialogTitle(), QString());
+        QCOMPARE(f.model.dialogs()->title(), QString());
         QCOMPARE(fallback.size(), 0);
     }
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(f.bus.isUp() && f.portal->isServing());
         f.portal->next.response = 1u;
         QSignalSpy fallback(&f.model, &ProfileViewModel::exportRequested);
-        QSignalSpy dialogs(&f.model, &ProfileViewModel::dialogRequested);
+        QSignalSpy dialogs(f.model.dialogs(), &DialogQueue::requested);
         QVERIFY(f.exportAndWait());
         QCOMPARE(f.portal->calls.size(), 1);
         QCOMPARE(fallback.size(), 0);
@@ -133,8 +133,8 @@ private Q_SLOTS:
         QVERIFY(f.bus.isUp() && f.portal->isServing());
         f.answerWith(f.chosen(QStringLiteral("没有/导出.csv")));
         QVERIFY(f.exportAndWait());
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("导出失败"));
-        QCOMPARE(f.model.dialogMessage(),
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("导出失败"));
+        QCOMPARE(f.model.dialogs()->message(),
                  QStringLiteral("无法写入「导出.csv」：所选的文件夹不存在。"));
     }
 

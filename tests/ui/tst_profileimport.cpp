@@ -31,7 +31,7 @@ struct Fixture : ProfileWithPortal
         answerWith(path);
         model.activate(QStringLiteral("import"));
         return QTest::qWaitFor(
-            [&] { return model.importSheet()->isOpen() || !model.dialogTitle().isEmpty(); });
+            [&] { return model.importSheet()->isOpen() || !model.dialogs()->title().isEmpty(); });
     }
 
     [[nodiscard]] int scoreOn(const char *date)
@@ -55,8 +55,8 @@ private Q_SLOTS:
     void rowFollowsExport()
     {
         QStringList keys;
-        for (const QVariant &row : ProfileViewModel::linkRows())
-            keys << row.toMap().value(QStringLiteral("key")).toString();
+        for (const ProfileLinkRow &row : ProfileViewModel::linkRows())
+            keys << row.key;
         QCOMPARE(keys.indexOf(QStringLiteral("import")),
                  keys.indexOf(QStringLiteral("export")) + 1);
     }
@@ -98,8 +98,8 @@ private Q_SLOTS:
 
         sheet.confirm();
         QVERIFY(!sheet.isOpen());
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("导入完成"));
-        QVERIFY(!f.model.dialogMessage().isEmpty());
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("导入完成"));
+        QVERIFY(!f.model.dialogs()->message().isEmpty());
         QCOMPARE(int(f.context.mood().entries().size()),
                  before + preview.dayCount - preview.existingCount);
         for (const ImportedDay &day : file.days)
@@ -129,7 +129,7 @@ private Q_SLOTS:
         sheet.confirm();
         QCOMPARE(f.scoreOn("2025-06-09"), score);
         QCOMPARE(f.scoreOn("2025-06-10"), 9);
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("导入完成"));
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("导入完成"));
     }
 
     void cancelChangesNothing()
@@ -140,7 +140,7 @@ private Q_SLOTS:
         f.model.importSheet()->cancel();
         QVERIFY(!f.model.importSheet()->isOpen());
         QCOMPARE(f.context.mood().entries().size(), 1);
-        QCOMPARE(f.model.dialogTitle(), QString());
+        QCOMPARE(f.model.dialogs()->title(), QString());
     }
 
     void refusedFileChangesNothing_data()
@@ -161,10 +161,10 @@ private Q_SLOTS:
         const MoodEntry mine = *f.context.mood().entries().find(u"2025-06-09");
         QVERIFY(f.importThroughPortal(fixture(name)));
         QVERIFY(!f.model.importSheet()->isOpen());
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("无法导入"));
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("无法导入"));
         const QString reason = JournalImport::readFile(fixture(name)).error;
         QVERIFY(!reason.isEmpty());
-        QCOMPARE(f.model.dialogMessage(), u"「" % name % u"」：" % reason);
+        QCOMPARE(f.model.dialogs()->message(), u"「" % name % u"」：" % reason);
         QCOMPARE(f.context.mood().entries().size(), 1);
         QCOMPARE(*f.context.mood().entries().find(u"2025-06-09"), mine);
         QCOMPARE(f.context.tags().customTags(), tags);
@@ -182,7 +182,7 @@ private Q_SLOTS:
             (f.model.activate(QStringLiteral("import")), f.portal->calls.size() >= 2), 5000);
         QVERIFY(!f.model.fileSheet()->isOpen());
         QVERIFY(!f.model.importSheet()->isOpen());
-        QCOMPARE(f.model.dialogTitle(), QString());
+        QCOMPARE(f.model.dialogs()->title(), QString());
     }
 
     // Without a portal the program's own sheet lists folders and the files it can import.
@@ -198,8 +198,8 @@ private Q_SLOTS:
 
         files.openForImport(QStringLiteral(AURELO_TEST_DATA "/import"));
         QStringList names;
-        for (const QVariant &entry : files.entries())
-            names << entry.toMap().value(QStringLiteral("name")).toString();
+        for (const FileSheetEntry &entry : files.entries())
+            names << entry.name;
         QVERIFY(names.contains(QStringLiteral("aurelo.csv")));
         QVERIFY(names.contains(QStringLiteral("backup.json")));
         QVERIFY(!files.canConfirm());

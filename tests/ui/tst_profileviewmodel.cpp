@@ -124,9 +124,8 @@ struct Fixture
 QStringList buttonTexts(const ProfileViewModel &model)
 {
     QStringList texts;
-    for (const QVariant &button : model.dialogButtons())
-        texts.append(button.toMap().value(QStringLiteral("text")).toString() + u'/' +
-                     button.toMap().value(QStringLiteral("role")).toString());
+    for (const DialogButton &button : model.dialogs()->buttons())
+        texts.append(button.text + u'/' + button.role);
     return texts;
 }
 
@@ -148,8 +147,7 @@ private Q_SLOTS:
         QCOMPARE(f.model.accountHint(),
                  QStringLiteral("已在本机记录 12 天。登录后云端备份、多设备同步。"));
         QCOMPARE(f.model.dangerRows().size(), 1);
-        QCOMPARE(f.model.dangerRows().at(0).toMap().value(QStringLiteral("label")).toString(),
-                 QStringLiteral("清空本机数据"));
+        QCOMPARE(f.model.dangerRows().at(0).label, QStringLiteral("清空本机数据"));
 
         QSignalSpy journal(&f.model, &ProfileViewModel::journalChanged);
         f.record("2025-06-13", 7);
@@ -235,7 +233,7 @@ private Q_SLOTS:
         f.context.settings().setReminderEnabled(startsOn);
         f.notifications.permitted = permitted;
         f.notifications.askingFails = askingFails;
-        QSignalSpy requested(&f.model, &ProfileViewModel::dialogRequested);
+        QSignalSpy requested(f.model.dialogs(), &DialogQueue::requested);
 
         f.model.requestReminder(wanted);
         if (wanted) {
@@ -246,10 +244,10 @@ private Q_SLOTS:
         QCOMPARE(f.notifications.log, calls);
         QCOMPARE(f.model.reminderEnabled(), endsOn);
         QCOMPARE(f.context.settings().reminderEnabled(), endsOn);
-        QCOMPARE(f.model.dialogTitle(), dialog);
+        QCOMPARE(f.model.dialogs()->title(), dialog);
         QCOMPARE(requested.size(), dialog.isEmpty() ? 0 : 1);
         if (!dialog.isEmpty()) {
-            QCOMPARE(f.model.dialogMessage(),
+            QCOMPARE(f.model.dialogs()->message(),
                      QStringLiteral("请在系统设置里允许「Aurelo」发送通知，才能收到每日提醒。"));
             QCOMPARE(buttonTexts(f.model), (QStringList{u"取消/cancel"_qs, u"去设置/"_qs}));
         }
@@ -275,12 +273,12 @@ private Q_SLOTS:
         Fixture f;
         f.settingsPage.available = pageAvailable;
         f.model.requestReminder(true);
-        QTRY_COMPARE(f.model.dialogTitle(), QStringLiteral("需要通知权限"));
-        QSignalSpy requested(&f.model, &ProfileViewModel::dialogRequested);
+        QTRY_COMPARE(f.model.dialogs()->title(), QStringLiteral("需要通知权限"));
+        QSignalSpy requested(f.model.dialogs(), &DialogQueue::requested);
 
-        f.model.chooseDialogButton(chosen);
+        f.model.dialogs()->choose(chosen);
         QCOMPARE(f.settingsPage.opened, opened);
-        QCOMPARE(f.model.dialogTitle(), next);
+        QCOMPARE(f.model.dialogs()->title(), next);
         QCOMPARE(requested.size(), next.isEmpty() ? 0 : 1);
         QVERIFY(!f.model.reminderEnabled());
     }
@@ -329,9 +327,9 @@ private Q_SLOTS:
         QCOMPARE(f.appLock.usableAsked, wanted ? 1 : 0);
         QCOMPARE(f.model.appLockEnabled(), endsOn);
         QCOMPARE(f.appLock.prompts, prompts);
-        QCOMPARE(f.model.dialogTitle(), dialog);
+        QCOMPARE(f.model.dialogs()->title(), dialog);
         if (!dialog.isEmpty()) {
-            QCOMPARE(f.model.dialogMessage(),
+            QCOMPARE(f.model.dialogs()->message(),
                      QStringLiteral("请先在系统「设置」里设置 Face ID / 触控 ID 或锁屏密码。"));
             QCOMPARE(buttonTexts(f.model), QStringList{u"好/cancel"_qs});
         }
@@ -342,10 +340,10 @@ private Q_SLOTS:
     {
         Fixture f(false);
         f.model.requestReminder(true);
-        QTRY_COMPARE(f.model.dialogTitle(), QStringLiteral("需要通知权限"));
-        f.model.chooseDialogButton(0);
+        QTRY_COMPARE(f.model.dialogs()->title(), QStringLiteral("需要通知权限"));
+        f.model.dialogs()->choose(0);
         f.model.requestAppLock(true);
-        QTRY_COMPARE(f.model.dialogTitle(), QStringLiteral("无法开启 App 锁"));
+        QTRY_COMPARE(f.model.dialogs()->title(), QStringLiteral("无法开启 App 锁"));
         QVERIFY(!f.context.settings().reminderEnabled());
         QVERIFY(!f.context.settings().appLockEnabled());
     }
@@ -416,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(),
                  JournalExport::text(f.context.mood(), f.context.tags(), f.context.clock()));
-        QCOMPARE(f.model.dialogTitle(), QString());
+        QCOMPARE(f.model.dialogs()->title(), QString());
         // For this user alone, also where it replaces a file others could read.
         const auto others = [&path] { return int(QFile::permissions(path) & 0x00ff); };
         QCOMPARE(others(), 0); // no group or other bits
@@ -434,7 +432,7 @@ private Q_SLOTS:
         f.model.exportToClipboard();
         QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(),
                  JournalExport::text(f.context.mood(), f.context.tags(), f.context.clock()));
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("已复制导出数据"));
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("已复制导出数据"));
         QCOMPARE(buttonTexts(f.model), QStringList{u"好/cancel"_qs});
     }
 
@@ -448,14 +446,14 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("kept");
         file.close();
-        QSignalSpy requested(&f.model, &ProfileViewModel::dialogRequested);
+        QSignalSpy requested(f.model.dialogs(), &DialogQueue::requested);
 
         QVERIFY(!f.model.exportTo(QUrl::fromLocalFile(blocker + u"/aurelo-export.json")));
         QCOMPARE(requested.size(), 1);
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("导出失败"));
-        QVERIFY2(f.model.dialogMessage().startsWith(u"无法写入「aurelo-export.json」："),
-                 qPrintable(f.model.dialogMessage()));
-        QVERIFY(f.model.dialogMessage().size() > 22); // the system's reason follows
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("导出失败"));
+        QVERIFY2(f.model.dialogs()->message().startsWith(u"无法写入「aurelo-export.json」："),
+                 qPrintable(f.model.dialogs()->message()));
+        QVERIFY(f.model.dialogs()->message().size() > 22); // the system's reason follows
         QCOMPARE(buttonTexts(f.model), QStringList{u"好/cancel"_qs});
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArrayLiteral("kept"));
@@ -471,36 +469,36 @@ private Q_SLOTS:
         f.context.settings().setReminderTime(7, 5);
 
         f.model.activate(QStringLiteral("clearLocal"));
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("清空本机记录？"));
-        QCOMPARE(f.model.dialogMessage(), QStringLiteral("所有心情记录将被删除，不可恢复。"));
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("清空本机记录？"));
+        QCOMPARE(f.model.dialogs()->message(), QStringLiteral("所有心情记录将被删除，不可恢复。"));
         QCOMPARE(buttonTexts(f.model), (QStringList{u"取消/cancel"_qs, u"清空/destructive"_qs}));
-        f.model.chooseDialogButton(0);
+        f.model.dialogs()->choose(0);
         QCOMPARE(f.model.recordedDays(), 1);
         QCOMPARE(f.context.mood().deletedDates().size(), 1);
 
         f.model.activate(QStringLiteral("clearLocal"));
-        f.model.chooseDialogButton(1);
+        f.model.dialogs()->choose(1);
         QCOMPARE(f.model.recordedDays(), 0);
         QVERIFY(f.context.mood().deletedDates().isEmpty());
         QCOMPARE(f.context.tags().customTags().size(), 1);
         QCOMPARE(f.context.settings().reminderHour(), 7);
-        QCOMPARE(f.model.dialogTitle(), QString());
+        QCOMPARE(f.model.dialogs()->title(), QString());
     }
 
     // A dialog asked for while another shows waits for it to close.
     void dialogsShowOneAtATime()
     {
         Fixture f(false);
-        QSignalSpy requested(&f.model, &ProfileViewModel::dialogRequested);
+        QSignalSpy requested(f.model.dialogs(), &DialogQueue::requested);
         f.model.activate(QStringLiteral("clearLocal"));
         f.model.requestAppLock(true); // the desktop adapter answers at once
         QCOMPARE(requested.size(), 1);
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("清空本机记录？"));
-        f.model.chooseDialogButton(0);
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("清空本机记录？"));
+        f.model.dialogs()->choose(0);
         QCOMPARE(requested.size(), 2);
-        QCOMPARE(f.model.dialogTitle(), QStringLiteral("无法开启 App 锁"));
-        f.model.chooseDialogButton(0);
-        QCOMPARE(f.model.dialogTitle(), QString());
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("无法开启 App 锁"));
+        f.model.dialogs()->choose(0);
+        QCOMPARE(f.model.dialogs()->title(), QString());
         QCOMPARE(requested.size(), 2);
     }
 };

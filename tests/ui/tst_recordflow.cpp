@@ -2,6 +2,7 @@
 #include "program/AppContext.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
+#include "ui/components/DialogButton.h"
 
 #include <QTest>
 
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(visible("appDialogMessage")->property("text").toString(),
                  QStringLiteral("一周打卡完成，真棒"));
         QQuickItem *button = visible("appDialogButton-0");
-        QCOMPARE(button->property("modelData").toMap().value(QStringLiteral("text")).toString(),
+        QCOMPARE(button->property("modelData").value<DialogButton>().text,
                  QStringLiteral("继续加油"));
         QVERIFY(!visible("appDialogButton-1"));
         // Saved while the dialog is up; the record screen waits beneath it.

@@ -264,8 +264,7 @@ private Q_SLOTS:
         QCOMPARE(model.selectedTagIds(), QStringList({QStringLiteral("p_work"), custom.first().id}));
         QCOMPARE(tagsChanged.count(), 1);
         QCOMPARE(model.tags().size(), 17);
-        QCOMPARE(model.tags().last().toMap().value(QStringLiteral("name")).toString(),
-                 QStringLiteral("午睡"));
+        QCOMPARE(model.tags().last().name, QStringLiteral("午睡"));
 
         model.close(); // leaving without saving keeps the tag
         QCOMPARE(journal.context.tags().customTags().size(), 1);

@@ -67,8 +67,8 @@ private Q_SLOTS:
         QCOMPARE(model.meanColor(), MoodTexts::MOOD_COLORS[1].main);
         QCOMPARE(model.meanLabel(), u"有点 down");
         QCOMPARE(model.mascotMood(), u"low");
-        QCOMPARE(model.warmestDay().value(QStringLiteral("date")).toString(), u"3月5日");
-        QCOMPARE(model.warmestDay().value(QStringLiteral("note")).toString(), u"有点累");
+        QCOMPARE(model.warmestDay().date, u"3月5日");
+        QCOMPARE(model.warmestDay().note, u"有点累");
         QCOMPARE(model.bestMonth(), 3);
         QCOMPARE(model.bestMonthLine(), u"那个月平均 4.0 分");
         QVERIFY(model.tags().isEmpty());
@@ -115,7 +115,7 @@ private Q_SLOTS:
         ReportViewModel model(
             {journal.context.mood(), journal.context.tags(), journal.context.clock()});
         QCOMPARE(model.days(), 4);
-        QCOMPARE(model.warmestDay().value(QStringLiteral("date")).toString(), u"5月20日");
+        QCOMPARE(model.warmestDay().date, u"5月20日");
         QCOMPARE(model.bestMonth(), 2);
         QCOMPARE(model.bestMonthLine(), u"那个月平均 7.0 分");
     }

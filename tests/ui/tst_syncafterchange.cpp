@@ -85,7 +85,7 @@ class TestSyncAfterChange : public QObject
         } else {
             HistoryViewModel screen({world.context.mood(), world.context.sync()});
             screen.requestDelete(kYesterday);
-            screen.confirmDelete();
+            screen.dialogs()->choose(1);
             QVERIFY(!world.context.mood().getByDate(kYesterday));
         }
     }

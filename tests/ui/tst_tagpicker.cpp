@@ -1,4 +1,5 @@
 #include "ui/components/TagPickerModel.h"
+#include "ui/components/TagRow.h"
 #include "journal/PresetTags.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -30,14 +31,12 @@ QByteArray pickerQml(int windowWidth)
 }
 
 // The sixteen presets and one custom tag.
-QVariantList seventeenTags()
+QList<TagRow> seventeenTags()
 {
-    QVariantList tags;
+    QList<TagRow> tags;
     for (const Tag &tag : PRESET_TAGS)
-        tags.append(QVariantMap{{QStringLiteral("id"), tag.id},
-                                {QStringLiteral("name"), tag.name}});
-    tags.append(QVariantMap{{QStringLiteral("id"), QStringLiteral("custom-1")},
-                            {QStringLiteral("name"), QStringLiteral("午睡")}});
+        tags.append({tag.id, tag.name});
+    tags.append({QStringLiteral("custom-1"), QStringLiteral("午睡")});
     return tags;
 }
 
@@ -62,7 +61,7 @@ private:
         m_harness = new QmlHarness(windowWidth);
         m_root = m_harness->load(pickerQml(windowWidth));
         QVERIFY(m_root);
-        m_root->setProperty("tags", seventeenTags());
+        m_root->setProperty("tags", QVariant::fromValue(seventeenTags()));
         m_harness->window().requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&m_harness->window()));
         QVERIFY(!m_harness->grab().isNull()); // lays the chips out
@@ -73,7 +72,7 @@ private:
     }
     [[nodiscard]] QQuickItem *chip(int index) const
     {
-        const QString id = seventeenTags().at(index).toMap().value(QStringLiteral("id")).toString();
+        const QString id = seventeenTags().at(index).id;
         return QmlHarness::findItem(m_root, QStringLiteral("tagChip-") + id);
     }
     void click(QQuickItem *target)
@@ -199,8 +198,7 @@ private Q_SLOTS:
         load(430);
         if (QTest::currentTestFailed())
             return;
-        m_root->setProperty("selected", QStringList{seventeenTags().at(2).toMap()
-                                                        .value(QStringLiteral("id")).toString()});
+        m_root->setProperty("selected", QStringList{seventeenTags().at(2).id});
         QQuickItem *selected = chip(2);
         QCOMPARE(selected->property("selected").toBool(), true);
         QCOMPARE(chip(0)->property("selected").toBool(), false);

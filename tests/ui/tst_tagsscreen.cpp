@@ -100,21 +100,23 @@ private Q_SLOTS:
         stores.context.mood().upsert({QStringLiteral("2025-06-14"), 8, {}, {gone.id}});
         QCOMPARE(viewModel.customTags().size(), 2);
 
+        DialogQueue &dialogs = *viewModel.dialogs();
         viewModel.requestDelete(gone.id);
-        QCOMPARE(viewModel.deleteTitle(), QStringLiteral("删除标签「猫」？"));
-        QCOMPARE(viewModel.deleteMessage(), QStringLiteral("已有记录里的此标签不受影响。"));
-        viewModel.cancelDelete();
+        QCOMPARE(dialogs.title(), QStringLiteral("删除标签「猫」？"));
+        QCOMPARE(dialogs.message(), QStringLiteral("已有记录里的此标签不受影响。"));
+        dialogs.choose(0);
         QCOMPARE(stores.customNames(), (QStringList{u"旅行"_s, u"猫"_s}));
 
         viewModel.requestDelete(gone.id);
-        viewModel.confirmDelete();
+        dialogs.choose(1);
         QCOMPARE(stores.customNames(), QStringList{u"旅行"_s});
         QCOMPARE(viewModel.customTitle(), QStringLiteral("我的标签（1）"));
         QCOMPARE(stores.context.mood().getByDate(QStringLiteral("2025-06-14"))->tagIds(),
                  QStringList{gone.id});
         // A preset cannot be picked for deletion.
         viewModel.requestDelete(QStringLiteral("p_work"));
-        viewModel.confirmDelete();
+        QVERIFY(!dialogs.showing());
+        dialogs.choose(1);
         QCOMPARE(stores.context.tags().customTags().first().id, kept.id);
     }
 

@@ -12,11 +12,8 @@ namespace {
 QStringList buttonTexts(const DialogQueue &queue)
 {
     QStringList texts;
-    for (const QVariant &button : queue.buttons()) {
-        const QVariantMap map = button.toMap();
-        texts.append(map[QStringLiteral("text")].toString() + u'/' +
-                     map[QStringLiteral("role")].toString());
-    }
+    for (const DialogButton &button : queue.buttons())
+        texts.append(button.text + u'/' + button.role);
     return texts;
 }
 

@@ -236,6 +236,18 @@ private Q_SLOTS:
         const QString text = PinPadModel::forgotText();
         QVERIFY(text.contains(QStringLiteral("清除这台电脑上的 Aurelo 数据")));
         QVERIFY(text.contains(QStringLiteral("重新登录")));
+
+        // A notice with one button, which Escape presses too.
+        PinPadModel pad;
+        QSignalSpy requested(pad.dialogs(), &DialogQueue::requested);
+        pad.explainForgotten();
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(pad.dialogs()->title(), PinPadModel::forgotLabel());
+        QCOMPARE(pad.dialogs()->message(), text);
+        QCOMPARE(pad.dialogs()->buttons(),
+                 (QList<DialogButton>{{QStringLiteral("知道了"), QStringLiteral("cancel")}}));
+        pad.dialogs()->choose(0);
+        QVERIFY(!pad.dialogs()->showing());
     }
 };
 

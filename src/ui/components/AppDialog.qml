@@ -4,18 +4,19 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Aurelo
 
-// The one modal dialog: a title, a message and a row of buttons. Each button is an object
-// { text, role } with role "cancel", "destructive" or nothing. The choice is reported only once
-// the dialog has closed, so whatever it starts (another dialog, leaving the screen) finds the
-// window free. Escape counts as the cancel button; a dialog without one (a notice that must be
-// acknowledged) ignores Escape. Tab and the arrows move between the buttons, Enter, Return and
-// Space press one.
+// The one modal dialog: a title, a message and a row of buttons, as a DialogQueue hands them
+// over. Each button has a text and a role, "cancel", "destructive" or nothing. The choice is
+// reported only once the dialog has closed, so whatever it starts (another dialog, leaving the
+// screen) finds the window free. Escape counts as the cancel button; a dialog without one (a
+// notice that must be acknowledged) ignores Escape. Tab and the arrows move between the buttons,
+// Enter, Return and Space press one.
 // Title and message wrap into lines of even length, never leaving a word alone on the last.
 //
 //     AppDialog {
-//         title: "删除标签？"
-//         buttons: [{ text: "取消", role: "cancel" }, { text: "删除", role: "destructive" }]
-//         onChosen: index => { if (index === 1) model.remove() }
+//         title: model.dialogs.title
+//         message: model.dialogs.message
+//         buttons: model.dialogs.buttons
+//         onChosen: index => model.dialogs.choose(index)
 //     }
 Popup {
     id: dialog

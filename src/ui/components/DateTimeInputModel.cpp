@@ -2,8 +2,6 @@
 
 #include "journal/DateKeys.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 #include <Qt>
 
@@ -70,24 +68,19 @@ QString DateTimeInputModel::monthTitle() const
     return QString::number(m_month.year()) % u'年' % QString::number(m_month.month()) % u'月';
 }
 
-QVariantList DateTimeInputModel::days() const
+QList<CalendarDay> DateTimeInputModel::days() const
 {
-    QVariantList cells;
+    QList<CalendarDay> cells;
     if (!m_month.isValid())
         return cells;
     const QDate selected = localDay();
     const int blanks = DateKeys::weekdayIndex(m_month);
-    for (int i = 0; i < blanks; ++i)
-        cells.append(QVariantMap{{QStringLiteral("day"), 0}});
+    cells.resize(blanks);
     for (QDate day = m_month; day.month() == m_month.month(); day = day.addDays(1)) {
-        cells.append(QVariantMap{{QStringLiteral("day"), day.day()},
-                                 {QStringLiteral("key"), DateKeys::toKey(day)},
-                                 {QStringLiteral("offered"), offers(day)},
-                                 {QStringLiteral("selected"), day == selected},
-                                 {QStringLiteral("focused"), day == m_focus}});
+        cells.append(
+            {day.day(), DateKeys::toKey(day), offers(day), day == selected, day == m_focus});
     }
-    while (cells.size() % 7 != 0)
-        cells.append(QVariantMap{{QStringLiteral("day"), 0}});
+    cells.resize((cells.size() + 6) / 7 * 7);
     return cells;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "CalendarDay.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQmlIntegration>
 
 // The field that picks a calendar day or a time of day. Controlled: it shows `value` and reports
@@ -28,9 +29,8 @@ class DateTimeInputModel : public QObject
     Q_PROPERTY(int hour READ hour NOTIFY valueChanged)
     Q_PROPERTY(int minute READ minute NOTIFY valueChanged)
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY calendarChanged)
-    // The shown month's cells, Sunday first, in whole weeks: `day` (0 for the blanks before the
-    // first), `key`, `offered`, `selected` and `focused`.
-    Q_PROPERTY(QVariantList days READ days NOTIFY calendarChanged)
+    // The shown month's cells, Sunday first, in whole weeks.
+    Q_PROPERTY(QList<CalendarDay> days READ days NOTIFY calendarChanged)
     Q_PROPERTY(bool canShowNext READ canShowNext NOTIFY calendarChanged)
     // The day the keyboard is on; always one the calendar offers, in the shown month.
     Q_PROPERTY(QString focusedKey READ focusedKey NOTIFY calendarChanged)
@@ -68,7 +68,7 @@ public:
     [[nodiscard]] int hour() const;
     [[nodiscard]] int minute() const;
     [[nodiscard]] QString monthTitle() const;
-    [[nodiscard]] QVariantList days() const;
+    [[nodiscard]] QList<CalendarDay> days() const;
     [[nodiscard]] bool canShowNext() const;
     [[nodiscard]] QStringList weekdayLetters() const;
     [[nodiscard]] QDate shownMonth() const { return m_month; }

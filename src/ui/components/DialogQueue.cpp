@@ -1,25 +1,23 @@
 #include "DialogQueue.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 DialogQueue::DialogQueue(QObject *parent)
     : QObject(parent)
 { }
 
-QVariantMap DialogQueue::button(const QString &text, Role role)
+DialogButton DialogQueue::button(const QString &text, Role role)
 {
     QString name;
     if (role == Role::Cancel)
         name = QStringLiteral("cancel");
     else if (role == Role::Destructive)
         name = QStringLiteral("destructive");
-    return {{QStringLiteral("text"), text}, {QStringLiteral("role"), name}};
+    return {text, name};
 }
 
-void DialogQueue::show(const QString &title, const QString &message, const QVariantList &buttons,
-                       Action action)
+void DialogQueue::show(const QString &title, const QString &message,
+                       const QList<DialogButton> &buttons, Action action)
 {
     if (m_dropsRepeats && std::ranges::any_of(m_queue, [&](const Dialog &waiting) {
             return waiting.title == title && waiting.message == message &&
@@ -59,9 +57,9 @@ QString DialogQueue::message() const
     return m_queue.empty() ? QString() : m_queue.front().message;
 }
 
-QVariantList DialogQueue::buttons() const
+QList<DialogButton> DialogQueue::buttons() const
 {
-    return m_queue.empty() ? QVariantList() : m_queue.front().buttons;
+    return m_queue.empty() ? QList<DialogButton>() : m_queue.front().buttons;
 }
 
 void DialogQueue::choose(int index)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "DialogButton.h"
+
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantList>
 
 #include <deque>
 #include <functional>
@@ -17,8 +18,7 @@ class DialogQueue : public QObject
     QML_UNCREATABLE("made by the screen's view-model")
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    // Each { text, role } as AppDialog takes them.
-    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
+    Q_PROPERTY(QList<DialogButton> buttons READ buttons NOTIFY changed)
     Q_PROPERTY(bool showing READ showing NOTIFY changed)
 
 public:
@@ -28,11 +28,10 @@ public:
 
     explicit DialogQueue(QObject *parent = nullptr);
 
-    // One button as AppDialog takes it.
-    [[nodiscard]] static QVariantMap button(const QString &text, Role role = Role::Plain);
+    [[nodiscard]] static DialogButton button(const QString &text, Role role = Role::Plain);
 
     // A dialog with these buttons; `action` hears which was chosen.
-    void show(const QString &title, const QString &message, const QVariantList &buttons,
+    void show(const QString &title, const QString &message, const QList<DialogButton> &buttons,
               Action action = {});
     // A notice with its one button, "好", which closes it as Escape does.
     void notify(const QString &title, const QString &message);
@@ -46,7 +45,7 @@ public:
 
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString message() const;
-    [[nodiscard]] QVariantList buttons() const;
+    [[nodiscard]] QList<DialogButton> buttons() const;
     [[nodiscard]] bool showing() const { return !m_queue.empty(); }
 
     // The button at `index` of the dialog on show was chosen; the next dialog, if any, follows.
@@ -62,7 +61,7 @@ private:
     {
         QString title;
         QString message;
-        QVariantList buttons;
+        QList<DialogButton> buttons;
         Action action;
     };
 

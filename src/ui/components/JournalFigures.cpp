@@ -12,12 +12,10 @@ QColor moodColor(int score)
     return MoodTexts::scoreColor(score).main;
 }
 
-QVariantMap dayRow(const MoodEntry &entry)
+DayRow dayRow(const MoodEntry &entry)
 {
-    return {{QStringLiteral("score"), entry.score()},
-            {QStringLiteral("color"), moodColor(entry.score())},
-            {QStringLiteral("date"), DateKeys::formatDate(entry.entryDate())},
-            {QStringLiteral("note"), entry.note()}};
+    return {entry.score(), moodColor(entry.score()), DateKeys::formatDate(entry.entryDate()),
+            entry.note()};
 }
 
 QString tagName(const TagStore &tags, const QString &id)

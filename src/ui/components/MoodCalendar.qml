@@ -3,7 +3,7 @@ import QtQuick
 import Aurelo
 
 // A month grid, weeks from Sunday: the weekday letters over one tile per day, coloured by the
-// day's score. It draws the cells it is given (AnalysisMonthSectionModel.cells: blank, day, fill, ink), takes
+// day's score. It draws the cells it is given (AnalysisMonthSectionModel.cells), takes
 // no input and marks nothing.
 Column {
     id: root

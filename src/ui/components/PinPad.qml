@@ -167,7 +167,7 @@ FocusScope {
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Link
             Accessible.name: pad.forgotLabel
-            onClicked: forgotDialog.open()
+            onClicked: pad.explainForgotten()
 
             background: Rectangle {
                 radius: Theme.radius.pill
@@ -187,9 +187,17 @@ FocusScope {
     AppDialog {
         id: forgotDialog
         objectName: "pinForgotDialog"
-        title: pad.forgotLabel
-        message: pad.forgotText
-        buttons: [{ text: pad.forgotDismissLabel, role: "cancel" }]
+        title: pad.dialogs.title
+        message: pad.dialogs.message
+        buttons: pad.dialogs.buttons
+        onChosen: index => pad.dialogs.choose(index)
         onClosed: root.forceActiveFocus()
+    }
+
+    Connections {
+        target: pad.dialogs
+        function onRequested() {
+            forgotDialog.open();
+        }
     }
 }

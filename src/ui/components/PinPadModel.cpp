@@ -73,6 +73,12 @@ QString PinPadModel::forgotText()
         "从未同步的记录将无法恢复。");
 }
 
+void PinPadModel::explainForgotten()
+{
+    m_dialogs.show(forgotLabel(), forgotText(),
+                   {DialogQueue::button(forgotDismissLabel(), DialogQueue::Role::Cancel)});
+}
+
 QString PinPadModel::countdownText(std::chrono::milliseconds left)
 {
     const auto seconds = qint64(std::ceil(double(left.count()) / 1000.0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogQueue.h"
 #include "desktop/PinDigits.h"
 #include "desktop/PinLock.h"
 
@@ -34,10 +35,9 @@ class PinPadModel : public QObject
     // The message tells of something that went wrong, not what to do next.
     Q_PROPERTY(bool warning READ warning NOTIFY messageChanged)
     Q_PROPERTY(QString forgotLabel READ forgotLabel CONSTANT)
-    Q_PROPERTY(QString forgotText READ forgotText CONSTANT)
     Q_PROPERTY(QString eraseLabel READ eraseLabel CONSTANT)
     Q_PROPERTY(QString submitLabel READ submitLabel CONSTANT)
-    Q_PROPERTY(QString forgotDismissLabel READ forgotDismissLabel CONSTANT)
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
 
 public:
     enum class Purpose {
@@ -79,6 +79,7 @@ public:
     [[nodiscard]] bool warning() const { return m_warning; }
     [[nodiscard]] static QString forgotLabel();
     [[nodiscard]] static QString forgotText();
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
 
     // "请在 30 秒后重试", "请在 1 分 30 秒后重试", …; whole seconds, rounded up.
     [[nodiscard]] static QString countdownText(std::chrono::milliseconds left);
@@ -88,6 +89,8 @@ public:
     Q_INVOKABLE void submit();
     // Back to the first step, every digit forgotten.
     Q_INVOKABLE void restart();
+    // "忘记 PIN？": a notice of what can be done without it.
+    Q_INVOKABLE void explainForgotten();
 
 Q_SIGNALS:
     void pinLockChanged();
@@ -122,6 +125,7 @@ private:
     PinDigits m_first; // the new PIN while it is confirmed
     PinDigits m_current; // the current PIN, proven, while a new one is set
     QTimer m_countdown;
+    DialogQueue m_dialogs;
 };
 
 // Lets QML name the lock's type; the one instance comes from C++.

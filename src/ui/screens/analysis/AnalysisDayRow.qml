@@ -22,12 +22,12 @@ Item {
         width: root.discSize
         height: root.discSize
         radius: root.discSize / 2
-        color: root.row.color ?? Theme.colors.line
+        color: root.row.score > 0 ? root.row.color : Theme.colors.line
 
         AppText {
             objectName: "dayRowScore"
             anchors.centerIn: parent
-            text: root.row.score ?? ""
+            text: root.row.score > 0 ? root.row.score : ""
             color: Theme.colors.onFill
             font.pixelSize: root.scoreSize
             font.weight: 800

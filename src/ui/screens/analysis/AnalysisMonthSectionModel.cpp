@@ -13,19 +13,16 @@
 
 namespace {
 
-QVariantMap cellMap(const MoodStatistics::CalendarCell &cell)
+MonthCell monthCell(const MoodStatistics::CalendarCell &cell)
 {
     static const ThemeColors colors;
     if (!cell.date)
-        return {{QStringLiteral("blank"), true}};
+        return {};
     // The day of the month as written at the end of the key, without its leading zero.
     const QString day = QString::number(cell.date->right(2).toInt());
-    return {
-        {QStringLiteral("blank"), false},
-        {QStringLiteral("day"), day},
-        {QStringLiteral("score"), cell.score.value_or(0)},
-        {QStringLiteral("fill"), cell.score ? JournalFigures::moodColor(*cell.score) : colors.line},
-        {QStringLiteral("ink"), cell.score ? QColor(Qt::white) : colors.textMuted}};
+    return {false, day, cell.score.value_or(0),
+            cell.score ? JournalFigures::moodColor(*cell.score) : colors.line,
+            cell.score ? QColor(Qt::white) : colors.textMuted};
 }
 
 QStringList namesOf(const QList<MoodStatistics::TagCount> &counts, const TagStore &tagStore)
@@ -78,9 +75,9 @@ void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStor
     const int year = today.year();
     const int month = today.month();
 
-    QVariantList cells;
+    QList<MonthCell> cells;
     for (const CalendarCell &cell : monthCalendar(journal, year, month))
-        cells.append(cellMap(cell));
+        cells.append(monthCell(cell));
 
     const qint32 yearMonth = year * 100 + month;
     std::vector<MoodEntry> entries;
@@ -91,11 +88,10 @@ void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStor
 
     const std::array<int, 11> counts = MoodStatistics::distribution(entries);
     const int peak = std::max(1, *std::max_element(counts.begin() + 1, counts.end()));
-    QVariantList columns;
+    QList<ChartBar> columns;
     for (int score = 1; score <= 10; ++score) {
-        columns.append(QVariantMap{{QStringLiteral("label"), QString::number(score)},
-                                   {QStringLiteral("fill"), double(counts[size_t(score)]) / peak},
-                                   {QStringLiteral("color"), JournalFigures::moodColor(score)}});
+        columns.append({QString::number(score), true, double(counts[size_t(score)]) / peak,
+                        JournalFigures::moodColor(score)});
     }
 
     const TagCorrelation correlation = tagCorrelation(entries, 4);

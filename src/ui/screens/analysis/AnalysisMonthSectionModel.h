@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ChartBar.h"
+#include "MonthCell.h"
+
 #include <QDate>
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 class MoodJournal;
 class TagStore;
@@ -27,13 +28,13 @@ class AnalysisMonthSectionModel : public QObject
     Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
     // "均分 " and the month mean with one decimal, or "–".
     Q_PROPERTY(QString meanText READ meanText NOTIFY meanTextChanged)
-    // Calendar cells in grid order: blank, day ("1".."31"), score (0 without one), fill, ink.
-    Q_PROPERTY(QVariantList cells READ cells NOTIFY cellsChanged)
+    // Calendar cells in grid order.
+    Q_PROPERTY(QList<MonthCell> cells READ cells NOTIFY cellsChanged)
     // Tag names of the good days (score ≥ 7) and of the bad days (score ≤ 4), at most four each.
     Q_PROPERTY(QStringList highTags READ highTags NOTIFY highTagsChanged)
     Q_PROPERTY(QStringList lowTags READ lowTags NOTIFY lowTagsChanged)
-    // Ten columns for the scores 1..10: label, fill (count / peak), color.
-    Q_PROPERTY(QVariantList distribution READ distribution NOTIFY distributionChanged)
+    // Ten columns for the scores 1..10, filled to count / peak.
+    Q_PROPERTY(QList<ChartBar> distribution READ distribution NOTIFY distributionChanged)
 
 public:
     explicit AnalysisMonthSectionModel(QObject *parent = nullptr);
@@ -46,10 +47,10 @@ public:
     [[nodiscard]] static QStringList weekdays();
     [[nodiscard]] QString caption() const { return m_caption; }
     [[nodiscard]] QString meanText() const { return m_meanText; }
-    [[nodiscard]] QVariantList cells() const { return m_cells; }
+    [[nodiscard]] QList<MonthCell> cells() const { return m_cells; }
     [[nodiscard]] QStringList highTags() const { return m_highTags; }
     [[nodiscard]] QStringList lowTags() const { return m_lowTags; }
-    [[nodiscard]] QVariantList distribution() const { return m_distribution; }
+    [[nodiscard]] QList<ChartBar> distribution() const { return m_distribution; }
 
     void update(const MoodJournal &journal, const TagStore &tagStore, QDate today);
 
@@ -64,8 +65,8 @@ Q_SIGNALS:
 private:
     QString m_caption;
     QString m_meanText;
-    QVariantList m_cells;
+    QList<MonthCell> m_cells;
     QStringList m_highTags;
     QStringList m_lowTags;
-    QVariantList m_distribution;
+    QList<ChartBar> m_distribution;
 };

@@ -50,13 +50,11 @@ void AnalysisViewModel::setPeriod(const QString &period)
     assignIfChanged(this, m_period, period, &AnalysisViewModel::periodChanged);
 }
 
-QVariantList AnalysisViewModel::periods()
+QList<AnalysisPeriod> AnalysisViewModel::periods()
 {
-    const auto segment = [](const QString &key, const QString &label) {
-        return QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
-    };
-    return {segment(kWeek, QStringLiteral("周")), segment(kMonth, QStringLiteral("月")),
-            segment(kYear, QStringLiteral("年"))};
+    return {{kWeek, QStringLiteral("周")},
+            {kMonth, QStringLiteral("月")},
+            {kYear, QStringLiteral("年")}};
 }
 
 QString AnalysisViewModel::titleLabel()

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "AnalysisMonthSectionModel.h"
+#include "AnalysisPeriod.h"
 #include "AnalysisWeekSectionModel.h"
 #include "AnalysisYearSectionModel.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QQmlEngine>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -26,8 +25,8 @@ class AnalysisViewModel : public QObject, public QQmlParserStatus
     QML_ELEMENT
     // "week", "month" or "year"; starts at "month" with every new screen.
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
-    // The switch's segments in order: key and label.
-    Q_PROPERTY(QVariantList periods READ periods CONSTANT)
+    // The switch's segments in order.
+    Q_PROPERTY(QList<AnalysisPeriod> periods READ periods CONSTANT)
     Q_PROPERTY(QString titleLabel READ titleLabel CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
     Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
@@ -61,7 +60,7 @@ public:
     [[nodiscard]] QString period() const { return m_period; }
     // Ignores anything but the three periods.
     void setPeriod(const QString &period);
-    [[nodiscard]] static QVariantList periods();
+    [[nodiscard]] static QList<AnalysisPeriod> periods();
     [[nodiscard]] static QString titleLabel();
     [[nodiscard]] static QString emptyTitle();
     [[nodiscard]] static QString emptyHint();

@@ -83,7 +83,7 @@ Column {
             }
             Column {
                 width: parent.width
-                visible: root.figures.lowest.score !== undefined
+                visible: root.figures.lowest.score > 0
 
                 Item { width: 1; height: Theme.spacing.md }
                 AnalysisDayLabel { text: root.figures.lowestLabel }

@@ -61,15 +61,12 @@ void AnalysisWeekSectionModel::update(const MoodJournal &journal, const TagStore
 {
     using namespace MoodStatistics;
 
-    QVariantList days;
+    QList<ChartBar> days;
     int recorded = 0;
     for (const RecentDay &day : recentDays(journal, 7, today)) {
         recorded += day.score ? 1 : 0;
-        days.append(QVariantMap{{QStringLiteral("label"), day.weekday},
-                                {QStringLiteral("hasValue"), day.score.has_value()},
-                                {QStringLiteral("fill"), day.score ? *day.score / 10.0 : 0.0},
-                                {QStringLiteral("color"),
-                                 day.score ? JournalFigures::moodColor(*day.score) : QColor()}});
+        days.append({day.weekday, day.score.has_value(), day.score ? *day.score / 10.0 : 0.0,
+                     day.score ? JournalFigures::moodColor(*day.score) : QColor()});
     }
 
     // The seven dates as numbers form one range, so the week's entries are one pass in store
@@ -100,10 +97,10 @@ void AnalysisWeekSectionModel::update(const MoodJournal &journal, const TagStore
     assignIfChanged(this, m_mean, oneDecimalOrDash(average(entries)), &AnalysisWeekSectionModel::meanChanged);
     assignIfChanged(this, m_recordedDays, recorded, &AnalysisWeekSectionModel::recordedDaysChanged);
     assignIfChanged(this, m_days, std::move(days), &AnalysisWeekSectionModel::daysChanged);
-    assignIfChanged(this, m_happiest, happiest ? JournalFigures::dayRow(*happiest) : QVariantMap(),
+    assignIfChanged(this, m_happiest, happiest ? JournalFigures::dayRow(*happiest) : DayRow(),
                     &AnalysisWeekSectionModel::happiestChanged);
     assignIfChanged(this, m_lowest,
-                    entries.size() >= 2 ? JournalFigures::dayRow(*lowest) : QVariantMap(),
+                    entries.size() >= 2 ? JournalFigures::dayRow(*lowest) : DayRow(),
                     &AnalysisWeekSectionModel::lowestChanged);
     assignIfChanged(this, m_tags, std::move(tags), &AnalysisWeekSectionModel::tagsChanged);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ChartBar.h"
+#include "ui/components/DayRow.h"
+
 #include <QDate>
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 class MoodJournal;
 class TagStore;
@@ -26,11 +27,11 @@ class AnalysisWeekSectionModel : public QObject
     // The mean of the recorded days with one decimal, or "–".
     Q_PROPERTY(QString mean READ mean NOTIFY meanChanged)
     Q_PROPERTY(int recordedDays READ recordedDays NOTIFY recordedDaysChanged)
-    // Seven bars, oldest first: label (weekday letter), hasValue, fill (score / 10), color.
-    Q_PROPERTY(QVariantList days READ days NOTIFY daysChanged)
-    // Day rows (JournalFigures::dayRow); empty when there is no such day.
-    Q_PROPERTY(QVariantMap happiest READ happiest NOTIFY happiestChanged)
-    Q_PROPERTY(QVariantMap lowest READ lowest NOTIFY lowestChanged)
+    // Seven bars, oldest first, under their weekday letters; filled to score / 10.
+    Q_PROPERTY(QList<ChartBar> days READ days NOTIFY daysChanged)
+    // Score 0 when there is no such day.
+    Q_PROPERTY(DayRow happiest READ happiest NOTIFY happiestChanged)
+    Q_PROPERTY(DayRow lowest READ lowest NOTIFY lowestChanged)
     // Pill texts, "name · count", most used first.
     Q_PROPERTY(QStringList tags READ tags NOTIFY tagsChanged)
 
@@ -46,9 +47,9 @@ public:
     [[nodiscard]] static QString tagsCaption();
     [[nodiscard]] QString mean() const { return m_mean; }
     [[nodiscard]] int recordedDays() const { return m_recordedDays; }
-    [[nodiscard]] QVariantList days() const { return m_days; }
-    [[nodiscard]] QVariantMap happiest() const { return m_happiest; }
-    [[nodiscard]] QVariantMap lowest() const { return m_lowest; }
+    [[nodiscard]] QList<ChartBar> days() const { return m_days; }
+    [[nodiscard]] DayRow happiest() const { return m_happiest; }
+    [[nodiscard]] DayRow lowest() const { return m_lowest; }
     [[nodiscard]] QStringList tags() const { return m_tags; }
 
     void update(const MoodJournal &journal, const TagStore &tagStore, QDate today);
@@ -64,8 +65,8 @@ Q_SIGNALS:
 private:
     QString m_mean;
     int m_recordedDays = 0;
-    QVariantList m_days;
-    QVariantMap m_happiest;
-    QVariantMap m_lowest;
+    QList<ChartBar> m_days;
+    DayRow m_happiest;
+    DayRow m_lowest;
     QStringList m_tags;
 };

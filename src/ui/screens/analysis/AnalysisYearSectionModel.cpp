@@ -9,9 +9,9 @@
 
 namespace {
 
-QVariantList firstRows(const QList<MoodEntry> &entries)
+QList<DayRow> firstRows(const QList<MoodEntry> &entries)
 {
-    QVariantList rows;
+    QList<DayRow> rows;
     for (qsizetype i = 0; i < entries.size() && i < AnalysisYearSectionModel::kShownDays; ++i)
         rows.append(JournalFigures::dayRow(entries[i]));
     return rows;
@@ -43,16 +43,12 @@ void AnalysisYearSectionModel::update(const MoodJournal &journal, QDate today)
     using namespace MoodStatistics;
     const int year = today.year();
 
-    QVariantList months;
+    QList<ChartBar> months;
     const auto trend = monthlyTrend(journal, year);
     for (size_t m = 0; m < trend.size(); ++m) {
         const std::optional<double> mean = trend[m];
-        months.append(
-            QVariantMap{{QStringLiteral("label"), QString::number(m + 1)},
-                        {QStringLiteral("hasValue"), mean.has_value()},
-                        {QStringLiteral("fill"), mean.value_or(0.0) / 10.0},
-                        {QStringLiteral("color"),
-                         mean ? JournalFigures::moodColor(roundHalfUp(*mean)) : QColor()}});
+        months.append({QString::number(m + 1), mean.has_value(), mean.value_or(0.0) / 10.0,
+                       mean ? JournalFigures::moodColor(roundHalfUp(*mean)) : QColor()});
     }
 
     const Extremes days = extremes(journal.entries(), year);
@@ -66,14 +62,14 @@ void AnalysisYearSectionModel::update(const MoodJournal &journal, QDate today)
 
     // Title and rows change together; one notification for both.
     QString highlightsTitle = QStringLiteral("高光时刻 (%1)").arg(days.highlights.size());
-    QVariantList highlights = firstRows(days.highlights);
+    QList<DayRow> highlights = firstRows(days.highlights);
     if (highlightsTitle != m_highlightsTitle || highlights != m_highlights) {
         m_highlightsTitle = std::move(highlightsTitle);
         m_highlights = std::move(highlights);
         Q_EMIT highlightsChanged();
     }
     QString lowsTitle = QStringLiteral("低谷时刻 (%1)").arg(days.lows.size());
-    QVariantList lows = firstRows(days.lows);
+    QList<DayRow> lows = firstRows(days.lows);
     if (lowsTitle != m_lowsTitle || lows != m_lows) {
         m_lowsTitle = std::move(lowsTitle);
         m_lows = std::move(lows);

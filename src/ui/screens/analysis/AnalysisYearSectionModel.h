@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ChartBar.h"
+#include "ui/components/DayRow.h"
+
 #include <QDate>
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantList>
-#include <QVariantMap>
 
 class MoodJournal;
 
@@ -22,13 +23,13 @@ class AnalysisYearSectionModel : public QObject
     Q_PROPERTY(QString pixelsCaption READ pixelsCaption NOTIFY pixelsCaptionChanged)
     // For YearPixels: 12 × 31 values, January's 1st first (see YearPixels::pixels).
     Q_PROPERTY(QList<int> pixels READ pixels NOTIFY pixelsChanged)
-    // Twelve bars, January first: label, hasValue, fill (mean / 10), color (of the rounded mean).
-    Q_PROPERTY(QVariantList months READ months NOTIFY monthsChanged)
-    // "高光时刻 (n)" over the whole year, and the day rows of the newest five.
+    // Twelve bars, January first: filled to mean / 10, in the colour of the rounded mean.
+    Q_PROPERTY(QList<ChartBar> months READ months NOTIFY monthsChanged)
+    // "高光时刻 (n)" over the whole year, and the newest five days.
     Q_PROPERTY(QString highlightsTitle READ highlightsTitle NOTIFY highlightsChanged)
-    Q_PROPERTY(QVariantList highlights READ highlights NOTIFY highlightsChanged)
+    Q_PROPERTY(QList<DayRow> highlights READ highlights NOTIFY highlightsChanged)
     Q_PROPERTY(QString lowsTitle READ lowsTitle NOTIFY lowsChanged)
-    Q_PROPERTY(QVariantList lows READ lows NOTIFY lowsChanged)
+    Q_PROPERTY(QList<DayRow> lows READ lows NOTIFY lowsChanged)
 
 public:
     // How many day rows the highlight and low cards show.
@@ -41,11 +42,11 @@ public:
     [[nodiscard]] static QString noLowsLabel();
     [[nodiscard]] QString pixelsCaption() const { return m_pixelsCaption; }
     [[nodiscard]] QList<int> pixels() const { return m_pixels; }
-    [[nodiscard]] QVariantList months() const { return m_months; }
+    [[nodiscard]] QList<ChartBar> months() const { return m_months; }
     [[nodiscard]] QString highlightsTitle() const { return m_highlightsTitle; }
-    [[nodiscard]] QVariantList highlights() const { return m_highlights; }
+    [[nodiscard]] QList<DayRow> highlights() const { return m_highlights; }
     [[nodiscard]] QString lowsTitle() const { return m_lowsTitle; }
-    [[nodiscard]] QVariantList lows() const { return m_lows; }
+    [[nodiscard]] QList<DayRow> lows() const { return m_lows; }
 
     void update(const MoodJournal &journal, QDate today);
 
@@ -59,9 +60,9 @@ Q_SIGNALS:
 private:
     QString m_pixelsCaption;
     QList<int> m_pixels;
-    QVariantList m_months;
+    QList<ChartBar> m_months;
     QString m_highlightsTitle;
-    QVariantList m_highlights;
+    QList<DayRow> m_highlights;
     QString m_lowsTitle;
-    QVariantList m_lows;
+    QList<DayRow> m_lows;
 };

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimeZone>
-#include <QVariantMap>
 
 #include <optional>
 

@@ -5,7 +5,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QVariantMap>
 
 CareViewModel::CareViewModel(QObject *parent)
     : QObject(parent)
@@ -36,14 +35,11 @@ QString CareViewModel::doneLabel()
     return QStringLiteral("我好一点了");
 }
 
-QVariantList CareViewModel::suggestions()
+QList<CareSuggestion> CareViewModel::suggestions()
 {
-    QVariantList list;
-    for (const SelfHelpItem &item : SELF_HELP) {
-        list.append(QVariantMap{{QStringLiteral("icon"), item.icon},
-                                {QStringLiteral("title"), item.title},
-                                {QStringLiteral("desc"), item.desc}});
-    }
+    QList<CareSuggestion> list;
+    for (const SelfHelpItem &item : SELF_HELP)
+        list.append({item.icon, item.title, item.desc});
     return list;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "CareSuggestion.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTimer>
-#include <QVariantList>
 
 // The care screen after a very low day: its words, the three things to try and where to call for
 // help, each number a press away from the clipboard. It stores nothing and calls nothing; leaving
@@ -17,8 +18,8 @@ class CareViewModel : public QObject
     Q_PROPERTY(QString message READ message CONSTANT)
     Q_PROPERTY(QString sectionLabel READ sectionLabel CONSTANT)
     Q_PROPERTY(QString doneLabel READ doneLabel CONSTANT)
-    // Each an object with icon, title and desc, in the order they are shown.
-    Q_PROPERTY(QVariantList suggestions READ suggestions CONSTANT)
+    // In the order they are shown.
+    Q_PROPERTY(QList<CareSuggestion> suggestions READ suggestions CONSTANT)
     Q_PROPERTY(QString hotline READ hotline CONSTANT)
     // The same sentence as styled text, each number a link whose address is the number.
     Q_PROPERTY(QString hotlineLinked READ hotlineLinked CONSTANT)
@@ -33,7 +34,7 @@ public:
     [[nodiscard]] static QString message();
     [[nodiscard]] static QString sectionLabel();
     [[nodiscard]] static QString doneLabel();
-    [[nodiscard]] static QVariantList suggestions();
+    [[nodiscard]] static QList<CareSuggestion> suggestions();
     // Where "我好一点了" leads: a fresh tab frame, on today.
     Q_INVOKABLE static QString donePath();
 

@@ -19,7 +19,6 @@ Rectangle {
         id: model
         objectName: "passwordResetModel"
         router: screen.router
-        onResetDone: doneDialog.open()
         // The typing goes on in the first field of the step on show.
         onStepChanged: model.step === "reset" ? codeField.forceActiveFocus()
                                               : emailField.forceActiveFocus()
@@ -133,9 +132,16 @@ Rectangle {
     AppDialog {
         id: doneDialog
         objectName: "resetDoneDialog"
-        title: model.doneTitle
-        message: model.doneMessage
-        buttons: model.doneButtons
-        onChosen: model.finish()
+        title: model.dialogs.title
+        message: model.dialogs.message
+        buttons: model.dialogs.buttons
+        onChosen: index => model.dialogs.choose(index)
+    }
+
+    Connections {
+        target: model.dialogs
+        function onRequested() {
+            doneDialog.open();
+        }
     }
 }

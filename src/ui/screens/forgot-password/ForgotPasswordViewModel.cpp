@@ -8,8 +8,6 @@
 #include "cloud/ApiClient.h"
 #include "ui/app/StoreAccess.h"
 
-#include <QVariantMap>
-
 ForgotPasswordViewModel::ForgotPasswordViewModel(QObject *parent)
     : QObject(parent)
 { }
@@ -127,11 +125,9 @@ QString ForgotPasswordViewModel::doneMessage()
     return QStringLiteral("请用新密码登录。");
 }
 
-QVariantList ForgotPasswordViewModel::doneButtons()
+QList<DialogButton> ForgotPasswordViewModel::doneButtons()
 {
-    // No cancel button: the notice is left only by its button, which closes the screen.
-    return {QVariantMap{{QStringLiteral("text"), QStringLiteral("去登录")},
-                        {QStringLiteral("role"), QString()}}};
+    return {DialogQueue::button(QStringLiteral("去登录"))};
 }
 
 void ForgotPasswordViewModel::setError(const QString &error)
@@ -214,6 +210,9 @@ QCoro::Task<> ForgotPasswordViewModel::sendReset(QString email, QString code, QS
         setError(errorMessage(failure));
         co_return;
     }
+    // Its button leads back to the sign-in screen.
+    m_dialogs.show(doneTitle(), doneMessage(), doneButtons(),
+                   [this](int) { closeScreenOnTop(m_router, u"forgot-password"); });
     Q_EMIT resetDone();
 }
 
@@ -224,11 +223,6 @@ void ForgotPasswordViewModel::resend()
         return;
     setError({});
     setResetStep(false);
-}
-
-void ForgotPasswordViewModel::finish()
-{
-    closeScreenOnTop(m_router, u"forgot-password");
 }
 
 void ForgotPasswordViewModel::close()

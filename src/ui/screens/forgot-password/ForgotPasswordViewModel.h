@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/app/Router.h"
+#include "ui/components/DialogQueue.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -45,10 +46,7 @@ class ForgotPasswordViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString resetLabel READ resetLabel CONSTANT)
     Q_PROPERTY(QString resendLabel READ resendLabel CONSTANT)
     Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
-    Q_PROPERTY(QString doneTitle READ doneTitle CONSTANT)
-    Q_PROPERTY(QString doneMessage READ doneMessage CONSTANT)
-    // The notice's one button, { text, role }.
-    Q_PROPERTY(QVariantList doneButtons READ doneButtons CONSTANT)
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
 
 public:
     static constexpr int kCodeMaxLength = 6;
@@ -92,7 +90,9 @@ public:
     [[nodiscard]] static QString closeLabel();
     [[nodiscard]] static QString doneTitle();
     [[nodiscard]] static QString doneMessage();
-    [[nodiscard]] static QVariantList doneButtons();
+    // No cancel button: the notice is left only by its button, which closes the screen.
+    [[nodiscard]] static QList<DialogButton> doneButtons();
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
 
     // "发送验证码"; nothing while busy.
     Q_INVOKABLE void sendCode();
@@ -100,8 +100,6 @@ public:
     Q_INVOKABLE void reset();
     // "没收到？重新发送": back to the email step, the fields as they are.
     Q_INVOKABLE void resend();
-    // The notice's button was chosen: back to the sign-in screen.
-    Q_INVOKABLE void finish();
     // The close button.
     Q_INVOKABLE void close();
 
@@ -111,7 +109,7 @@ Q_SIGNALS:
     void fieldsChanged();
     void busyChanged();
     void errorChanged();
-    // The new password is set: the view shows the notice.
+    // The new password is set; the notice is on its way.
     void resetDone();
 
 private:
@@ -131,4 +129,5 @@ private:
     QString m_newPassword;
     bool m_busy = false;
     QString m_error;
+    DialogQueue m_dialogs;
 };

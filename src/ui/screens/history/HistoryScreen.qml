@@ -79,7 +79,6 @@ Rectangle {
         function askToDelete(entryDate: string) {
             list.refocus = list.activeFocus;
             viewModel.requestDelete(entryDate);
-            deleteDialog.open();
         }
         function askToDeleteCurrent() {
             if (list.currentItem)
@@ -206,6 +205,7 @@ Rectangle {
                 color: Theme.colors.brand
             }
             NumberAnimation {
+                id: holdGrowth
                 target: holdBar
                 property: "width"
                 from: 0
@@ -219,24 +219,31 @@ Rectangle {
                 anchors.fill: parent
                 pressAndHoldInterval: viewModel.holdInterval
                 onPressed: list.currentIndex = row.index
-                onPressAndHold: list.askToDelete(row.entryDate)
+                // The bar's frames can trail the hold's timer: it is full when the dialog comes.
+                onPressAndHold: {
+                    holdGrowth.complete();
+                    list.askToDelete(row.entryDate);
+                }
             }
         }
     }
 
     AppDialog {
         id: deleteDialog
-        title: viewModel.deleteTitle
-        message: viewModel.deleteMessage
-        buttons: [{ text: viewModel.cancelLabel, role: "cancel" },
-                  { text: viewModel.deleteLabel, role: "destructive" }]
+        title: viewModel.dialogs.title
+        message: viewModel.dialogs.message
+        buttons: viewModel.dialogs.buttons
         onChosen: index => {
-            if (index === 1)
-                viewModel.confirmDelete();
-            else
-                viewModel.cancelDelete();
+            viewModel.dialogs.choose(index);
             if (list.refocus)
                 list.forceActiveFocus();
+        }
+    }
+
+    Connections {
+        target: viewModel.dialogs
+        function onRequested() {
+            deleteDialog.open();
         }
     }
 }

@@ -51,16 +51,9 @@ QString HistoryViewModel::deleteTitle()
     return QStringLiteral("删除这天的记录？");
 }
 
-QString HistoryViewModel::deleteMessage() const
+QString HistoryViewModel::deleteMessage(const QString &entryDate)
 {
-    if (m_pendingDate.isEmpty())
-        return {};
-    return DateKeys::formatDate(m_pendingDate) + u" 的心情记录将被删除，不可恢复。";
-}
-
-QString HistoryViewModel::cancelLabel()
-{
-    return QStringLiteral("取消");
+    return DateKeys::formatDate(entryDate) + u" 的心情记录将被删除，不可恢复。";
 }
 
 QString HistoryViewModel::deleteLabel()
@@ -70,24 +63,16 @@ QString HistoryViewModel::deleteLabel()
 
 void HistoryViewModel::requestDelete(const QString &entryDate)
 {
-    setPendingDate(entryDate);
+    m_dialogs.confirm(deleteTitle(), deleteMessage(entryDate), deleteLabel(),
+                      [this, entryDate] { remove(entryDate); });
 }
 
-void HistoryViewModel::confirmDelete()
+void HistoryViewModel::remove(const QString &entryDate)
 {
-    const QString date = m_pendingDate;
-    if (date.isEmpty())
-        return;
-    setPendingDate({});
-    m_stores->mood.remove(date);
+    m_stores->mood.remove(entryDate);
     // The service hears of the deletion at once when signed in; the screen does not wait, and a
     // failed sync leaves the date queued in deletedDates for the next one.
     m_stores->sync.startIfSignedIn();
-}
-
-void HistoryViewModel::cancelDelete()
-{
-    setPendingDate({});
 }
 
 void HistoryViewModel::updateEmpty()
@@ -97,12 +82,4 @@ void HistoryViewModel::updateEmpty()
         return;
     m_empty = empty;
     Q_EMIT emptyChanged();
-}
-
-void HistoryViewModel::setPendingDate(const QString &date)
-{
-    if (date == m_pendingDate)
-        return;
-    m_pendingDate = date;
-    Q_EMIT pendingChanged();
 }

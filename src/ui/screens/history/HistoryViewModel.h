@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HistoryListModel.h"
+#include "ui/components/DialogQueue.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -23,11 +24,7 @@ class HistoryViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString hint READ hint CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
-    Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
-    // Names the day that requestDelete() picked.
-    Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY pendingChanged)
-    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
-    Q_PROPERTY(QString deleteLabel READ deleteLabel CONSTANT)
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(int holdInterval READ holdInterval CONSTANT)
 
 public:
@@ -52,31 +49,27 @@ public:
     [[nodiscard]] static QString hint();
     [[nodiscard]] static QString emptyText();
     [[nodiscard]] static QString deleteTitle();
-    [[nodiscard]] QString deleteMessage() const;
-    [[nodiscard]] static QString cancelLabel();
+    // Names the day asked about.
+    [[nodiscard]] static QString deleteMessage(const QString &entryDate);
     [[nodiscard]] static QString deleteLabel();
-    [[nodiscard]] QString pendingDate() const { return m_pendingDate; }
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
     [[nodiscard]] static int holdInterval() { return holdMsecs; }
 
-    // A row was held: remembers its day until the confirmation is answered.
+    // A row was held: asks whether to delete its day. On "删除" the day's entry goes, and its
+    // date is queued as deleted for the next sync; "取消" changes nothing.
     Q_INVOKABLE void requestDelete(const QString &entryDate);
-    // "删除": the day's entry goes, and its date is queued as deleted for the next sync.
-    Q_INVOKABLE void confirmDelete();
-    // "取消": nothing changes.
-    Q_INVOKABLE void cancelDelete();
 
 Q_SIGNALS:
     void emptyChanged();
-    void pendingChanged();
 
 private:
     void updateEmpty();
-    void setPendingDate(const QString &date);
+    void remove(const QString &entryDate);
 
     void attach(Stores stores);
 
     std::optional<Stores> m_stores;
     std::optional<HistoryListModel> m_rows;
     bool m_empty = true;
-    QString m_pendingDate;
+    DialogQueue m_dialogs;
 };

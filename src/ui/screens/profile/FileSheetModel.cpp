@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QVariantMap>
 
 namespace {
 
@@ -15,11 +14,6 @@ bool importable(const QString &name)
 QString suffixOf(ExportFormat format)
 {
     return format == ExportFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".json");
-}
-
-QVariantMap entry(const QString &name, bool folder)
-{
-    return {{QStringLiteral("name"), name}, {QStringLiteral("folder"), folder}};
 }
 
 } // namespace
@@ -71,11 +65,11 @@ QString FileSheetModel::upLabel()
     return QStringLiteral("上一级");
 }
 
-QVariantList FileSheetModel::entries() const
+QList<FileSheetEntry> FileSheetModel::entries() const
 {
-    QVariantList rows;
+    QList<FileSheetEntry> rows;
     for (const QString &name : m_location.subfolders())
-        rows.append(entry(name, true));
+        rows.append({name, true});
     if (m_saving)
         return rows;
     const QStringList files =
@@ -83,7 +77,7 @@ QVariantList FileSheetModel::entries() const
             .entryList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QString &name : files) {
         if (importable(name))
-            rows.append(entry(name, false));
+            rows.append({name, false});
     }
     return rows;
 }

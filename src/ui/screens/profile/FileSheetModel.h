@@ -1,11 +1,11 @@
 #pragma once
 
+#include "FileSheetEntry.h"
 #include "desktop/ExportFile.h"
 #include "desktop/SaveLocation.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantList>
 
 // The program's own file sheet, for desktops without a file chooser: in "save" mode it asks
 // where the export goes (a folder, a file name and JSON or CSV), in "open" mode which .json or
@@ -25,8 +25,8 @@ class FileSheetModel : public QObject
     Q_PROPERTY(QString folderName READ folderName NOTIFY folderChanged)
     Q_PROPERTY(QString folderPath READ folderPath NOTIFY folderChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
-    // Each { name, folder }: the subfolders, then (open mode) the files that can be imported.
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY folderChanged)
+    // The subfolders, then (open mode) the files that can be imported.
+    Q_PROPERTY(QList<FileSheetEntry> entries READ entries NOTIFY folderChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY openChanged)
     // Save mode: the typed name. Open mode: the file picked in the list.
     Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] QString folderName() const { return m_location.folderName(); }
     [[nodiscard]] QString folderPath() const { return m_location.folder(); }
     [[nodiscard]] bool canGoUp() const { return m_location.canGoUp(); }
-    [[nodiscard]] QVariantList entries() const;
+    [[nodiscard]] QList<FileSheetEntry> entries() const;
     [[nodiscard]] QString emptyText() const;
     [[nodiscard]] QString fileName() const { return m_fileName; }
     void setFileName(const QString &name);

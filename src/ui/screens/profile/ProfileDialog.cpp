@@ -1,13 +1,10 @@
 #include "ProfileDialog.h"
 
-#include <QVariantMap>
-
 namespace {
 
-QVariantMap button(const char16_t *text, const char16_t *role)
+DialogButton button(const char16_t *text, const char16_t *role)
 {
-    return {{QStringLiteral("text"), QString::fromUtf16(text)},
-            {QStringLiteral("role"), QString::fromUtf16(role)}};
+    return {QString::fromUtf16(text), QString::fromUtf16(role)};
 }
 
 } // namespace
@@ -54,7 +51,7 @@ QString ProfileDialog::message() const
     return {};
 }
 
-QVariantList ProfileDialog::buttons() const
+QList<DialogButton> ProfileDialog::buttons() const
 {
     switch (kind) {
     case Kind::NotificationPermission:

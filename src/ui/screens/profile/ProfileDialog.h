@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/components/DialogButton.h"
+
 #include <QString>
-#include <QVariantList>
 
 // One dialog of the profile tab: its kind, and for a failure notice the reason to show. The
 // confirmations have "取消" first and their action second; a notice has one button that closes
@@ -29,6 +30,5 @@ struct ProfileDialog
 
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString message() const;
-    // Each { text, role }, for AppDialog.
-    [[nodiscard]] QVariantList buttons() const;
+    [[nodiscard]] QList<DialogButton> buttons() const;
 };

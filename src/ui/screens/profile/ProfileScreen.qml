@@ -23,7 +23,6 @@ Rectangle {
         id: profile
         objectName: "profileModel"
         router: screen.router
-        onDialogRequested: dialog.open()
     }
 
     Flickable {
@@ -222,10 +221,17 @@ Rectangle {
     AppDialog {
         id: dialog
         objectName: "profileDialog"
-        title: profile.dialogTitle
-        message: profile.dialogMessage
-        buttons: profile.dialogButtons
-        onChosen: index => profile.chooseDialogButton(index)
+        title: profile.dialogs.title
+        message: profile.dialogs.message
+        buttons: profile.dialogs.buttons
+        onChosen: index => profile.dialogs.choose(index)
+    }
+
+    Connections {
+        target: profile.dialogs
+        function onRequested() {
+            dialog.open();
+        }
     }
 
     FileSheet {

@@ -17,14 +17,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QVariantMap>
 
 namespace {
 
-QVariantMap row(const char16_t *key, const char16_t *label)
+ProfileLinkRow row(const char16_t *key, const char16_t *label)
 {
-    return {{QStringLiteral("key"), QString::fromUtf16(key)},
-            {QStringLiteral("label"), QString::fromUtf16(label)}};
+    return {QString::fromUtf16(key), QString::fromUtf16(label)};
 }
 
 // The field reads and writes the system's local time; the sheet cares only about the hour and
@@ -40,8 +38,6 @@ ProfileViewModel::ProfileViewModel(QObject *parent)
     : QObject(parent)
 {
     m_dialogs.setDropsRepeats(true);
-    connect(&m_dialogs, &DialogQueue::changed, this, &ProfileViewModel::dialogChanged);
-    connect(&m_dialogs, &DialogQueue::requested, this, &ProfileViewModel::dialogRequested);
 }
 
 ProfileViewModel::ProfileViewModel(Stores stores, QObject *parent)
@@ -178,15 +174,15 @@ bool ProfileViewModel::appLockEnabled() const
     return m_stores->settings.appLockEnabled();
 }
 
-QVariantList ProfileViewModel::linkRows()
+QList<ProfileLinkRow> ProfileViewModel::linkRows()
 {
     return {row(u"report", u"年度报告"), row(u"tags", u"标签管理"), row(u"export", u"导出数据"),
             row(u"import", u"导入数据"), row(u"about", u"关于Aurelo")};
 }
 
-QVariantList ProfileViewModel::dangerRows() const
+QList<ProfileLinkRow> ProfileViewModel::dangerRows() const
 {
-    QVariantList rows{row(u"clearLocal", u"清空本机数据")};
+    QList<ProfileLinkRow> rows{row(u"clearLocal", u"清空本机数据")};
     if (signedIn())
         rows << row(u"logout", u"退出登录") << row(u"deleteAccount", u"注销账号");
     return rows;
@@ -516,26 +512,6 @@ void ProfileViewModel::showDialog(DialogKind kind, const QString &detail)
         else if (index == 1 && kind == DialogKind::DeleteAccount)
             deleteAccount();
     });
-}
-
-QString ProfileViewModel::dialogTitle() const
-{
-    return m_dialogs.title();
-}
-
-QString ProfileViewModel::dialogMessage() const
-{
-    return m_dialogs.message();
-}
-
-QVariantList ProfileViewModel::dialogButtons() const
-{
-    return m_dialogs.buttons();
-}
-
-void ProfileViewModel::chooseDialogButton(int index)
-{
-    m_dialogs.choose(index);
 }
 
 QCoro::Task<> ProfileViewModel::deleteAccount()

@@ -4,6 +4,7 @@
 #include "FileSheetModel.h"
 #include "ImportSheetModel.h"
 #include "ProfileDialog.h"
+#include "ProfileLinkRow.h"
 #include "ui/components/DialogQueue.h"
 #include "ui/app/Router.h"
 #include "desktop/AppLockAdapter.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QUrl>
-#include <QVariantList>
 
 #include <optional>
 
@@ -35,7 +35,7 @@ class Clock;
 // (signing out and deleting the account only while signed in). Everything follows the stores at
 // once. A switch shows the stored value; flipping it only asks
 // for a change, and the store's answer moves it. The screen's dialogs come from here one at a
-// time, through dialogRequested(), and their buttons come back through chooseDialogButton().
+// time, through its DialogQueue.
 class ProfileViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -63,10 +63,10 @@ class ProfileViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool appLockEnabled READ appLockEnabled NOTIFY settingsChanged)
     // Where a PIN is set, removed or changed.
     Q_PROPERTY(PinSheetModel *pinSheet READ pinSheet CONSTANT)
-    // The "›" rows of the settings card and the rows of the danger card: each { key, label },
-    // pressed through activate(key).
-    Q_PROPERTY(QVariantList linkRows READ linkRows CONSTANT)
-    Q_PROPERTY(QVariantList dangerRows READ dangerRows NOTIFY accountChanged)
+    // The "›" rows of the settings card and the rows of the danger card, pressed through
+    // activate(key).
+    Q_PROPERTY(QList<ProfileLinkRow> linkRows READ linkRows CONSTANT)
+    Q_PROPERTY(QList<ProfileLinkRow> dangerRows READ dangerRows NOTIFY accountChanged)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
 
     Q_PROPERTY(bool timeSheetOpen READ timeSheetOpen NOTIFY timeSheetChanged)
@@ -75,10 +75,7 @@ class ProfileViewModel : public QObject, public QQmlParserStatus
     // The time the sheet's field shows, in the system's local time as the field reads it.
     Q_PROPERTY(QDateTime chosenTime READ chosenTime NOTIFY timeSheetChanged)
 
-    // The dialog to show now (empty when there is none).
-    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY dialogChanged)
-    Q_PROPERTY(QString dialogMessage READ dialogMessage NOTIFY dialogChanged)
-    Q_PROPERTY(QVariantList dialogButtons READ dialogButtons NOTIFY dialogChanged)
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
     // The desktop's save dialog is being asked for or is open; the export row waits meanwhile.
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     // The program's own file sheet (saving the export, or picking a file to import) and the
@@ -127,8 +124,8 @@ public:
     [[nodiscard]] static QString appLockLabel();
     [[nodiscard]] bool appLockEnabled() const;
     [[nodiscard]] PinSheetModel *pinSheet() { return &m_pinSheet; }
-    [[nodiscard]] static QVariantList linkRows();
-    [[nodiscard]] QVariantList dangerRows() const;
+    [[nodiscard]] static QList<ProfileLinkRow> linkRows();
+    [[nodiscard]] QList<ProfileLinkRow> dangerRows() const;
     [[nodiscard]] static QString versionLine();
 
     [[nodiscard]] bool timeSheetOpen() const { return m_timeSheetOpen; }
@@ -136,9 +133,8 @@ public:
     [[nodiscard]] static QString timeSheetDone();
     [[nodiscard]] QDateTime chosenTime() const { return m_chosenTime; }
 
-    [[nodiscard]] QString dialogTitle() const;
-    [[nodiscard]] QString dialogMessage() const;
-    [[nodiscard]] QVariantList dialogButtons() const;
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
+    [[nodiscard]] const DialogQueue *dialogs() const { return &m_dialogs; }
     [[nodiscard]] bool exporting() const { return m_exportRunning; }
     [[nodiscard]] FileSheetModel *fileSheet() { return &m_fileSheet; }
     [[nodiscard]] ImportSheetModel *importSheet() { return m_importSheet ? &*m_importSheet : nullptr; }
@@ -173,18 +169,12 @@ public:
     // notice that says so.
     Q_INVOKABLE void exportToClipboard();
 
-    // The shown dialog's button at `index` was chosen (after the dialog closed).
-    Q_INVOKABLE void chooseDialogButton(int index);
-
 Q_SIGNALS:
     void routerChanged();
     void journalChanged();
     void accountChanged();
     void settingsChanged();
     void timeSheetChanged();
-    void dialogChanged();
-    // A dialog is waiting to be opened.
-    void dialogRequested();
     void exportingChanged();
     // The user asked to export and the desktop has no save dialog of its own: the program's
     // own file sheet has opened, proposing `suggestedFile` in `folder`.

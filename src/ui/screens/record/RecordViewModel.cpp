@@ -14,8 +14,6 @@
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
 
-#include <QVariantMap>
-
 namespace {
 
 // An extreme day needs a reason of at least this many characters.
@@ -275,10 +273,9 @@ void RecordViewModel::loadEntry()
 
 void RecordViewModel::reloadTags()
 {
-    QVariantList tags;
+    QList<TagRow> tags;
     for (const Tag &tag : m_stores->tags.allTags())
-        tags.append(
-            QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
+        tags.append({tag.id, tag.name});
     m_tags = tags;
     Q_EMIT tagsChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/app/Router.h"
 #include "ui/components/DialogQueue.h"
+#include "ui/components/TagRow.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQmlIntegration>
 
 #include <optional>
@@ -52,8 +52,8 @@ class RecordViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
     // In the order they were picked.
     Q_PROPERTY(QStringList selectedTagIds READ selectedTagIds NOTIFY selectionChanged)
-    // Every tag, presets first: objects with id and name.
-    Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
+    // Every tag, presets first.
+    Q_PROPERTY(QList<TagRow> tags READ tags NOTIFY tagsChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
 
     Q_PROPERTY(QString milestoneTitle READ milestoneTitle NOTIFY milestoneReached)
@@ -113,7 +113,7 @@ public:
     [[nodiscard]] QString note() const { return m_note; }
     void setNote(const QString &note);
     [[nodiscard]] QStringList selectedTagIds() const { return m_tagIds; }
-    [[nodiscard]] QVariantList tags() const { return m_tags; }
+    [[nodiscard]] QList<TagRow> tags() const { return m_tags; }
     [[nodiscard]] bool canSave() const;
 
     [[nodiscard]] QString milestoneTitle() const { return m_milestoneTitle; }
@@ -174,7 +174,7 @@ private:
     int m_score = 0;
     QString m_note;
     QStringList m_tagIds;
-    QVariantList m_tags;
+    QList<TagRow> m_tags;
     bool m_canSave = false;
     bool m_saved = false;
     QString m_milestoneTitle;

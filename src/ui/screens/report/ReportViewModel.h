@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/components/DayRow.h"
+
 #include <QColor>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QQmlEngine>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -47,8 +48,8 @@ class ReportViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString mascotMood READ mascotMood NOTIFY figuresChanged)
     // Pill texts of the three most used tags, "name · count 次"; empty without tags.
     Q_PROPERTY(QStringList tags READ tags NOTIFY figuresChanged)
-    // A day row (JournalFigures::dayRow): the highest score, the first among equals.
-    Q_PROPERTY(QVariantMap warmestDay READ warmestDay NOTIFY figuresChanged)
+    // The highest score, the first among equals.
+    Q_PROPERTY(DayRow warmestDay READ warmestDay NOTIFY figuresChanged)
     // 1..12: the month with the highest mean, the earliest among equals.
     Q_PROPERTY(int bestMonth READ bestMonth NOTIFY figuresChanged)
     // "那个月平均 " and that month's mean and " 分".
@@ -63,7 +64,7 @@ public:
         QString mean;
         int roundedMean = 0;
         QStringList tags;
-        QVariantMap warmestDay;
+        DayRow warmestDay;
         int bestMonth = 0;
         QString bestMonthMean;
 
@@ -107,7 +108,7 @@ public:
     [[nodiscard]] QString meanLabel() const;
     [[nodiscard]] QString mascotMood() const;
     [[nodiscard]] QStringList tags() const { return m_figures.tags; }
-    [[nodiscard]] QVariantMap warmestDay() const { return m_figures.warmestDay; }
+    [[nodiscard]] DayRow warmestDay() const { return m_figures.warmestDay; }
     [[nodiscard]] int bestMonth() const { return m_figures.bestMonth; }
     [[nodiscard]] QString bestMonthLine() const;
 

@@ -190,10 +190,7 @@ Rectangle {
                             MouseArea {
                                 anchors.fill: parent
                                 anchors.margins: -10
-                                onClicked: {
-                                    viewModel.requestDelete(tagRow.modelData.id);
-                                    deleteDialog.open();
-                                }
+                                onClicked: viewModel.requestDelete(tagRow.modelData.id)
                             }
                         }
                     }
@@ -237,15 +234,16 @@ Rectangle {
 
     AppDialog {
         id: deleteDialog
-        title: viewModel.deleteTitle
-        message: viewModel.deleteMessage
-        buttons: [{ text: viewModel.cancelLabel, role: "cancel" },
-                  { text: viewModel.deleteLabel, role: "destructive" }]
-        onChosen: index => {
-            if (index === 1)
-                viewModel.confirmDelete();
-            else
-                viewModel.cancelDelete();
+        title: viewModel.dialogs.title
+        message: viewModel.dialogs.message
+        buttons: viewModel.dialogs.buttons
+        onChosen: index => viewModel.dialogs.choose(index)
+    }
+
+    Connections {
+        target: viewModel.dialogs
+        function onRequested() {
+            deleteDialog.open();
         }
     }
 }

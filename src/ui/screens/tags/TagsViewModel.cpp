@@ -5,8 +5,6 @@
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
 
-#include <QVariantMap>
-
 TagsViewModel::TagsViewModel(QObject *parent)
     : QObject(parent)
 { }
@@ -88,19 +86,14 @@ QString TagsViewModel::emptyHint()
     return QStringLiteral("还没有自定义标签，在上面新建一个吧");
 }
 
-QString TagsViewModel::deleteTitle() const
+QString TagsViewModel::deleteTitle(const QString &name)
 {
-    return u"删除标签「" + m_pendingName + u"」？";
+    return u"删除标签「" + name + u"」？";
 }
 
 QString TagsViewModel::deleteMessage()
 {
     return QStringLiteral("已有记录里的此标签不受影响。");
-}
-
-QString TagsViewModel::cancelLabel()
-{
-    return QStringLiteral("取消");
 }
 
 QString TagsViewModel::deleteLabel()
@@ -119,48 +112,24 @@ void TagsViewModel::confirm()
 
 void TagsViewModel::requestDelete(const QString &id)
 {
-    for (const QVariant &tag : std::as_const(m_customTags)) {
-        const QVariantMap fields = tag.toMap();
-        if (fields.value(QStringLiteral("id")).toString() == id) {
-            setPending(id, fields.value(QStringLiteral("name")).toString());
+    for (const TagRow &tag : std::as_const(m_customTags)) {
+        if (tag.id == id) {
+            m_dialogs.confirm(deleteTitle(tag.name), deleteMessage(), deleteLabel(),
+                              [this, id] { m_stores->tags.removeTag(id); });
             return;
         }
     }
 }
 
-void TagsViewModel::confirmDelete()
-{
-    const QString id = m_pendingId;
-    if (id.isEmpty())
-        return;
-    setPending({}, {});
-    m_stores->tags.removeTag(id);
-}
-
-void TagsViewModel::cancelDelete()
-{
-    setPending({}, {});
-}
-
 void TagsViewModel::readTags()
 {
-    QVariantList tags;
+    QList<TagRow> tags;
     for (const Tag &tag : m_stores->tags.customTags())
-        tags.append(
-            QVariantMap{{QStringLiteral("id"), tag.id}, {QStringLiteral("name"), tag.name}});
+        tags.append({tag.id, tag.name});
     if (tags == m_customTags)
         return;
     m_customTags = std::move(tags);
     Q_EMIT customTagsChanged();
-}
-
-void TagsViewModel::setPending(const QString &id, const QString &name)
-{
-    if (id == m_pendingId && name == m_pendingName)
-        return;
-    m_pendingId = id;
-    m_pendingName = name;
-    Q_EMIT pendingChanged();
 }
 
 QString TagsViewModel::backLabel()

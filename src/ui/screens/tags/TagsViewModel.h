@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/components/DialogQueue.h"
+#include "ui/components/TagRow.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQmlIntegration>
 
 #include <optional>
@@ -20,8 +22,8 @@ class TagsViewModel : public QObject, public QQmlParserStatus
     // The new tag's name as typed.
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
-    // Each an object with id and name, oldest first.
-    Q_PROPERTY(QVariantList customTags READ customTags NOTIFY customTagsChanged)
+    // Oldest first.
+    Q_PROPERTY(QList<TagRow> customTags READ customTags NOTIFY customTagsChanged)
     Q_PROPERTY(QString customTitle READ customTitle NOTIFY customTagsChanged)
     Q_PROPERTY(QStringList presetNames READ presetNames CONSTANT)
     Q_PROPERTY(QString presetTitle READ presetTitle CONSTANT)
@@ -30,11 +32,7 @@ class TagsViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
     Q_PROPERTY(QString addLabel READ addLabel CONSTANT)
     Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
-    // Names the tag that requestDelete() picked.
-    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY pendingChanged)
-    Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT)
-    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
-    Q_PROPERTY(QString deleteLabel READ deleteLabel CONSTANT)
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(QString backLabel READ backLabel CONSTANT)
 
 public:
@@ -57,7 +55,7 @@ public:
     [[nodiscard]] QString name() const { return m_name; }
     void setName(const QString &name);
     [[nodiscard]] static int maxNameLength();
-    [[nodiscard]] QVariantList customTags() const { return m_customTags; }
+    [[nodiscard]] QList<TagRow> customTags() const { return m_customTags; }
     [[nodiscard]] QString customTitle() const;
     [[nodiscard]] static QStringList presetNames();
     [[nodiscard]] static QString presetTitle();
@@ -66,35 +64,30 @@ public:
     [[nodiscard]] static QString placeholder();
     [[nodiscard]] static QString addLabel();
     [[nodiscard]] static QString emptyHint();
-    [[nodiscard]] QString deleteTitle() const;
+    // Names the tag asked about.
+    [[nodiscard]] static QString deleteTitle(const QString &name);
     [[nodiscard]] static QString deleteMessage();
-    [[nodiscard]] static QString cancelLabel();
     [[nodiscard]] static QString deleteLabel();
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
 
     // "添加" or Enter: a name that is not blank once trimmed becomes a tag and the input empties;
     // a blank one leaves the input as typed.
     Q_INVOKABLE void confirm();
-    // A trash button was pressed: remembers the tag until the confirmation is answered.
+    // A trash button was pressed: asks whether to delete the tag. On "删除" it goes, and entries
+    // that carry it keep its id; "取消" changes nothing.
     Q_INVOKABLE void requestDelete(const QString &id);
-    // "删除": the tag goes; entries that carry it keep its id.
-    Q_INVOKABLE void confirmDelete();
-    // "取消": nothing changes.
-    Q_INVOKABLE void cancelDelete();
 
 Q_SIGNALS:
     void nameChanged();
     void customTagsChanged();
-    void pendingChanged();
 
 private:
     void readTags();
-    void setPending(const QString &id, const QString &name);
 
     void attach(Stores stores);
 
     std::optional<Stores> m_stores;
     QString m_name;
-    QVariantList m_customTags;
-    QString m_pendingId;
-    QString m_pendingName;
+    QList<TagRow> m_customTags;
+    DialogQueue m_dialogs;
 };
