@@ -65,7 +65,8 @@ void ImportDays::add(qint32 date, int score, const QString &note, const QStringL
     addAppended(date, score, noteBegin, firstTag);
 }
 
-void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags)
+void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
+                     std::optional<QByteArrayView> noteJson)
 {
     const qsizetype noteBegin = m_notes.size();
     // QByteArray::append costs more than the copy itself, day after day.
@@ -74,7 +75,19 @@ void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<cons
         std::memcpy(m_notes.data() + noteBegin, note.data(), size_t(note.size()));
     const auto firstTag = qsizetype(m_tags.size());
     m_tags.insert(m_tags.end(), tags.begin(), tags.end());
+    m_jsonBegin = ImportedDays::kNoJson;
+    m_jsonSize = 0;
+    if (noteJson && noteJson->size() == note.size() &&
+        (noteJson->data() == note.data() || *noteJson == note)) {
+        m_jsonBegin = ImportedDays::kJsonIsNote;
+    } else if (noteJson) {
+        m_jsonBegin = m_noteJson.size();
+        m_jsonSize = noteJson->size();
+        m_noteJson.append(*noteJson);
+    }
     addAppended(date, score, noteBegin, firstTag);
+    m_jsonBegin = ImportedDays::kNoJson;
+    m_jsonSize = 0;
 }
 
 void ImportDays::addAppended(qint32 date, int score, qsizetype noteBegin, qsizetype firstTag)
@@ -85,7 +98,9 @@ void ImportDays::addAppended(qint32 date, int score, qsizetype noteBegin, qsizet
                   noteBegin,
                   m_notes.size() - noteBegin,
                   firstTag,
-                  qsizetype(m_tags.size()) - firstTag};
+                  qsizetype(m_tags.size()) - firstTag,
+                  m_jsonBegin,
+                  m_jsonSize};
     if (!m_indexed) {
         if (continuesOrder(date)) {
             m_days.push_back(day);
@@ -115,7 +130,10 @@ void ImportDays::merge(Day &day, int score, qsizetype noteBegin, qsizetype first
     if (noteSize > 0 && day.noteSize == 0) {
         day.noteBegin = noteBegin;
         day.noteSize = noteSize;
+        day.jsonBegin = m_jsonBegin;
+        day.jsonSize = m_jsonSize;
     } else if (noteSize > 0) {
+        day.jsonBegin = ImportedDays::kNoJson;
         QByteArray joined = m_notes.sliced(day.noteBegin, day.noteSize);
         joined.append("\n\n").append(QByteArrayView(m_notes).sliced(noteBegin));
         day.noteBegin = m_notes.size();
@@ -173,10 +191,11 @@ void ImportDays::finish(ImportFile &file)
     for (const Day &day : m_days) {
         // Half up: the mean of 7 and 8 is 8.
         const int score = (2 * day.scoreSum + day.scoreCount) / (2 * day.scoreCount);
-        days.m_days.push_back(
-            {day.date, score, day.noteBegin, day.noteSize, day.firstTag, day.tagCount});
+        days.m_days.push_back({day.date, score, day.noteBegin, day.noteSize, day.firstTag,
+                               day.tagCount, day.jsonBegin, day.jsonSize});
     }
     days.m_notes = std::move(m_notes);
+    days.m_noteJson = std::move(m_noteJson);
     days.m_tags = std::move(m_tags);
     days.m_tagNames = std::move(m_tagNames);
     file.days = std::move(days);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringView>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,8 +17,10 @@ class ImportDays
 public:
     // `score` is already on the 1..10 scale; `date` a yyyymmdd number.
     void add(qint32 date, int score, const QString &note, const QStringList &tagNames);
-    // The same with the note as UTF-8 and each tag as its place (see placeOfName).
-    void add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags);
+    // The same with the note as UTF-8 and each tag as its place (see placeOfName); `noteJson`,
+    // when given, is the note as the journal writes it between quotes.
+    void add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
+             std::optional<QByteArrayView> noteJson = std::nullopt);
     // The place of a tag name among the names of the days, given it when it has none yet.
     qint32 placeOfName(const QString &name);
     // Room for `days` days of `noteBytes` bytes of notes and `tags` tags in all.
@@ -38,6 +41,8 @@ private:
         qsizetype noteSize = 0;
         qsizetype firstTag = 0;
         qsizetype tagCount = 0;
+        qsizetype jsonBegin = ImportedDays::kNoJson;
+        qsizetype jsonSize = 0;
     };
     // Whether the date continues the strict order, rising or falling, of the dates so far.
     [[nodiscard]] bool continuesOrder(qint32 date);
@@ -47,6 +52,10 @@ private:
 
     std::vector<Day> m_days;
     QByteArray m_notes;
+    QByteArray m_noteJson;
+    // The JSON form of the note being added, for addAppended.
+    qsizetype m_jsonBegin = ImportedDays::kNoJson;
+    qsizetype m_jsonSize = 0;
     std::vector<qint32> m_tags;
     QStringList m_tagNames;
     QHash<QString, qint32> m_placeOfName;

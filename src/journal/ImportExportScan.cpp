@@ -5,6 +5,7 @@
 #include "PresetTags.h"
 #include "base/Utf8Text.h"
 #include "storage/json/JsonCursor.h"
+#include "storage/json/JsonText.h"
 
 #include <QDate>
 #include <QHash>
@@ -174,6 +175,9 @@ struct Pending
     qsizetype noteSize = 0;
     qsizetype firstTag = 0;
     qsizetype tagCount = 0;
+    // Where the note's escaped text sits in the file, when the journal writes it just so.
+    qsizetype writtenBegin = -1;
+    qsizetype writtenSize = 0;
 };
 
 // The place of each tag id among the names. A file knows a few dozen ids, used again and again:
@@ -294,6 +298,10 @@ private:
                 pending.noteBegin = m_decoded.size();
                 pending.noteSize = note.size();
                 m_decoded.append(note);
+                if (JsonText::isWrittenForm(raw)) {
+                    pending.writtenBegin = raw.data() - m_text;
+                    pending.writtenSize = raw.size();
+                }
             } else {
                 pending.noteBegin = raw.data() - m_text;
             }
@@ -382,8 +390,13 @@ private:
                     tags.push_back(place);
             }
             const char *notes = pending.decodedNote ? m_decoded.constData() : m_text;
-            m_days.add(pending.date, pending.score,
-                       QByteArrayView(notes + pending.noteBegin, pending.noteSize), tags);
+            const QByteArrayView note(notes + pending.noteBegin, pending.noteSize);
+            std::optional<QByteArrayView> written;
+            if (!pending.decodedNote)
+                written = note;
+            else if (pending.writtenBegin >= 0)
+                written = QByteArrayView(m_text + pending.writtenBegin, pending.writtenSize);
+            m_days.add(pending.date, pending.score, note, tags, written);
         }
         ImportFile file;
         file.format = ImportFormat::AureloExport;

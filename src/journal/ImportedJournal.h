@@ -81,6 +81,17 @@ public:
         const Day &day = m_days[size_t(i)];
         return QByteArrayView(m_notes.constData() + day.noteBegin, day.noteSize);
     }
+    // The note as the journal writes it between its quotes, when the file gave it in just that
+    // form (most notes of this program's export): it is stored without being escaped again.
+    [[nodiscard]] std::optional<QByteArrayView> noteJsonAt(qsizetype i) const
+    {
+        const Day &day = m_days[size_t(i)];
+        if (day.jsonBegin == kJsonIsNote)
+            return noteAt(i);
+        if (day.jsonBegin < 0)
+            return std::nullopt;
+        return QByteArrayView(m_noteJson.constData() + day.jsonBegin, day.jsonSize);
+    }
     // The day's tags as places in tagNames(), in the order they were met.
     [[nodiscard]] std::span<const qint32> tagsAt(qsizetype i) const
     {
@@ -103,9 +114,14 @@ private:
         qsizetype noteSize = 0;
         qsizetype firstTag = 0;
         qsizetype tagCount = 0;
+        qsizetype jsonBegin = kNoJson;
+        qsizetype jsonSize = 0;
     };
+    static constexpr qsizetype kNoJson = -1;
+    static constexpr qsizetype kJsonIsNote = -2;
     std::vector<Day> m_days;
     QByteArray m_notes;
+    QByteArray m_noteJson;
     std::vector<qint32> m_tags;
     QStringList m_tagNames;
 };

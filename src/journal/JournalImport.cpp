@@ -220,7 +220,8 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
         for (const qint32 place : days.tagsAt(i))
             tagViews.emplace_back(tagIds[size_t(place)]);
         drafts.push_back({days.dateAt(i), days.scoreAt(i), days.noteAt(i),
-                          std::span<const QByteArrayView>(tagViews).subspan(first)});
+                          std::span<const QByteArrayView>(tagViews).subspan(first),
+                          days.noteJsonAt(i)});
     }
     mood.putDays(drafts);
     return result;

@@ -5,7 +5,9 @@
 
 #include <QDate>
 
+#include <cstring>
 #include <iterator>
+#include <utility>
 
 struct MoodEntry::OtherShape
 {
@@ -146,6 +148,90 @@ MoodEntry::Layout MoodEntry::appendText(QByteArray &out, const Parts &parts)
     builder.createdAt(parts.createdAt);
     builder.updatedAt(parts.updatedAt);
     return builder.m_entry.m_layout;
+}
+
+namespace {
+
+template <qsizetype N> char *writeLiteral(char *out, const char (&text)[N])
+{
+    std::memcpy(out, text, N - 1);
+    return out + N - 1;
+}
+
+char *writeScore(char *out, int score)
+{
+    char digits[12];
+    char *at = std::end(digits);
+    auto value = score < 0 ? -qint64(score) : qint64(score);
+    do {
+        *--at = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (score < 0)
+        *--at = '-';
+    const auto size = std::end(digits) - at;
+    std::memcpy(out, at, size_t(size));
+    return out + size;
+}
+
+} // namespace
+
+qsizetype MoodEntry::maxTextSize(const Parts &parts)
+{
+    constexpr qsizetype kNames = 96; // the member names, punctuation and the score
+    qsizetype size =
+        kNames + JsonText::maxStringSize(parts.id.size()) +
+        JsonText::maxStringSize(parts.entryDate.size()) +
+        (parts.noteIsJson ? 2 + parts.note.size() : JsonText::maxStringSize(parts.note.size())) +
+        JsonText::maxStringSize(parts.createdAt.size()) +
+        JsonText::maxStringSize(parts.updatedAt.size());
+    for (const QByteArrayView tag : parts.tagIds)
+        size += 1 + JsonText::maxStringSize(tag.size());
+    return size;
+}
+
+char *MoodEntry::writeText(char *out, const Parts &parts, Layout &layout)
+{
+    char *const start = out;
+    const auto at = [start](const char *where) { return quint32(where - start); };
+    out = writeLiteral(out, "{\"id\":");
+    out = JsonText::writeString(out, parts.id);
+    out = writeLiteral(out, ",\"entryDate\":");
+    layout.entryDateAt = at(out);
+    out = JsonText::writeString(out, parts.entryDate);
+    layout.date = dateNumberOf(parts.entryDate);
+    out = writeLiteral(out, ",\"score\":");
+    out = writeScore(out, parts.score);
+    layout.score = parts.score;
+    out = writeLiteral(out, ",\"note\":");
+    layout.noteAt = at(out);
+    if (parts.noteIsJson) {
+        *out++ = '"';
+        if (!parts.note.isEmpty())
+            std::memcpy(out, parts.note.data(), size_t(parts.note.size()));
+        out += parts.note.size();
+        *out++ = '"';
+    } else {
+        out = JsonText::writeString(out, parts.note);
+    }
+    out = writeLiteral(out, ",\"tagIds\":");
+    layout.tagsAt = at(out);
+    *out++ = '[';
+    bool first = true;
+    for (const QByteArrayView tag : parts.tagIds) {
+        if (!std::exchange(first, false))
+            *out++ = ',';
+        out = JsonText::writeString(out, tag);
+    }
+    *out++ = ']';
+    out = writeLiteral(out, ",\"createdAt\":");
+    layout.createdAt = at(out);
+    out = JsonText::writeString(out, parts.createdAt);
+    out = writeLiteral(out, ",\"updatedAt\":");
+    layout.updatedAt = at(out);
+    out = JsonText::writeString(out, parts.updatedAt);
+    *out++ = '}';
+    return out;
 }
 
 MoodEntry MoodEntry::shareText(const QByteArray &text, qsizetype begin, qsizetype size,

@@ -62,6 +62,8 @@ public:
         std::span<const QByteArrayView> tagIds;
         QByteArrayView createdAt;
         QByteArrayView updatedAt;
+        // The note is already escaped as the journal writes it, without its quotes.
+        bool noteIsJson = false;
     };
     // The entry of `parts`, written anew into `scratch` and copied out.
     static MoodEntry fromParts(const Parts &parts, QByteArray &scratch);
@@ -83,6 +85,10 @@ public:
     // Appends the compact text of `parts` to `out`, for entries that will share one text; the
     // layout counts from where the entry starts.
     static Layout appendText(QByteArray &out, const Parts &parts);
+    // The same for a writer that makes room once: the most bytes writeText can take for
+    // `parts`, and the text written at `out`, which has that room; returns the end.
+    [[nodiscard]] static qsizetype maxTextSize(const Parts &parts);
+    static char *writeText(char *out, const Parts &parts, Layout &layout);
     // An entry read from a stored object of another shape (unknown members, other types): it
     // keeps that text to write back and answers from the fields it could read.
     static MoodEntry fromOtherShape(QByteArray storedJson, const QString &id,

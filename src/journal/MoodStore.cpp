@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -196,7 +197,7 @@ void MoodStore::putDays(std::span<const DayDraft> days)
     constexpr qsizetype kEntryText = 192; // an entry's text beyond its note and tags, and more
     qsizetype estimate = 4096;
     for (const DayDraft &day : days)
-        estimate += kEntryText + day.note.size() + 16 * qsizetype(day.tagIds.size());
+        estimate += kEntryText + day.note.size() + 24 * qsizetype(day.tagIds.size());
     for (const MoodEntry &entry : m_state.entries.entries())
         estimate += 16 + entry.json().size();
     QByteArray text;
@@ -220,6 +221,9 @@ void MoodStore::putDays(std::span<const DayDraft> days)
     Ids::EntryIdBatch newIds(m_clock, m_random, count);
     QByteArray date;
     QByteArray id;
+    // Each entry is written through a pointer into room made beforehand: appending its pieces
+    // one by one cost more than writing them.
+    qsizetype used = text.size();
     for (const DayDraft &day : days) {
         if (!isDay(day.date))
             continue;
@@ -232,15 +236,31 @@ void MoodStore::putDays(std::span<const DayDraft> days)
         const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
         date.truncate(0);
         appendDateKeyOf(date, day.date);
+        const bool noteIsJson = day.noteJson.has_value();
+        const MoodEntry::Parts parts{
+            id,         date,    day.score, noteIsJson ? *day.noteJson : day.note,
+            day.tagIds, created, now,       noteIsJson};
+        const qsizetype room = 4 + date.size() + MoodEntry::maxTextSize(parts);
+        if (used + room > text.size())
+            text.resize(std::max({used + room, text.capacity(), 2 * text.size()}));
+        char *out = text.data() + used;
         if (onlyNew) {
-            text.append(first ? "\"" : ",\"").append(date).append("\":");
+            if (!first)
+                *out++ = ',';
             first = false;
+            *out++ = '"';
+            std::memcpy(out, date.constData(), size_t(date.size()));
+            out += date.size();
+            *out++ = '"';
+            *out++ = ':';
         }
-        const qsizetype begin = text.size();
-        const MoodEntry::Parts parts{id, date, day.score, day.note, day.tagIds, created, now};
-        const MoodEntry::Layout layout = MoodEntry::appendText(text, parts);
-        placed.push_back({day.date, begin, text.size() - begin, layout});
+        const qsizetype begin = out - text.constData();
+        MoodEntry::Layout layout;
+        out = MoodEntry::writeText(out, parts, layout);
+        used = out - text.constData();
+        placed.push_back({day.date, begin, used - begin, layout});
     }
+    text.resize(used);
     if (onlyNew) {
         text.append('}');
         MoodStateCodec::appendAfterEntries(text, m_state);

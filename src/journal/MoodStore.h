@@ -38,6 +38,8 @@ public:
         int score = 0;
         QByteArrayView note;
         std::span<const QByteArrayView> tagIds;
+        // The note escaped as the journal writes it, without quotes, when the caller has it.
+        std::optional<QByteArrayView> noteJson = {};
     };
 
     MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource &random,

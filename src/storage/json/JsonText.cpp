@@ -79,6 +79,55 @@ void appendString(QByteArray &out, QByteArrayView utf8)
     out.resize(at - out.constData());
 }
 
+char *writeString(char *out, QByteArrayView utf8)
+{
+    *out++ = '"';
+    out = writeEscaped(out, utf8.data(), utf8.size());
+    *out++ = '"';
+    return out;
+}
+
+bool isWrittenForm(QByteArrayView escaped)
+{
+    const char *text = escaped.data();
+    const qsizetype size = escaped.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c < 0x20)
+            return false;
+        if (c != '\\')
+            continue;
+        if (i + 1 >= size)
+            return false;
+        switch (text[++i]) {
+        case '"':
+        case '\\':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't': continue;
+        case 'u': break;
+        default: return false; // \/ stands for a slash, which is written as itself
+        }
+        // Only control characters without a short form go as \u00xx, in small hex digits.
+        if (i + 4 >= size || text[i + 1] != '0' || text[i + 2] != '0')
+            return false;
+        const char high = text[i + 3];
+        const char low = text[i + 4];
+        if (high != '0' && high != '1')
+            return false;
+        const char *digit = std::strchr(kHex, low);
+        if (low == '\0' || digit == nullptr)
+            return false;
+        const int unit = (high - '0') * 16 + int(digit - kHex);
+        if (unit == '\b' || unit == '\f' || unit == '\n' || unit == '\r' || unit == '\t')
+            return false;
+        i += 4;
+    }
+    return true;
+}
+
 void appendString(QByteArray &out, QStringView text)
 {
     appendString(out, QByteArrayView(text.toUtf8()));

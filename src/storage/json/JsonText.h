@@ -12,4 +12,16 @@ void appendString(QByteArray &out, QStringView text);
 void appendString(QByteArray &out, QByteArrayView utf8);
 void appendStringList(QByteArray &out, const QStringList &texts);
 
+// For writers that reserve room once and write through a pointer: the most bytes writeString
+// can write for `size` bytes of text, and the text written quoted at `out`, its end returned.
+[[nodiscard]] constexpr qsizetype maxStringSize(qsizetype size)
+{
+    return 2 + 6 * size;
+}
+char *writeString(char *out, QByteArrayView utf8);
+
+// Whether `escaped`, the inside of a JSON text, is written exactly as appendString would write
+// what it stands for, so that it can be copied as it is.
+[[nodiscard]] bool isWrittenForm(QByteArrayView escaped);
+
 } // namespace JsonText
