@@ -58,9 +58,13 @@ public:
     {
         skipSpace();
         const qsizetype size = name.size();
-        if (m_end - m_at < size + 2 || m_data[m_at] != '"' || m_data[m_at + size + 1] != '"' ||
-            std::memcmp(m_data + m_at + 1, name.data(), size_t(size)) != 0)
+        if (m_end - m_at < size + 2 || m_data[m_at] != '"' || m_data[m_at + size + 1] != '"')
             return false;
+        // Names are a few bytes: a call to memcmp for each costs more than the comparison.
+        for (qsizetype i = 0; i < size; ++i) {
+            if (m_data[m_at + 1 + i] != name[i])
+                return false;
+        }
         m_at += size + 2;
         return take(':');
     }
@@ -213,7 +217,8 @@ public:
             return found == m_hashed.end() ? -1 : found->second;
         }
         for (const auto &[known, at] : m_ids) {
-            if (known.size() == id.size() &&
+            // Ids share their first bytes ("p_work", "p_rest"): the last byte tells most apart.
+            if (known.size() == id.size() && !id.isEmpty() && known.back() == id.back() &&
                 std::memcmp(known.data(), id.data(), size_t(id.size())) == 0)
                 return at;
         }

@@ -192,13 +192,22 @@ qsizetype MoodEntry::maxTextSize(const Parts &parts)
 
 char *MoodEntry::writeText(char *out, const Parts &parts, Layout &layout)
 {
+    const auto writeString = [&parts](char *at, QByteArrayView text) {
+        if (!parts.ownForms)
+            return JsonText::writeString(at, text);
+        *at++ = '"';
+        std::memcpy(at, text.data(), size_t(text.size()));
+        at += text.size();
+        *at++ = '"';
+        return at;
+    };
     char *const start = out;
     const auto at = [start](const char *where) { return quint32(where - start); };
     out = writeLiteral(out, "{\"id\":");
-    out = JsonText::writeString(out, parts.id);
+    out = writeString(out, parts.id);
     out = writeLiteral(out, ",\"entryDate\":");
     layout.entryDateAt = at(out);
-    out = JsonText::writeString(out, parts.entryDate);
+    out = writeString(out, parts.entryDate);
     layout.date = dateNumberOf(parts.entryDate);
     out = writeLiteral(out, ",\"score\":");
     out = writeScore(out, parts.score);
@@ -226,10 +235,10 @@ char *MoodEntry::writeText(char *out, const Parts &parts, Layout &layout)
     *out++ = ']';
     out = writeLiteral(out, ",\"createdAt\":");
     layout.createdAt = at(out);
-    out = JsonText::writeString(out, parts.createdAt);
+    out = writeString(out, parts.createdAt);
     out = writeLiteral(out, ",\"updatedAt\":");
     layout.updatedAt = at(out);
-    out = JsonText::writeString(out, parts.updatedAt);
+    out = writeString(out, parts.updatedAt);
     *out++ = '}';
     return out;
 }

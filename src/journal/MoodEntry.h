@@ -64,6 +64,8 @@ public:
         QByteArrayView updatedAt;
         // The note is already escaped as the journal writes it, without its quotes.
         bool noteIsJson = false;
+        // The id, date and times are of the forms this program makes, which need no escape.
+        bool ownForms = false;
     };
     // The entry of `parts`, written anew into `scratch` and copied out.
     static MoodEntry fromParts(const Parts &parts, QByteArray &scratch);

@@ -237,9 +237,15 @@ void MoodStore::putDays(std::span<const DayDraft> days)
         date.truncate(0);
         appendDateKeyOf(date, day.date);
         const bool noteIsJson = day.noteJson.has_value();
-        const MoodEntry::Parts parts{
-            id,         date,    day.score, noteIsJson ? *day.noteJson : day.note,
-            day.tagIds, created, now,       noteIsJson};
+        const MoodEntry::Parts parts{id,
+                                     date,
+                                     day.score,
+                                     noteIsJson ? *day.noteJson : day.note,
+                                     day.tagIds,
+                                     created,
+                                     now,
+                                     noteIsJson,
+                                     existing == nullptr};
         const qsizetype room = 4 + date.size() + MoodEntry::maxTextSize(parts);
         if (used + room > text.size())
             text.resize(std::max({used + room, text.capacity(), 2 * text.size()}));
