@@ -9,8 +9,10 @@
 
 #include <QDate>
 #include <QHash>
+#include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <simdjson.h>
 #include <string_view>
@@ -76,11 +78,10 @@ public:
         if (!take('"'))
             return false;
         const qsizetype begin = m_at;
-        const void *quote = std::memchr(m_data + begin, '"', size_t(m_end - begin));
-        if (!quote)
+        qsizetype close = firstSpecial(begin);
+        if (close == m_end)
             return false;
-        qsizetype close = static_cast<const char *>(quote) - m_data;
-        escaped = JsonValue::hasBackslashOrControl(m_data + begin, close - begin);
+        escaped = m_data[close] != '"';
         if (escaped && !walkEscapes(begin, close))
             return false;
         raw = QByteArrayView(m_data + begin, close - begin);
@@ -106,6 +107,31 @@ public:
     }
 
 private:
+    // The place of the first quote, backslash or control character from `at`, or the end: one
+    // pass over the text finds both where it ends and whether it holds an escape.
+    [[nodiscard]] qsizetype firstSpecial(qsizetype at) const
+    {
+        constexpr quint64 ones = 0x0101010101010101ULL;
+        constexpr quint64 highs = 0x8080808080808080ULL;
+        const auto zeros = [](quint64 x) { return (x - ones) & ~x & highs; };
+        for (; at + 8 <= m_end; at += 8) {
+            quint64 word;
+            std::memcpy(&word, m_data + at, 8);
+            word = qFromLittleEndian(word);
+            // The lowest flag is exact: a borrow only spoils the bytes above it.
+            const quint64 found = ((word - ones * 0x20) & ~word & highs) |
+                                  zeros(word ^ (ones * '"')) | zeros(word ^ (ones * '\\'));
+            if (found)
+                return at + std::countr_zero(found) / 8;
+        }
+        for (; at < m_end; ++at) {
+            const auto c = static_cast<unsigned char>(m_data[at]);
+            if (c == '"' || c == '\\' || c < 0x20)
+                return at;
+        }
+        return m_end;
+    }
+
     void skipSpace()
     {
         while (m_at < m_end) {
