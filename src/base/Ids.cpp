@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "RandomSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -92,6 +93,50 @@ void appendEntryId(QByteArray &out, const Clock &clock, RandomSource &random)
     out.append(at, std::end(time) - at);
     const std::string digits = fractionDigits(random.uniform(), 6);
     out.append(digits.data(), qsizetype(digits.size()));
+}
+
+namespace {
+constexpr quint64 kSixDigits = 36ULL * 36 * 36 * 36 * 36 * 36;
+} // namespace
+
+EntryIdBatch::EntryIdBatch(const Clock &clock, RandomSource &random, qsizetype count)
+    : m_clock(clock)
+    , m_random(random)
+    , m_count(std::max<qsizetype>(count, 1))
+{ }
+
+void EntryIdBatch::start()
+{
+    m_started = true;
+    auto value = quint64(m_clock.msecsSinceEpoch());
+    char time[16];
+    char *at = std::end(time);
+    do {
+        *--at = kDigits[value % kRadix];
+        value /= kRadix;
+    } while (value != 0);
+    m_timeSize = int(std::end(time) - at);
+    std::copy(at, std::end(time), m_id);
+    // Room above the first for the whole batch; zero, which has no digits, is never used.
+    const quint64 span = kSixDigits - 1 - std::min<quint64>(quint64(m_count), kSixDigits - 2);
+    m_next = 1 + std::min(span - 1, quint64(m_random.uniform() * double(span)));
+}
+
+void EntryIdBatch::append(QByteArray &out)
+{
+    if (!m_started)
+        start();
+    // Counting past the last of the six digits starts again at one: a batch of over two
+    // billion ids is not made.
+    quint64 value = m_next;
+    m_next = m_next + 1 < kSixDigits ? m_next + 1 : 1;
+    char *digits = m_id + m_timeSize;
+    for (int i = 5; i >= 0; --i, value /= kRadix)
+        digits[i] = kDigits[value % kRadix];
+    int size = 6;
+    while (digits[size - 1] == '0')
+        --size;
+    out.append(m_id, m_timeSize + size);
 }
 
 QString customTagId(const Clock &clock, RandomSource &random)

@@ -23,6 +23,28 @@ QString make(const Clock &clock, RandomSource &random, int randomDigits);
 QString entryId(const Clock &clock, RandomSource &random);
 // The same id appended to `out`, for the thousands an import makes.
 void appendEntryId(QByteArray &out, const Clock &clock, RandomSource &random);
+// The ids of the new entries of one change of thousands (an import): the clock is read and a
+// fraction drawn once, for the first id; each next id counts up from it in the last of the six
+// digits, so the ids of a batch are distinct and sort in the order they are made. Their form is
+// entryId's: time, then at most six digits without trailing zeros.
+class EntryIdBatch
+{
+public:
+    EntryIdBatch(const Clock &clock, RandomSource &random, qsizetype count);
+    void append(QByteArray &out);
+
+private:
+    void start();
+
+    const Clock &m_clock;
+    RandomSource &m_random;
+    qsizetype m_count;
+    bool m_started = false;
+    char m_id[24] = {};
+    int m_timeSize = 0;
+    quint64 m_next = 0;
+};
+
 // A custom tag id: "c_", time and four random digits.
 QString customTagId(const Clock &clock, RandomSource &random);
 

@@ -106,13 +106,18 @@ void MoodStore::putAll(const QList<Draft> &drafts)
     m_state.entries.reserve(m_state.entries.size() + drafts.size());
     m_changedAt.reserve(m_changedAt.size() + drafts.size());
     bool saved = false;
+    Ids::EntryIdBatch newIds(m_clock, m_random, drafts.size());
+    QByteArray id;
     for (const Draft &draft : drafts) {
         const qint32 number = dateNumberOf(QStringView(draft.entryDate));
         if (!number || !QDate::isValid(number / 10000, number / 100 % 100, number % 100))
             continue;
         const MoodEntry *existing = m_state.entries.findDate(number);
-        const QByteArray id =
-            (existing ? existing->id() : Ids::entryId(m_clock, m_random)).toUtf8();
+        id.truncate(0);
+        if (existing)
+            id = existing->id().toUtf8();
+        else
+            newIds.append(id);
         const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
         QByteArray date;
         appendDateKeyOf(date, number);
@@ -153,69 +158,106 @@ void MoodStore::putAll(const QList<Draft> &drafts)
 
 void MoodStore::putDays(std::span<const DayDraft> days)
 {
-    const QByteArray now = m_clock.isoTimestamp().toUtf8();
-    // The size of an entry's text beyond its note and tags, with room to spare.
-    constexpr qsizetype kEntryText = 192;
-    qsizetype estimate = 0;
+    const auto isDay = [](qint32 date) {
+        return date && QDate::isValid(date / 10000, date / 100 % 100, date % 100);
+    };
+    qsizetype count = 0;
+    bool onlyNew = true;
+    for (const DayDraft &day : days) {
+        if (!isDay(day.date))
+            continue;
+        ++count;
+        if (onlyNew && !m_state.entries.isEmpty() && m_state.entries.findDate(day.date))
+            onlyNew = false;
+    }
+    if (count == 0)
+        return;
+
+    m_state.entriesVerbatim.reset();
+    if (!m_state.deletedDates.isEmpty()) {
+        QSet<qint32> saved;
+        saved.reserve(count);
+        for (const DayDraft &day : days) {
+            if (isDay(day.date))
+                saved.insert(day.date);
+        }
+        QStringList deleted;
+        for (const QString &day : std::as_const(m_state.deletedDates)) {
+            const qint32 number = dateNumberOf(QStringView(day));
+            if (!number || !saved.contains(number))
+                deleted.append(day);
+        }
+        if (deleted.size() != m_state.deletedDates.size())
+            setDeletedDates(std::move(deleted));
+    }
+
+    // When every date is new, the text the entries share is the whole envelope of the new
+    // state, and that is what the store writes: a journal of a century is not written twice.
+    constexpr qsizetype kEntryText = 192; // an entry's text beyond its note and tags, and more
+    qsizetype estimate = 4096;
     for (const DayDraft &day : days)
         estimate += kEntryText + day.note.size() + 16 * qsizetype(day.tagIds.size());
+    for (const MoodEntry &entry : m_state.entries.entries())
+        estimate += 16 + entry.json().size();
     QByteArray text;
     text.reserve(estimate);
+    if (onlyNew) {
+        text.append(kEnvelopeHead);
+        MoodStateCodec::appendEntriesOpening(text);
+        MoodStateCodec::appendEntryMembers(text, m_state.entries);
+    }
+    bool first = m_state.entries.isEmpty();
     struct Placed
     {
         qint32 date;
         qsizetype begin;
+        qsizetype size;
         MoodEntry::Layout layout;
     };
     std::vector<Placed> placed;
-    placed.reserve(days.size());
+    placed.reserve(size_t(count));
+    const QByteArray now = m_clock.isoTimestamp().toUtf8();
+    Ids::EntryIdBatch newIds(m_clock, m_random, count);
     QByteArray date;
     QByteArray id;
     for (const DayDraft &day : days) {
-        if (!day.date || !QDate::isValid(day.date / 10000, day.date / 100 % 100, day.date % 100))
+        if (!isDay(day.date))
             continue;
-        const MoodEntry *existing = m_state.entries.findDate(day.date);
+        const MoodEntry *existing = onlyNew ? nullptr : m_state.entries.findDate(day.date);
         id.truncate(0);
         if (existing)
             id = existing->id().toUtf8();
         else
-            Ids::appendEntryId(id, m_clock, m_random);
+            newIds.append(id);
         const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
         date.truncate(0);
         appendDateKeyOf(date, day.date);
+        if (onlyNew) {
+            text.append(first ? "\"" : ",\"").append(date).append("\":");
+            first = false;
+        }
         const qsizetype begin = text.size();
         const MoodEntry::Parts parts{id, date, day.score, day.note, day.tagIds, created, now};
-        placed.push_back({day.date, begin, MoodEntry::appendText(text, parts)});
+        const MoodEntry::Layout layout = MoodEntry::appendText(text, parts);
+        placed.push_back({day.date, begin, text.size() - begin, layout});
     }
-    if (placed.empty())
-        return;
-    QSet<qint32> queued;
-    for (const QString &deleted : std::as_const(m_state.deletedDates))
-        queued.insert(dateNumberOf(QStringView(deleted)));
-    queued.remove(0);
-    const qsizetype queuedBefore = queued.size();
-    m_state.entries.reserve(m_state.entries.size() + qsizetype(placed.size()));
-    m_changedAt.reserve(m_changedAt.size() + qsizetype(placed.size()));
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const qsizetype end = i + 1 < placed.size() ? placed[i + 1].begin : text.size();
-        const Placed &entry = placed[i];
-        m_state.entries.putDate(
-            entry.date, MoodEntry::shareText(text, entry.begin, end - entry.begin, entry.layout));
-        if (!queued.isEmpty())
-            queued.remove(entry.date);
+    if (onlyNew) {
+        text.append('}');
+        MoodStateCodec::appendAfterEntries(text, m_state);
+        text.append(kEnvelopeTail);
+    }
+
+    m_state.entries.reserve(m_state.entries.size() + count);
+    m_changedAt.reserve(m_changedAt.size() + count);
+    for (const Placed &entry : placed) {
+        m_state.entries.putDate(entry.date,
+                                MoodEntry::shareText(text, entry.begin, entry.size, entry.layout));
         noteChange(entry.date);
     }
-    m_state.entriesVerbatim.reset();
-    if (queued.size() != queuedBefore) {
-        QStringList deleted;
-        for (const QString &day : std::as_const(m_state.deletedDates)) {
-            const qint32 number = dateNumberOf(QStringView(day));
-            if (!number || queued.contains(number))
-                deleted.append(day);
-        }
-        setDeletedDates(std::move(deleted));
-    }
-    commit();
+    if (onlyNew)
+        commit(text);
+    else
+        commit();
 }
 
 void MoodStore::remove(const QString &date)

@@ -51,9 +51,9 @@ QByteArray PersistedStore::envelope() const
 
 void PersistedStore::appendEnvelope(QByteArray &out) const
 {
-    out.append("{\"state\":");
+    out.append(kEnvelopeHead);
     appendStateJson(out);
-    out.append(",\"version\":0}");
+    out.append(kEnvelopeTail);
 }
 
 void PersistedStore::applyStoredNow()
@@ -124,6 +124,12 @@ void PersistedStore::commit()
     write();
 }
 
+void PersistedStore::commit(const QByteArray &envelope)
+{
+    Q_EMIT changed();
+    write(&envelope);
+}
+
 void PersistedStore::abandonLoad()
 {
     // The text was read but its step has not run: what is written now does not hold it.
@@ -132,7 +138,7 @@ void PersistedStore::abandonLoad()
         m_unapplied = std::exchange(m_storedText, std::nullopt);
 }
 
-void PersistedStore::write()
+void PersistedStore::write(const QByteArray *prepared)
 {
     if (m_load == Load::Waiting)
         abandonLoad();
@@ -152,9 +158,12 @@ void PersistedStore::write()
         m_unapplied.reset();
     }
     // A failed write keeps the change in memory; the next write stores the whole state again.
-    m_writeBuffer.truncate(0);
-    appendEnvelope(m_writeBuffer);
-    const WriteOutcome written = m_storage.write(m_key, m_writeBuffer);
+    if (!prepared) {
+        m_writeBuffer.truncate(0);
+        appendEnvelope(m_writeBuffer);
+        prepared = &m_writeBuffer;
+    }
+    const WriteOutcome written = m_storage.write(m_key, *prepared);
     if (!written) {
         m_writeFailure = written.failure->isEmpty()
                              ? QStringLiteral("无法写入本机的存储。")

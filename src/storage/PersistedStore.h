@@ -80,6 +80,12 @@ protected:
 
     // Ends every operation: notifies subscribers, then writes the whole state through.
     void commit();
+    // The same for an operation that has already written the envelope of its new state, exactly
+    // as envelope() would: a journal of thousands of days is then not written out a second time.
+    void commit(const QByteArray &envelope);
+    // What an envelope holds before and after the state.
+    static constexpr QByteArrayView kEnvelopeHead = "{\"state\":";
+    static constexpr QByteArrayView kEnvelopeTail = ",\"version\":0}";
 
     // Completes a hydration that applyStored() left Pending: notifies subscribers, sets the
     // hydrated flag and calls the finish listeners.
@@ -100,7 +106,7 @@ private:
 
     void hydrate();
     void markHydrated();
-    void write();
+    void write(const QByteArray *prepared = nullptr);
     void abandonLoad();
     void appendEnvelope(QByteArray &out) const;
 

@@ -403,6 +403,27 @@ void appendState(QByteArray &out, const MoodState &state)
         }
         out.append('}');
     }
+    appendAfterEntries(out, state);
+}
+
+void appendEntriesOpening(QByteArray &out)
+{
+    out.append("{\"entries\":{");
+}
+
+void appendEntryMembers(QByteArray &out, const MoodJournal &journal)
+{
+    const auto entries = journal.entries();
+    for (qsizetype i = 0; i < journal.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        journal.appendQuotedKey(out, i);
+        out.append(':').append(entries[size_t(i)].json());
+    }
+}
+
+void appendAfterEntries(QByteArray &out, const MoodState &state)
+{
     out.append(",\"deletedDates\":");
     if (state.deletedDatesVerbatim)
         out.append(*state.deletedDatesVerbatim);
