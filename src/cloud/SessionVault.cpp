@@ -1,5 +1,6 @@
 #include "SessionVault.h"
 
+#include "base/AssignIfChanged.h"
 #include "CredentialStore.h"
 #include "storage/json/JsonParse.h"
 #include "storage/StorageKeys.h"
@@ -84,10 +85,7 @@ void SessionVault::forget()
 
 void SessionVault::setRemovalPending(bool pending)
 {
-    if (m_removalPending == pending)
-        return;
-    m_removalPending = pending;
-    Q_EMIT removalPendingChanged();
+    assignIfChanged(this, m_removalPending, pending, &SessionVault::removalPendingChanged);
 }
 
 QCoro::Task<> SessionVault::writeOut()

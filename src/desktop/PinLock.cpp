@@ -1,5 +1,6 @@
 #include "PinLock.h"
 
+#include "base/AssignIfChanged.h"
 #include "base/Clock.h"
 #include "SettingsStore.h"
 
@@ -213,8 +214,5 @@ QCoro::Task<PinAnswer> PinLock::check(PinDigits pin)
 
 void PinLock::setBusy(bool busy)
 {
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
+    assignIfChanged(this, m_busy, busy, &PinLock::busyChanged);
 }

@@ -78,10 +78,18 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     QGuiApplication::setApplicationVersion(config.version);
     QGuiApplication::setDesktopFileName(config.identifier);
 
-    // A second start raises the first one's window and leaves the data folder alone.
+    // A second start raises the first one's window, opens its record screen when asked to, and
+    // leaves the data folder alone.
     const QString folder = FileStorage::defaultFolder();
     SingleInstance instance(folder);
-    if (instance.askRunningToRaise()) {
+    SingleInstance::Requests asked = SingleInstance::Request::Raise;
+    if (launch.record)
+        asked |= SingleInstance::Request::Record;
+    if (instance.askRunning(asked)) {
+        if (launch.record)
+            std::fputs("note: Aurelo is already running: its window was raised and its record "
+                       "screen opened.\n",
+                       stderr);
         if (launch.apiBaseSource == LaunchOptions::ApiBaseSource::CommandLine)
             std::fputs("note: --api-base applies to a new start only; the running Aurelo, whose "
                        "window was raised, keeps the service it started with.\n",
@@ -146,11 +154,13 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     RouteRequests *routes = RouteRequests::of(*engine);
     if (launch.record && routes)
         routes->open(QStringLiteral("/record"));
+    const auto openRecord = [routes, raise] {
+        if (routes)
+            routes->open(QStringLiteral("/record"));
+        raise();
+    };
     QObject::connect(&context.notifications().reminder(), &DailyReminder::openRecordRequested,
-                     window, [routes, raise] {
-                         if (routes)
-                             routes->open(QStringLiteral("/record"));
-                         raise();
-                     });
+                     window, openRecord);
+    QObject::connect(&instance, &SingleInstance::recordRequested, window, openRecord);
     return QGuiApplication::exec();
 }

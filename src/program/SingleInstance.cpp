@@ -8,11 +8,20 @@
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
-constexpr QByteArrayView kRaise = "raise\n";
-constexpr QByteArrayView kRaised = "raised\n";
+// One line each way: "aurelo/1" and the requests asked for, answered by "aurelo/1 done". The
+// unversioned "raise" of earlier releases still raises.
+constexpr QByteArrayView kVersion = "aurelo/1";
+constexpr QByteArrayView kDone = "aurelo/1 done\n";
+constexpr QByteArrayView kOldRaise = "raise\n";
+constexpr QByteArrayView kOldRaised = "raised\n";
+constexpr QByteArrayView kRaiseWord = "raise";
+constexpr QByteArrayView kRecordWord = "record";
+// Longer than any message asked for; a peer sending more is not one of ours.
+constexpr qsizetype kMaxMessage = 64;
 // A running instance answers at once; this only bounds a hung one.
 constexpr int kConnectMs = 1000;
 
@@ -34,6 +43,41 @@ std::optional<uid_t> peerUser(qintptr descriptor)
     if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return std::nullopt;
     return peer.uid;
+}
+
+QByteArray requestMessage(SingleInstance::Requests requests)
+{
+    QByteArray message = kVersion.toByteArray();
+    if (requests.testFlag(SingleInstance::Request::Raise))
+        message += ' ' + kRaiseWord.toByteArray();
+    if (requests.testFlag(SingleInstance::Request::Record))
+        message += ' ' + kRecordWord.toByteArray();
+    return message + '\n';
+}
+
+// The requests of one whole line, newline included; nothing for a line that is not exactly one
+// of ours.
+std::optional<SingleInstance::Requests> readRequests(QByteArrayView line)
+{
+    using Request = SingleInstance::Request;
+    if (line == kOldRaise)
+        return SingleInstance::Requests(Request::Raise);
+    if (!line.endsWith('\n'))
+        return std::nullopt;
+    const QList<QByteArray> words = line.chopped(1).toByteArray().split(' ');
+    if (words.size() < 2 || words.front() != kVersion)
+        return std::nullopt;
+    SingleInstance::Requests requests;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const std::optional<Request> request =
+            words[i] == kRaiseWord    ? std::optional(Request::Raise)
+            : words[i] == kRecordWord ? std::optional(Request::Record)
+                                      : std::nullopt;
+        if (!request || requests.testFlag(*request))
+            return std::nullopt;
+        requests |= *request;
+    }
+    return requests;
 }
 
 } // namespace
@@ -74,20 +118,35 @@ void SingleInstance::answer(QLocalSocket *socket)
         socket->deleteLater();
         return;
     }
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        if (!socket->readAll().startsWith(kRaise.toByteArray())) {
-            socket->disconnectFromServer();
-            return;
-        }
-        socket->write(kRaised.data(), kRaised.size());
-        socket->disconnectFromServer();
-        Q_EMIT raiseRequested();
-    });
+    connect(socket, &QLocalSocket::readyRead, this,
+            [this, socket, received = QByteArray()]() mutable {
+                received += socket->readAll();
+                if (received.contains('\n') || received.size() > kMaxMessage)
+                    take(socket, std::move(received));
+            });
 }
 
-bool SingleInstance::askRunningToRaise() const
+void SingleInstance::take(QLocalSocket *socket, QByteArray message)
 {
-    if (m_name.isEmpty())
+    // Read once: what the peer sends after its line is not looked at.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    const std::optional<Requests> requests = readRequests(message);
+    if (!requests) {
+        socket->disconnectFromServer();
+        return;
+    }
+    const QByteArrayView reply = message == kOldRaise ? kOldRaised : kDone;
+    socket->write(reply.data(), reply.size());
+    socket->disconnectFromServer();
+    if (requests->testFlag(Request::Raise))
+        Q_EMIT raiseRequested();
+    if (requests->testFlag(Request::Record))
+        Q_EMIT recordRequested();
+}
+
+bool SingleInstance::askRunning(Requests requests) const
+{
+    if (m_name.isEmpty() || !requests)
         return false;
     // Runs before any window exists, so waiting here holds up nothing on screen.
     QLocalSocket socket;
@@ -96,15 +155,15 @@ bool SingleInstance::askRunningToRaise() const
         return false;
     if (peerUser(socket.socketDescriptor()) != m_user)
         return false;
-    socket.write(kRaise.data(), kRaise.size());
+    socket.write(requestMessage(requests));
     if (!socket.waitForBytesWritten(kConnectMs))
         return false;
     // Handed over only once the running instance says so; one that refuses leaves this start to
     // go on.
     QByteArray reply;
-    while (reply.size() < kRaised.size() && socket.waitForReadyRead(kConnectMs))
+    while (reply.size() < kDone.size() && socket.waitForReadyRead(kConnectMs))
         reply += socket.readAll();
-    return reply.startsWith(kRaised.toByteArray());
+    return reply == kDone;
 }
 
 bool SingleInstance::listen()

@@ -1,4 +1,5 @@
 #include "ui/app/IconImageProvider.h"
+#include "ui/app/RouteRequests.h"
 #include "ui/gates/LockGateModel.h"
 #include "base/RandomSource.h"
 #include "storage/StorageKeys.h"
@@ -10,6 +11,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QTest>
 
@@ -59,7 +61,8 @@ class TestGates : public QObject
     struct Run
     {
         // `stored` is the text under the settings key; null leaves the storage empty.
-        explicit Run(const QByteArray &stored, bool fakeLock = true)
+        // `opening`: a screen asked for from outside before the window is up, as --record does.
+        explicit Run(const QByteArray &stored, bool fakeLock = true, const QString &opening = {})
         {
             if (!stored.isNull())
                 storage.values.insert(StorageKeys::settings, stored);
@@ -67,8 +70,16 @@ class TestGates : public QObject
             context->exposeTo(harness.engine());
             harness.engine().rootContext()->setContextProperty(QStringLiteral("fakeAppLock"),
                                                                fakeLock ? &appLock : nullptr);
-            root = harness.loadFrame(
-                {.lockGate = true, .appLock = "fakeAppLock", .onboardingGate = true});
+            if (!opening.isEmpty()) {
+                QQmlComponent module(&harness.engine()); // registers the module's types
+                module.setData("import Aurelo\nimport QtQml\nQtObject {}", {});
+                if (RouteRequests *requests = RouteRequests::of(harness.engine()))
+                    requests->open(opening);
+            }
+            root = harness.loadFrame({.routeRequests = !opening.isEmpty(),
+                                      .lockGate = true,
+                                      .appLock = "fakeAppLock",
+                                      .onboardingGate = true});
         }
         SettingsStore &settings() { return context->settings(); }
         QQuickItem *item(const QString &name) const { return findItem(root, name); }
@@ -115,6 +126,15 @@ class TestGates : public QObject
 
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
+
+    void aFirstStartWithRecordOpensItAfterTheIntroduction()
+    {
+        Run run({}, true, QStringLiteral("/record"));
+        QVERIFY(run.root);
+        QTRY_VERIFY(run.showsPages());
+        QVERIFY(run.press(QStringLiteral("onboardingSkip")));
+        QTRY_VERIFY(run.shows(QStringLiteral("recordScreen")));
+    }
 
     void firstStartWalksThroughTheIntroduction()
     {

@@ -25,6 +25,30 @@ private Q_SLOTS:
         QVERIFY(!requests.hasPending());
     }
 
+    // A stack made before the stored settings said the introduction comes is thrown away; what it
+    // opened for a request opens on the next one, unless the user closed it already.
+    void anOpenRequestOutlivesItsStack()
+    {
+        RouteRequests requests;
+        requests.open(QStringLiteral("/record"));
+        {
+            Router first;
+            first.setRequests(&requests);
+            QCOMPARE(first.topPath(), QStringLiteral("/record"));
+        }
+        QVERIFY(requests.hasPending());
+        {
+            Router second;
+            second.setRequests(&requests);
+            QCOMPARE(second.topPath(), QStringLiteral("/record"));
+            second.back();
+        }
+        QVERIFY(!requests.hasPending());
+        Router third;
+        third.setRequests(&requests);
+        QCOMPARE(third.depth(), 1);
+    }
+
     void requestsArePushedAsTheyCome()
     {
         RouteRequests requests;

@@ -24,15 +24,18 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
+constexpr SingleInstance::Requests kRaiseAndRecord =
+    SingleInstance::Request::Raise | SingleInstance::Request::Record;
 
 // A later start's hand-over, on a thread of its own: it waits for the running instance's answer,
 // which the running instance gives from this thread's event loop.
 class LaterStart
 {
 public:
-    LaterStart(const QString &dataFolder, uid_t user)
-        : m_thread([this, dataFolder, user] {
-            m_answer = SingleInstance(dataFolder, user).askRunningToRaise() ? 1 : 0;
+    LaterStart(const QString &dataFolder, uid_t user,
+               SingleInstance::Requests requests = SingleInstance::Request::Raise)
+        : m_thread([this, dataFolder, user, requests] {
+            m_answer = SingleInstance(dataFolder, user).askRunning(requests) ? 1 : 0;
         })
     { }
     ~LaterStart() { m_thread.join(); }
@@ -43,6 +46,26 @@ private:
     std::atomic<int> m_answer = -1;
     std::thread m_thread;
 };
+
+// What the running instance at `name` answers to `message` sent as is, once it has hung up; a
+// running instance in this thread answers while this waits.
+QByteArray replyTo(const QString &name, const QByteArray &message)
+{
+    QLocalSocket peer;
+    QByteArray reply;
+    QObject::connect(&peer, &QLocalSocket::readyRead, &peer,
+                     [&peer, &reply] { reply += peer.readAll(); });
+    QSignalSpy hungUp(&peer, &QLocalSocket::disconnected);
+    peer.connectToServer(name);
+    if (!peer.waitForConnected(5000)) {
+        qWarning("not connected: %s", qPrintable(peer.errorString()));
+        return "(not connected)";
+    }
+    peer.write(message);
+    if (!hungUp.wait(5000))
+        return "(still connected)";
+    return reply;
+}
 
 bool isPrivateFolder(const QString &folder)
 {
@@ -143,7 +166,7 @@ private Q_SLOTS:
         SingleInstance instance(m_data);
         QVERIFY(instance.serverName().isEmpty()); // no hand-over at all
         QVERIFY(!instance.listen());
-        QVERIFY(!instance.askRunningToRaise());
+        QVERIFY(!instance.askRunning(SingleInstance::Request::Raise));
     }
 
     void aLaterStartRaisesTheRunningOne()
@@ -161,6 +184,100 @@ private Q_SLOTS:
         LaterStart other(m_data + u"-other", ::geteuid());
         QTRY_COMPARE(other.answer(), 0);
         QCOMPARE(raised.size(), 1);
+    }
+
+    void theRunningOneTakesOnWhatIsAsked_data()
+    {
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("raises");
+        QTest::addColumn<int>("records");
+
+        QTest::newRow("raise") << int(SingleInstance::Request::Raise) << 1 << 0;
+        QTest::newRow("record") << int(SingleInstance::Request::Record) << 0 << 1;
+        QTest::newRow("raise and record") << int(kRaiseAndRecord) << 1 << 1;
+    }
+    void theRunningOneTakesOnWhatIsAsked()
+    {
+        QFETCH(int, requests);
+        QFETCH(int, raises);
+        QFETCH(int, records);
+
+        SingleInstance running(m_data);
+        QVERIFY(running.listen());
+        QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+        QSignalSpy recorded(&running, &SingleInstance::recordRequested);
+        {
+            LaterStart later(m_data, ::geteuid(), SingleInstance::Requests::fromInt(requests));
+            QTRY_COMPARE(later.answer(), 1);
+        }
+        QCOMPARE(raised.size(), raises);
+        QCOMPARE(recorded.size(), records);
+    }
+
+    void aMessageOfAnEarlierReleaseStillRaises()
+    {
+        SingleInstance running(m_data);
+        QVERIFY(running.listen());
+        QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+        QSignalSpy recorded(&running, &SingleInstance::recordRequested);
+        QCOMPARE(replyTo(running.serverName(), "raise\n"), QByteArray("raised\n"));
+        QCOMPARE(raised.size(), 1);
+        QCOMPARE(recorded.size(), 0);
+    }
+
+    void aMessageNotOfOursIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+
+        QTest::newRow("an unknown request") << QByteArray("aurelo/1 open\n");
+        QTest::newRow("a known and an unknown request") << QByteArray("aurelo/1 record open\n");
+        QTest::newRow("another version") << QByteArray("aurelo/2 record\n");
+        QTest::newRow("no version") << QByteArray("record\n");
+        QTest::newRow("no request") << QByteArray("aurelo/1\n");
+        QTest::newRow("a request twice") << QByteArray("aurelo/1 record record\n");
+        QTest::newRow("two spaces") << QByteArray("aurelo/1  record\n");
+        QTest::newRow("a trailing space") << QByteArray("aurelo/1 record \n");
+        QTest::newRow("a carriage return") << QByteArray("aurelo/1 record\r\n");
+        QTest::newRow("in capitals") << QByteArray("AURELO/1 RECORD\n");
+        QTest::newRow("more after the line") << QByteArray("aurelo/1 record\nrecord\n");
+        QTest::newRow("an old raise with more after it") << QByteArray("raise\nrecord\n");
+        QTest::newRow("an old raise in a longer line") << QByteArray("raise now\n");
+        QTest::newRow("a nul inside") << QByteArray("aurelo/1 rec\0ord\n", 17);
+        QTest::newRow("an empty line") << QByteArray("\n");
+        QTest::newRow("endless, with no line end") << QByteArray(4096, 'a');
+    }
+    void aMessageNotOfOursIsIgnored()
+    {
+        QFETCH(QByteArray, message);
+
+        SingleInstance running(m_data);
+        QVERIFY(running.listen());
+        QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+        QSignalSpy recorded(&running, &SingleInstance::recordRequested);
+        // Hung up on without an answer.
+        QCOMPARE(replyTo(running.serverName(), message), QByteArray());
+        QCOMPARE(raised.size(), 0);
+        QCOMPARE(recorded.size(), 0);
+    }
+
+    void aMessageCutShortIsIgnored()
+    {
+        SingleInstance running(m_data);
+        QVERIFY(running.listen());
+        QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+        QSignalSpy recorded(&running, &SingleInstance::recordRequested);
+        {
+            QLocalSocket peer;
+            peer.connectToServer(running.serverName());
+            QVERIFY(peer.waitForConnected(5000));
+            peer.write("aurelo/1 record");
+            QVERIFY(peer.waitForBytesWritten(5000));
+        }
+        // A whole request after it is the only one taken on.
+        LaterStart later(m_data, ::geteuid());
+        QTRY_COMPARE(later.answer(), 1);
+        QCOMPARE(raised.size(), 1);
+        QCOMPARE(recorded.size(), 0);
     }
 
     void aListenerUnderTheOldSharedNameIsNotReached()
@@ -188,9 +305,11 @@ private Q_SLOTS:
         SingleInstance running(m_data, ::geteuid() + 1);
         QVERIFY(running.listen());
         QSignalSpy raised(&running, &SingleInstance::raiseRequested);
-        LaterStart later(m_data, ::geteuid());
+        QSignalSpy recorded(&running, &SingleInstance::recordRequested);
+        LaterStart later(m_data, ::geteuid(), kRaiseAndRecord);
         QTRY_COMPARE(later.answer(), 0);
         QCOMPARE(raised.size(), 0);
+        QCOMPARE(recorded.size(), 0);
     }
 
     void aLaterStartHandsOverOnlyToItsOwnUser()
@@ -198,10 +317,12 @@ private Q_SLOTS:
         SingleInstance running(m_data);
         QVERIFY(running.listen());
         QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+        QSignalSpy recorded(&running, &SingleInstance::recordRequested);
         // The later start believes it belongs to another user, so the running one is a stranger.
-        LaterStart later(m_data, ::geteuid() + 1);
+        LaterStart later(m_data, ::geteuid() + 1, kRaiseAndRecord);
         QTRY_COMPARE(later.answer(), 0);
         QCOMPARE(raised.size(), 0);
+        QCOMPARE(recorded.size(), 0);
     }
 
     void aListenerOfAnotherUserIsNotHandedOver()
@@ -244,7 +365,7 @@ private Q_SLOTS:
             ::waitpid(child, nullptr, 0);
         QVERIFY(listening);
 
-        const bool handedOver = SingleInstance(m_data).askRunningToRaise();
+        const bool handedOver = SingleInstance(m_data).askRunning(SingleInstance::Request::Raise);
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         QVERIFY(!handedOver);

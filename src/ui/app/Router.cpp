@@ -8,6 +8,19 @@ Router::Router(QObject *parent)
     m_stack.push_back(screenFor(Routes::TABS_PATH.toString()));
 }
 
+Router::~Router()
+{
+    if (!m_requests)
+        return;
+    disconnect(m_requests, nullptr, this, nullptr);
+    for (const Screen &screen : m_stack) {
+        if (screen.key == m_requestedKey) {
+            m_requests->open(screen.path);
+            return;
+        }
+    }
+}
+
 Router::Screen Router::screenFor(const QString &path)
 {
     QString route;
@@ -120,4 +133,5 @@ void Router::takeRequest()
     if (route && m_stack.back().route == QStringView(route->name))
         return;
     push(path);
+    m_requestedKey = m_stack.back().key;
 }

@@ -24,6 +24,9 @@ public:
     enum Role { PathRole = Qt::UserRole + 1, RouteRole, KeyRole, IsTabsRole };
 
     explicit Router(QObject *parent = nullptr);
+    // A screen asked for from outside that is still open goes back to the requests, so the stack
+    // made after the introduction opens it again.
+    ~Router() override;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -64,4 +67,6 @@ private:
     std::vector<Screen> m_stack;
     int m_nextKey = 0;
     QPointer<RouteRequests> m_requests;
+    int m_requestedKey = -1; // the screen pushed for the last request taken
+
 };

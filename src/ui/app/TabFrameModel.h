@@ -10,10 +10,10 @@ class TabFrameModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int currentIndex READ currentIndex WRITE select NOTIFY currentIndexChanged)
-    Q_PROPERTY(QList<bool> created READ created NOTIFY currentIndexChanged)
-    Q_PROPERTY(QStringList titles READ titles CONSTANT)
-    Q_PROPERTY(QStringList routes READ routes CONSTANT)
+    Q_PROPERTY(int currentIndex READ currentIndex WRITE select NOTIFY currentIndexChanged FINAL)
+    Q_PROPERTY(QList<bool> created READ created NOTIFY currentIndexChanged FINAL)
+    Q_PROPERTY(QStringList titles READ titles CONSTANT FINAL)
+    Q_PROPERTY(QStringList routes READ routes CONSTANT FINAL)
 
 public:
     explicit TabFrameModel(QObject *parent = nullptr);

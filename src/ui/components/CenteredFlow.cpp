@@ -1,5 +1,7 @@
 #include "CenteredFlow.h"
 
+#include "base/AssignIfChanged.h"
+
 #include <algorithm>
 #include <span>
 #include <vector>
@@ -10,11 +12,8 @@ CenteredFlow::CenteredFlow(QQuickItem *parent)
 
 void CenteredFlow::setSpacing(qreal spacing)
 {
-    if (spacing == m_spacing)
-        return;
-    m_spacing = spacing;
-    Q_EMIT spacingChanged();
-    polish();
+    if (assignIfChanged(this, m_spacing, spacing, &CenteredFlow::spacingChanged))
+        polish();
 }
 
 void CenteredFlow::itemChange(ItemChange change, const ItemChangeData &value)

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Aurelo
 
 // An Ionicons glyph by name, e.g. Icon { name: "sunny"; color: Theme.colors.brand; size: 22 }.
 Image {
@@ -11,8 +12,8 @@ Image {
 
     width: root.size
     height: root.size
-    sourceSize: Qt.size(root.size, root.size)
+    sourceSize.width: Math.round(root.size)
+    sourceSize.height: Math.round(root.size)
     fillMode: Image.PreserveAspectFit
-    // "#aarrggbb" or "#rrggbb"; the provider takes the digits without '#'.
-    source: root.name ? "image://icon/" + root.name + "/" + root.color.toString().slice(1) : ""
+    source: IconSource.of(root.name, root.color)
 }

@@ -1,5 +1,6 @@
 #include "InteractiveMascotModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "base/RandomSource.h"
 
 #include <algorithm>
@@ -58,10 +59,7 @@ void InteractiveMascotModel::hideBubble()
 
 void InteractiveMascotModel::setPhrase(const QString &phrase)
 {
-    if (phrase == m_phrase)
-        return;
-    m_phrase = phrase;
-    Q_EMIT phraseChanged();
+    assignIfChanged(this, m_phrase, phrase, &InteractiveMascotModel::phraseChanged);
 }
 
 void InteractiveMascotModel::update(double previousScale, bool wasBouncing)

@@ -1,5 +1,7 @@
 #include "PinPadModel.h"
 
+#include "base/AssignIfChanged.h"
+
 #include <cmath>
 
 using namespace std::chrono_literals;
@@ -14,19 +16,14 @@ PinPadModel::PinPadModel(QObject *parent)
 
 void PinPadModel::setPinLock(PinLock *lock)
 {
-    if (m_lock == lock)
-        return;
-    m_lock = lock;
-    Q_EMIT pinLockChanged();
-    restart();
+    if (assignIfChanged(this, m_lock, lock, &PinPadModel::pinLockChanged))
+        restart();
 }
 
 void PinPadModel::setPurpose(Purpose purpose)
 {
-    if (m_purpose == purpose)
+    if (!assignIfChanged(this, m_purpose, purpose, &PinPadModel::purposeChanged))
         return;
-    m_purpose = purpose;
-    Q_EMIT purposeChanged();
     restart();
     Q_EMIT titleChanged();
 }
@@ -253,18 +250,12 @@ void PinPadModel::tickCountdown()
 
 void PinPadModel::setStep(Step step)
 {
-    if (m_step == step)
-        return;
-    m_step = step;
-    Q_EMIT titleChanged();
+    assignIfChanged(this, m_step, step, &PinPadModel::titleChanged);
 }
 
 void PinPadModel::setState(State state)
 {
-    if (m_state == state)
-        return;
-    m_state = state;
-    Q_EMIT stateChanged();
+    assignIfChanged(this, m_state, state, &PinPadModel::stateChanged);
 }
 
 void PinPadModel::setMessage(const QString &message, bool warning)

@@ -1,5 +1,6 @@
 #include "ScoreSliderModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "journal/MoodTexts.h"
 
 #include <Qt>
@@ -24,26 +25,17 @@ int ScoreSliderModel::scoreAt(qreal x, qreal left, qreal width)
 
 void ScoreSliderModel::setScore(int score)
 {
-    if (score == m_score)
-        return;
-    m_score = score;
-    Q_EMIT scoreChanged();
+    assignIfChanged(this, m_score, score, &ScoreSliderModel::scoreChanged);
 }
 
 void ScoreSliderModel::setTrackWidth(qreal width)
 {
-    if (width == m_width)
-        return;
-    m_width = width;
-    Q_EMIT trackChanged();
+    assignIfChanged(this, m_width, width, &ScoreSliderModel::trackChanged);
 }
 
 void ScoreSliderModel::setTrackLeft(qreal left)
 {
-    if (left == m_left)
-        return;
-    m_left = left;
-    Q_EMIT trackChanged();
+    assignIfChanged(this, m_left, left, &ScoreSliderModel::trackChanged);
 }
 
 QString ScoreSliderModel::numberText() const

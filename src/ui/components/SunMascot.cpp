@@ -1,5 +1,7 @@
 #include "SunMascot.h"
 
+#include "base/AssignIfChanged.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -48,21 +50,14 @@ void SunMascot::setSize(qreal size)
 
 void SunMascot::setMood(const QString &mood)
 {
-    const MascotMood parsed = mascotMoodFromName(mood);
-    if (parsed == m_mood)
-        return;
-    m_mood = parsed;
-    update();
-    Q_EMIT moodChanged();
+    if (assignIfChanged(this, m_mood, mascotMoodFromName(mood), &SunMascot::moodChanged))
+        update();
 }
 
 void SunMascot::setColor(const QColor &color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
-    Q_EMIT colorChanged();
+    if (assignIfChanged(this, m_color, color, &SunMascot::colorChanged))
+        update();
 }
 
 void SunMascot::paint(QPainter *painter)

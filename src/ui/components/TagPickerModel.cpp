@@ -1,5 +1,6 @@
 #include "TagPickerModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "base/TrimmedText.h"
 
 #include <algorithm>
@@ -25,10 +26,7 @@ qreal TagPickerModel::chipWidth(qreal rowWidth, qreal gap)
 
 void TagPickerModel::setName(const QString &name)
 {
-    if (name == m_name)
-        return;
-    m_name = name;
-    Q_EMIT nameChanged();
+    assignIfChanged(this, m_name, name, &TagPickerModel::nameChanged);
 }
 
 void TagPickerModel::startAdding()

@@ -1,28 +1,17 @@
 #include "LockGateModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "desktop/PinAppLockAdapter.h"
 #include "ui/app/StoreAccess.h"
 
 LockGateModel::LockGateModel(QObject *parent)
-    : QObject(parent)
+    : SettingsGateModel(parent)
 { }
 
-void LockGateModel::setSettings(SettingsStore *settings)
+void LockGateModel::settingsStoreChanged()
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings) {
-        connect(m_settings, &SettingsStore::changed, this, [this] {
-            if (!m_settings->appLockEnabled())
-                setLocked(false);
-        });
-    }
-    Q_EMIT settingsChanged();
-    if (m_completed)
-        waitForSettings();
+    if (!settings()->appLockEnabled())
+        setLocked(false);
 }
 
 AppLockAdapter *LockGateModel::appLock()
@@ -32,11 +21,7 @@ AppLockAdapter *LockGateModel::appLock()
 
 void LockGateModel::setAppLock(AppLockAdapter *appLock)
 {
-    if (m_appLock == appLock)
-        return;
-    m_appLock = appLock;
-    Q_EMIT appLockChanged();
-    if (m_completed)
+    if (assignIfChanged(this, m_appLock, appLock, &LockGateModel::appLockChanged) && completed())
         followAppLock();
 }
 
@@ -57,36 +42,22 @@ void LockGateModel::followAppLock()
 
 void LockGateModel::setWindowVisible(bool visible)
 {
-    if (m_windowVisible == visible)
+    if (!assignIfChanged(this, m_windowVisible, visible, &LockGateModel::windowVisibleChanged))
         return;
-    const bool cameBack = !m_windowVisible && visible;
-    m_windowVisible = visible;
-    Q_EMIT windowVisibleChanged();
-    if (cameBack && m_settings && m_settings->appLockEnabled())
+    // Back from hidden: the lock holds again.
+    if (visible && settings() && settings()->appLockEnabled())
         lockAndAttempt();
 }
 
 void LockGateModel::componentComplete()
 {
-    m_completed = true;
     followAppLock();
-    waitForSettings();
+    SettingsGateModel::componentComplete();
 }
 
-void LockGateModel::waitForSettings()
+void LockGateModel::settingsHydrated()
 {
-    if (!m_settings || m_hydrated || m_settingsWait.waiting())
-        return;
-    m_settingsWait.start(*m_settings, [this] { markHydrated(); });
-}
-
-void LockGateModel::markHydrated()
-{
-    if (m_hydrated)
-        return;
-    m_hydrated = true;
-    Q_EMIT hydratedChanged();
-    if (!std::exchange(m_startupChecked, true) && m_settings->appLockEnabled())
+    if (settings()->appLockEnabled())
         lockAndAttempt();
 }
 
@@ -124,10 +95,7 @@ QCoro::Task<> LockGateModel::runAttempt()
 
 void LockGateModel::setLocked(bool locked)
 {
-    if (m_locked == locked)
-        return;
-    m_locked = locked;
-    Q_EMIT lockedChanged();
+    assignIfChanged(this, m_locked, locked, &LockGateModel::lockedChanged);
 }
 
 QString LockGateModel::lockedTitle()

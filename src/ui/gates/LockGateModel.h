@@ -1,27 +1,20 @@
 #pragma once
 
-#include "storage/HydrationWait.h"
+#include "SettingsGateModel.h"
 #include "desktop/AppLockAdapter.h"
 #include "desktop/PinLock.h"
-#include "desktop/SettingsStore.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
-
-#include <functional>
 
 // The lock gate: covers the window while the app lock holds, at start and whenever the window
 // comes back from being hidden, and removes the cover when an unlock attempt succeeds or the
 // lock is switched off. Until the settings have loaded it never locks at start.
-class LockGateModel : public QObject, public QQmlParserStatus
+class LockGateModel : public SettingsGateModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(
-        SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged REQUIRED)
     // Unset, the gate asks the composition root's PIN check.
     Q_PROPERTY(AppLockAdapter *appLock READ appLock WRITE setAppLock NOTIFY appLockChanged)
     // Set while unlocking means entering a PIN on a pad: the lock that pad answers to.
@@ -29,7 +22,6 @@ class LockGateModel : public QObject, public QQmlParserStatus
     // Fed by the view: false while the window is hidden or minimised.
     Q_PROPERTY(
         bool windowVisible READ windowVisible WRITE setWindowVisible NOTIFY windowVisibleChanged)
-    Q_PROPERTY(bool hydrated READ hydrated NOTIFY hydratedChanged)
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
     Q_PROPERTY(bool attemptRunning READ attemptRunning NOTIFY attemptRunningChanged)
     Q_PROPERTY(QString lockedTitle READ lockedTitle CONSTANT)
@@ -43,49 +35,40 @@ public:
     [[nodiscard]] static QString lockedHint();
     [[nodiscard]] static QString unlockLabel();
 
-    [[nodiscard]] SettingsStore *settings() const { return m_settings; }
-    void setSettings(SettingsStore *settings);
     [[nodiscard]] AppLockAdapter *appLock();
     void setAppLock(AppLockAdapter *appLock);
     [[nodiscard]] PinLock *pinLock();
     [[nodiscard]] bool windowVisible() const { return m_windowVisible; }
     void setWindowVisible(bool visible);
-    [[nodiscard]] bool hydrated() const { return m_hydrated; }
     [[nodiscard]] bool locked() const { return m_locked; }
     [[nodiscard]] bool attemptRunning() const { return m_attemptRunning; }
 
     // Starts an unlock attempt unless one is already running.
     Q_INVOKABLE void unlock();
 
-    void classBegin() override { }
     void componentComplete() override;
 
 Q_SIGNALS:
-    void settingsChanged();
     void appLockChanged();
     void pinLockChanged();
     void windowVisibleChanged();
-    void hydratedChanged();
     void lockedChanged();
     void attemptRunningChanged();
 
+protected:
+    void settingsStoreChanged() override;
+    void settingsHydrated() override;
+
 private:
-    void waitForSettings();
-    void markHydrated();
     void followAppLock();
     void lockAndAttempt();
     void setLocked(bool locked);
     QCoro::Task<> runAttempt();
 
-    QPointer<SettingsStore> m_settings;
     QPointer<AppLockAdapter> m_appLock; // null: the composition root's
     QMetaObject::Connection m_hasPinConnection;
-    HydrationWait m_settingsWait;
-    bool m_completed = false;
-    bool m_hydrated = false;
     bool m_locked = false;
     bool m_attemptRunning = false;
-    bool m_startupChecked = false;
     bool m_windowVisible = true;
 };
 

@@ -1,5 +1,7 @@
 #include "OnboardingGateModel.h"
 
+#include "base/AssignIfChanged.h"
+
 #include <array>
 
 namespace {
@@ -24,22 +26,8 @@ constexpr std::array pages{
 } // namespace
 
 OnboardingGateModel::OnboardingGateModel(QObject *parent)
-    : QObject(parent)
+    : SettingsGateModel(parent)
 { }
-
-void OnboardingGateModel::setSettings(SettingsStore *settings)
-{
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings)
-        connect(m_settings, &SettingsStore::changed, this, &OnboardingGateModel::update);
-    Q_EMIT settingsChanged();
-    if (m_completed)
-        waitForSettings();
-}
 
 int OnboardingGateModel::pageCount()
 {
@@ -71,35 +59,13 @@ void OnboardingGateModel::next()
 
 void OnboardingGateModel::skip()
 {
-    if (m_settings)
-        m_settings->setOnboarded(true);
-}
-
-void OnboardingGateModel::componentComplete()
-{
-    m_completed = true;
-    waitForSettings();
-}
-
-void OnboardingGateModel::waitForSettings()
-{
-    if (!m_settings || m_hydrated || m_settingsWait.waiting())
-        return;
-    m_settingsWait.start(*m_settings, [this] { markHydrated(); });
-}
-
-void OnboardingGateModel::markHydrated()
-{
-    if (m_hydrated)
-        return;
-    m_hydrated = true;
-    Q_EMIT hydratedChanged();
-    update();
+    if (settings())
+        settings()->setOnboarded(true);
 }
 
 void OnboardingGateModel::update()
 {
-    const bool shows = m_hydrated && m_settings && !m_settings->onboarded();
+    const bool shows = hydrated() && settings() && !settings()->onboarded();
     if (m_showsPages == shows)
         return;
     if (shows)
@@ -110,10 +76,7 @@ void OnboardingGateModel::update()
 
 void OnboardingGateModel::setPage(int page)
 {
-    if (m_page == page)
-        return;
-    m_page = page;
-    Q_EMIT pageChanged();
+    assignIfChanged(this, m_page, page, &OnboardingGateModel::pageChanged);
 }
 
 QString OnboardingGateModel::skipLabel()

@@ -1,26 +1,17 @@
 #pragma once
 
-#include "storage/HydrationWait.h"
-#include "desktop/SettingsStore.h"
+#include "SettingsGateModel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
-
-#include <functional>
 
 // The onboarding gate: the three-page introduction instead of the screen stack until the user
 // finishes or skips it. Until the settings have loaded it shows the stack, so unreadable
 // settings never bring the introduction back.
-class OnboardingGateModel : public QObject, public QQmlParserStatus
+class OnboardingGateModel : public SettingsGateModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(
-        SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged REQUIRED)
-    Q_PROPERTY(bool hydrated READ hydrated NOTIFY hydratedChanged)
     Q_PROPERTY(bool showsPages READ showsPages NOTIFY showsPagesChanged)
     Q_PROPERTY(int pageCount READ pageCount CONSTANT)
     // 1-based; back to 1 whenever the pages appear.
@@ -38,9 +29,6 @@ public:
 
     [[nodiscard]] static QString skipLabel();
 
-    [[nodiscard]] SettingsStore *settings() const { return m_settings; }
-    void setSettings(SettingsStore *settings);
-    [[nodiscard]] bool hydrated() const { return m_hydrated; }
     [[nodiscard]] bool showsPages() const { return m_showsPages; }
     [[nodiscard]] static int pageCount();
     [[nodiscard]] int page() const { return m_page; }
@@ -54,25 +42,18 @@ public:
     Q_INVOKABLE void next();
     Q_INVOKABLE void skip();
 
-    void classBegin() override { }
-    void componentComplete() override;
-
 Q_SIGNALS:
-    void settingsChanged();
-    void hydratedChanged();
     void showsPagesChanged();
     void pageChanged();
 
+protected:
+    void settingsStoreChanged() override { update(); }
+    void settingsHydrated() override { update(); }
+
 private:
-    void waitForSettings();
-    void markHydrated();
     void update();
     void setPage(int page);
 
-    QPointer<SettingsStore> m_settings;
-    HydrationWait m_settingsWait;
-    bool m_completed = false;
-    bool m_hydrated = false;
     bool m_showsPages = false;
     int m_page = 1;
 };

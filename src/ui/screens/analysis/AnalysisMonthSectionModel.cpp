@@ -1,6 +1,6 @@
 #include "AnalysisMonthSectionModel.h"
 
-#include "ui/app/AssignIfChanged.h"
+#include "base/AssignIfChanged.h"
 #include "ui/components/JournalFigures.h"
 #include "ui/app/Theme.h"
 #include "journal/DateKeys.h"

@@ -1,6 +1,6 @@
 #include "AnalysisViewModel.h"
 
-#include "ui/app/AssignIfChanged.h"
+#include "base/AssignIfChanged.h"
 #include "base/Clock.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"

@@ -1,6 +1,6 @@
 #include "AnalysisWeekSectionModel.h"
 
-#include "ui/app/AssignIfChanged.h"
+#include "base/AssignIfChanged.h"
 #include "ui/components/JournalFigures.h"
 #include "journal/MoodJournal.h"
 #include "journal/MoodStatistics.h"

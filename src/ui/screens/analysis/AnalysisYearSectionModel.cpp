@@ -1,6 +1,6 @@
 #include "AnalysisYearSectionModel.h"
 
-#include "ui/app/AssignIfChanged.h"
+#include "base/AssignIfChanged.h"
 #include "ui/components/JournalFigures.h"
 #include "YearPixels.h"
 #include "journal/MoodJournal.h"

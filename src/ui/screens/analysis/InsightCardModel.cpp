@@ -1,5 +1,6 @@
 #include "InsightCardModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "base/Clock.h"
 #include "cloud/InsightCalls.h"
 #include "insights/InsightStore.h"
@@ -54,10 +55,7 @@ void InsightCardModel::attach(Stores stores)
 
 void InsightCardModel::setRouter(Router *router)
 {
-    if (router == m_router)
-        return;
-    m_router = router;
-    Q_EMIT routerChanged();
+    assignIfChanged(this, m_router, router, &InsightCardModel::routerChanged);
 }
 
 void InsightCardModel::setPeriod(const QString &period)

@@ -1,5 +1,6 @@
 #include "YearPixels.h"
 
+#include "base/AssignIfChanged.h"
 #include "ui/app/AppFonts.h"
 #include "ui/components/JournalFigures.h"
 #include "ui/app/Theme.h"
@@ -24,11 +25,8 @@ YearPixels::YearPixels(QQuickItem *parent)
 
 void YearPixels::setPixels(const QList<int> &pixels)
 {
-    if (pixels == m_pixels)
-        return;
-    m_pixels = pixels;
-    Q_EMIT pixelsChanged();
-    update();
+    if (assignIfChanged(this, m_pixels, pixels, &YearPixels::pixelsChanged))
+        update();
 }
 
 QList<int> YearPixels::flatten(const MoodStatistics::YearPixels &rows)

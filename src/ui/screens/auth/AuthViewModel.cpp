@@ -1,5 +1,6 @@
 #include "AuthViewModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "ui/components/EmailAddress.h"
 #include "ui/components/LimitedText.h"
 #include "ui/app/ScreenClosing.h"
@@ -34,10 +35,7 @@ void AuthViewModel::attach(Stores stores)
 
 void AuthViewModel::setRouter(Router *router)
 {
-    if (router == m_router)
-        return;
-    m_router = router;
-    Q_EMIT routerChanged();
+    assignIfChanged(this, m_router, router, &AuthViewModel::routerChanged);
 }
 
 QString AuthViewModel::mode() const
@@ -47,26 +45,17 @@ QString AuthViewModel::mode() const
 
 void AuthViewModel::setEmail(const QString &email)
 {
-    if (email == m_email)
-        return;
-    m_email = email;
-    Q_EMIT fieldsChanged();
+    assignIfChanged(this, m_email, email, &AuthViewModel::fieldsChanged);
 }
 
 void AuthViewModel::setPassword(const QString &password)
 {
-    if (password == m_password)
-        return;
-    m_password = password;
-    Q_EMIT fieldsChanged();
+    assignIfChanged(this, m_password, password, &AuthViewModel::fieldsChanged);
 }
 
 void AuthViewModel::setNickname(const QString &nickname)
 {
-    if (nickname == m_nickname)
-        return;
-    m_nickname = nickname;
-    Q_EMIT fieldsChanged();
+    assignIfChanged(this, m_nickname, nickname, &AuthViewModel::fieldsChanged);
 }
 
 void AuthViewModel::setCode(const QString &code)
@@ -151,18 +140,12 @@ QString AuthViewModel::sampleAddress()
 
 void AuthViewModel::setError(const QString &error)
 {
-    if (error == m_error)
-        return;
-    m_error = error;
-    Q_EMIT errorChanged();
+    assignIfChanged(this, m_error, error, &AuthViewModel::errorChanged);
 }
 
 void AuthViewModel::setSubmitting(bool submitting)
 {
-    if (submitting == m_submitting)
-        return;
-    m_submitting = submitting;
-    Q_EMIT submittingChanged();
+    assignIfChanged(this, m_submitting, submitting, &AuthViewModel::submittingChanged);
 }
 
 void AuthViewModel::switchMode()

@@ -1,5 +1,6 @@
 #include "BottlesThrowSheetModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "ui/components/DialogQueue.h"
 #include "ui/components/LimitedText.h"
 #include "cloud/BottleCalls.h"
@@ -52,10 +53,7 @@ QString BottlesThrowSheetModel::counterText() const
 
 void BottlesThrowSheetModel::setOpen(bool open)
 {
-    if (open == m_open)
-        return;
-    m_open = open;
-    Q_EMIT openChanged();
+    assignIfChanged(this, m_open, open, &BottlesThrowSheetModel::openChanged);
 }
 
 void BottlesThrowSheetModel::open()

@@ -1,5 +1,6 @@
 #include "BottlesViewModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "cloud/BottleCalls.h"
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
@@ -61,10 +62,7 @@ void BottlesViewModel::attach(Stores stores)
 
 void BottlesViewModel::setRouter(Router *router)
 {
-    if (router == m_router)
-        return;
-    m_router = router;
-    Q_EMIT routerChanged();
+    assignIfChanged(this, m_router, router, &BottlesViewModel::routerChanged);
 }
 
 QString BottlesViewModel::title()

@@ -1,5 +1,6 @@
 #include "CareViewModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "ui/app/Routes.h"
 #include "insights/SelfHelp.h"
 
@@ -93,8 +94,5 @@ bool CareViewModel::copyNumber(const QString &number)
 
 void CareViewModel::setCopiedNumber(const QString &number)
 {
-    if (m_copiedNumber == number)
-        return;
-    m_copiedNumber = number;
-    Q_EMIT copiedNumberChanged();
+    assignIfChanged(this, m_copiedNumber, number, &CareViewModel::copiedNumberChanged);
 }

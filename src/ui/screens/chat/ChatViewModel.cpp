@@ -1,5 +1,6 @@
 #include "ChatViewModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "cloud/ChatCalls.h"
 #include "base/TrimmedText.h"
 #include "cloud/ChatStore.h"
@@ -58,10 +59,7 @@ void ChatViewModel::attach(Stores stores)
 
 void ChatViewModel::setRouter(Router *router)
 {
-    if (router == m_router)
-        return;
-    m_router = router;
-    Q_EMIT routerChanged();
+    assignIfChanged(this, m_router, router, &ChatViewModel::routerChanged);
 }
 
 void ChatViewModel::setText(const QString &text)

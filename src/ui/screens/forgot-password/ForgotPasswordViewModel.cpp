@@ -1,5 +1,6 @@
 #include "ForgotPasswordViewModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "ui/components/EmailAddress.h"
 #include "ui/components/LimitedText.h"
 #include "ui/app/ScreenClosing.h"
@@ -31,10 +32,7 @@ void ForgotPasswordViewModel::attach(Stores stores)
 
 void ForgotPasswordViewModel::setRouter(Router *router)
 {
-    if (router == m_router)
-        return;
-    m_router = router;
-    Q_EMIT routerChanged();
+    assignIfChanged(this, m_router, router, &ForgotPasswordViewModel::routerChanged);
 }
 
 QString ForgotPasswordViewModel::step() const
@@ -44,10 +42,7 @@ QString ForgotPasswordViewModel::step() const
 
 void ForgotPasswordViewModel::setEmail(const QString &email)
 {
-    if (email == m_email)
-        return;
-    m_email = email;
-    Q_EMIT fieldsChanged();
+    assignIfChanged(this, m_email, email, &ForgotPasswordViewModel::fieldsChanged);
 }
 
 void ForgotPasswordViewModel::setCode(const QString &code)
@@ -62,10 +57,7 @@ void ForgotPasswordViewModel::setCode(const QString &code)
 
 void ForgotPasswordViewModel::setNewPassword(const QString &password)
 {
-    if (password == m_newPassword)
-        return;
-    m_newPassword = password;
-    Q_EMIT fieldsChanged();
+    assignIfChanged(this, m_newPassword, password, &ForgotPasswordViewModel::fieldsChanged);
 }
 
 QString ForgotPasswordViewModel::title()
@@ -132,26 +124,17 @@ QList<DialogButton> ForgotPasswordViewModel::doneButtons()
 
 void ForgotPasswordViewModel::setError(const QString &error)
 {
-    if (error == m_error)
-        return;
-    m_error = error;
-    Q_EMIT errorChanged();
+    assignIfChanged(this, m_error, error, &ForgotPasswordViewModel::errorChanged);
 }
 
 void ForgotPasswordViewModel::setBusy(bool busy)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
+    assignIfChanged(this, m_busy, busy, &ForgotPasswordViewModel::busyChanged);
 }
 
 void ForgotPasswordViewModel::setResetStep(bool resetStep)
 {
-    if (resetStep == m_resetStep)
-        return;
-    m_resetStep = resetStep;
-    Q_EMIT stepChanged();
+    assignIfChanged(this, m_resetStep, resetStep, &ForgotPasswordViewModel::stepChanged);
 }
 
 void ForgotPasswordViewModel::sendCode()

@@ -1,5 +1,7 @@
 #include "FileSheetModel.h"
 
+#include "base/AssignIfChanged.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -90,10 +92,7 @@ QString FileSheetModel::emptyText() const
 
 void FileSheetModel::setFileName(const QString &name)
 {
-    if (name == m_fileName)
-        return;
-    m_fileName = name;
-    Q_EMIT fileNameChanged();
+    assignIfChanged(this, m_fileName, name, &FileSheetModel::fileNameChanged);
 }
 
 // Switching the format keeps the typed name and swaps its suffix.

@@ -1,5 +1,6 @@
 #include "ProfileViewModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "ui/app/Router.h"
 #include "base/Clock.h"
 #include "desktop/PinAppLockAdapter.h"
@@ -97,10 +98,7 @@ void ProfileViewModel::setFileChooser(PortalFileChooser *chooser)
 
 void ProfileViewModel::setRouter(Router *router)
 {
-    if (router == m_router)
-        return;
-    m_router = router;
-    Q_EMIT routerChanged();
+    assignIfChanged(this, m_router, router, &ProfileViewModel::routerChanged);
 }
 
 QString ProfileViewModel::heading()

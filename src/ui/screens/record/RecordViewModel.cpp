@@ -1,5 +1,6 @@
 #include "RecordViewModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "ui/app/Routes.h"
 #include "ui/app/Theme.h"
 #include "base/Clock.h"
@@ -66,18 +67,12 @@ void RecordViewModel::componentComplete()
 
 void RecordViewModel::setRouter(Router *router)
 {
-    if (router == m_router)
-        return;
-    m_router = router;
-    Q_EMIT routerChanged();
+    assignIfChanged(this, m_router, router, &RecordViewModel::routerChanged);
 }
 
 void RecordViewModel::setPath(const QString &path)
 {
-    if (path == m_path)
-        return;
-    m_path = path;
-    Q_EMIT pathChanged();
+    assignIfChanged(this, m_path, path, &RecordViewModel::pathChanged);
 }
 
 QString RecordViewModel::todayKey() const
@@ -133,11 +128,8 @@ QColor RecordViewModel::background() const
 
 void RecordViewModel::setNote(const QString &note)
 {
-    if (note == m_note)
-        return;
-    m_note = note;
-    Q_EMIT noteChanged();
-    updateCanSave();
+    if (assignIfChanged(this, m_note, note, &RecordViewModel::noteChanged))
+        updateCanSave();
 }
 
 bool RecordViewModel::canSave() const
@@ -180,11 +172,9 @@ void RecordViewModel::dateInputReported(const QString &kind, const QVariant &dat
 
 void RecordViewModel::setScore(int score)
 {
-    if (score < 1 || score > 10 || score == m_score)
-        return;
-    m_score = score;
-    Q_EMIT scoreChanged();
-    updateCanSave();
+    if (score >= 1 && score <= 10 &&
+        assignIfChanged(this, m_score, score, &RecordViewModel::scoreChanged))
+        updateCanSave();
 }
 
 void RecordViewModel::toggleTag(const QString &id)
@@ -282,10 +272,7 @@ void RecordViewModel::reloadTags()
 
 void RecordViewModel::setDateInputOpen(bool open)
 {
-    if (open == m_dateInputOpen)
-        return;
-    m_dateInputOpen = open;
-    Q_EMIT dateInputOpenChanged();
+    assignIfChanged(this, m_dateInputOpen, open, &RecordViewModel::dateInputOpenChanged);
 }
 
 void RecordViewModel::updateCanSave()

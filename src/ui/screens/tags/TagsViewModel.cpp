@@ -1,5 +1,6 @@
 #include "TagsViewModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "ui/components/TagPickerModel.h"
 #include "journal/PresetTags.h"
 #include "journal/TagStore.h"
@@ -31,11 +32,7 @@ void TagsViewModel::attach(Stores stores)
 void TagsViewModel::setName(const QString &name)
 {
     // The input refuses a ninth character; a name set any other way is held to the same.
-    const QString limited = name.left(maxNameLength());
-    if (limited == m_name)
-        return;
-    m_name = limited;
-    Q_EMIT nameChanged();
+    assignIfChanged(this, m_name, name.left(maxNameLength()), &TagsViewModel::nameChanged);
 }
 
 int TagsViewModel::maxNameLength()

@@ -19,41 +19,41 @@ class TodayViewModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
-    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
-    Q_PROPERTY(QString question READ question CONSTANT)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY changed FINAL)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY changed FINAL)
+    Q_PROPERTY(QString question READ question CONSTANT FINAL)
     // "Pibo已经陪你 N 天啦", or empty while there is no streak.
-    Q_PROPERTY(QString companionLine READ companionLine NOTIFY changed)
-    Q_PROPERTY(QString mascotMood READ mascotMood NOTIFY changed)
-    Q_PROPERTY(QColor mascotColor READ mascotColor NOTIFY changed)
+    Q_PROPERTY(QString companionLine READ companionLine NOTIFY changed FINAL)
+    Q_PROPERTY(QString mascotMood READ mascotMood NOTIFY changed FINAL)
+    Q_PROPERTY(QColor mascotColor READ mascotColor NOTIFY changed FINAL)
 
-    Q_PROPERTY(bool recorded READ recorded NOTIFY changed)
+    Q_PROPERTY(bool recorded READ recorded NOTIFY changed FINAL)
     // Today's score, 0 while today is unrecorded.
-    Q_PROPERTY(int score READ score NOTIFY changed)
-    Q_PROPERTY(QString scoreLabel READ scoreLabel NOTIFY changed)
-    Q_PROPERTY(QColor scoreColor READ scoreColor NOTIFY changed)
+    Q_PROPERTY(int score READ score NOTIFY changed FINAL)
+    Q_PROPERTY(QString scoreLabel READ scoreLabel NOTIFY changed FINAL)
+    Q_PROPERTY(QColor scoreColor READ scoreColor NOTIFY changed FINAL)
     // The quote of the day between corner brackets.
-    Q_PROPERTY(QString quote READ quote NOTIFY changed)
-    Q_PROPERTY(QString note READ note NOTIFY changed)
+    Q_PROPERTY(QString quote READ quote NOTIFY changed FINAL)
+    Q_PROPERTY(QString note READ note NOTIFY changed FINAL)
 
-    Q_PROPERTY(int streak READ streak NOTIFY changed)
+    Q_PROPERTY(int streak READ streak NOTIFY changed FINAL)
     // The mean of the last seven days with one decimal, or "–".
-    Q_PROPERTY(QString averageText READ averageText NOTIFY changed)
+    Q_PROPERTY(QString averageText READ averageText NOTIFY changed FINAL)
     // "再 N 天，达成 M 天里程碑", or empty without a streak or once the last milestone is passed.
-    Q_PROPERTY(QString milestoneLine READ milestoneLine NOTIFY changed)
+    Q_PROPERTY(QString milestoneLine READ milestoneLine NOTIFY changed FINAL)
 
-    Q_PROPERTY(QString recordPath READ recordPath CONSTANT)
-    Q_PROPERTY(QString bottlesPath READ bottlesPath CONSTANT)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
-    Q_PROPERTY(QString startLabel READ startLabel CONSTANT)
-    Q_PROPERTY(QString recordedTitle READ recordedTitle CONSTANT)
-    Q_PROPERTY(QString editLabel READ editLabel CONSTANT)
-    Q_PROPERTY(QString weekLabel READ weekLabel CONSTANT)
-    Q_PROPERTY(QString streakLabel READ streakLabel CONSTANT)
-    Q_PROPERTY(QString weekMeanLabel READ weekMeanLabel CONSTANT)
-    Q_PROPERTY(QString bottlesLabel READ bottlesLabel CONSTANT)
-    Q_PROPERTY(QString bottlesHint READ bottlesHint CONSTANT)
+    Q_PROPERTY(QString recordPath READ recordPath CONSTANT FINAL)
+    Q_PROPERTY(QString bottlesPath READ bottlesPath CONSTANT FINAL)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT FINAL)
+    Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT FINAL)
+    Q_PROPERTY(QString startLabel READ startLabel CONSTANT FINAL)
+    Q_PROPERTY(QString recordedTitle READ recordedTitle CONSTANT FINAL)
+    Q_PROPERTY(QString editLabel READ editLabel CONSTANT FINAL)
+    Q_PROPERTY(QString weekLabel READ weekLabel CONSTANT FINAL)
+    Q_PROPERTY(QString streakLabel READ streakLabel CONSTANT FINAL)
+    Q_PROPERTY(QString weekMeanLabel READ weekMeanLabel CONSTANT FINAL)
+    Q_PROPERTY(QString bottlesLabel READ bottlesLabel CONSTANT FINAL)
+    Q_PROPERTY(QString bottlesHint READ bottlesHint CONSTANT FINAL)
 
 public:
     // For QML, on the stores its engine carries.
