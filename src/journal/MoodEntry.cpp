@@ -118,35 +118,31 @@ MoodEntry MoodEntry::fromOtherShape(QByteArray storedJson, const QString &id,
     return entry;
 }
 
+void MoodEntry::Builder::parts(const Parts &parts)
+{
+    id(parts.id);
+    entryDate(parts.entryDate);
+    score(parts.score);
+    note(parts.note);
+    beginTags();
+    for (const QByteArrayView tagId : parts.tagIds)
+        tag(tagId);
+    endTags();
+    createdAt(parts.createdAt);
+    updatedAt(parts.updatedAt);
+}
+
 MoodEntry MoodEntry::fromParts(const Parts &parts, QByteArray &scratch)
 {
     Builder builder(scratch);
-    builder.id(parts.id);
-    builder.entryDate(parts.entryDate);
-    builder.score(parts.score);
-    builder.note(parts.note);
-    builder.beginTags();
-    for (const QByteArrayView tag : parts.tagIds)
-        builder.tag(tag);
-    builder.endTags();
-    builder.createdAt(parts.createdAt);
-    builder.updatedAt(parts.updatedAt);
+    builder.parts(parts);
     return builder.finish();
 }
 
 MoodEntry::Layout MoodEntry::appendText(QByteArray &out, const Parts &parts)
 {
     Builder builder(out, Builder::Appending{});
-    builder.id(parts.id);
-    builder.entryDate(parts.entryDate);
-    builder.score(parts.score);
-    builder.note(parts.note);
-    builder.beginTags();
-    for (const QByteArrayView tag : parts.tagIds)
-        builder.tag(tag);
-    builder.endTags();
-    builder.createdAt(parts.createdAt);
-    builder.updatedAt(parts.updatedAt);
+    builder.parts(parts);
     return builder.m_entry.m_layout;
 }
 

@@ -133,6 +133,8 @@ public:
     void endTags();
     void createdAt(QByteArrayView utf8);
     void updatedAt(QByteArrayView utf8);
+    // Every member of `parts`, in stored order.
+    void parts(const Parts &parts);
     // The entry; the scratch buffer can be reused afterwards.
     [[nodiscard]] MoodEntry finish();
 

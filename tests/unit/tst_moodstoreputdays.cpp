@@ -1,6 +1,7 @@
 #include "base/RandomSource.h"
 #include "journal/MoodStore.h"
 #include "storage/StorageKeys.h"
+#include "support/HydratedStore.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -33,13 +34,10 @@ class TestMoodStorePutDays : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MoodStore> hydrated(KeyValueStorage &storage, const Clock &clock,
-                                        RandomSource &random)
+    static std::unique_ptr<MoodStore> hydrated(KeyValueStorage &storage, const Clock &clock,
+                                               RandomSource &random)
     {
-        auto store = std::make_unique<MoodStore>(storage, clock, random);
-        if (!QTest::qWaitFor([&] { return store->hasHydrated(); }))
-            qFatal("store did not hydrate");
-        return store;
+        return hydratedStore<MoodStore>(storage, clock, random);
     }
 
 private Q_SLOTS:
