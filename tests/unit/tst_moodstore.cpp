@@ -38,12 +38,6 @@ class TestMoodStore : public QObject
 {
     Q_OBJECT
 
-    static std::unique_ptr<MoodStore> hydrated(KeyValueStorage &storage, const Clock &clock,
-                                               RandomSource &random)
-    {
-        return hydratedStore<MoodStore>(storage, clock, random);
-    }
-
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
 
@@ -52,7 +46,7 @@ private Q_SLOTS:
         MemoryStorage storage;
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5, 0.25});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
 
         store->upsert(draft("2025-01-01", 9, QStringLiteral("升职了"), {QStringLiteral("p_work")}));
         const MoodEntry first = *store->getByDate(QStringLiteral("2025-01-01"));
@@ -77,7 +71,7 @@ private Q_SLOTS:
         MemoryStorage storage;
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
 
         store->upsert(draft("2024-12-30", 5));
         store->remove(QStringLiteral("2024-12-30"));
@@ -115,7 +109,7 @@ private Q_SLOTS:
         MemoryStorage storage;
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         QSignalSpy changes(store.get(), &MoodStore::changed);
 
         store->upsert({.entryDate = key, .score = 7, .note = {}, .tagIds = {}});
@@ -142,7 +136,7 @@ private Q_SLOTS:
             R"("version":0})");
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         QCOMPARE(store->entries().size(), 1);
 
         store->remove(QStringLiteral("0000-00-00"));
@@ -185,7 +179,7 @@ private Q_SLOTS:
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("velto-mood")));
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         QCOMPARE(store->entries().size(), entries);
         QCOMPARE(store->deletedDates(), deletedDates);
         QVERIFY(storage.keptAside.isEmpty()); // loading writes nothing
@@ -212,7 +206,7 @@ private Q_SLOTS:
         storage.values.insert(StorageKeys::mood, "{\"state\":" + state + ",\"version\":0}");
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         store->seedDemo();
         store->upsert(draft("2025-01-01", 6));
         QVERIFY(storage.keptAside.isEmpty());
@@ -236,7 +230,7 @@ private Q_SLOTS:
         storage.values.insert(StorageKeys::mood, "{\"state\":" + state + ",\"version\":0}");
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         QByteArray expected = written;
         expected.replace(R"(,"m5":5,)", R"(,"m5":"later",)");
         QCOMPARE(store->envelope(), "{\"state\":" + expected + ",\"version\":0}");
@@ -247,7 +241,7 @@ private Q_SLOTS:
         MemoryStorage storage;
         FixedClock clock = clockAt("2025-01-02T08:00:00");
         ScriptedRandom random({0.5});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         QVERIFY(store->all().isEmpty());
         store->upsert(draft("2024-12-31", 3));
         store->upsert(draft("2025-01-01", 4));
@@ -264,7 +258,7 @@ private Q_SLOTS:
         MemoryStorage storage;
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5, 0.123456789});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         store->upsert(draft("2025-01-01", 9, QStringLiteral("  \"好\"\t\\\n"),
                             {QStringLiteral("p_work"), QStringLiteral("c_m5d4ruo0i")}));
         clock.advanceMSecs(1000);
@@ -283,7 +277,7 @@ private Q_SLOTS:
         QByteArray before;
         {
             FileStorage storage(folder.path(), clock);
-            auto store = hydrated(storage, clock, random);
+            auto store = hydratedStore<MoodStore>(storage, clock, random);
             for (const char *date : {"2025-02-10", "2025-01-05", "2025-02-28", "2024-12-01"})
                 store->upsert(draft(date, 6, QStringLiteral("记一笔")));
             store->upsert(draft("2025-01-05", 2, QStringLiteral("改过")));
@@ -292,7 +286,7 @@ private Q_SLOTS:
             before = store->envelope();
         }
         FileStorage storage(folder.path(), clock);
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         QCOMPARE(keysOf(store->entries()),
                  QStringList({QStringLiteral("2025-02-10"), QStringLiteral("2025-01-05"),
                               QStringLiteral("2024-12-01"), QStringLiteral("2025-02-28")}));
@@ -308,7 +302,7 @@ private Q_SLOTS:
         // p_fun, id draw; day 1: skipped (0.1); from day 2 the scripted list repeats.
         ScriptedRandom random(
             {0.7, 0.5, 0.45, 0.0, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.21, 0.5, 0.1, 0.1});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         store->upsert(draft("2025-06-13", 10, QStringLiteral("mine")));
         const qsizetype writesBefore = storage.writes.size();
         store->seedDemo();
@@ -343,7 +337,7 @@ private Q_SLOTS:
         MemoryStorage storage;
         FixedClock clock = clockAt("2025-06-15T12:00:00");
         ScriptedRandom random({0.5, u, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.5});
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         store->seedDemo();
         QCOMPARE(store->entries().entries().front().score(), score);
     }
@@ -354,7 +348,7 @@ private Q_SLOTS:
         // 90 days back from here crosses the March change in New York.
         FixedClock clock = clockAt("2025-04-20T00:30:00", "America/New_York");
         SeededRandom random(2025);
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         store->seedDemo();
 
         const MoodJournal &journal = store->entries();
@@ -374,7 +368,7 @@ private Q_SLOTS:
         // Every one of the 90 days taken: nothing is added and nothing is drawn.
         MemoryStorage fullStorage;
         ScriptedRandom noSkips({0.9});
-        auto full = hydrated(fullStorage, clock, noSkips);
+        auto full = hydratedStore<MoodStore>(fullStorage, clock, noSkips);
         full->seedDemo();
         QCOMPARE(full->entries().size(), 90);
         const qsizetype draws = noSkips.drawn();

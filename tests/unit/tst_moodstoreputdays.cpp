@@ -34,12 +34,6 @@ class TestMoodStorePutDays : public QObject
 {
     Q_OBJECT
 
-    static std::unique_ptr<MoodStore> hydrated(KeyValueStorage &storage, const Clock &clock,
-                                               RandomSource &random)
-    {
-        return hydratedStore<MoodStore>(storage, clock, random);
-    }
-
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
 
@@ -73,7 +67,7 @@ private Q_SLOTS:
             storage.values.insert(StorageKeys::mood, stored);
         const FixedClock clock = clockAt("2025-06-10T08:00:00");
         SeededRandom random(3);
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
 
         Days days;
         days.add(20250602, 7, "早\n\"引号\"", 2);
@@ -91,7 +85,7 @@ private Q_SLOTS:
         // Read back, the stored text gives the same journal.
         MemoryStorage copy;
         copy.values.insert(StorageKeys::mood, written);
-        auto reread = hydrated(copy, clock, random);
+        auto reread = hydratedStore<MoodStore>(copy, clock, random);
         QCOMPARE(reread->entries(), store->entries());
         QCOMPARE(reread->deletedDates(), store->deletedDates());
         QCOMPARE(reread->envelope(), written);
@@ -102,7 +96,7 @@ private Q_SLOTS:
         MemoryStorage storage;
         const FixedClock clock = clockAt("2025-06-10T08:00:00");
         SeededRandom random(3);
-        auto store = hydrated(storage, clock, random);
+        auto store = hydratedStore<MoodStore>(storage, clock, random);
         store->upsert({QStringLiteral("2025-06-02"), 9, QStringLiteral("我的"), {}});
         const MoodEntry mine = *store->getByDate(QStringLiteral("2025-06-02"));
 
