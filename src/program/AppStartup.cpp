@@ -8,6 +8,7 @@
 #include "AppConfiguration.h"
 #include "AppContext.h"
 #include "DataFolderLock.h"
+#include "FirstFrameFonts.h"
 #include "FirstFramePreload.h"
 #include "LaunchOptions.h"
 #include "MainWindow.h"
@@ -55,7 +56,14 @@ void watchFrames(QQuickWindow *window, const StartupOptions &options)
 
 int runApplication(int argc, char **argv, const StartupOptions &options)
 {
+    // Named in the environment rather than through QQuickStyle, so the controls' library loads
+    // with the first screen that uses a control, not before the first frame. Set before any
+    // thread that might read the environment starts.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    StartupWarmUp warmUp;
     QGuiApplication app(argc, argv);
+    // Its work uses the application object: it ends before that object does.
+    const auto warmUpFirst = qScopeGuard([&warmUp] { warmUp.finish(); });
 
     // Before the hand-over below: a start asked for something it cannot do says so even when
     // another instance runs, and --help raises no window.
@@ -66,6 +74,7 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     case LaunchOptions::Outcome::Help: std::fputs(qPrintable(launch.text), stdout); return 0;
     case LaunchOptions::Outcome::Refused: return fail(qPrintable(launch.text));
     }
+    warmUp.applicationReady();
 
     AppConfiguration config;
     switch (StartupThread::run([&config] { return AppConfiguration::build(config); })) {
@@ -96,11 +105,6 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
                        stderr);
         return 0;
     }
-    // Named in the environment rather than through QQuickStyle, so the controls' library loads
-    // with the first screen that uses a control, not before the first frame. Set before any
-    // thread that might read the environment starts.
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
-    StartupWarmUp warmUp;
     // Taking the lock writes its file through to the disk, which can take milliseconds: it is
     // taken beside the engine's construction.
     DataFolderLock lock(folder);
@@ -132,13 +136,18 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
         engine.reset();
     });
 
-    warmUp.finish();
-    applyAppFonts();
     registerIconProvider(*engine);
     context.exposeTo(*engine);
+    // While the loader thread still reads the window's types.
+    warmUp.waitForFonts();
+    applyAppFonts();
+    FirstFrameFonts::prepare();
+    warmUp.mainFontsMade();
     QString error;
     QQuickWindow *window = openMainWindow(*engine, config, &error);
     preload.reset();
+    // Before the first frame, which the gamma table is for.
+    warmUp.finish();
     if (!window) {
         std::fprintf(stderr, "error while running application: %s\n", qPrintable(error));
         return kStartupFailure;

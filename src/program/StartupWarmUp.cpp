@@ -5,6 +5,11 @@
 #include "ui/app/Theme.h"
 
 #include <QDBusConnection>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -35,16 +40,37 @@ void prepareFirstFrameIcons()
         IconPrerender::prepare(icon.glyph + u'/' + icon.colour, QSize(icon.size, icon.size));
 }
 
+// The first coloured glyph drawn in the process builds the painting engine's gamma table for
+// text, shared by every thread: one drawn here spares the first frame that work.
+void drawOneGlyph()
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QFont font(appFontFamily());
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(ThemeColors().textMuted);
+    painter.drawText(QPointF(0, 13), QStringLiteral("A"));
+}
+
 } // namespace
 
 StartupWarmUp::StartupWarmUp()
-    : m_thread([] {
-        // The bus first, as the stores' construction asks for it before the window asks for
-        // fonts. Safe from any thread; later calls return the connection made here.
-        [[maybe_unused]] const bool connected = QDBusConnection::sessionBus().isConnected();
+    : m_fontThread([this] {
+        // Reading fontconfig's configuration and caches needs no application object.
+        FcInit();
+        m_application.wait();
+        if (m_abandoned.load()) {
+            m_fonts.count_down();
+            return;
+        }
         // Finding the families fills the font database, the costliest part of the first layout.
         [[maybe_unused]] const QStringList families = appFontFamilies();
-        prepareFirstFrameIcons();
+        m_fonts.count_down();
+        m_mainFonts.wait();
+        if (!m_abandoned.load())
+            drawOneGlyph();
     })
 { }
 
@@ -53,8 +79,43 @@ StartupWarmUp::~StartupWarmUp()
     finish();
 }
 
+void StartupWarmUp::applicationReady()
+{
+    if (m_applicationSignalled)
+        return;
+    m_applicationSignalled = true;
+    m_application.count_down();
+    if (m_abandoned.load())
+        return;
+    m_iconThread = std::thread([] {
+        // The bus first, as the stores' construction asks for it. Safe from any thread; later
+        // calls return the connection made here.
+        [[maybe_unused]] const bool connected = QDBusConnection::sessionBus().isConnected();
+        prepareFirstFrameIcons();
+    });
+}
+
+void StartupWarmUp::waitForFonts()
+{
+    m_fonts.wait();
+}
+
+void StartupWarmUp::mainFontsMade()
+{
+    if (m_mainFontsSignalled)
+        return;
+    m_mainFontsSignalled = true;
+    m_mainFonts.count_down();
+}
+
 void StartupWarmUp::finish()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_mainFontsSignalled)
+        m_abandoned.store(true);
+    applicationReady();
+    mainFontsMade();
+    for (std::thread *thread : {&m_fontThread, &m_iconThread}) {
+        if (thread->joinable())
+            thread->join();
+    }
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <latch>
 #include <thread>
 
 // Start-up work that the window needs but that touches nothing the main thread builds meanwhile:
-// reading the system's fonts and opening the session bus. Started as soon as the application
-// object exists, it runs beside the data folder's lock and the stores, and the main thread takes
-// it over (joins) just before it needs the fonts.
+// fontconfig's configuration and the system's fonts, the session bus, the first frame's icons,
+// the painting engine's gamma table for text. Made before the application object, it reads
+// fontconfig's configuration while that object is built; the rest waits for applicationReady().
+// The font database serves one thread at a time, so the gamma table waits until the main thread
+// has made its own font engines (mainFontsMade).
 class StartupWarmUp
 {
 public:
@@ -14,9 +18,22 @@ public:
     StartupWarmUp &operator=(const StartupWarmUp &) = delete;
     ~StartupWarmUp();
 
-    // Waits for the work to end; nothing else may use the fonts before this returns.
+    // The application object exists: the work that needs it may start.
+    void applicationReady();
+    // Waits until the font database is filled.
+    void waitForFonts();
+    // The main thread has made the first frame's font engines.
+    void mainFontsMade();
+    // Waits for all of the work to end; what has not started yet is dropped.
     void finish();
 
 private:
-    std::thread m_thread;
+    std::latch m_application{1};
+    std::latch m_fonts{1};
+    std::latch m_mainFonts{1};
+    std::atomic<bool> m_abandoned{false};
+    bool m_applicationSignalled = false;
+    bool m_mainFontsSignalled = false;
+    std::thread m_fontThread;
+    std::thread m_iconThread;
 };

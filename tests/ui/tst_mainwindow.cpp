@@ -1,17 +1,51 @@
 #include "base/RandomSource.h"
 #include "program/AppConfiguration.h"
 #include "program/AppContext.h"
+#include "program/FirstFrameFonts.h"
 #include "program/MainWindow.h"
 #include "program/StartupThread.h"
 #include "support/MemoryStorage.h"
+#include "storage/StorageKeys.h"
 #include "support/TestSetup.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QWindow>
 
 #include <pthread.h>
+
+namespace {
+
+// The size and weight of every text shown in the window, the tab bar and the today tab.
+void collectShownFaces(const QQuickItem *item, QList<FirstFrameFonts::Face> &faces)
+{
+    for (const QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty()) {
+            const QFont font = child->property("font").value<QFont>();
+            const FirstFrameFonts::Face face{font.pixelSize(), font.weight()};
+            if (!faces.contains(face))
+                faces.append(face);
+        }
+        collectShownFaces(child, faces);
+    }
+}
+
+const QQuickItem *findItem(const QQuickItem *from, const QString &name)
+{
+    for (const QQuickItem *child : from->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (const QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 // The window the program opens, and the start-up work before it.
 class TestMainWindow : public QObject
@@ -43,6 +77,50 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(430, 920));
         QCOMPARE(window->minimumSize(), QSize(360, 640));
         QVERIFY(window->maximumSize().width() >= 16777215); // no upper limit of our own
+    }
+
+    // The faces the start makes ahead are those the first frame shows, with and without today's
+    // entry: a text changed to another size or weight shows here, before it costs the start.
+    void firstFrameFacesAreTheOnesMadeAhead()
+    {
+        AppConfiguration config;
+        QVERIFY(AppConfiguration::build(config));
+        QList<FirstFrameFonts::Face> shown;
+        for (const bool recorded : {false, true}) {
+            MemoryStorage storage(StorageKeys::settings,
+                                  R"({"state":{"onboarded":true},"version":0})");
+            const FixedClock clock = clockAt("2025-01-01T08:00:00");
+            SeededRandom random(1);
+            AppContext context(storage, clock, random);
+            QTRY_VERIFY(context.mood().hasHydrated());
+            if (recorded)
+                context.mood().upsert({.entryDate = QStringLiteral("2025-01-01"), .score = 8});
+            QQmlApplicationEngine engine;
+            context.exposeTo(engine);
+            QString error;
+            QQuickWindow *window = openMainWindow(engine, config, &error);
+            QVERIFY2(window, qPrintable(error));
+            const QString card =
+                recorded ? QStringLiteral("todayRecordedCard") : QStringLiteral("todayEmptyCard");
+            QTRY_VERIFY(findItem(window->contentItem(), card) &&
+                        findItem(window->contentItem(), card)->isVisible());
+            QList<FirstFrameFonts::Face> faces;
+            collectShownFaces(window->contentItem(), faces);
+            for (const FirstFrameFonts::Face &face : faces) {
+                QVERIFY2(FirstFrameFonts::faces().contains(face),
+                         qPrintable(QStringLiteral("%1 px, weight %2 is not made ahead")
+                                        .arg(face.pixelSize)
+                                        .arg(face.weight)));
+                if (!shown.contains(face))
+                    shown.append(face);
+            }
+        }
+        for (const FirstFrameFonts::Face &face : FirstFrameFonts::faces()) {
+            QVERIFY2(shown.contains(face),
+                     qPrintable(QStringLiteral("%1 px, weight %2 is made but never shown")
+                                    .arg(face.pixelSize)
+                                    .arg(face.weight)));
+        }
     }
 
     void startupWorkRunsOnALargeStack()
