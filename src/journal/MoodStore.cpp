@@ -59,7 +59,24 @@ MoodStore::MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource 
     , m_clock(clock)
     , m_random(random)
 {
-    startHydration();
+    startHydration(ApplyStep::WhenAsked);
+    const std::optional<QByteArray> &text = storedText();
+    if (!text || text->size() < kParseAsideFrom) {
+        QMetaObject::invokeMethod(this, &MoodStore::runApplyStep, Qt::QueuedConnection);
+        return;
+    }
+    // Until the parsed journal is applied, the store holds its defaults, as it does before any
+    // hydration; a write meanwhile keeps the stored text aside, as it does then.
+    m_parser = std::thread([this, text = *text] {
+        m_parsed = std::make_unique<MoodStateCodec::Envelope>(MoodStateCodec::read(text));
+        QMetaObject::invokeMethod(this, &MoodStore::runApplyStep, Qt::QueuedConnection);
+    });
+}
+
+MoodStore::~MoodStore()
+{
+    if (m_parser.joinable())
+        m_parser.join();
 }
 
 void MoodStore::upsert(const Draft &draft)
@@ -473,7 +490,11 @@ void MoodStore::appendStateJson(QByteArray &out) const
 
 PersistedStore::Stored MoodStore::applyStored(const QByteArray &text)
 {
-    MoodStateCodec::Envelope envelope = MoodStateCodec::read(text);
+    // The worker has posted this step as its last act: the join returns at once.
+    if (m_parser.joinable())
+        m_parser.join();
+    MoodStateCodec::Envelope envelope =
+        m_parsed ? std::move(*std::exchange(m_parsed, nullptr)) : MoodStateCodec::read(text);
     switch (envelope.outcome) {
     case MoodStateCodec::Outcome::Invalid: return Stored::Unreadable;
     case MoodStateCodec::Outcome::NoState: return Stored::NotApplied;

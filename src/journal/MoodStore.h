@@ -6,11 +6,16 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
 #include <optional>
 #include <span>
+#include <thread>
 
 class Clock;
 class RandomSource;
+namespace MoodStateCodec {
+struct Envelope;
+}
 
 // The journal, persisted under "velto-mood": at most one entry per local day, plus the dates
 // deleted here whose deletion the service has not yet been told about.
@@ -91,6 +96,12 @@ public:
     // the entry it has now, after the drafts' entries.
     void replaceAll(const QList<Draft> &drafts, quint64 mark, const QStringList &kept = {});
 
+    ~MoodStore() override;
+
+    // From this size on, a stored journal is parsed on a worker thread while the program goes on
+    // starting; the parsed journal is applied in the event-loop step after that.
+    static constexpr qsizetype kParseAsideFrom = 256 * 1024;
+
 protected:
     void appendStateJson(QByteArray &out) const override;
     Stored applyStored(const QByteArray &text) override;
@@ -112,4 +123,8 @@ private:
     // real days' keys change); for this run only.
     quint64 m_changes = 0;
     QHash<qint32, quint64> m_changedAt;
+    // A large stored journal parsed aside: the worker fills m_parsed, and the step that applies
+    // it takes it after joining the worker.
+    std::unique_ptr<MoodStateCodec::Envelope> m_parsed;
+    std::thread m_parser;
 };

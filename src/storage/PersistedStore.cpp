@@ -15,7 +15,7 @@ PersistedStore::PersistedStore(QString key, KeyValueStorage &storage, QObject *p
 
 PersistedStore::~PersistedStore() = default;
 
-void PersistedStore::startHydration()
+void PersistedStore::startHydration(ApplyStep step)
 {
     StoredRead read = m_storage.read(m_key);
     m_storedText = std::move(read.text);
@@ -27,7 +27,8 @@ void PersistedStore::startHydration()
         m_unreadable = QStringLiteral("已保存的数据无法读取（%1），为免覆盖它，这次没有保存。")
                            .arg(*read.failure);
     }
-    QMetaObject::invokeMethod(this, &PersistedStore::hydrate, Qt::QueuedConnection);
+    if (step == ApplyStep::Next)
+        QMetaObject::invokeMethod(this, &PersistedStore::hydrate, Qt::QueuedConnection);
 }
 
 std::function<void()> PersistedStore::onFinishHydration(std::function<void()> listener)

@@ -12,8 +12,9 @@ class KeyValueStorage;
 
 // The shared persistence of every store: the whole data state is written as one envelope,
 // {"state":{...},"version":0}, under the store's key after every change, and the stored envelope
-// is applied once, in an event-loop step of its own right after the store is created (or by the
-// first operation, when that comes sooner).
+// is applied once, in an event-loop step of its own right after the store is created or, for a
+// store that prepares the text first, after that (or by the first operation, when that comes
+// sooner).
 //
 // A stored text is never lost: one that was not applied, or applied only in part, is kept aside
 // before the first write replaces it; a stored value that cannot be read at all is never
@@ -65,9 +66,20 @@ protected:
 
     PersistedStore(QString key, KeyValueStorage &storage, QObject *parent);
 
+    // When the step that applies the stored text runs.
+    enum class ApplyStep {
+        Next, // the event-loop step right after the store is created
+        WhenAsked, // the store calls runApplyStep() itself, once it has prepared the text
+    };
+
     // Reads the stored text now and schedules applying it; the derived constructor calls this
     // last, once its defaults are in place.
-    void startHydration();
+    void startHydration(ApplyStep step = ApplyStep::Next);
+    // The step that startHydration(ApplyStep::WhenAsked) leaves to the store: applies the text,
+    // or, when a write came first, only reports hydration. Runs once; later calls do nothing.
+    void runApplyStep() { hydrate(); }
+    // The text read by startHydration(), until its step runs; nothing when none was stored.
+    [[nodiscard]] const std::optional<QByteArray> &storedText() const { return m_storedText; }
 
     // Appends the data state as a compact JSON object, fields in declaration order.
     virtual void appendStateJson(QByteArray &out) const = 0;

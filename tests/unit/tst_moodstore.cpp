@@ -7,6 +7,7 @@
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,6 +31,23 @@ QStringList keysOf(const MoodJournal &journal)
     for (qsizetype i = 0; i < journal.size(); ++i)
         keys.append(journal.keyAt(i));
     return keys;
+}
+
+// A stored envelope of `days` entries, one a day from 2000-01-01, each with a note of `noteLength`
+// characters.
+QByteArray storedJournal(int days, int noteLength)
+{
+    const QByteArray note = QString(noteLength, QChar(0x8BB0)).toUtf8();
+    QByteArray entries;
+    for (int day = 0; day < days; ++day) {
+        const QByteArray date = QDate(2000, 1, 1).addDays(day).toString(Qt::ISODate).toLatin1();
+        if (!entries.isEmpty())
+            entries.append(',');
+        entries.append("\"" + date + "\":{\"id\":\"e" + QByteArray::number(day) +
+                       "\",\"entryDate\":\"" + date + "\",\"score\":5,\"note\":\"" + note +
+                       "\",\"tagIds\":[],\"createdAt\":\"t\",\"updatedAt\":\"t\"}");
+    }
+    return "{\"state\":{\"entries\":{" + entries + "},\"deletedDates\":[]},\"version\":0}";
 }
 
 } // namespace
@@ -234,6 +252,74 @@ private Q_SLOTS:
         QByteArray expected = written;
         expected.replace(R"(,"m5":5,)", R"(,"m5":"later",)");
         QCOMPARE(store->envelope(), "{\"state\":" + expected + ",\"version\":0}");
+    }
+
+    // A journal of any size is applied in a later step than the store's creation, whole; a large
+    // one is parsed on a worker thread meanwhile.
+    void aStoredJournalIsTakenInALaterStep_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("days");
+        QTest::newRow("small") << storedJournal(3, 10) << 3;
+        QTest::newRow("parsed aside") << storedJournal(3000, 40) << 3000;
+        QVERIFY(storedJournal(3000, 40).size() >= MoodStore::kParseAsideFrom);
+    }
+    void aStoredJournalIsTakenInALaterStep()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, days);
+        MemoryStorage storage(StorageKeys::mood, stored);
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        MoodStore store(storage, clock, random);
+        QSignalSpy changed(&store, &MoodStore::changed);
+        QVERIFY(!store.hasHydrated());
+        QCOMPARE(store.entries().size(), 0);
+
+        QTRY_VERIFY(store.hasHydrated());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(store.entries().size(), days);
+        QCOMPARE(store.getByDate(QStringLiteral("2000-01-03"))->id(), QStringLiteral("e2"));
+        QCOMPARE(store.envelope(), stored);
+        QVERIFY(storage.keptAside.isEmpty());
+    }
+
+    // A change made before the stored journal is applied does not land on it: the stored text is
+    // kept aside before the change is written, and the journal, once parsed, is not applied.
+    void aChangeBeforeTheStoredJournalKeepsItAside_data()
+    {
+        aStoredJournalIsTakenInALaterStep_data();
+    }
+    void aChangeBeforeTheStoredJournalKeepsItAside()
+    {
+        QFETCH(QByteArray, stored);
+        MemoryStorage storage(StorageKeys::mood, stored);
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        MoodStore store(storage, clock, random);
+        store.upsert(draft("2025-01-01", 6));
+        QCOMPARE(storage.keptAside.size(), 1);
+        QCOMPARE(storage.keptAside.front().second, stored);
+
+        QTRY_VERIFY(store.hasHydrated());
+        QCOMPARE(keysOf(store.entries()), QStringList{QStringLiteral("2025-01-01")});
+        QCOMPARE(storage.values.value(StorageKeys::mood), store.envelope());
+    }
+
+    // A store let go of while its journal is still being parsed waits for the worker, and leaves
+    // the stored journal as it was.
+    void aStoreGoneBeforeItsJournalIsParsedLeavesItAlone()
+    {
+        const QByteArray stored = storedJournal(20000, 40);
+        MemoryStorage storage(StorageKeys::mood, stored);
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        auto store = std::make_unique<MoodStore>(storage, clock, random);
+        QVERIFY(!store->hasHydrated());
+        store.reset();
+        QCoreApplication::processEvents(); // the worker's step, had it outlived the store
+        QCOMPARE(storage.values.value(StorageKeys::mood), stored);
+        QVERIFY(storage.keptAside.isEmpty());
     }
 
     void allListsNewestFirst()
