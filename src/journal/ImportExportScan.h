@@ -16,7 +16,12 @@
 // caller reads the file the general way, which gives the same result for whatever this takes.
 namespace ImportExportScan {
 
+// How much of a file one thread reads at least: a large export's entries are read in stretches
+// of at least this size side by side, up to eight of them.
+inline constexpr qsizetype kStretchBytes = 1024 * 1024;
+
 // `text` starts at the document's opening brace.
-[[nodiscard]] std::optional<ImportFile> read(QByteArrayView text);
+[[nodiscard]] std::optional<ImportFile> read(QByteArrayView text,
+                                             qsizetype stretchBytes = kStretchBytes);
 
 } // namespace ImportExportScan
