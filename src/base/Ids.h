@@ -44,7 +44,6 @@ public:
     char *write(qsizetype index, char *out) const;
 
 private:
-
     const Clock &m_clock;
     RandomSource &m_random;
     qsizetype m_count;

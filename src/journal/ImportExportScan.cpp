@@ -464,8 +464,8 @@ private:
             return false;
 
         if (!validDate) {
-            stretch.skipped.emplace_back(
-                stretch.entries, QStringLiteral("日期「%1」无法识别").arg(shown(dateText)));
+            stretch.skipped.emplace_back(stretch.entries,
+                                         QStringLiteral("日期「%1」无法识别").arg(shown(dateText)));
             stretch.tagIds.resize(size_t(pending.firstTag));
         } else if (score < 1 || score > 10) {
             stretch.skipped.emplace_back(stretch.entries,

@@ -194,8 +194,8 @@ bool isDayNumber(qint32 date)
 
 void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
 {
-    const auto runCount = std::clamp<qsizetype>(qsizetype(days.size()) / std::max<qsizetype>(1, daysPerRun),
-                                                1, kMostRuns);
+    const auto runCount = std::clamp<qsizetype>(
+        qsizetype(days.size()) / std::max<qsizetype>(1, daysPerRun), 1, kMostRuns);
     std::vector<WrittenRun> runs(static_cast<size_t>(runCount));
     qsizetype count = 0;
     qsizetype newCount = 0;
@@ -255,7 +255,8 @@ void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
         constexpr qsizetype kEntryText = 192; // an entry's text beyond its note and tags, and more
         qsizetype estimate = 0;
         for (qsizetype i = run.firstDay; i < run.endDay; ++i)
-            estimate += kEntryText + days[size_t(i)].note.size() + 24 * qsizetype(days[size_t(i)].tagIds.size());
+            estimate += kEntryText + days[size_t(i)].note.size() +
+                        24 * qsizetype(days[size_t(i)].tagIds.size());
         qsizetype used = out.size();
         out.resize(used + estimate);
         run.placed.reserve(size_t(run.endDay - run.firstDay));
@@ -344,8 +345,8 @@ void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
     m_changedAt.reserve(m_changedAt.size() + count);
     for (const WrittenRun &run : runs) {
         for (const Placed &entry : run.placed) {
-            m_state.entries.putDate(entry.date, MoodEntry::shareText(text, entry.begin, entry.size,
-                                                                     entry.layout));
+            m_state.entries.putDate(
+                entry.date, MoodEntry::shareText(text, entry.begin, entry.size, entry.layout));
             noteChange(entry.date);
         }
     }

@@ -1,6 +1,6 @@
+#include "base/RandomSource.h"
 #include "journal/ImportExportScan.h"
 #include "journal/ImportJson.h"
-#include "base/RandomSource.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalImport.h"
 #include "journal/MoodStore.h"
@@ -58,9 +58,10 @@ QByteArray exportedJournal()
         const QDate date = QDate(2025, 4, 1).addDays(day);
         QStringList tagIds;
         for (int t = 0; t < day % 4; ++t)
-            tagIds.append(t % 2 ? custom.at((day + t) % custom.size()).id : QStringLiteral("p_work"));
-        mood->upsert({date.toString(Qt::ISODate), day % 10 + 1, notes.at(day % notes.size()),
-                      tagIds});
+            tagIds.append(t % 2 ? custom.at((day + t) % custom.size()).id
+                                : QStringLiteral("p_work"));
+        mood->upsert(
+            {date.toString(Qt::ISODate), day % 10 + 1, notes.at(day % notes.size()), tagIds});
     }
     return JournalExport::text(*mood, *tags, clock);
 }
@@ -178,9 +179,8 @@ private Q_SLOTS:
         const QByteArray journal = exportedJournal();
         QTest::newRow("a member missing")
             << replacedOnce(journal, "\"2025-05-02\"", "\"score\": ", "\"mood\": ");
-        QTest::newRow("an entry start inside a text")
-            << replacedOnce(journal, "\"2025-04-25\"", "\"note\": \"",
-                            "\"note\": \"\n    {\n      \"id\": \"");
+        QTest::newRow("an entry start inside a text") << replacedOnce(
+            journal, "\"2025-04-25\"", "\"note\": \"", "\"note\": \"\n    {\n      \"id\": \"");
         QTest::newRow("a comma missing between entries")
             << replacedOnce(journal, "\"2025-04-12\"", "},\n", "}\n");
         QTest::newRow("not UTF-8 late in the file")

@@ -122,7 +122,8 @@ private Q_SLOTS:
         for (const qsizetype daysPerRun : {1, 3, 7}) {
             MemoryStorage storage;
             const auto runs = put(daysPerRun, storage);
-            QCOMPARE(storage.values.value(StorageKeys::mood), whole.values.value(StorageKeys::mood));
+            QCOMPARE(storage.values.value(StorageKeys::mood),
+                     whole.values.value(StorageKeys::mood));
             QCOMPARE(runs->entries(), oneRun->entries());
             QCOMPARE(runs->envelope(), oneRun->envelope());
         }
