@@ -295,9 +295,11 @@ constexpr qsizetype kMostStretches = 8;
 class ExportReader
 {
 public:
-    explicit ExportReader(qsizetype stretchBytes)
+    ExportReader(const QByteArray &file, qsizetype stretchBytes)
         : m_stretchBytes(std::max<qsizetype>(1, stretchBytes))
-    { }
+    {
+        m_days.setFile(file);
+    }
 
     std::optional<ImportFile> read(QByteArrayView text)
     {
@@ -572,9 +574,9 @@ private:
 
 namespace ImportExportScan {
 
-std::optional<ImportFile> read(QByteArrayView text, qsizetype stretchBytes)
+std::optional<ImportFile> read(const QByteArray &file, qsizetype from, qsizetype stretchBytes)
 {
-    return ExportReader(stretchBytes).read(text);
+    return ExportReader(file, stretchBytes).read(QByteArrayView(file).sliced(from));
 }
 
 } // namespace ImportExportScan

@@ -2,7 +2,7 @@
 
 #include "ImportedJournal.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 
 #include <optional>
 
@@ -20,8 +20,9 @@ namespace ImportExportScan {
 // of at least this size side by side, up to eight of them.
 inline constexpr qsizetype kStretchBytes = 1024 * 1024;
 
-// `text` starts at the document's opening brace.
-[[nodiscard]] std::optional<ImportFile> read(QByteArrayView text,
+// The document starts at `from` in `file`, at its opening brace. The notes of the days read are
+// places in `file`, which the days keep.
+[[nodiscard]] std::optional<ImportFile> read(const QByteArray &file, qsizetype from = 0,
                                              qsizetype stretchBytes = kStretchBytes);
 
 } // namespace ImportExportScan

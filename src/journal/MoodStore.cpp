@@ -269,15 +269,19 @@ void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
             if (!isDayNumber(day.date))
                 continue;
             const MoodEntry *existing = onlyNew ? nullptr : m_state.entries.findDate(day.date);
+            // Views, not copies: a copy of `now` on every thread would fight over its count.
             QByteArray existingId;
+            QByteArray existingCreated;
             QByteArrayView id;
+            QByteArrayView created = now;
             if (existing) {
                 existingId = existing->id().toUtf8();
+                existingCreated = existing->createdAt().toUtf8();
                 id = existingId;
+                created = existingCreated;
             } else {
                 id = QByteArrayView(newId, newIds.write(newPlace++, newId) - newId);
             }
-            const QByteArray created = existing ? existing->createdAt().toUtf8() : now;
             date.truncate(0);
             appendDateKeyOf(date, day.date);
             const bool noteIsJson = day.noteJson.has_value();

@@ -166,7 +166,7 @@ private Q_SLOTS:
         const ImportFile general = generalRead(text);
         QVERIFY(general.ok());
         for (const qsizetype stretchBytes : {1, 700, 4000, 1 << 20}) {
-            const std::optional<ImportFile> scanned = ImportExportScan::read(text, stretchBytes);
+            const std::optional<ImportFile> scanned = ImportExportScan::read(text, 0, stretchBytes);
             QVERIFY2(scanned.has_value(), qPrintable(QString::number(stretchBytes)));
             compareFiles(*scanned, general);
         }
@@ -191,7 +191,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         for (const qsizetype stretchBytes : {1, 700, 4000, 1 << 20})
-            QVERIFY2(!ImportExportScan::read(text, stretchBytes).has_value(),
+            QVERIFY2(!ImportExportScan::read(text, 0, stretchBytes).has_value(),
                      qPrintable(QString::number(stretchBytes)));
     }
 
