@@ -22,16 +22,16 @@ ImportSheetModel::ImportSheetModel(MoodStore &mood, TagStore &tags, QObject *par
 
 void ImportSheetModel::load(const QString &path)
 {
-    m_reading = path;
-    read();
+    read(path);
 }
 
-QCoro::Task<> ImportSheetModel::read()
+QCoro::Task<> ImportSheetModel::read(QString path)
 {
     QPointer<ImportSheetModel> self(this);
-    const QString path = m_reading;
     const quint64 reading = ++m_reads;
     // A century of days, or a file on a slow mount, is read without holding up the window.
+    // The future is made before the co_await: g++ 12 destroys a lambda's captures twice when
+    // the lambda is written inside the awaited expression.
     QFuture<ImportFile> read = QtConcurrent::run([path] { return JournalImport::readFile(path); });
     ImportFile file = co_await read;
     if (!self || reading != m_reads)

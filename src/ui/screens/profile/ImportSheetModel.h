@@ -66,8 +66,7 @@ Q_SIGNALS:
     void imported(const QString &summary);
 
 private:
-    // Reads m_reading; the path is not a parameter, which g++ 12 destroys twice in a coroutine.
-    QCoro::Task<> read();
+    QCoro::Task<> read(QString path);
     void refresh();
     void close();
 
@@ -77,7 +76,6 @@ private:
     QString m_fileName;
     ImportFile m_file;
     ImportPreview m_preview;
-    QString m_reading;
     quint64 m_reads = 0;
     ConflictChoice m_choice = ConflictChoice::KeepMine;
 };
