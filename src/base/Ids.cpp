@@ -107,6 +107,8 @@ EntryIdBatch::EntryIdBatch(const Clock &clock, RandomSource &random, qsizetype c
 
 void EntryIdBatch::start()
 {
+    if (m_started)
+        return;
     m_started = true;
     auto value = quint64(m_clock.msecsSinceEpoch());
     char time[16];
@@ -116,27 +118,33 @@ void EntryIdBatch::start()
         value /= kRadix;
     } while (value != 0);
     m_timeSize = int(std::end(time) - at);
-    std::copy(at, std::end(time), m_id);
+    std::copy(at, std::end(time), m_time);
     // Room above the first for the whole batch; zero, which has no digits, is never used.
     const quint64 span = kSixDigits - 1 - std::min<quint64>(quint64(m_count), kSixDigits - 2);
-    m_next = 1 + std::min(span - 1, quint64(m_random.uniform() * double(span)));
+    m_first = 1 + std::min(span - 1, quint64(m_random.uniform() * double(span)));
 }
 
-void EntryIdBatch::append(QByteArray &out)
+char *EntryIdBatch::write(qsizetype index, char *out) const
 {
-    if (!m_started)
-        start();
+    Q_ASSERT(m_started);
     // Counting past the last of the six digits starts again at one: a batch of over two
     // billion ids is not made.
-    quint64 value = m_next;
-    m_next = m_next + 1 < kSixDigits ? m_next + 1 : 1;
-    char *digits = m_id + m_timeSize;
+    quint64 value = 1 + (m_first - 1 + quint64(index)) % (kSixDigits - 1);
+    out = std::copy(m_time, m_time + m_timeSize, out);
+    char digits[6];
     for (int i = 5; i >= 0; --i, value /= kRadix)
         digits[i] = kDigits[value % kRadix];
     int size = 6;
     while (digits[size - 1] == '0')
         --size;
-    out.append(m_id, m_timeSize + size);
+    return std::copy(digits, digits + size, out);
+}
+
+void EntryIdBatch::append(QByteArray &out)
+{
+    start();
+    char id[kMaxSize];
+    out.append(id, write(m_appended++, id) - id);
 }
 
 QString customTagId(const Clock &clock, RandomSource &random)

@@ -30,19 +30,28 @@ void appendEntryId(QByteArray &out, const Clock &clock, RandomSource &random);
 class EntryIdBatch
 {
 public:
+    // The longest id: the time in base 36 and six digits.
+    static constexpr int kMaxSize = 20;
+
     EntryIdBatch(const Clock &clock, RandomSource &random, qsizetype count);
+    // The next id of the batch.
     void append(QByteArray &out);
+    // Reads the clock and draws the random source, as the first id does; then write() may be
+    // called from any thread.
+    void start();
+    // The id of place `index` of the batch (counting the ids append gave and gives) into `out`,
+    // which has room for kMaxSize bytes; the end of what was written.
+    char *write(qsizetype index, char *out) const;
 
 private:
-    void start();
-
     const Clock &m_clock;
     RandomSource &m_random;
     qsizetype m_count;
     bool m_started = false;
-    char m_id[24] = {};
+    char m_time[16] = {};
     int m_timeSize = 0;
-    quint64 m_next = 0;
+    quint64 m_first = 0;
+    qsizetype m_appended = 0;
 };
 
 // A custom tag id: "c_", time and four random digits.

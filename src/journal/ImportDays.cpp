@@ -55,6 +55,20 @@ qint32 ImportDays::placeOfName(const QString &name)
     return place;
 }
 
+bool ImportDays::isInFile(QByteArrayView text) const
+{
+    if (m_file.isEmpty() || text.isEmpty())
+        return false;
+    const auto begin = quintptr(m_file.constData());
+    const auto at = quintptr(text.data());
+    return at >= begin && at + quintptr(text.size()) <= begin + quintptr(m_file.size());
+}
+
+QByteArrayView ImportDays::noteOf(const Note &note) const
+{
+    return QByteArrayView((note.inFile ? m_file : m_notes).constData() + note.begin, note.size);
+}
+
 void ImportDays::add(qint32 date, int score, const QString &note, const QStringList &tagNames)
 {
     const qsizetype noteBegin = m_notes.size();
@@ -62,45 +76,57 @@ void ImportDays::add(qint32 date, int score, const QString &note, const QStringL
     const auto firstTag = qsizetype(m_tags.size());
     for (const QString &name : tagNames)
         m_tags.push_back(placeOfName(name));
-    addAppended(date, score, noteBegin, firstTag);
+    addAppended(date, score, {noteBegin, m_notes.size() - noteBegin, false}, firstTag);
 }
 
 void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
                      std::optional<QByteArrayView> noteJson)
 {
-    const qsizetype noteBegin = m_notes.size();
-    // QByteArray::append costs more than the copy itself, day after day.
-    m_notes.resize(noteBegin + note.size());
-    if (!note.isEmpty())
-        std::memcpy(m_notes.data() + noteBegin, note.data(), size_t(note.size()));
+    Note kept{m_notes.size(), note.size(), isInFile(note)};
+    if (kept.inFile) {
+        kept.begin = note.data() - m_file.constData();
+    } else {
+        // QByteArray::append costs more than the copy itself, day after day.
+        m_notes.resize(kept.begin + note.size());
+        if (!note.isEmpty())
+            std::memcpy(m_notes.data() + kept.begin, note.data(), size_t(note.size()));
+    }
     const auto firstTag = qsizetype(m_tags.size());
     m_tags.insert(m_tags.end(), tags.begin(), tags.end());
     m_jsonBegin = ImportedDays::kNoJson;
     m_jsonSize = 0;
+    m_jsonInFile = false;
     if (noteJson && noteJson->size() == note.size() &&
         (noteJson->data() == note.data() || *noteJson == note)) {
         m_jsonBegin = ImportedDays::kJsonIsNote;
+    } else if (noteJson && isInFile(*noteJson)) {
+        m_jsonBegin = noteJson->data() - m_file.constData();
+        m_jsonSize = noteJson->size();
+        m_jsonInFile = true;
     } else if (noteJson) {
         m_jsonBegin = m_noteJson.size();
         m_jsonSize = noteJson->size();
         m_noteJson.append(*noteJson);
     }
-    addAppended(date, score, noteBegin, firstTag);
+    addAppended(date, score, kept, firstTag);
     m_jsonBegin = ImportedDays::kNoJson;
     m_jsonSize = 0;
+    m_jsonInFile = false;
 }
 
-void ImportDays::addAppended(qint32 date, int score, qsizetype noteBegin, qsizetype firstTag)
+void ImportDays::addAppended(qint32 date, int score, const Note &note, qsizetype firstTag)
 {
     const Day day{date,
                   score,
                   1,
-                  noteBegin,
-                  m_notes.size() - noteBegin,
+                  note.begin,
+                  note.size,
                   firstTag,
                   qsizetype(m_tags.size()) - firstTag,
                   m_jsonBegin,
-                  m_jsonSize};
+                  m_jsonSize,
+                  note.inFile,
+                  m_jsonInFile};
     if (!m_indexed) {
         if (continuesOrder(date)) {
             m_days.push_back(day);
@@ -118,26 +144,29 @@ void ImportDays::addAppended(qint32 date, int score, qsizetype noteBegin, qsizet
         return;
     }
     ++m_merged;
-    merge(m_days[*found], score, noteBegin, firstTag);
+    merge(m_days[*found], score, note, firstTag);
 }
 
 // Rare: what is merged is written anew at the end of the buffers, and the day points there.
-void ImportDays::merge(Day &day, int score, qsizetype noteBegin, qsizetype firstTag)
+void ImportDays::merge(Day &day, int score, const Note &note, qsizetype firstTag)
 {
     day.scoreSum += score;
     ++day.scoreCount;
-    const qsizetype noteSize = m_notes.size() - noteBegin;
-    if (noteSize > 0 && day.noteSize == 0) {
-        day.noteBegin = noteBegin;
-        day.noteSize = noteSize;
+    if (note.size > 0 && day.noteSize == 0) {
+        day.noteBegin = note.begin;
+        day.noteSize = note.size;
+        day.noteInFile = note.inFile;
         day.jsonBegin = m_jsonBegin;
         day.jsonSize = m_jsonSize;
-    } else if (noteSize > 0) {
-        day.jsonBegin = ImportedDays::kNoJson;
-        QByteArray joined = m_notes.sliced(day.noteBegin, day.noteSize);
-        joined.append("\n\n").append(QByteArrayView(m_notes).sliced(noteBegin));
+        day.jsonInFile = m_jsonInFile;
+    } else if (note.size > 0) {
+        QByteArray joined = noteOf({day.noteBegin, day.noteSize, day.noteInFile}).toByteArray();
+        joined.append("\n\n").append(noteOf(note));
         day.noteBegin = m_notes.size();
         day.noteSize = joined.size();
+        day.noteInFile = false;
+        day.jsonBegin = ImportedDays::kNoJson;
+        day.jsonInFile = false;
         m_notes.append(joined);
     }
     const std::vector<qint32> added(m_tags.begin() + firstTag, m_tags.end());
@@ -192,8 +221,12 @@ void ImportDays::finish(ImportFile &file)
         // Half up: the mean of 7 and 8 is 8.
         const int score = (2 * day.scoreSum + day.scoreCount) / (2 * day.scoreCount);
         days.m_days.push_back({day.date, score, day.noteBegin, day.noteSize, day.firstTag,
-                               day.tagCount, day.jsonBegin, day.jsonSize});
+                               day.tagCount, day.jsonBegin, day.jsonSize, day.noteInFile,
+                               day.jsonInFile});
     }
+    if (std::any_of(m_days.cbegin(), m_days.cend(),
+                    [](const Day &day) { return day.noteInFile || day.jsonInFile; }))
+        days.m_file = std::move(m_file);
     days.m_notes = std::move(m_notes);
     days.m_noteJson = std::move(m_noteJson);
     days.m_tags = std::move(m_tags);

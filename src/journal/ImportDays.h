@@ -21,6 +21,9 @@ public:
     // when given, is the note as the journal writes it between quotes.
     void add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
              std::optional<QByteArrayView> noteJson = std::nullopt);
+    // The file the notes given to add() may be views into: those stay places in it, kept with
+    // the days, instead of being copied.
+    void setFile(const QByteArray &file) { m_file = file; }
     // The place of a tag name among the names of the days, given it when it has none yet.
     qint32 placeOfName(const QString &name);
     // Room for `days` days of `noteBytes` bytes of notes and `tags` tags in all.
@@ -43,19 +46,32 @@ private:
         qsizetype tagCount = 0;
         qsizetype jsonBegin = ImportedDays::kNoJson;
         qsizetype jsonSize = 0;
+        bool noteInFile = false;
+        bool jsonInFile = false;
     };
+    // A note given to add(), in the file or in the buffer.
+    struct Note
+    {
+        qsizetype begin = 0;
+        qsizetype size = 0;
+        bool inFile = false;
+    };
+    [[nodiscard]] bool isInFile(QByteArrayView text) const;
+    [[nodiscard]] QByteArrayView noteOf(const Note &note) const;
     // Whether the date continues the strict order, rising or falling, of the dates so far.
     [[nodiscard]] bool continuesOrder(qint32 date);
-    // Takes the day whose note and tags were just appended to the buffers.
-    void addAppended(qint32 date, int score, qsizetype noteBegin, qsizetype firstTag);
-    void merge(Day &day, int score, qsizetype noteBegin, qsizetype firstTag);
+    // Takes the day whose tags were just appended to the buffer.
+    void addAppended(qint32 date, int score, const Note &note, qsizetype firstTag);
+    void merge(Day &day, int score, const Note &note, qsizetype firstTag);
 
     std::vector<Day> m_days;
+    QByteArray m_file;
     QByteArray m_notes;
     QByteArray m_noteJson;
     // The JSON form of the note being added, for addAppended.
     qsizetype m_jsonBegin = ImportedDays::kNoJson;
     qsizetype m_jsonSize = 0;
+    bool m_jsonInFile = false;
     std::vector<qint32> m_tags;
     QStringList m_tagNames;
     QHash<QString, qint32> m_placeOfName;

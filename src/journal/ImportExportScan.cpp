@@ -3,6 +3,7 @@
 #include "ImportDays.h"
 #include "MoodEntry.h"
 #include "PresetTags.h"
+#include "base/SideBySide.h"
 #include "base/Utf8Text.h"
 #include "storage/json/JsonCursor.h"
 #include "storage/json/JsonText.h"
@@ -35,10 +36,18 @@ int hexDigit(char c)
 class Scanner
 {
 public:
-    explicit Scanner(QByteArrayView text)
+    explicit Scanner(QByteArrayView text, qsizetype at = 0)
         : m_data(text.data())
         , m_end(text.size())
+        , m_at(at)
     { }
+
+    // The place of the next token.
+    [[nodiscard]] qsizetype position()
+    {
+        skipSpace();
+        return m_at;
+    }
 
     [[nodiscard]] bool atEnd()
     {
@@ -183,7 +192,7 @@ private:
 
     const char *m_data;
     qsizetype m_end;
-    qsizetype m_at = 0;
+    qsizetype m_at;
 };
 
 // A value as the general reader shows it in a message: long ones cut short.
@@ -257,17 +266,44 @@ private:
     std::unordered_map<std::string_view, qint32> m_hashed;
 };
 
+// The entries of one stretch of the file, read on a thread of its own; stretches begin where
+// the export begins an entry.
+struct Stretch
+{
+    qsizetype begin = 0; // an entry's opening brace
+    qsizetype end = 0; // the next stretch's begin, or the end of the file
+    bool ok = false;
+    // The place of the token after the last entry, when the list of entries ends here.
+    qsizetype closedAt = -1;
+    int entries = 0;
+    std::vector<Pending> pending;
+    // The tag ids of the entries taken, one after another, as written.
+    std::vector<QByteArrayView> tagIds;
+    // The notes that held escapes, decoded.
+    QByteArray decoded;
+    QByteArray scratch;
+    // The entries left out, by their number in the stretch, and why.
+    std::vector<std::pair<int, QString>> skipped;
+};
+
+// How the export begins each entry: white space holds the only line breaks of a valid file (a
+// text cannot hold one unescaped), so these bytes are always the start of an entry or a tag.
+constexpr QByteArrayView kEntryStart = "\n    {\n      \"id\": \"";
+constexpr qsizetype kBraceInStart = 5;
+constexpr qsizetype kMostStretches = 8;
+
 class ExportReader
 {
 public:
+    ExportReader(const QByteArray &file, qsizetype stretchBytes)
+        : m_stretchBytes(std::max<qsizetype>(1, stretchBytes))
+    {
+        m_days.setFile(file);
+    }
+
     std::optional<ImportFile> read(QByteArrayView text)
     {
-        if (!simdjson::validate_utf8(text.data(), size_t(text.size())))
-            return std::nullopt;
         m_text = text.data();
-        // Each entry is a little over 300 bytes of the file.
-        m_pending.reserve(size_t(text.size() / 256));
-        m_tagIds.reserve(size_t(text.size() / 128));
         Scanner scan(text);
         QByteArrayView raw;
         bool escaped = false;
@@ -275,14 +311,20 @@ public:
             !scan.take(',') || !scan.member("exportedAt") || !scan.text(raw, escaped) ||
             !scan.take(',') || !scan.member("entries") || !scan.take('['))
             return std::nullopt;
+        qsizetype after = scan.position();
+        if (!isUtf8(text.first(after)))
+            return std::nullopt;
         if (!scan.take(']')) {
-            do {
-                if (!entry(scan))
-                    return std::nullopt;
-            } while (scan.take(','));
+            if (!readEntries(text, after))
+                return std::nullopt;
+            scan = Scanner(text, after);
             if (!scan.take(']'))
                 return std::nullopt;
+        } else {
+            after = scan.position();
         }
+        if (!isUtf8(text.sliced(after)))
+            return std::nullopt;
         if (!scan.take(',') || !scan.member("customTags") || !scan.take('['))
             return std::nullopt;
         if (!scan.take(']')) {
@@ -299,21 +341,91 @@ public:
     }
 
 private:
-    QByteArrayView decoded(QByteArrayView raw, bool escaped, QByteArray &scratch)
+    static bool isUtf8(QByteArrayView text)
+    {
+        return simdjson::validate_utf8(text.data(), size_t(text.size()));
+    }
+
+    // Reads the entries from `at`, an entry's brace, in stretches side by side; `at` becomes the
+    // place of the token after the last one.
+    bool readEntries(QByteArrayView text, qsizetype &at)
+    {
+        const qsizetype count =
+            std::clamp<qsizetype>((text.size() - at) / m_stretchBytes, 1, kMostStretches);
+        m_stretches.resize(1);
+        m_stretches.front().begin = at;
+        for (qsizetype k = 1; k < count; ++k) {
+            const qsizetype from = at + (text.size() - at) * k / count;
+            const qsizetype found = text.sliced(from).indexOf(kEntryStart);
+            if (found < 0)
+                break;
+            const qsizetype brace = from + found + kBraceInStart;
+            if (brace > m_stretches.back().begin)
+                m_stretches.emplace_back().begin = brace;
+        }
+        for (size_t k = 0; k + 1 < m_stretches.size(); ++k)
+            m_stretches[k].end = m_stretches[k + 1].begin;
+        m_stretches.back().end = text.size();
+
+        runSideBySide(qsizetype(m_stretches.size()),
+                      [this, text](qsizetype k) { readStretch(text, m_stretches[size_t(k)]); });
+
+        // Stretches after the list's end (in the custom tags) are not entries: they are dropped.
+        for (size_t k = 0; k < m_stretches.size(); ++k) {
+            const Stretch &stretch = m_stretches[k];
+            if (!stretch.ok)
+                return false;
+            if (stretch.closedAt >= 0) {
+                m_stretches.resize(k + 1);
+                at = stretch.closedAt;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Entries one after another from the stretch's begin until the next stretch's, which must
+    // come right after an entry and its comma.
+    void readStretch(QByteArrayView text, Stretch &stretch)
+    {
+        if (!isUtf8(text.sliced(stretch.begin, stretch.end - stretch.begin)))
+            return;
+        // Each entry is a little over 300 bytes of the file.
+        const qsizetype bytes = stretch.end - stretch.begin;
+        stretch.pending.reserve(size_t(bytes / 256));
+        stretch.tagIds.reserve(size_t(bytes / 128));
+        Scanner scan(text, stretch.begin);
+        for (;;) {
+            if (!entry(scan, stretch))
+                return;
+            if (!scan.take(',')) {
+                stretch.closedAt = scan.position();
+                break;
+            }
+            const qsizetype next = scan.position();
+            if (next > stretch.end || (next == stretch.end && next == text.size()))
+                return;
+            if (next == stretch.end)
+                break;
+        }
+        stretch.ok = stretch.closedAt < 0 || stretch.closedAt < stretch.end;
+    }
+
+    static QByteArrayView decoded(QByteArrayView raw, bool escaped, QByteArray &scratch)
     {
         bool replaced = false;
         return escaped ? JsonValue::decodeString(raw, scratch, replaced) : raw;
     }
 
-    bool entry(Scanner &scan)
+    bool entry(Scanner &scan, Stretch &stretch) const
     {
-        ++m_entries;
+        ++stretch.entries;
         QByteArrayView raw;
         bool escaped = false;
         if (!scan.take('{') || !scan.member("id") || !scan.text(raw, escaped) || !scan.take(',') ||
             !scan.member("entryDate") || !scan.text(raw, escaped))
             return false;
-        const QByteArrayView date = decoded(raw, escaped, m_scratch);
+        const QByteArrayView date = decoded(raw, escaped, stretch.scratch);
         const qint32 number = dateNumberOf(date);
         const bool validDate =
             number && QDate::isValid(number / 10000, number / 100 % 100, number % 100);
@@ -322,13 +434,13 @@ private:
         if (!scan.take(',') || !scan.member("score") || !scan.score(score) || !scan.take(',') ||
             !scan.member("note") || !scan.text(raw, escaped))
             return false;
-        Pending pending{number, score, escaped, 0, raw.size(), qsizetype(m_tagIds.size()), 0};
+        Pending pending{number, score, escaped, 0, raw.size(), qsizetype(stretch.tagIds.size()), 0};
         if (validDate && score >= 1 && score <= 10) {
             if (escaped) {
-                const QByteArrayView note = decoded(raw, escaped, m_scratch);
-                pending.noteBegin = m_decoded.size();
+                const QByteArrayView note = decoded(raw, escaped, stretch.scratch);
+                pending.noteBegin = stretch.decoded.size();
                 pending.noteSize = note.size();
-                m_decoded.append(note);
+                stretch.decoded.append(note);
                 if (JsonText::isWrittenForm(raw)) {
                     pending.writtenBegin = raw.data() - m_text;
                     pending.writtenSize = raw.size();
@@ -343,7 +455,7 @@ private:
             do {
                 if (!scan.text(raw, escaped) || escaped)
                     return false;
-                m_tagIds.push_back(raw);
+                stretch.tagIds.push_back(raw);
             } while (scan.take(','));
             if (!scan.take(']'))
                 return false;
@@ -353,16 +465,17 @@ private:
             !scan.take('}'))
             return false;
 
-        const auto at = [this] { return QStringLiteral("entries 第 %1 项：").arg(m_entries); };
         if (!validDate) {
-            m_days.skip(at() + QStringLiteral("日期「%1」无法识别").arg(shown(dateText)));
-            m_tagIds.resize(size_t(pending.firstTag));
+            stretch.skipped.emplace_back(stretch.entries,
+                                         QStringLiteral("日期「%1」无法识别").arg(shown(dateText)));
+            stretch.tagIds.resize(size_t(pending.firstTag));
         } else if (score < 1 || score > 10) {
-            m_days.skip(at() + QStringLiteral("分数「%1」不在 1–10 之间").arg(score));
-            m_tagIds.resize(size_t(pending.firstTag));
+            stretch.skipped.emplace_back(stretch.entries,
+                                         QStringLiteral("分数「%1」不在 1–10 之间").arg(score));
+            stretch.tagIds.resize(size_t(pending.firstTag));
         } else {
-            pending.tagCount = qsizetype(m_tagIds.size()) - pending.firstTag;
-            m_pending.push_back(std::move(pending));
+            pending.tagCount = qsizetype(stretch.tagIds.size()) - pending.firstTag;
+            stretch.pending.push_back(pending);
         }
         return true;
     }
@@ -406,28 +519,41 @@ private:
                 customNames.append(name);
         }
 
+        qsizetype days = 0;
         qsizetype noteBytes = 0;
-        for (const Pending &pending : m_pending)
-            noteBytes += pending.noteSize;
-        m_days.reserve(qsizetype(m_pending.size()), noteBytes, qsizetype(m_tagIds.size()));
+        qsizetype tagCount = 0;
+        for (const Stretch &stretch : m_stretches) {
+            days += qsizetype(stretch.pending.size());
+            tagCount += qsizetype(stretch.tagIds.size());
+            for (const Pending &pending : stretch.pending)
+                noteBytes += pending.noteSize;
+        }
+        m_days.reserve(days, noteBytes, tagCount);
         std::vector<qint32> tags;
-        for (const Pending &pending : m_pending) {
-            tags.clear();
-            for (qsizetype i = 0; i < pending.tagCount; ++i) {
-                const QByteArrayView id = m_tagIds[size_t(pending.firstTag + i)];
-                // An id that names no tag is left out, as a sync leaves it out.
-                const qint32 place = places.of(id);
-                if (place >= 0 && std::find(tags.begin(), tags.end(), place) == tags.end())
-                    tags.push_back(place);
+        int entriesBefore = 0;
+        for (const Stretch &stretch : m_stretches) {
+            for (const auto &[number, reason] : stretch.skipped)
+                m_days.skip(QStringLiteral("entries 第 %1 项：").arg(entriesBefore + number) +
+                            reason);
+            for (const Pending &pending : stretch.pending) {
+                tags.clear();
+                for (qsizetype i = 0; i < pending.tagCount; ++i) {
+                    const QByteArrayView id = stretch.tagIds[size_t(pending.firstTag + i)];
+                    // An id that names no tag is left out, as a sync leaves it out.
+                    const qint32 place = places.of(id);
+                    if (place >= 0 && std::find(tags.begin(), tags.end(), place) == tags.end())
+                        tags.push_back(place);
+                }
+                const char *notes = pending.decodedNote ? stretch.decoded.constData() : m_text;
+                const QByteArrayView note(notes + pending.noteBegin, pending.noteSize);
+                std::optional<QByteArrayView> written;
+                if (!pending.decodedNote)
+                    written = note;
+                else if (pending.writtenBegin >= 0)
+                    written = QByteArrayView(m_text + pending.writtenBegin, pending.writtenSize);
+                m_days.add(pending.date, pending.score, note, tags, written);
             }
-            const char *notes = pending.decodedNote ? m_decoded.constData() : m_text;
-            const QByteArrayView note(notes + pending.noteBegin, pending.noteSize);
-            std::optional<QByteArrayView> written;
-            if (!pending.decodedNote)
-                written = note;
-            else if (pending.writtenBegin >= 0)
-                written = QByteArrayView(m_text + pending.writtenBegin, pending.writtenSize);
-            m_days.add(pending.date, pending.score, note, tags, written);
+            entriesBefore += stretch.entries;
         }
         ImportFile file;
         file.format = ImportFormat::AureloExport;
@@ -437,24 +563,20 @@ private:
         return file;
     }
 
+    qsizetype m_stretchBytes;
     ImportDays m_days;
-    int m_entries = 0;
-    std::vector<Pending> m_pending;
-    // The tag ids of the entries taken, one after another, as written.
-    std::vector<QByteArrayView> m_tagIds;
+    std::vector<Stretch> m_stretches;
     std::vector<std::pair<QByteArray, QString>> m_customTags;
-    QByteArray m_scratch;
     const char *m_text = nullptr;
-    QByteArray m_decoded;
 };
 
 } // namespace
 
 namespace ImportExportScan {
 
-std::optional<ImportFile> read(QByteArrayView text)
+std::optional<ImportFile> read(const QByteArray &file, qsizetype from, qsizetype stretchBytes)
 {
-    return ExportReader().read(text);
+    return ExportReader(file, stretchBytes).read(QByteArrayView(file).sliced(from));
 }
 
 } // namespace ImportExportScan

@@ -2,7 +2,7 @@
 
 #include "ImportedJournal.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 
 #include <optional>
 
@@ -16,7 +16,13 @@
 // caller reads the file the general way, which gives the same result for whatever this takes.
 namespace ImportExportScan {
 
-// `text` starts at the document's opening brace.
-[[nodiscard]] std::optional<ImportFile> read(QByteArrayView text);
+// How much of a file one thread reads at least: a large export's entries are read in stretches
+// of at least this size side by side, up to eight of them.
+inline constexpr qsizetype kStretchBytes = 1024 * 1024;
+
+// The document starts at `from` in `file`, at its opening brace. The notes of the days read are
+// places in `file`, which the days keep.
+[[nodiscard]] std::optional<ImportFile> read(const QByteArray &file, qsizetype from = 0,
+                                             qsizetype stretchBytes = kStretchBytes);
 
 } // namespace ImportExportScan

@@ -79,7 +79,8 @@ public:
     [[nodiscard]] QByteArrayView noteAt(qsizetype i) const
     {
         const Day &day = m_days[size_t(i)];
-        return QByteArrayView(m_notes.constData() + day.noteBegin, day.noteSize);
+        return QByteArrayView((day.noteInFile ? m_file : m_notes).constData() + day.noteBegin,
+                              day.noteSize);
     }
     // The note as the journal writes it between its quotes, when the file gave it in just that
     // form (most notes of this program's export): it is stored without being escaped again.
@@ -90,7 +91,8 @@ public:
             return noteAt(i);
         if (day.jsonBegin < 0)
             return std::nullopt;
-        return QByteArrayView(m_noteJson.constData() + day.jsonBegin, day.jsonSize);
+        return QByteArrayView((day.jsonInFile ? m_file : m_noteJson).constData() + day.jsonBegin,
+                              day.jsonSize);
     }
     // The day's tags as places in tagNames(), in the order they were met.
     [[nodiscard]] std::span<const qint32> tagsAt(qsizetype i) const
@@ -116,10 +118,15 @@ private:
         qsizetype tagCount = 0;
         qsizetype jsonBegin = kNoJson;
         qsizetype jsonSize = 0;
+        // Whether the note, or its JSON form, is a place in the file rather than in the buffers.
+        bool noteInFile = false;
+        bool jsonInFile = false;
     };
     static constexpr qsizetype kNoJson = -1;
     static constexpr qsizetype kJsonIsNote = -2;
     std::vector<Day> m_days;
+    // The file read, when notes are places in it: a large export's notes are not copied.
+    QByteArray m_file;
     QByteArray m_notes;
     QByteArray m_noteJson;
     std::vector<qint32> m_tags;

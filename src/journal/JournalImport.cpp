@@ -111,7 +111,8 @@ ImportFile JournalImport::read(const QByteArray &bytes, const ImportOptions &opt
         return refused(QStringLiteral("文件是空的"));
 
     if (text[first] == '{' || text[first] == '[') {
-        if (std::optional<ImportFile> exported = ImportExportScan::read(text.sliced(first)))
+        if (std::optional<ImportFile> exported =
+                ImportExportScan::read(bytes, text.data() - bytes.constData() + first))
             return std::move(*exported);
         const OrderedJson root = parseJson(text);
         if (root.is_discarded())

@@ -161,6 +161,7 @@ private Q_SLOTS:
         if (refused) {
             QTRY_COMPARE(screen->dialogTitle(), QStringLiteral("无法导入"));
         } else {
+            QTRY_VERIFY(screen->shown(QStringLiteral("importConfirm")));
             QVERIFY(screen->press(QStringLiteral("importCancel")));
             QTRY_VERIFY(!screen->shown(QStringLiteral("importConfirm")));
         }

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <optional>
@@ -143,6 +144,24 @@ private Q_SLOTS:
         QCOMPARE(f.model.dialogs()->title(), QString());
     }
 
+    // A file chosen while another is still being read replaces it: only the later one shows.
+    void theLaterOfTwoReadsIsShown()
+    {
+        Fixture f;
+        ImportSheetModel &sheet = *f.model.importSheet();
+        QSignalSpy refused(&sheet, &ImportSheetModel::refused);
+        sheet.load(fixture(QStringLiteral("broken.json")));
+        sheet.load(fixture(QStringLiteral("backup.json")));
+        QTRY_VERIFY(sheet.isOpen());
+        // Both reads done and delivered: the earlier one's refusal never shows.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet.fileName(), QStringLiteral("backup.json"));
+        QVERIFY(refused.isEmpty());
+        QCOMPARE(f.model.dialogs()->title(), QString());
+    }
+
     void refusedFileChangesNothing_data()
     {
         QTest::addColumn<QString>("name");
@@ -208,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(files.canConfirm());
         files.confirm();
         QVERIFY(!files.isOpen());
-        QVERIFY(f.model.importSheet()->isOpen());
+        QTRY_VERIFY(f.model.importSheet()->isOpen()); // once the file is read
         QCOMPARE(f.model.importSheet()->fileName(), QStringLiteral("backup.json"));
     }
 };

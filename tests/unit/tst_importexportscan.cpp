@@ -1,7 +1,13 @@
+#include "base/RandomSource.h"
 #include "journal/ImportExportScan.h"
 #include "journal/ImportJson.h"
+#include "journal/JournalExport.h"
 #include "journal/JournalImport.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
 #include "storage/json/JsonParse.h"
+#include "support/HydratedStore.h"
+#include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
 #include <QFile>
@@ -30,6 +36,44 @@ QByteArray entry(const QByteArray &date, const QByteArray &score, const QByteArr
     return R"({"id":"m1","entryDate":)" + date + R"(,"score":)" + score + R"(,"note":)" + note +
            R"(,"tagIds":)" + tags +
            R"(,"createdAt":"2025-06-10T13:16:01.000Z","updatedAt":"2025-06-10T13:16:01.000Z"})";
+}
+
+// A journal of 60 days exported by the program itself, with a dozen custom tags, notes with
+// escapes, and a note that reads like the start of an entry.
+QByteArray exportedJournal()
+{
+    MemoryStorage storage;
+    const FixedClock clock = clockAt("2025-06-10T08:00:00");
+    SeededRandom random(5);
+    auto mood = hydratedStore<MoodStore>(storage, clock, random);
+    auto tags = hydratedStore<TagStore>(storage, clock, random);
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names.append(QStringLiteral("标签%1").arg(i));
+    const QList<Tag> custom = tags->addTags(names);
+    const QStringList notes = {QStringLiteral("晴"), QString(),
+                               QStringLiteral("第一行\n\"引号\" \\ 😀"),
+                               QStringLiteral("\n    {\n      \"id\": \"x")};
+    for (int day = 0; day < 60; ++day) {
+        const QDate date = QDate(2025, 4, 1).addDays(day);
+        QStringList tagIds;
+        for (int t = 0; t < day % 4; ++t)
+            tagIds.append(t % 2 ? custom.at((day + t) % custom.size()).id
+                                : QStringLiteral("p_work"));
+        mood->upsert(
+            {date.toString(Qt::ISODate), day % 10 + 1, notes.at(day % notes.size()), tagIds});
+    }
+    return JournalExport::text(*mood, *tags, clock);
+}
+
+// `text` with the first `from` after `after` replaced by `to`.
+QByteArray replacedOnce(QByteArray text, QByteArrayView after, QByteArrayView from,
+                        QByteArrayView to)
+{
+    const qsizetype at = text.indexOf(from, text.indexOf(after));
+    if (at < 0)
+        qFatal("nothing to replace");
+    return text.replace(at, from.size(), to.toByteArray());
 }
 
 // What the general reader makes of `text`.
@@ -99,6 +143,56 @@ private Q_SLOTS:
         const std::optional<ImportFile> scanned = ImportExportScan::read(text);
         QVERIFY(scanned.has_value());
         compareFiles(*scanned, generalRead(text));
+    }
+
+    // A large file's entries are read in stretches side by side: however it is cut, it reads as
+    // the general reader reads it, skipped and merged entries counted in file order.
+    void readsInStretchesAsTheGeneralReader_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray journal = exportedJournal();
+        QTest::newRow("sixty days") << journal;
+        QTest::newRow("a date given twice, a day that is not, a score out of range")
+            << replacedOnce(
+                   replacedOnce(replacedOnce(journal, "\"2025-05-01\"", "2025-05-01", "2025-04-03"),
+                                "\"2025-04-20\"", "2025-04-20", "2025-13-20"),
+                   "\"2025-05-10\"", "\"score\": ", "\"score\": 1");
+        QTest::newRow("export fixture") << exportFixture();
+    }
+
+    void readsInStretchesAsTheGeneralReader()
+    {
+        QFETCH(QByteArray, text);
+        const ImportFile general = generalRead(text);
+        QVERIFY(general.ok());
+        for (const qsizetype stretchBytes : {1, 700, 4000, 1 << 20}) {
+            const std::optional<ImportFile> scanned = ImportExportScan::read(text, 0, stretchBytes);
+            QVERIFY2(scanned.has_value(), qPrintable(QString::number(stretchBytes)));
+            compareFiles(*scanned, general);
+        }
+    }
+
+    // A fault in the middle of a large file is found whichever stretch holds it.
+    void refusesAFaultInAnyStretch_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray journal = exportedJournal();
+        QTest::newRow("a member missing")
+            << replacedOnce(journal, "\"2025-05-02\"", "\"score\": ", "\"mood\": ");
+        QTest::newRow("an entry start inside a text") << replacedOnce(
+            journal, "\"2025-04-25\"", "\"note\": \"", "\"note\": \"\n    {\n      \"id\": \"");
+        QTest::newRow("a comma missing between entries")
+            << replacedOnce(journal, "\"2025-04-12\"", "},\n", "}\n");
+        QTest::newRow("not UTF-8 late in the file")
+            << replacedOnce(journal, "\"2025-04-02\"", "\"note\": \"", "\"note\": \"\xff");
+    }
+
+    void refusesAFaultInAnyStretch()
+    {
+        QFETCH(QByteArray, text);
+        for (const qsizetype stretchBytes : {1, 700, 4000, 1 << 20})
+            QVERIFY2(!ImportExportScan::read(text, 0, stretchBytes).has_value(),
+                     qPrintable(QString::number(stretchBytes)));
     }
 
     void leavesOtherFormsToTheGeneralReader_data()

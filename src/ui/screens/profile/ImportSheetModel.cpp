@@ -3,7 +3,10 @@
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 ImportSheetModel::ImportSheetModel(MoodStore &mood, TagStore &tags, QObject *parent)
     : QObject(parent)
@@ -19,11 +22,24 @@ ImportSheetModel::ImportSheetModel(MoodStore &mood, TagStore &tags, QObject *par
 
 void ImportSheetModel::load(const QString &path)
 {
-    ImportFile file = JournalImport::readFile(path);
+    read(path);
+}
+
+QCoro::Task<> ImportSheetModel::read(QString path)
+{
+    QPointer<ImportSheetModel> self(this);
+    const quint64 reading = ++m_reads;
+    // A century of days, or a file on a slow mount, is read without holding up the window.
+    // The future is made before the co_await: g++ 12 destroys a lambda's captures twice when
+    // the lambda is written inside the awaited expression.
+    QFuture<ImportFile> read = QtConcurrent::run([path] { return JournalImport::readFile(path); });
+    ImportFile file = co_await read;
+    if (!self || reading != m_reads)
+        co_return;
     const QString name = QFileInfo(path).fileName();
     if (!file.ok()) {
         Q_EMIT refused(name, file.error);
-        return;
+        co_return;
     }
     m_file = std::move(file);
     m_fileName = name;

@@ -2,6 +2,7 @@
 
 #include "journal/JournalImport.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
 #include <QStringList>
@@ -35,7 +36,8 @@ class ImportSheetModel : public QObject
 public:
     ImportSheetModel(MoodStore &mood, TagStore &tags, QObject *parent = nullptr);
 
-    // Reads `path`; opens the preview, or reports why the file cannot be imported.
+    // Reads `path` on a worker thread; then opens the preview, or reports why the file cannot be
+    // imported. Of two reads under way, only the later one is shown.
     Q_INVOKABLE void load(const QString &path);
 
     [[nodiscard]] bool isOpen() const { return m_open; }
@@ -64,6 +66,7 @@ Q_SIGNALS:
     void imported(const QString &summary);
 
 private:
+    QCoro::Task<> read(QString path);
     void refresh();
     void close();
 
@@ -73,5 +76,6 @@ private:
     QString m_fileName;
     ImportFile m_file;
     ImportPreview m_preview;
+    quint64 m_reads = 0;
     ConflictChoice m_choice = ConflictChoice::KeepMine;
 };
