@@ -12,17 +12,13 @@ QList<Face> faces()
 {
     const ThemeFontSize size;
     return {
-        {size.title, 800}, // greeting and the week's figures
+        {size.title, 800},    // greeting and the week's figures
         {size.subtitle, 800}, // the brand
         {size.subtitle, 700}, // the week's title, the empty card's title
-        {size.body, 700}, // the drift bottles
-        {size.body, 400}, // date, question, the card's button
-        {size.caption, 400}, // captions and hints
-        {size.caption, 600}, // the companion's line
-        {size.caption, 700}, // a milestone
-        {11, 400}, // the tab bar's titles
-        {44, 800}, // today's score
-        {size.subtitle, 400}, // the score's label
+        {size.body, 700},     // the drift bottles
+        {size.body, 400},     // date, question, the card's button
+        {size.caption, 400},  // captions and hints
+        {11, 400},            // the tab bar's titles
     };
 }
 

@@ -2,10 +2,12 @@
 
 #include <QList>
 
-// The font sizes and weights of the texts a start can show in its first frame: the tab bar and
-// the today tab, before and after today's entry. Font engines belong to the thread that made
-// them, so the main thread makes these itself, while the QML loader thread still reads the
-// window's types, instead of inside the window's first layout.
+// The font sizes and weights of the texts the window shows as it is first built: the tab bar and
+// the today tab before the journal is applied. Font engines belong to the thread that made them,
+// so the main thread makes these itself, while the QML loader thread still reads the window's
+// types, instead of inside the window's first layout. Texts that appear once the journal is
+// applied (today's entry, a streak) make theirs then, on the same thread: making them ahead would
+// gain nothing, and cost a start that never shows them.
 namespace FirstFrameFonts {
 
 struct Face

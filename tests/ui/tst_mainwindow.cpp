@@ -79,45 +79,38 @@ private Q_SLOTS:
         QVERIFY(window->maximumSize().width() >= 16777215); // no upper limit of our own
     }
 
-    // The faces the start makes ahead are those the first frame shows, with and without today's
-    // entry: a text changed to another size or weight shows here, before it costs the start.
-    void firstFrameFacesAreTheOnesMadeAhead()
+    // The faces the start makes ahead are those the window shows as it is first built, before
+    // the journal is applied: a text changed to another size or weight shows here, before it
+    // costs the start.
+    void firstBuiltFacesAreTheOnesMadeAhead()
     {
         AppConfiguration config;
         QVERIFY(AppConfiguration::build(config));
+        MemoryStorage storage(StorageKeys::settings,
+                              R"({"state":{"onboarded":true},"version":0})");
+        const FixedClock clock = clockAt("2025-01-01T08:00:00");
+        SeededRandom random(1);
+        AppContext context(storage, clock, random);
+        QQmlApplicationEngine engine;
+        context.exposeTo(engine);
+        QString error;
+        QQuickWindow *window = openMainWindow(engine, config, &error);
+        QVERIFY2(window, qPrintable(error));
+        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("todayEmptyCard")) &&
+                    findItem(window->contentItem(), QStringLiteral("todayEmptyCard"))->isVisible());
+
         QList<FirstFrameFonts::Face> shown;
-        for (const bool recorded : {false, true}) {
-            MemoryStorage storage(StorageKeys::settings,
-                                  R"({"state":{"onboarded":true},"version":0})");
-            const FixedClock clock = clockAt("2025-01-01T08:00:00");
-            SeededRandom random(1);
-            AppContext context(storage, clock, random);
-            QTRY_VERIFY(context.mood().hasHydrated());
-            if (recorded)
-                context.mood().upsert({.entryDate = QStringLiteral("2025-01-01"), .score = 8});
-            QQmlApplicationEngine engine;
-            context.exposeTo(engine);
-            QString error;
-            QQuickWindow *window = openMainWindow(engine, config, &error);
-            QVERIFY2(window, qPrintable(error));
-            const QString card =
-                recorded ? QStringLiteral("todayRecordedCard") : QStringLiteral("todayEmptyCard");
-            QTRY_VERIFY(findItem(window->contentItem(), card) &&
-                        findItem(window->contentItem(), card)->isVisible());
-            QList<FirstFrameFonts::Face> faces;
-            collectShownFaces(window->contentItem(), faces);
-            for (const FirstFrameFonts::Face &face : faces) {
-                QVERIFY2(FirstFrameFonts::faces().contains(face),
-                         qPrintable(QStringLiteral("%1 px, weight %2 is not made ahead")
-                                        .arg(face.pixelSize)
-                                        .arg(face.weight)));
-                if (!shown.contains(face))
-                    shown.append(face);
-            }
+        collectShownFaces(window->contentItem(), shown);
+        const QList<FirstFrameFonts::Face> ahead = FirstFrameFonts::faces();
+        for (const FirstFrameFonts::Face &face : shown) {
+            QVERIFY2(ahead.contains(face),
+                     qPrintable(QStringLiteral("%1 px, weight %2 is not made ahead")
+                                    .arg(face.pixelSize)
+                                    .arg(face.weight)));
         }
-        for (const FirstFrameFonts::Face &face : FirstFrameFonts::faces()) {
+        for (const FirstFrameFonts::Face &face : ahead) {
             QVERIFY2(shown.contains(face),
-                     qPrintable(QStringLiteral("%1 px, weight %2 is made but never shown")
+                     qPrintable(QStringLiteral("%1 px, weight %2 is made but not shown")
                                     .arg(face.pixelSize)
                                     .arg(face.weight)));
         }
