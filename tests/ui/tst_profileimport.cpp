@@ -2,11 +2,13 @@
 #include "support/ProfileWithPortal.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,9 +152,18 @@ private Q_SLOTS:
         Fixture f;
         ImportSheetModel &sheet = *f.model.importSheet();
         QSignalSpy refused(&sheet, &ImportSheetModel::refused);
-        sheet.load(fixture(QStringLiteral("broken.json")));
+        // A pipe holds the first read until the test writes to it, after the second was chosen.
+        QTemporaryDir folder;
+        const QString slow = folder.filePath(QStringLiteral("slow.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
+        sheet.load(slow);
         sheet.load(fixture(QStringLiteral("backup.json")));
         QTRY_VERIFY(sheet.isOpen());
+        {
+            QFile writer(slow);
+            QVERIFY(writer.open(QIODevice::WriteOnly));
+            QVERIFY(writer.write("{ not json") > 0);
+        }
         // Both reads done and delivered: the earlier one's refusal never shows.
         QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
         QCoreApplication::sendPostedEvents();
