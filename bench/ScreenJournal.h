@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Hydration.h"
 #include "JournalFixture.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
@@ -18,8 +19,8 @@ struct ScreenJournal
         : storage(QStringLiteral("velto-mood"), makeEnvelope(days, QDate(2026, 12, 20)))
     {
         storage.recordWrites = false;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        if (!context.mood().hasHydrated() || context.mood().entries().size() != days)
+        deliverUntil([this] { return context.mood().hasHydrated(); });
+        if (context.mood().entries().size() != days)
             std::abort();
     }
 

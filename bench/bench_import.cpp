@@ -1,13 +1,14 @@
 // A whole import of an exported journal (read the file, tell its kind, preview, save the days
 // with their one write) beside hydrating the same journal from its stored file.
+#include "Hydration.h"
 #include "JournalFixture.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "storage/FileStorage.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalImport.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
+#include "storage/FileStorage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,9 +29,7 @@ const FixedClock &importClock()
 
 template <typename Store> void hydrate(Store &store)
 {
-    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
-    if (!store.hasHydrated())
-        std::abort();
+    deliverUntil([&store] { return store.hasHydrated(); });
 }
 
 // The export file of the benchmarks' journal of `days` days, in a folder of its own.

@@ -1,13 +1,14 @@
 // The journal's hot paths beside their floors: a save with its write-through beside the bare
 // atomic write of the same bytes, hydration beside reading and parsing the same bytes, and the
 // statistics of one analysis redraw.
+#include "Hydration.h"
 #include "JournalFixture.h"
 #include "RatioReporter.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "storage/FileStorage.h"
 #include "journal/MoodStatistics.h"
 #include "journal/MoodStore.h"
+#include "storage/FileStorage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,9 +45,7 @@ struct StoredJournal
 
 void hydrateNow(MoodStore &store)
 {
-    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
-    if (!store.hasHydrated())
-        std::abort();
+    deliverUntil([&store] { return store.hasHydrated(); });
 }
 
 void BM_Upsert(benchmark::State &state)

@@ -1,16 +1,17 @@
 // The analysis tab's redraw on a ten-year journal: every figure of the week, month and year
 // sections recomputed, as after a save. Beside it, the year pixels drawn as one painted item and,
 // for comparison, rebuilt as 372 QML rectangles.
-#include "ui/screens/analysis/AnalysisViewModel.h"
 #include "FigureRegistry.h"
+#include "Hydration.h"
 #include "JournalFixture.h"
-#include "ui/screens/analysis/YearPixels.h"
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "storage/KeyValueStorage.h"
 #include "journal/MoodStatistics.h"
 #include "program/AppContext.h"
+#include "storage/KeyValueStorage.h"
 #include "support/MemoryStorage.h"
+#include "ui/screens/analysis/AnalysisViewModel.h"
+#include "ui/screens/analysis/YearPixels.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -46,8 +47,8 @@ struct BenchContext
 
 void hydrateNow(AppContext &context)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    if (!context.mood().hasHydrated() || context.mood().entries().isEmpty())
+    deliverUntil([&context] { return context.mood().hasHydrated(); });
+    if (context.mood().entries().isEmpty())
         std::abort();
 }
 

@@ -1,6 +1,6 @@
 #include "base/RandomSource.h"
-#include "storage/FileStorage.h"
 #include "journal/MoodStore.h"
+#include "storage/FileStorage.h"
 #include "storage/StorageKeys.h"
 #include "support/Golden.h"
 #include "support/HydratedStore.h"
@@ -261,8 +261,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("days");
         QTest::newRow("small") << storedJournal(3, 10) << 3;
-        QTest::newRow("parsed aside") << storedJournal(3000, 40) << 3000;
-        QVERIFY(storedJournal(3000, 40).size() >= MoodStore::kParseAsideFrom);
+        QTest::newRow("parsed aside") << storedJournal(12000, 120) << 12000;
+        QVERIFY(storedJournal(12000, 120).size() >= MoodStore::kParseAsideFrom);
     }
     void aStoredJournalIsTakenInALaterStep()
     {
@@ -310,7 +310,8 @@ private Q_SLOTS:
     // the stored journal as it was.
     void aStoreGoneBeforeItsJournalIsParsedLeavesItAlone()
     {
-        const QByteArray stored = storedJournal(20000, 40);
+        const QByteArray stored = storedJournal(30000, 40);
+        QVERIFY(stored.size() >= MoodStore::kParseAsideFrom);
         MemoryStorage storage(StorageKeys::mood, stored);
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         ScriptedRandom random({0.5});
