@@ -4,8 +4,8 @@
 #include "program/FirstFrameFonts.h"
 #include "program/MainWindow.h"
 #include "program/StartupThread.h"
-#include "support/MemoryStorage.h"
 #include "storage/StorageKeys.h"
+#include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
 #include <QQmlApplicationEngine>
@@ -45,6 +45,28 @@ const QQuickItem *findItem(const QQuickItem *from, const QString &name)
     return nullptr;
 }
 
+// The program's window over a journal of `storage`, opened as the start opens it.
+struct ProgramWindow
+{
+    explicit ProgramWindow(MemoryStorage stored = {})
+        : storage(std::move(stored))
+    {
+        built = AppConfiguration::build(config);
+        context.exposeTo(engine);
+        window = openMainWindow(engine, config, &error);
+    }
+
+    AppConfiguration config;
+    bool built = false;
+    MemoryStorage storage;
+    FixedClock clock = clockAt("2025-01-01T08:00:00");
+    SeededRandom random{1};
+    AppContext context{storage, clock, random};
+    QQmlApplicationEngine engine;
+    QString error;
+    QQuickWindow *window = nullptr;
+};
+
 } // namespace
 
 // The window the program opens, and the start-up work before it.
@@ -57,21 +79,13 @@ private Q_SLOTS:
 
     void opensAtPhoneSizeWithItsTitle()
     {
-        AppConfiguration config;
-        QVERIFY(AppConfiguration::build(config));
-        QCOMPARE(config.productName, QStringLiteral("Aurelo"));
-        QCOMPARE(config.version, QStringLiteral("1.0.0"));
-
         // The window's gates read the settings store.
-        MemoryStorage storage;
-        const FixedClock clock = clockAt("2025-01-01T08:00:00");
-        SeededRandom random(1);
-        AppContext context(storage, clock, random);
-        QQmlApplicationEngine engine;
-        context.exposeTo(engine);
-        QString error;
-        QQuickWindow *window = openMainWindow(engine, config, &error);
-        QVERIFY2(window, qPrintable(error));
+        ProgramWindow program;
+        QVERIFY(program.built);
+        QCOMPARE(program.config.productName, QStringLiteral("Aurelo"));
+        QCOMPARE(program.config.version, QStringLiteral("1.0.0"));
+        QQuickWindow *window = program.window;
+        QVERIFY2(window, qPrintable(program.error));
         QVERIFY(window->isVisible());
         QCOMPARE(window->title(), QStringLiteral("Aurelo Velto"));
         QCOMPARE(window->size(), QSize(430, 920));
@@ -84,18 +98,10 @@ private Q_SLOTS:
     // costs the start.
     void firstBuiltFacesAreTheOnesMadeAhead()
     {
-        AppConfiguration config;
-        QVERIFY(AppConfiguration::build(config));
-        MemoryStorage storage(StorageKeys::settings,
-                              R"({"state":{"onboarded":true},"version":0})");
-        const FixedClock clock = clockAt("2025-01-01T08:00:00");
-        SeededRandom random(1);
-        AppContext context(storage, clock, random);
-        QQmlApplicationEngine engine;
-        context.exposeTo(engine);
-        QString error;
-        QQuickWindow *window = openMainWindow(engine, config, &error);
-        QVERIFY2(window, qPrintable(error));
+        ProgramWindow program(
+            MemoryStorage(StorageKeys::settings, R"({"state":{"onboarded":true},"version":0})"));
+        QQuickWindow *window = program.window;
+        QVERIFY2(window, qPrintable(program.error));
         QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("todayEmptyCard")) &&
                     findItem(window->contentItem(), QStringLiteral("todayEmptyCard"))->isVisible());
 
