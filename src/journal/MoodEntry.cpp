@@ -170,6 +170,17 @@ char *writeScore(char *out, int score)
     return out + size;
 }
 
+// `text` between quotes as it stands: it is already in the form the journal writes.
+char *writeQuoted(char *out, QByteArrayView text)
+{
+    *out++ = '"';
+    if (!text.isEmpty())
+        std::memcpy(out, text.data(), size_t(text.size()));
+    out += text.size();
+    *out++ = '"';
+    return out;
+}
+
 } // namespace
 
 qsizetype MoodEntry::maxTextSize(const Parts &parts)
@@ -189,13 +200,7 @@ qsizetype MoodEntry::maxTextSize(const Parts &parts)
 char *MoodEntry::writeText(char *out, const Parts &parts, Layout &layout)
 {
     const auto writeString = [&parts](char *at, QByteArrayView text) {
-        if (!parts.ownForms)
-            return JsonText::writeString(at, text);
-        *at++ = '"';
-        std::memcpy(at, text.data(), size_t(text.size()));
-        at += text.size();
-        *at++ = '"';
-        return at;
+        return parts.ownForms ? writeQuoted(at, text) : JsonText::writeString(at, text);
     };
     char *const start = out;
     const auto at = [start](const char *where) { return quint32(where - start); };
@@ -210,15 +215,7 @@ char *MoodEntry::writeText(char *out, const Parts &parts, Layout &layout)
     layout.score = parts.score;
     out = writeLiteral(out, ",\"note\":");
     layout.noteAt = at(out);
-    if (parts.noteIsJson) {
-        *out++ = '"';
-        if (!parts.note.isEmpty())
-            std::memcpy(out, parts.note.data(), size_t(parts.note.size()));
-        out += parts.note.size();
-        *out++ = '"';
-    } else {
-        out = JsonText::writeString(out, parts.note);
-    }
+    out = parts.noteIsJson ? writeQuoted(out, parts.note) : JsonText::writeString(out, parts.note);
     out = writeLiteral(out, ",\"tagIds\":");
     layout.tagsAt = at(out);
     *out++ = '[';
