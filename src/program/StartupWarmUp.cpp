@@ -3,6 +3,7 @@
 #include "ui/app/AppFonts.h"
 #include "ui/app/IconPrerender.h"
 #include "ui/app/Theme.h"
+#include "ui/components/IconSource.h"
 
 #include <QDBusConnection>
 #include <QFont>
@@ -17,27 +18,25 @@ namespace {
 void prepareFirstFrameIcons()
 {
     const ThemeColors colours;
-    const auto hex = [](const QColor &colour) { return colour.name().mid(1); };
-    const QString brand = hex(colours.brand);
-    const QString muted = hex(colours.textMuted);
     const struct
     {
         QString glyph;
-        const QString &colour;
+        QColor colour;
         int size;
     } icons[] = {
-        {QStringLiteral("sunny"), brand, 25},
-        {QStringLiteral("stats-chart-outline"), muted, 25},
-        {QStringLiteral("chatbubble-ellipses-outline"), muted, 25},
-        {QStringLiteral("book-outline"), muted, 25},
-        {QStringLiteral("person-outline"), muted, 25},
-        {QStringLiteral("chevron-forward"), muted, 18},
-        {QStringLiteral("mail-outline"), brand, 26},
-        {QStringLiteral("flame"), brand, 20},
-        {QStringLiteral("sunny"), brand, 18},
+        {QStringLiteral("sunny"), colours.brand, 25},
+        {QStringLiteral("stats-chart-outline"), colours.textMuted, 25},
+        {QStringLiteral("chatbubble-ellipses-outline"), colours.textMuted, 25},
+        {QStringLiteral("book-outline"), colours.textMuted, 25},
+        {QStringLiteral("person-outline"), colours.textMuted, 25},
+        {QStringLiteral("chevron-forward"), colours.textMuted, 18},
+        {QStringLiteral("mail-outline"), colours.brand, 26},
+        {QStringLiteral("flame"), colours.brand, 20},
+        {QStringLiteral("sunny"), colours.brand, 18},
     };
     for (const auto &icon : icons)
-        IconPrerender::prepare(icon.glyph + u'/' + icon.colour, QSize(icon.size, icon.size));
+        IconPrerender::prepare(IconSource::idOf(icon.glyph, icon.colour),
+                               QSize(icon.size, icon.size));
 }
 
 // The first coloured glyph drawn in the process builds the painting engine's gamma table for

@@ -18,4 +18,6 @@ public:
 
     // Empty for no glyph, so the image shows nothing.
     Q_INVOKABLE static QString of(const QString &glyph, const QColor &colour);
+    // The same without the provider's scheme: the id the provider is asked for.
+    [[nodiscard]] static QString idOf(const QString &glyph, const QColor &colour);
 };
