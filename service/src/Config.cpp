@@ -107,10 +107,13 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
   --ai-model NAME           the model to ask
   --ai-key-file FILE        the API key, one line (leave out for local servers)
   --ai-timeout SECONDS      time limit of one call to it, tried twice (default 40)
-  --limit-chats N/SECONDS, --limit-bottles N/SECONDS, --limit-comments N/SECONDS
-                            per-account limits (defaults 120/3600, 10/86400, 60/3600)
+  --limit-chats N/SECONDS, --limit-bottles N/SECONDS, --limit-comments N/SECONDS,
+  --limit-reports N/SECONDS per-account limits (defaults 120/3600, 10/86400, 60/3600, 30/86400)
   --report-threshold N      distinct reports that hide a bottle or comment until reviewed
                             (default 3)
+  --report-min-account-age SECONDS
+                            reports count toward that threshold only from accounts at least
+                            this old (default 86400, a day)
   --clock-offset-file FILE  for tests: milliseconds in FILE are added to the service's clock
 
   aurelo-service moderate list|approve ID|remove ID [--data-dir DIR | --database URL]
@@ -156,7 +159,9 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                         "--limit-chats",
                                                         "--limit-bottles",
                                                         "--limit-comments",
-                                                        "--report-threshold"};
+                                                        "--limit-reports",
+                                                        "--report-threshold",
+                                                        "--report-min-account-age"};
         if (std::find(valued.begin(), valued.end(), flag) == valued.end())
             return refuse("unknown option " + flag);
         if (i + 1 >= args.size())
@@ -223,18 +228,24 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                 return refuse("--ai-timeout needs a number of seconds from 1 to 55");
             config.aiTimeout = std::chrono::seconds(*n);
         } else if (flag == "--limit-chats" || flag == "--limit-bottles" ||
-                   flag == "--limit-comments") {
+                   flag == "--limit-comments" || flag == "--limit-reports") {
             const auto limit = rateLimit(value);
             if (!limit)
                 return refuse(flag + " needs COUNT/SECONDS");
-            (flag == "--limit-chats"     ? config.chatsPerAccount
-             : flag == "--limit-bottles" ? config.bottlesPerAccount
-                                         : config.commentsPerAccount) = *limit;
+            (flag == "--limit-chats"      ? config.chatsPerAccount
+             : flag == "--limit-bottles"  ? config.bottlesPerAccount
+             : flag == "--limit-comments" ? config.commentsPerAccount
+                                          : config.reportsPerAccount) = *limit;
         } else if (flag == "--report-threshold") {
             const auto n = number(value);
             if (!n || *n < 1 || *n > 1000)
                 return refuse("--report-threshold needs a number from 1 to 1000");
             config.reportThreshold = int(*n);
+        } else if (flag == "--report-min-account-age") {
+            const auto n = number(value);
+            if (!n || *n < 0 || *n > 365LL * 24 * 60 * 60)
+                return refuse("--report-min-account-age needs a number of seconds up to a year");
+            config.reportMinAccountAge = std::chrono::seconds(*n);
         } else {
             return refuse("unknown option " + flag);
         }

@@ -74,6 +74,10 @@ struct Config
     RateLimit bottlesPerAccount{10, std::chrono::seconds(24 * 60 * 60)};
     RateLimit commentsPerAccount{60, std::chrono::seconds(60 * 60)};
     int reportThreshold = 3; // distinct reporters that hide a bottle or comment until reviewed
+    // Reports of accounts younger than this are kept but not counted toward the threshold, so
+    // a few accounts made at once by one person cannot hide a bottle.
+    std::chrono::seconds reportMinAccountAge{24 * 60 * 60};
+    RateLimit reportsPerAccount{30, std::chrono::seconds(24 * 60 * 60)};
 
     [[nodiscard]] bool tls() const { return !tlsCert.empty(); }
     [[nodiscard]] bool postgres() const { return !databaseUrl.empty(); }

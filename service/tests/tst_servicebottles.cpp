@@ -95,6 +95,14 @@ private:
                     who)
             .status;
     }
+    // Every account made so far becomes a day and an hour older.
+    void ageAccounts()
+    {
+        QString problem;
+        QVERIFY2(m_service->runSql("UPDATE accounts SET created_at = created_at - 90000000",
+                                   &problem),
+                 qPrintable(problem));
+    }
     // Runs `aurelo-service moderate …` on the service's database; its exit code and output.
     int moderate(const QStringList &words, QString *output = nullptr)
     {
@@ -274,10 +282,44 @@ private Q_SLOTS:
         QCOMPARE(notifications(m_alice).size(), 2);
     }
 
+    void reportsOfNewAccountsDoNotCountAndReportsAreLimited()
+    {
+        QVERIFY2(start({QStringLiteral("--report-threshold"), QStringLiteral("2"),
+                        QStringLiteral("--limit-reports"), QStringLiteral("2/3600")}),
+                 qPrintable(m_service->output()));
+        throwBottle(QStringLiteral("随便写写"), m_alice);
+        throwBottle(QStringLiteral("再写一个"), m_alice);
+        throwBottle(QStringLiteral("第三个"), m_alice);
+        const QString id = pickedId(m_bob);
+        // Accounts made minutes ago, as one person makes them to hide what they dislike.
+        QCOMPARE(report(QStringLiteral("bottle"), id, m_bob), 200);
+        QCOMPARE(report(QStringLiteral("bottle"), id, m_carol), 200);
+        const Person dave = person("dave", "10.0.0.4");
+        QCOMPARE(report(QStringLiteral("bottle"), id, dave), 200);
+        QStringList seen;
+        for (int i = 0; i < 30 && seen.size() < 3; ++i) {
+            const QString picked = pickedId(m_carol);
+            if (!seen.contains(picked))
+                seen << picked;
+        }
+        QVERIFY2(seen.contains(id), "new accounts' reports hid the bottle");
+
+        // Every report counts toward the account's limit, a repeated one too.
+        QCOMPARE(report(QStringLiteral("bottle"), id, m_bob), 200);
+        QCOMPARE(report(QStringLiteral("bottle"), id, m_bob), 429);
+
+        // A day later the same people count: the next report settles it.
+        ageAccounts();
+        QCOMPARE(report(QStringLiteral("bottle"), id, dave), 200);
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(pickedId(m_carol) != id);
+    }
+
     void reportsFromEnoughDistinctPeopleHideABottleUntilReviewed()
     {
         QVERIFY2(start({QStringLiteral("--report-threshold"), QStringLiteral("2")}),
                  qPrintable(m_service->output()));
+        ageAccounts(); // the reporters' accounts count
         throwBottle(QStringLiteral("随便写写"), m_alice);
         const QString id = pickedId(m_bob);
         QCOMPARE(report(QStringLiteral("bottle"), id, m_bob), 200);

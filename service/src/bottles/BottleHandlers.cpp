@@ -12,6 +12,7 @@
 
 #include <sodium.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <string_view>
 
@@ -323,14 +324,23 @@ std::string report(ServiceContext &context, const Request &request, const std::s
                                        {id});
         if (target.empty())
             throw ApiError(404, type == "bottle" ? gone : commentGone);
+        throwIfLimited(
+            ratelimits::hit(c, "reports:" + accountId, context.config.reportsPerAccount, now));
         // One report per person and target: a second one changes nothing.
         c.query("INSERT INTO reports (target_type, target_id, reporter_id, reason, created_at) "
                 "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING",
                 {type, id, accountId, reason, now});
+        // Only accounts old enough count: new ones cost nothing to make.
+        const std::int64_t bornBefore =
+            now - std::chrono::duration_cast<std::chrono::milliseconds>(
+                      context.config.reportMinAccountAge)
+                      .count();
         const std::int64_t reporters =
-            c.query("SELECT COUNT(*) FROM reports WHERE target_type = $1 AND target_id = $2 "
-                    "AND reviewed_at IS NULL",
-                    {type, id})
+            c.query("SELECT COUNT(*) FROM reports JOIN accounts ON accounts.id = "
+                    "reports.reporter_id WHERE reports.target_type = $1 AND "
+                    "reports.target_id = $2 AND reports.reviewed_at IS NULL AND "
+                    "accounts.created_at <= $3",
+                    {type, id, bornBefore})
                 .integer(0, 0);
         if (reporters >= context.config.reportThreshold)
             c.query(std::string("UPDATE ") + table +
