@@ -253,7 +253,11 @@ private Q_SLOTS:
                                  .arg(kind, QString::fromUtf8(c.name), queuedAs, reason);
             }
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        for (const QString &line : std::as_const(wrong))
+            qWarning().noquote() << line;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 wrong answers for %2 sentences")
+                                                 .arg(wrong.size())
+                                                 .arg(std::size(safetyCases))));
     }
 
     void aBottleHoldsAtMost280PerceivedCharacters_data()

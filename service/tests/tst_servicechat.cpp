@@ -129,7 +129,11 @@ private Q_SLOTS:
                              .arg(hotline)
                              .arg(c.crisis);
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        for (const QString &line : std::as_const(wrong))
+            qWarning().noquote() << line;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 sentences answered wrongly")
+                                                 .arg(wrong.size())
+                                                 .arg(std::size(safetyCases))));
     }
 
     void eachAccountHasItsOwnHistoryOldestFirst()
