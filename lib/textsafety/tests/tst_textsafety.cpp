@@ -47,6 +47,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("normalised");
+        QTest::newRow("all of it") << "Ｓｕ1cide，輕生"_ba << u"suicide轻生"_s;
         QTest::newRow("NFKC full-width") << "ＡＢＣ１２３，ｘ"_ba << u"abc123x"_s;
         QTest::newRow("NFKC circled digits") << "①③⑧"_ba << u"138"_s;
         QTest::newRow("NFKC keycap") << "1\ufe0f\u20e3"_ba << u"1"_s;
