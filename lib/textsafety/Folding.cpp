@@ -52,8 +52,8 @@ std::string joined(std::string_view utf8)
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), length));
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *nfkc = icu::Normalizer2::getNFKCInstance(status);
-    const icu::UnicodeString composed = U_SUCCESS(status) ? nfkc->normalize(written, status)
-                                                          : written;
+    const icu::UnicodeString composed =
+        U_SUCCESS(status) ? nfkc->normalize(written, status) : written;
     const icu::UnicodeString &text = U_SUCCESS(status) ? composed : written;
 
     std::string out;

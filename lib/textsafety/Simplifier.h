@@ -10,7 +10,7 @@ namespace textsafety::detail {
 
 // Traditional to simplified Chinese with OpenCC's t2s. A text with none of the characters any
 // entry of its dictionaries changes comes back as it is without a conversion, which is most of
-// what people here write: the conversion costs some 80 µs for 280 characters, the look 1 µs.
+// what people here write: the conversion costs some 75 µs for 280 characters, the look 0.5 µs.
 class Simplifier
 {
 public:

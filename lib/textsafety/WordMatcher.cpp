@@ -65,8 +65,9 @@ void WordMatcher::build()
 std::int32_t WordMatcher::child(std::int32_t node, unsigned char byte) const
 {
     const auto &edges = m_nodes[std::size_t(node)].next;
-    const auto it = std::lower_bound(edges.begin(), edges.end(), std::pair(byte, 0),
-                                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto it =
+        std::lower_bound(edges.begin(), edges.end(), std::pair(byte, 0),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
     return it != edges.end() && it->first == byte ? it->second : -1;
 }
 
