@@ -18,7 +18,7 @@ public:
     void build();
 
     // Calls found(index, start, end) for every occurrence of every word, by byte offsets.
-    template<typename Found>
+    template <typename Found>
     void findAll(std::string_view text, Found &&found) const
     {
         std::int32_t node = 0;
