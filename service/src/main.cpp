@@ -56,7 +56,8 @@ int serve(const Config &config)
     context.codePepper = loadCodePepper(*database);
 
     HttpServer server(
-        config, [&context](const Request &r) { return handle(context, r); }, threads);
+        config, [&context](const Request &r) { return handle(context, r); },
+        [&context](Request &r) { return checkTokenFirst(context, r); }, threads);
     const std::uint16_t port = server.bind();
     server.every(pruneInterval, [&context] { pruneExpired(context); });
     logline::info("storage: " + database->engine() +
