@@ -2,6 +2,7 @@
 // under way.
 #include "ServiceProcess.h"
 
+#include <QFile>
 #include <QSslCipher>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -124,6 +125,19 @@ private Q_SLOTS:
         modern.connectToHostEncrypted(QStringLiteral("127.0.0.1"), service.port());
         QVERIFY(modern.waitForEncrypted(5000));
         QCOMPARE(modern.sessionProtocol(), QSsl::TlsV1_3);
+    }
+
+    void theUnitAllowsManyConnections()
+    {
+        QFile unit(QStringLiteral(AURELO_SERVICE_UNIT));
+        QVERIFY2(unit.open(QIODevice::ReadOnly), AURELO_SERVICE_UNIT);
+        qint64 limit = 0;
+        for (const QByteArray &line : unit.readAll().split('\n')) {
+            if (line.startsWith("LimitNOFILE="))
+                limit = line.mid(int(sizeof "LimitNOFILE=") - 1).trimmed().toLongLong();
+        }
+        // A systemd service otherwise gets a soft limit of 1,024 descriptors.
+        QVERIFY2(limit >= 65536, qPrintable(QString::number(limit)));
     }
 
     void saysWhereTheCodesGo()
