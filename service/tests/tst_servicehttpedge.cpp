@@ -229,14 +229,15 @@ private Q_SLOTS:
         }
         QList<QByteArray> received;
         settle(greedy, &received, 3000);
-        for (std::size_t i = 0; i < greedy.size(); ++i)
-            QVERIFY2(received[qsizetype(i)].startsWith(i % 2 == 0 ? "HTTP/1.1 401"
-                                                                   : "HTTP/1.1 413"),
-                     received[qsizetype(i)].left(40).constData());
         // 30 bodies of 4 MB read would be 120 MB at once.
         const qint64 peak = memoryKiB(s->pid(), "VmHWM");
         QVERIFY2(peak - before < 32 * 1024,
                  qPrintable(QStringLiteral("%1 KiB before, peak %2 KiB").arg(before).arg(peak)));
+        // No session for a push; far too long for a sign-in.
+        for (std::size_t i = 0; i < greedy.size(); ++i)
+            QVERIFY2(received[qsizetype(i)].startsWith(i % 2 == 0 ? "HTTP/1.1 401"
+                                                                   : "HTTP/1.1 413"),
+                     received[qsizetype(i)].left(40).constData());
     }
 
     void memoryGoesBackAfterLargeBodies()
