@@ -260,7 +260,7 @@ private Q_SLOTS:
         }
         QTest::qWait(200);
         const qint64 after = memoryKiB(s->pid(), "VmRSS");
-        QVERIFY2(after - before < 24 * 1024,
+        QVERIFY2(after - before < 8 * 1024,
                  qPrintable(QStringLiteral("%1 KiB before, %2 KiB after").arg(before).arg(after)));
     }
 
