@@ -119,6 +119,53 @@ private:
     bool m_counted = false;
 };
 
+// Bodies are read in pieces of this size; Beast's default would be 512 bytes at a time.
+constexpr std::size_t readBufferBytes = 64 * 1024;
+
+// The time limit of a connection's current step (a request's headers, its body, its answer) on
+// one timer, armed once per step: a beast::tcp_stream would arm and cancel its timer at every
+// read. When the limit passes the socket is closed, and what waits on it ends with an error.
+class Deadline
+{
+public:
+    explicit Deadline(tcp::socket &socket)
+        : m_state(std::make_shared<State>(State{&socket, 0}))
+        , m_timer(socket.get_executor())
+    { }
+    Deadline(const Deadline &) = delete;
+    Deadline &operator=(const Deadline &) = delete;
+    ~Deadline() { m_state->socket = nullptr; } // a wait that already fired finds nothing to close
+
+    void after(std::chrono::steady_clock::duration limit)
+    {
+        const std::uint64_t armed = ++m_state->armed;
+        m_timer.expires_after(limit);
+        m_timer.async_wait([state = m_state, armed](boost::system::error_code error) {
+            if (!error && state->socket && state->armed == armed) {
+                boost::system::error_code ignored;
+                state->socket->close(ignored);
+            }
+        });
+    }
+
+    void never()
+    {
+        ++m_state->armed;
+        m_timer.cancel();
+    }
+
+private:
+    // Shared with the pending wait, which may run after the connection is gone; both run on the
+    // connection's strand.
+    struct State
+    {
+        tcp::socket *socket;
+        std::uint64_t armed;
+    };
+    std::shared_ptr<State> m_state;
+    asio::steady_timer m_timer;
+};
+
 // A request line or header Beast could not parse; anything else (closed, timed out) has no one
 // to answer.
 bool malformed(const boost::system::error_code &error)
@@ -321,8 +368,8 @@ struct HttpServer::Impl
     // The request loop of one connection, over plain TCP or TLS. True when it ended by refusing
     // a request whose body may still be arriving.
     template <typename Stream>
-    asio::awaitable<bool> serve(Stream &stream, beast::tcp_stream &tcpStream, Tracker &tracker,
-                                ClientSlot &slot)
+    asio::awaitable<bool> serve(Stream &stream, tcp::socket &socket, Deadline &deadline,
+                                Tracker &tracker, ClientSlot &slot)
     {
         beast::flat_buffer buffer;
         for (bool first = true;; first = false) {
@@ -332,9 +379,9 @@ struct HttpServer::Impl
             // A kept-alive connection may wait long for its next request; once that begins, its
             // headers have the short limit, as on a new connection.
             if (!first && buffer.size() == 0) {
-                tcpStream.expires_after(config.idleTimeout);
-                auto [idleError, n] =
-                    co_await stream.async_read_some(buffer.prepare(16 * 1024), tuple);
+                deadline.after(config.idleTimeout);
+                auto [idleError, n] = co_await stream.async_read_some(
+                    buffer.prepare(beast::read_size(buffer, readBufferBytes)), tuple);
                 if (idleError)
                     co_return false;
                 buffer.commit(n);
@@ -342,7 +389,7 @@ struct HttpServer::Impl
             http::request_parser<http::string_body> parser;
             parser.header_limit(std::uint32_t(config.maxHeaderBytes));
             parser.body_limit(config.maxBodyBytes);
-            tcpStream.expires_after(config.headerTimeout);
+            deadline.after(config.headerTimeout);
             auto [headerError, headerBytes] =
                 co_await http::async_read_header(stream, buffer, parser, tuple);
             tracker.busy = true;
@@ -370,7 +417,7 @@ struct HttpServer::Impl
                                 : std::string(target.substr(question + 1)),
                             std::string(header[http::field::authorization]),
                             {},
-                            clientOf(tcpStream.socket(), header),
+                            clientOf(socket, header),
                             {}};
             // Behind a proxy the client is known only now; a connection counts for the client of
             // its latest request.
@@ -389,7 +436,7 @@ struct HttpServer::Impl
             parser.body_limit(verdict.bodyLimit);
             if (verdict.tokenFirst) {
                 // The handler may block: the time-out does not count it.
-                tcpStream.expires_never();
+                deadline.never();
                 std::optional<Reply> refused = co_await checkFirst(request);
                 if (refused) {
                     co_await send(stream, *refused, version, false, headOnly);
@@ -398,22 +445,25 @@ struct HttpServer::Impl
             }
             if (beast::iequals(header[http::field::expect], "100-continue")) {
                 http::response<http::empty_body> proceed{http::status::continue_, 11};
-                tcpStream.expires_after(config.readTimeout);
+                deadline.after(config.readTimeout);
                 auto [e, n] = co_await http::async_write(stream, proceed, tuple);
                 if (e)
                     co_return false;
             }
             if (!parser.is_done()) {
                 const std::uint64_t expected = head.length ? *head.length : verdict.bodyLimit;
-                tcpStream.expires_after(config.headerTimeout +
-                                        std::chrono::seconds(expected / config.minBodyRate));
+                deadline.after(config.headerTimeout +
+                               std::chrono::seconds(expected / config.minBodyRate));
+                // A push comes in a few reads of this size instead of hundreds of small ones.
+                if (buffer.capacity() < readBufferBytes)
+                    buffer.reserve(readBufferBytes);
                 auto [bodyError, bodyBytes] =
                     co_await http::async_read(stream, buffer, parser, tuple);
                 if (bodyError == http::error::body_limit)
                     co_return co_await refuse(stream, 413, texts::tooLarge, version);
                 if (bodyError) {
-                    if (bodyError != beast::error::timeout &&
-                        bodyError != http::error::end_of_stream)
+                    // Past the deadline the socket is closed already; no one to answer.
+                    if (socket.is_open() && bodyError != http::error::end_of_stream)
                         co_return co_await refuse(stream, 400, texts::badRequest, version);
                     co_return true;
                 }
@@ -424,12 +474,12 @@ struct HttpServer::Impl
             const bool large = request.body.capacity() >= trimAfterBytes;
             // The handler may block (database, Argon2id): it runs on the worker pool and the
             // time-out does not count it.
-            tcpStream.expires_never();
+            deadline.never();
             Reply reply = co_await offload(std::move(request));
             if (large)
                 ::malloc_trim(0);
             const bool keepAlive = keepAliveAsked && !stopping;
-            tcpStream.expires_after(config.readTimeout);
+            deadline.after(config.readTimeout);
             if (!co_await send(stream, reply, version, keepAlive, headOnly) || !keepAlive)
                 co_return false;
         }
@@ -437,13 +487,13 @@ struct HttpServer::Impl
 
     // Reads what the client still sends after a refusal, for a while: closing with unread data
     // would reset the connection and the client would never see the refusal.
-    asio::awaitable<void> drain(beast::tcp_stream &tcpStream)
+    asio::awaitable<void> drain(tcp::socket &socket, Deadline &deadline)
     {
         constexpr std::size_t most = 64 * 1024 * 1024;
         std::array<char, 16 * 1024> sink{};
-        tcpStream.expires_after(std::chrono::seconds(5));
+        deadline.after(std::chrono::seconds(5));
         for (std::size_t total = 0; total < most;) {
-            auto [error, n] = co_await tcpStream.async_read_some(asio::buffer(sink), tuple);
+            auto [error, n] = co_await socket.async_read_some(asio::buffer(sink), tuple);
             if (error)
                 break;
             total += n;
@@ -483,25 +533,26 @@ struct HttpServer::Impl
             refuseAtOnce(socket, 429, texts::tooMany, tls.has_value());
             co_return;
         }
-        beast::tcp_stream tcpStream(std::move(socket));
-        const auto tracker = track(tcpStream.socket());
+        tcp::socket plain(std::move(socket));
+        Deadline deadline(plain);
+        const auto tracker = track(plain);
         try {
             if (tls) {
-                beast::ssl_stream<beast::tcp_stream &> stream(tcpStream, *tls);
-                tcpStream.expires_after(config.headerTimeout);
+                beast::ssl_stream<tcp::socket &> stream(plain, *tls);
+                deadline.after(config.headerTimeout);
                 auto [error] =
                     co_await stream.async_handshake(asio::ssl::stream_base::server, tuple);
                 if (!error) {
-                    co_await serve(stream, tcpStream, *tracker, slot);
-                    tcpStream.expires_after(std::chrono::seconds(2));
+                    co_await serve(stream, plain, deadline, *tracker, slot);
+                    deadline.after(std::chrono::seconds(2));
                     co_await stream.async_shutdown(tuple);
                 }
             } else {
-                const bool refused = co_await serve(tcpStream, tcpStream, *tracker, slot);
+                const bool refused = co_await serve(plain, plain, deadline, *tracker, slot);
                 boost::system::error_code ignored;
-                tcpStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                plain.shutdown(tcp::socket::shutdown_send, ignored);
                 if (refused)
-                    co_await drain(tcpStream);
+                    co_await drain(plain, deadline);
             }
         } catch (const std::exception &error) {
             logline::warn(std::string("connection ended: ") + error.what());
