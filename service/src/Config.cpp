@@ -96,6 +96,11 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
   --trust-forwarded-for     behind a reverse proxy: take the client's address from the last
                             X-Forwarded-For entry
   --threads N               worker threads (default: one per core)
+  --max-connections-per-client N
+                            open connections one client address may hold (default 64)
+  --header-timeout SECONDS  time for a request's headers to arrive (default 10); its body
+                            has as long again plus its length at the minimum rate
+  --min-body-rate BYTES     the slowest body accepted, in bytes per second (default 16384)
   --password-cost OPS:MIB   Argon2id cost (default 2:64)
   --limit-codes-per-client N/SECONDS, --limit-logins-per-client N/SECONDS,
   --limit-login-failures N/SECONDS   rate limits (defaults 30/3600, 60/900, 10/900)
@@ -146,6 +151,9 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                         "--smtp-from",
                                                         "--smtp-user",
                                                         "--threads",
+                                                        "--max-connections-per-client",
+                                                        "--header-timeout",
+                                                        "--min-body-rate",
                                                         "--password-cost",
                                                         "--limit-codes-per-client",
                                                         "--limit-logins-per-client",
@@ -189,6 +197,21 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
             if (!n || *n < 1 || *n > 256)
                 return refuse("--threads needs a number from 1 to 256");
             config.threads = int(*n);
+        } else if (flag == "--max-connections-per-client") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 1000000)
+                return refuse("--max-connections-per-client needs a number from 1 to 1000000");
+            config.maxConnectionsPerClient = int(*n);
+        } else if (flag == "--header-timeout") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 600)
+                return refuse("--header-timeout needs a number of seconds from 1 to 600");
+            config.headerTimeout = std::chrono::seconds(*n);
+        } else if (flag == "--min-body-rate") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 1LL << 30)
+                return refuse("--min-body-rate needs a number of bytes per second");
+            config.minBodyRate = std::size_t(*n);
         } else if (flag == "--password-cost") {
             const auto colon = value.find(':');
             const auto ops = number(value.substr(0, colon));

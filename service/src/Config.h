@@ -39,10 +39,18 @@ struct Config
     std::filesystem::path clockOffsetFile; // tests only: milliseconds added to the clock
 
     std::size_t maxBodyBytes = 4 * 1024 * 1024;
+    // Sign-in, sign-up and the other routes open to anyone: their bodies are a few short texts.
+    std::size_t maxOpenBodyBytes = 16 * 1024;
     std::size_t maxHeaderBytes = 8 * 1024;
     int maxJsonDepth = 32;
-    std::chrono::seconds readTimeout{30};
-    std::chrono::seconds idleTimeout{60};
+    std::chrono::seconds readTimeout{30}; // writing an answer, the TLS shutdown
+    std::chrono::seconds idleTimeout{60}; // a kept-alive connection waiting for its next request
+    // From a request's first byte (or the connection's start) to the end of its headers; a body
+    // then has this long again plus its length at minBodyRate.
+    std::chrono::seconds headerTimeout{10};
+    std::size_t minBodyRate = 16 * 1024; // bytes per second
+    // Open connections per client address; with --trust-forwarded-for, per forwarded address.
+    int maxConnectionsPerClient = 64;
     std::chrono::seconds shutdownGrace{20};
 
     std::chrono::seconds accessTokenLifetime{15 * 60};

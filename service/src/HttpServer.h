@@ -5,21 +5,26 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct Request;
 struct Reply;
 
 // The connection loop: HTTP/1.1 over TCP or TLS, with keep-alive, size limits and time-outs.
 // It reads a whole request, hands it to `handler` on the worker pool and writes the reply; it
-// holds no business logic. SIGTERM and SIGINT stop it after the requests under way.
+// holds no business logic. Slow and greedy clients are bounded here: connections per client
+// address, a short time for headers, a minimum body rate, and the newest connection refused
+// when descriptors run short. SIGTERM and SIGINT stop it after the requests under way.
 class HttpServer
 {
 public:
     using Handler = std::function<Reply(const Request &)>;
+    // Blocking, before a large body is read: checks the request's token (see HeadVerdict).
+    using Gate = std::function<std::optional<Reply>(Request &)>;
     // Blocking work is run here; the loop itself never waits on it.
     using Offload = std::function<void(std::function<void()>)>;
 
-    HttpServer(const Config &config, Handler handler, int threads);
+    HttpServer(const Config &config, Handler handler, Gate gate, int threads);
     ~HttpServer();
 
     // Binds the listening socket and yields its port (the chosen one for port 0). Throws when

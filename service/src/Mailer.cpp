@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <curl/curl.h>
 #include <fstream>
 #include <mutex>
@@ -21,6 +23,34 @@ std::string encodedWord(const std::string &text)
                       text.size(), sodium_base64_VARIANT_ORIGINAL);
     out.resize(out.find('\0'));
     return "=?UTF-8?B?" + out + "?=";
+}
+
+// RFC 5322's date, in UTC: "Tue, 05 Jan 2027 01:02:03 +0000", never in the locale's words.
+std::string mailDate(std::int64_t ms)
+{
+    static constexpr const char *days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t seconds = std::time_t(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[utc.tm_wday],
+                  utc.tm_mday, months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
+                  utc.tm_sec);
+    return text;
+}
+
+// The domain of the sender's address names the Message-ID, as a relay expects.
+std::string senderDomain(const std::string &from)
+{
+    const auto close = from.rfind('>');
+    const auto at = from.rfind('@', close);
+    if (at == std::string::npos)
+        return "localhost";
+    std::string domain =
+        from.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+    return domain.empty() ? "localhost" : domain;
 }
 
 std::int64_t wallMs()
@@ -154,7 +184,8 @@ std::string mailText(const std::string &from, const Mail &mail, std::int64_t now
     text += "From: " + from + "\r\n";
     text += "To: <" + mail.to + ">\r\n";
     text += "Subject: " + encodedWord(mail.subject) + "\r\n";
-    text += "Date: " + isoTime(nowMs) + "\r\n";
+    text += "Date: " + mailDate(nowMs) + "\r\n";
+    text += "Message-ID: <" + crypto::newId() + "@" + senderDomain(from) + ">\r\n";
     text += "MIME-Version: 1.0\r\n";
     text += "Content-Type: text/plain; charset=UTF-8\r\n";
     text += "Content-Transfer-Encoding: 8bit\r\n\r\n";

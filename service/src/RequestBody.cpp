@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr std::size_t ownParserBytes = 1024 * 1024;
+
 simdjson::dom::parser &threadParser(int maxDepth)
 {
     // One per worker thread: a parse reuses its buffers, and the object lives until the thread's
@@ -22,8 +24,19 @@ simdjson::dom::parser &threadParser(int maxDepth)
 
 RequestBody::RequestBody(std::string_view text, int maxDepth)
 {
+    // A worker's parser keeps the buffers of its largest body: one over a megabyte gets a parser
+    // of its own instead, gone with this object.
+    simdjson::dom::parser *parser = nullptr;
+    if (text.size() > ownParserBytes) {
+        m_ownParser = std::make_unique<simdjson::dom::parser>();
+        if (m_ownParser->allocate(text.size(), std::size_t(maxDepth)) != simdjson::SUCCESS)
+            throw std::bad_alloc();
+        parser = m_ownParser.get();
+    } else {
+        parser = &threadParser(maxDepth);
+    }
     simdjson::dom::element document;
-    const auto error = threadParser(maxDepth).parse(text.data(), text.size(), true).get(document);
+    const auto error = parser->parse(text.data(), text.size(), true).get(document);
     if (error == simdjson::DEPTH_ERROR)
         throw ApiError(400, std::string(texts::badRequest) + "：嵌套层级过深");
     if (error)

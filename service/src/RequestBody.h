@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <simdjson.h>
 #include <string>
@@ -26,6 +27,7 @@ public:
     [[noreturn]] static void missing(std::string_view name);
 
 private:
+    std::unique_ptr<simdjson::dom::parser> m_ownParser; // for a large body only
     simdjson::dom::object m_root;
 };
 

@@ -115,46 +115,72 @@ Reply health(ServiceContext &context)
     return envelope(200, json::success(R"({"status":"ok"})"));
 }
 
-Reply dispatch(ServiceContext &context, const Request &request)
+// Where a request goes, from its method and path alone.
+struct Destination
+{
+    const Route *route = nullptr; // none: the health check, or refused
+    std::optional<Reply> refusal;
+};
+
+Destination destinationOf(std::string_view method, std::string_view fullPath)
 {
     constexpr std::string_view base = "/api";
-    if (request.path.compare(0, base.size(), base) != 0 ||
-        (request.path.size() > base.size() && request.path[base.size()] != '/'))
-        throw ApiError(404, texts::notFound);
-    const std::string_view path = std::string_view(request.path).substr(base.size());
-    if (path == "/health" && request.method == "GET")
-        return health(context);
+    if (fullPath.substr(0, base.size()) != base ||
+        (fullPath.size() > base.size() && fullPath[base.size()] != '/'))
+        return {nullptr, envelope(404, json::failure(texts::notFound))};
+    const std::string_view path = fullPath.substr(base.size());
+    if (path == "/health" && (method == "GET" || method == "HEAD"))
+        return {};
 
     std::string allowed;
     for (const Route &route : routes()) {
         if (!matches(route.path, path))
             continue;
-        if (route.method != request.method) {
-            allowed += allowed.empty() ? "" : ", ";
-            allowed += route.method;
-            continue;
-        }
-        if (route.open)
-            return envelope(200, json::success(route.open(context, request)));
-        const std::string token = bearerOf(request.authorization);
-        std::optional<std::string> account;
-        if (!token.empty() && token.size() <= 256) {
-            context.database.read(
-                [&](SqlConnection &c) { account = sessions::accountOf(c, token, context.now()); });
-        }
-        if (!account) {
-            Reply reply = envelope(401, json::failure(texts::expired));
-            reply.headers.emplace_back("WWW-Authenticate", "Bearer");
-            return reply;
-        }
-        return envelope(200, json::success(route.signedIn(context, request, *account)));
+        if (route.method == method)
+            return {&route, {}};
+        allowed += allowed.empty() ? "" : ", ";
+        allowed += route.method;
     }
-    if (!allowed.empty()) {
-        Reply reply = envelope(405, json::failure(texts::wrongMethod));
-        reply.headers.emplace_back("Allow", allowed);
-        return reply;
+    if (allowed.empty())
+        return {nullptr, envelope(404, json::failure(texts::notFound))};
+    Reply reply = envelope(405, json::failure(texts::wrongMethod));
+    reply.headers.emplace_back("Allow", allowed);
+    return {nullptr, std::move(reply)};
+}
+
+Reply expiredSession()
+{
+    Reply reply = envelope(401, json::failure(texts::expired));
+    reply.headers.emplace_back("WWW-Authenticate", "Bearer");
+    return reply;
+}
+
+std::optional<std::string> accountOf(ServiceContext &context, const std::string &authorization)
+{
+    const std::string token = bearerOf(authorization);
+    std::optional<std::string> account;
+    if (!token.empty() && token.size() <= 256) {
+        context.database.read(
+            [&](SqlConnection &c) { account = sessions::accountOf(c, token, context.now()); });
     }
-    throw ApiError(404, texts::notFound);
+    return account;
+}
+
+Reply dispatch(ServiceContext &context, const Request &request)
+{
+    Destination destination = destinationOf(request.method, request.path);
+    if (destination.refusal)
+        return std::move(*destination.refusal);
+    const Route *route = destination.route;
+    if (!route)
+        return health(context);
+    if (route->open)
+        return envelope(200, json::success(route->open(context, request)));
+    const std::optional<std::string> account =
+        request.account ? request.account : accountOf(context, request.authorization);
+    if (!account)
+        return expiredSession();
+    return envelope(200, json::success(route->signedIn(context, request, *account)));
 }
 
 } // namespace
@@ -174,6 +200,31 @@ ServiceContext::ServiceContext(const Config &config, Database &database, Mailer 
 Reply refusal(int status, const std::string &message)
 {
     return envelope(status, json::failure(message));
+}
+
+HeadVerdict screenHead(const Config &config, const RequestHead &head)
+{
+    Destination destination = destinationOf(head.method, head.path);
+    if (destination.refusal)
+        return {std::move(destination.refusal), 0, false};
+    const bool signedIn = destination.route && !destination.route->open;
+    const std::size_t limit = signedIn ? config.maxBodyBytes : config.maxOpenBodyBytes;
+    if (head.length && *head.length > limit)
+        return {refusal(413, texts::tooLarge), 0, false};
+    return {std::nullopt, limit, signedIn && (!head.length || *head.length > config.maxOpenBodyBytes)};
+}
+
+std::optional<Reply> checkTokenFirst(ServiceContext &context, Request &request)
+{
+    try {
+        request.account = accountOf(context, request.authorization);
+    } catch (const DatabaseError &error) {
+        logline::warn(std::string("database: ") + error.what());
+        return envelope(503, json::failure(texts::unavailable));
+    }
+    if (!request.account)
+        return expiredSession();
+    return std::nullopt;
 }
 
 Reply handle(ServiceContext &context, const Request &request)

@@ -3,9 +3,12 @@
 #include "Config.h"
 #include "ServiceClock.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,8 @@ struct Request
     std::string authorization;
     std::string body;
     std::string clientAddress;
+    // Set when the token was checked before the body was read (see HeadVerdict::tokenFirst).
+    std::optional<std::string> account;
 };
 
 struct Reply
@@ -53,6 +58,30 @@ Reply handle(ServiceContext &context, const Request &request);
 
 // The envelope for a request the connection loop refuses before any handler (too large, say).
 Reply refusal(int status, const std::string &message);
+
+// What the connection loop knows of a request once its headers are in.
+struct RequestHead
+{
+    std::string_view method;
+    std::string_view path; // without the query
+    std::optional<std::uint64_t> length; // none: chunked
+};
+
+// Decided from the head alone, before a byte of body is read: a refusal (unknown route, wrong
+// method, too long for the route), or how much body the route may send. A signed-in route whose
+// body is larger than a sign-in's, or of unknown length, has its token checked first, so a client
+// without an account never gets more than a small body into memory.
+struct HeadVerdict
+{
+    std::optional<Reply> refusal;
+    std::size_t bodyLimit = 0;
+    bool tokenFirst = false;
+};
+HeadVerdict screenHead(const Config &config, const RequestHead &head);
+
+// Blocking: checks the token of a request whose body is not read yet and sets its account; the
+// refusal when there is no live session.
+std::optional<Reply> checkTokenFirst(ServiceContext &context, Request &request);
 
 // Once at start: the secret that keys stored code hashes, shared by instances on one database.
 std::string loadCodePepper(Database &database);

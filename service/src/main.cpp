@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
+#include <malloc.h>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +32,10 @@ bool lockDataDir(const std::filesystem::path &dir)
 
 int serve(const Config &config)
 {
+    // Bodies over 128 KiB, and their parses, get mappings of their own that go back to the system
+    // when freed. Left alone, glibc raises this threshold after the first large one and keeps the
+    // later ones in its arenas for good.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::filesystem::create_directories(config.dataDir);
     std::filesystem::permissions(config.dataDir, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
@@ -56,7 +61,8 @@ int serve(const Config &config)
     context.codePepper = loadCodePepper(*database);
 
     HttpServer server(
-        config, [&context](const Request &r) { return handle(context, r); }, threads);
+        config, [&context](const Request &r) { return handle(context, r); },
+        [&context](Request &r) { return checkTokenFirst(context, r); }, threads);
     const std::uint16_t port = server.bind();
     server.every(pruneInterval, [&context] { pruneExpired(context); });
     logline::info("storage: " + database->engine() +

@@ -2,6 +2,10 @@
 // under way.
 #include "ServiceProcess.h"
 
+#include <QFile>
+#include <QSslCipher>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -81,6 +85,59 @@ private Q_SLOTS:
         QVERIFY(answer.success());
         // Plain http on a TLS port gets no answer.
         QCOMPARE(exchange(service.port(), httpRequest("GET", "/api/health", {})).status, 0);
+    }
+
+    void offersOnlyForwardSecretAeadSuites_data()
+    {
+        QTest::addColumn<QString>("cipher");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("RSA key exchange, CBC") << QStringLiteral("AES128-SHA") << false;
+        QTest::newRow("RSA key exchange, GCM") << QStringLiteral("AES256-GCM-SHA384") << false;
+        QTest::newRow("ECDHE, CBC") << QStringLiteral("ECDHE-RSA-AES128-SHA") << false;
+        QTest::newRow("ECDHE, CBC-SHA256") << QStringLiteral("ECDHE-RSA-AES128-SHA256") << false;
+        QTest::newRow("ECDHE, GCM") << QStringLiteral("ECDHE-RSA-AES128-GCM-SHA256") << true;
+        QTest::newRow("ECDHE, ChaCha20") << QStringLiteral("ECDHE-RSA-CHACHA20-POLY1305") << true;
+    }
+    void offersOnlyForwardSecretAeadSuites()
+    {
+        QFETCH(QString, cipher);
+        QFETCH(bool, taken);
+        ServiceProcess service(
+            {}, {QStringLiteral("--tls-cert"), QStringLiteral(AURELO_TLS_DATA "/selfsigned.crt"),
+                 QStringLiteral("--tls-key"), QStringLiteral(AURELO_TLS_DATA "/selfsigned.key")});
+        QVERIFY2(service.start(), qPrintable(service.output()));
+        const QSslCipher offered(cipher);
+        QVERIFY2(!offered.isNull(), "the test's TLS library cannot offer this suite");
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setProtocol(QSsl::TlsV1_2);
+        configuration.setCiphers({offered});
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QSslSocket socket;
+        socket.setSslConfiguration(configuration);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), service.port());
+        QCOMPARE(socket.waitForEncrypted(5000), taken);
+        if (taken)
+            QCOMPARE(socket.sessionCipher().name(), cipher);
+
+        // TLS 1.3 as it comes.
+        QSslSocket modern;
+        modern.setPeerVerifyMode(QSslSocket::VerifyNone);
+        modern.connectToHostEncrypted(QStringLiteral("127.0.0.1"), service.port());
+        QVERIFY(modern.waitForEncrypted(5000));
+        QCOMPARE(modern.sessionProtocol(), QSsl::TlsV1_3);
+    }
+
+    void theUnitAllowsManyConnections()
+    {
+        QFile unit(QStringLiteral(AURELO_SERVICE_UNIT));
+        QVERIFY2(unit.open(QIODevice::ReadOnly), AURELO_SERVICE_UNIT);
+        qint64 limit = 0;
+        for (const QByteArray &line : unit.readAll().split('\n')) {
+            if (line.startsWith("LimitNOFILE="))
+                limit = line.mid(int(sizeof "LimitNOFILE=") - 1).trimmed().toLongLong();
+        }
+        // A systemd service otherwise gets a soft limit of 1,024 descriptors.
+        QVERIFY2(limit >= 65536, qPrintable(QString::number(limit)));
     }
 
     void saysWhereTheCodesGo()

@@ -10,8 +10,10 @@ namespace {
 
 constexpr int waitMs = 20000;
 
+} // namespace
+
 // Reads until the head and Content-Length bytes of body are in, or the peer closes.
-HttpAnswer readAnswer(QTcpSocket &socket)
+HttpAnswer readAnswer(QTcpSocket &socket, int waitMs)
 {
     QByteArray bytes;
     qsizetype headEnd = -1;
@@ -47,7 +49,22 @@ HttpAnswer readAnswer(QTcpSocket &socket)
     return answer;
 }
 
-} // namespace
+HttpAnswer exchangeFrom(const QHostAddress &local, quint16 port, const QByteArray &request,
+                        int waitMs)
+{
+    QTcpSocket socket;
+    if (!socket.bind(local))
+        return {};
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(waitMs))
+        return {};
+    socket.write(request);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(waitMs))
+            break;
+    }
+    return readAnswer(socket, waitMs);
+}
 
 QByteArray HttpAnswer::header(QByteArrayView name) const
 {
@@ -99,7 +116,7 @@ HttpAnswer exchange(quint16 port, const QByteArray &request, bool tls)
         if (!socket->waitForBytesWritten(waitMs))
             break;
     }
-    return readAnswer(*socket);
+    return readAnswer(*socket, waitMs);
 }
 
 QByteArray httpRequest(const QByteArray &method, const QByteArray &path, const QByteArray &body,

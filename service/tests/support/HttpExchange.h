@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -24,6 +26,13 @@ struct HttpAnswer
 // Writes `request` (a whole HTTP/1.1 request as bytes) to host:port, over TLS when asked (any
 // certificate taken), and reads one answer.
 HttpAnswer exchange(quint16 port, const QByteArray &request, bool tls = false);
+
+// The same from a chosen local address (another 127.x.y.z is another client), waiting at most
+// `waitMs` for each step.
+HttpAnswer exchangeFrom(const QHostAddress &local, quint16 port, const QByteArray &request,
+                        int waitMs);
+// Reads one answer from a connected socket, waiting at most `waitMs` for each piece.
+HttpAnswer readAnswer(QTcpSocket &socket, int waitMs);
 
 // A request with a JSON body and optional bearer token; "Connection: close".
 QByteArray httpRequest(const QByteArray &method, const QByteArray &path, const QByteArray &body,

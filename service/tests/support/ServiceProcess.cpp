@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -116,14 +117,22 @@ bool ServiceProcess::start()
                              m_dir.filePath(QStringLiteral("data")),
                              QStringLiteral("--clock-offset-file"),
                              m_dir.filePath(QStringLiteral("clock-offset")),
-                             QStringLiteral("--trust-forwarded-for"),
                              QStringLiteral("--password-cost"),
                              QStringLiteral("1:8"),
                              QStringLiteral("--threads"),
                              QStringLiteral("4")};
+    if (m_trustForwardedFor)
+        arguments << QStringLiteral("--trust-forwarded-for");
     if (!m_databaseUrl.isEmpty())
         arguments << QStringLiteral("--database") << m_databaseUrl;
     arguments << m_extra;
+    if (m_descriptorLimit > 0) {
+        const rlim_t limit = rlim_t(m_descriptorLimit);
+        m_process.setChildProcessModifier([limit] {
+            const rlimit files{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        });
+    }
     m_process.start(QStringLiteral(AURELO_SERVICE_BINARY), arguments);
     if (!m_process.waitForStarted(10000))
         return false;

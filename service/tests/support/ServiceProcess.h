@@ -46,8 +46,14 @@ public:
     explicit ServiceProcess(QString databaseUrl = {}, QStringList extraArguments = {});
     ~ServiceProcess();
 
+    // Before start(): the connection's own address is the client's (no --trust-forwarded-for).
+    void trustNoProxy() { m_trustForwardedFor = false; }
+    // Before start(): the service may hold at most `count` descriptors (soft and hard limit).
+    void limitDescriptors(int count) { m_descriptorLimit = count; }
+
     bool start();
     [[nodiscard]] quint16 port() const { return m_port; }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
     [[nodiscard]] QString dataDir() const { return m_dir.path(); }
     [[nodiscard]] QString output() const { return m_output; }
 
@@ -82,6 +88,8 @@ private:
     QString m_output;
     quint16 m_port = 0;
     qint64 m_offsetMs = 0;
+    bool m_trustForwardedFor = true;
+    int m_descriptorLimit = 0; // 0: inherited
 };
 
 // PostgreSQL runs must not skip where scripts/test provides a cluster.
