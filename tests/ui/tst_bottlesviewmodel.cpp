@@ -30,6 +30,17 @@ QStringList commentTexts(const BottlesCommentListModel &list)
     return texts;
 }
 
+// The words the real service gives a text about suicide or self-harm, after its own notice.
+const char *const kCrisisWords =
+    "如果你有伤害自己的念头，请现在就联系能帮你的人：全国心理援助热线 12356"
+    "（多数地区 24 小时有人接听）。如果有立即的危险，请马上拨打 110 或 120，"
+    "或者请身边的人陪你去最近的医院。你不必一个人扛着。";
+
+QString crisisWords()
+{
+    return QString::fromUtf8(kCrisisWords);
+}
+
 // The recorded requests, as "METHOD path" lines.
 QStringList requestLines(const FakeService &fake)
 {
@@ -383,6 +394,70 @@ private Q_SLOTS:
         QCOMPARE(model.comments()->text().isEmpty(), !textKept);
     }
 
+    // A comment the service holds is not listed: what the service says about it stays in the
+    // panel, in full, until the next comment or the next bottle.
+    void heldCommentShowsTheServiceNotice_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("notice");
+        const QString review = QStringLiteral("你的评论需要先经过审核，通过后才会显示。");
+        QTest::newRow("held by the filter")
+            << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}}) << review;
+        QTest::newRow("held as a crisis")
+            << FakeAnswer::ok({{"message", toJson(review + crisisWords())}, {"held", true}})
+            << review + crisisWords();
+        QTest::newRow("held without words") << FakeAnswer::ok({{"held", true}}) << review;
+        QTest::newRow("not held") << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}})
+                                  << QString();
+        QTest::newRow("an answer without a body") << FakeAnswer::noContent() << QString();
+    }
+    void heldCommentShowsTheServiceNotice()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, notice);
+        BottleTestContext sea;
+        sea.signIn();
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
+        QTRY_VERIFY(model.hasBottle());
+        BottlesCommentPanelModel &panel = *model.comments();
+        const QString path = QStringLiteral("/bottles/b-1/comments");
+        model.openComments();
+        QTRY_COMPARE(sea.fake.count("GET", path), 1);
+        QSignalSpy changed(&panel, &BottlesCommentPanelModel::noticeChanged);
+
+        sea.fake.script("POST", path, answer);
+        panel.setText(QStringLiteral("我也不想活了"));
+        panel.send();
+        QTRY_COMPARE(sea.fake.count("GET", path), 2);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+        QCOMPARE(panel.notice(), notice);
+        QCOMPARE(changed.size(), notice.isEmpty() ? 0 : 1);
+        QVERIFY(panel.text().isEmpty());
+        QCOMPARE(panel.list()->rowCount(), 0);
+        QVERIFY(!model.dialogs()->showing());
+        const bool crisis = notice.contains(u"12356");
+        for (const char *number : {"12356", "110", "120"}) {
+            const QString bold = u"<b>"_qs + QString::fromLatin1(number) + u"</b>";
+            QCOMPARE(panel.noticeStyled().contains(bold), crisis);
+        }
+
+        // The next comment starts without it; so does the next bottle.
+        panel.setText(QStringLiteral("抱抱你"));
+        panel.send();
+        QCOMPARE(panel.notice(), QString());
+        QTRY_COMPARE(sea.fake.count("GET", path), 3);
+        sea.fake.script("POST", path, answer);
+        panel.setText(QStringLiteral("我也不想活了"));
+        panel.send();
+        QTRY_COMPARE(sea.fake.count("GET", path), 4);
+        QCOMPARE(panel.notice(), notice);
+        sea.fake.script("GET", QStringLiteral("/bottles/random"),
+                        pickAnswer(bottle("b-2", "新的", 0)));
+        model.pick();
+        QTRY_COMPARE(model.bottleContent(), QStringLiteral("新的"));
+        QCOMPARE(panel.notice(), QString());
+    }
+
     void report()
     {
         BottleTestContext sea;
@@ -493,7 +568,85 @@ private Q_SLOTS:
         QVERIFY(sheet.text().isEmpty());
         QCOMPARE(model.dialogs()->title(), QStringLiteral("🌊"));
         QCOMPARE(model.dialogs()->message(),
-                 QStringLiteral("漂流瓶已经扔进大海，审核后会漂向远方。"));
+                 QStringLiteral("漂流瓶已经扔进大海，愿它遇见温柔的人。"));
+    }
+
+    // A bottle the service holds stays in the sheet: the service's words in full in place of
+    // the field, the numbers to call in bold when it speaks of self-harm, until the sheet closes.
+    void heldBottleShowsTheServiceWords_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("shown");
+        const QString review = QStringLiteral("你的漂流瓶需要先经过审核，通过后才会漂向大海。");
+        const QString care = QStringLiteral("你的漂流瓶我们先替你收好了，会有人认真看一看。");
+        QTest::newRow("held by the filter")
+            << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}, {"crisis", false}})
+            << review;
+        QTest::newRow("a crisis") << FakeAnswer::ok({{"message", toJson(care + crisisWords())},
+                                                     {"held", true},
+                                                     {"crisis", true}})
+                                  << care + crisisWords();
+        QTest::newRow("a crisis not marked held")
+            << FakeAnswer::ok({{"message", toJson(care + crisisWords())}, {"crisis", true}})
+            << care + crisisWords();
+        QTest::newRow("held without words") << FakeAnswer::ok({{"held", true}}) << review;
+    }
+    void heldBottleShowsTheServiceWords()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, shown);
+        BottleTestContext sea;
+        sea.signIn();
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
+        BottlesThrowSheetModel &sheet = *model.throwSheet();
+        sea.fake.script("POST", QStringLiteral("/bottles"), answer);
+        model.openThrowSheet();
+        sheet.setText(QStringLiteral("活着好累不如死了"));
+        sheet.submit();
+        QTRY_VERIFY(!sheet.throwing());
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+
+        QVERIFY(sheet.isOpen());
+        QCOMPARE(sheet.result(), shown);
+        QVERIFY(sheet.text().isEmpty()); // the service has it: nothing to throw twice
+        QVERIFY(!model.dialogs()->showing());
+        const bool crisis = shown.contains(u"12356");
+        for (const char *number : {"12356", "110", "120"}) {
+            const QString bold = u"<b>"_qs + QString::fromLatin1(number) + u"</b>";
+            QCOMPARE(sheet.resultStyled().contains(bold), crisis);
+        }
+        sheet.setText(QStringLiteral("再扔一次"));
+        sheet.submit(); // the words are on show: nothing goes out
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+        QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);
+
+        // "知道了" closes it; it opens again on the field, with what was typed since.
+        sheet.close();
+        QVERIFY(!sheet.isOpen());
+        QCOMPARE(sheet.result(), shown); // kept while the sheet slides away
+        model.openThrowSheet();
+        QVERIFY(sheet.result().isEmpty());
+        QCOMPARE(sheet.text(), QStringLiteral("再扔一次"));
+    }
+
+    // Closed while the bottle was on its way, the sheet comes back to show that it is held.
+    void heldBottleReopensTheSheet()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
+        BottlesThrowSheetModel &sheet = *model.throwSheet();
+        sea.fake.script("POST", QStringLiteral("/bottles"),
+                        FakeAnswer::ok({{"message", "等审核"}, {"held", true}}));
+        sea.fake.hold("POST", QStringLiteral("/bottles"));
+        model.openThrowSheet();
+        sheet.setText(QStringLiteral("傻Ｂ"));
+        sheet.submit();
+        QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);
+        sheet.close();
+        sea.fake.release("POST", QStringLiteral("/bottles"));
+        QTRY_VERIFY(sheet.isOpen());
+        QCOMPARE(sheet.result(), QStringLiteral("等审核"));
     }
 
     void throwFailureKeepsTheSheet()

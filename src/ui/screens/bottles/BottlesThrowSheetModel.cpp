@@ -1,12 +1,14 @@
 #include "BottlesThrowSheetModel.h"
 
 #include "base/AssignIfChanged.h"
-#include "ui/components/DialogQueue.h"
-#include "ui/components/LimitedText.h"
-#include "cloud/BottleCalls.h"
 #include "base/TrimmedText.h"
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
+#include "cloud/BottleCalls.h"
+#include "cloud/BottleRecords.h"
+#include "ui/components/DialogQueue.h"
+#include "ui/components/HotlineText.h"
+#include "ui/components/LimitedText.h"
 
 #include <QPointer>
 
@@ -40,6 +42,24 @@ QString BottlesThrowSheetModel::cancelLabel()
     return QStringLiteral("取消");
 }
 
+QString BottlesThrowSheetModel::doneLabel()
+{
+    return QStringLiteral("知道了");
+}
+
+QString BottlesThrowSheetModel::resultStyled() const
+{
+    return HotlineText::marked(m_result);
+}
+
+void BottlesThrowSheetModel::setResult(const QString &result)
+{
+    if (result == m_result)
+        return;
+    m_result = result;
+    Q_EMIT resultChanged();
+}
+
 void BottlesThrowSheetModel::setText(const QString &text)
 {
     if (assignLimitedText(m_text, text, maxLength()))
@@ -58,6 +78,7 @@ void BottlesThrowSheetModel::setOpen(bool open)
 
 void BottlesThrowSheetModel::open()
 {
+    setResult({});
     setOpen(true);
 }
 
@@ -69,7 +90,7 @@ void BottlesThrowSheetModel::close()
 void BottlesThrowSheetModel::submit()
 {
     const QString content = trimmedText(m_text);
-    if (!m_open || content.isEmpty() || m_throwing)
+    if (!m_open || content.isEmpty() || m_throwing || !m_result.isEmpty())
         return;
     throwBottle(content);
 }
@@ -90,9 +111,16 @@ QCoro::Task<> BottlesThrowSheetModel::throwBottle(QString content)
         m_dialogs.notify(QStringLiteral("没扔出去"), errorMessage(result.error()));
         co_return;
     }
-    setOpen(false);
     setText({});
-    const OrderedJson &data = result.data();
-    m_dialogs.notify(QStringLiteral("🌊"),
-                     data.is_object() ? fromJson(data.value("message", OrderedJson())) : QString());
+    const PostedAnswer answer = PostedAnswer::fromJson(result.data());
+    if (answer.held || answer.crisis) {
+        // Shown in the sheet, opened again if it was closed while the bottle was on its way.
+        setResult(answer.message.trimmed().isEmpty()
+                      ? QStringLiteral("你的漂流瓶需要先经过审核，通过后才会漂向大海。")
+                      : answer.message);
+        setOpen(true);
+        co_return;
+    }
+    setOpen(false);
+    m_dialogs.notify(QStringLiteral("🌊"), answer.message);
 }
