@@ -3,6 +3,7 @@
 // distinct reporters, the content filter and crisis words, limits, the operator's moderate
 // command, anonymity in every answer, and account deletion.
 #include "ServiceProcess.h"
+#include "textsafety/tests/SafetyCases.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -202,6 +203,61 @@ private Q_SLOTS:
         QString listing;
         QCOMPARE(moderate({QStringLiteral("list")}, &listing), 0);
         QVERIFY2(listing.contains(QStringLiteral("held:crisis")), qPrintable(listing));
+    }
+
+    // Every sentence of the shared table as a bottle and as a comment: held, with the reason the
+    // operator's queue shows, or drifting; the hotline answers a crisis and nothing else.
+    void theSafetyTableIsHeldBothWays()
+    {
+        QVERIFY2(start({QStringLiteral("--limit-bottles"), QStringLiteral("1000/86400"),
+                        QStringLiteral("--limit-comments"), QStringLiteral("1000/3600")}),
+                 qPrintable(m_service->output()));
+        QCOMPARE(throwBottle(QStringLiteral("今天面试没过"), m_bob).status, 200);
+        const QByteArray comments = "/bottles/" + pickedId(m_carol).toUtf8() + "/comments";
+        QStringList wrong;
+        const auto check = [&](const char *kind, const SafetyCase &c, const HttpAnswer &answer) {
+            const bool held = answer.data()[QLatin1String("held")].toBool();
+            const bool hotline = answer.data()[QLatin1String("message")].toString().contains(
+                QStringLiteral("12356"));
+            const bool shouldHold = c.crisis || *c.held != 0;
+            if (answer.status != 200 || held != shouldHold || hotline != c.crisis)
+                wrong << QStringLiteral("%1 %2: status %3, held %4, 12356 %5")
+                             .arg(QLatin1String(kind), QString::fromUtf8(c.name))
+                             .arg(answer.status)
+                             .arg(held)
+                             .arg(hotline);
+        };
+        for (const SafetyCase &c : safetyCases) {
+            const QString text = QString::fromUtf8(c.text);
+            check("bottle", c, throwBottle(text, m_alice));
+            check("comment", c,
+                  call("POST", comments, {{QStringLiteral("content"), text}}, m_carol));
+        }
+
+        // The queue names each held one's reason.
+        QString listing;
+        QCOMPARE(moderate({QStringLiteral("list")}, &listing), 0);
+        QHash<QString, QString> queuedReasons; // "kind\tcontent" → "held:reason"
+        for (const QString &line : listing.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(u'\t');
+            if (fields.size() >= 5)
+                queuedReasons.insert(fields[0] + u'\t' + fields.mid(4).join(u'\t'), fields[2]);
+        }
+        for (const SafetyCase &c : safetyCases) {
+            const QString reason = QString::fromUtf8(c.crisis ? "crisis" : c.held);
+            for (const QString &kind : {QStringLiteral("bottle"), QStringLiteral("comment")}) {
+                const QString queuedAs =
+                    queuedReasons.value(kind + u'\t' + QString::fromUtf8(c.text));
+                if (queuedAs != (reason.isEmpty() ? QString() : u"held:" + reason))
+                    wrong << QStringLiteral("%1 %2: queued as \"%3\", expected reason \"%4\"")
+                                 .arg(kind, QString::fromUtf8(c.name), queuedAs, reason);
+            }
+        }
+        for (const QString &line : std::as_const(wrong))
+            qWarning().noquote() << line;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 wrong answers for %2 sentences")
+                                                 .arg(wrong.size())
+                                                 .arg(std::size(safetyCases))));
     }
 
     void aBottleHoldsAtMost280PerceivedCharacters_data()

@@ -1,6 +1,8 @@
 // The companion conversation with the built-in companion: its introduction and honesty about
-// being a program, the crisis rule, the history of each account and its deletion.
+// being a program, the crisis rule (on the text-safety table too), the history of each account and
+// its deletion.
 #include "ServiceProcess.h"
+#include "textsafety/tests/SafetyCases.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -105,6 +107,33 @@ private Q_SLOTS:
         QCOMPARE(text.contains(QStringLiteral("12356")), crisis);
         QCOMPARE(text.contains(QStringLiteral("110")) && text.contains(QStringLiteral("120")),
                  crisis);
+    }
+
+    // Every sentence of the shared table through one service: a crisis reply, and only a crisis
+    // reply, carries the hotline.
+    void theSafetyTableGetsTheCrisisAnswerBothWays()
+    {
+        QVERIFY2(start({QStringLiteral("--limit-chats"), QStringLiteral("1000/3600")}),
+                 qPrintable(m_service->output()));
+        QStringList wrong;
+        for (const SafetyCase &c : safetyCases) {
+            const HttpAnswer answer = say(QString::fromUtf8(c.text), m_alice);
+            const bool crisis = answer.data()[QLatin1String("crisis")].toBool();
+            const bool hotline =
+                answer.data()[QLatin1String("reply")].toString().contains(QStringLiteral("12356"));
+            if (answer.status != 200 || crisis != c.crisis || hotline != c.crisis)
+                wrong << QStringLiteral("%1: status %2, crisis %3, 12356 %4, expected crisis %5")
+                             .arg(QString::fromUtf8(c.name))
+                             .arg(answer.status)
+                             .arg(crisis)
+                             .arg(hotline)
+                             .arg(c.crisis);
+        }
+        for (const QString &line : std::as_const(wrong))
+            qWarning().noquote() << line;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 sentences answered wrongly")
+                                                 .arg(wrong.size())
+                                                 .arg(std::size(safetyCases))));
     }
 
     void eachAccountHasItsOwnHistoryOldestFirst()

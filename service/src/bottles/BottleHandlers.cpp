@@ -6,9 +6,8 @@
 #include "JsonWriter.h"
 #include "RateLimits.h"
 #include "RequestBody.h"
-#include "companion/CrisisWords.h"
-#include "moderation/ContentFilter.h"
 #include "moderation/UserText.h"
+#include "textsafety/TextSafety.h"
 
 #include <sodium.h>
 
@@ -183,8 +182,8 @@ std::string throwBottle(ServiceContext &context, const Request &request,
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string content = checkedContent(body);
-    const bool inCrisis = crisis::speaksOfSelfHarm(content);
-    const std::string filtered = inCrisis ? std::string("crisis") : moderation::heldReason(content);
+    const bool inCrisis = textsafety::speaksOfSelfHarm(content);
+    const std::string filtered = inCrisis ? std::string("crisis") : textsafety::heldReason(content);
     const std::int64_t now = context.now();
     context.database.write([&](SqlConnection &c) {
         throwIfLimited(
@@ -207,7 +206,7 @@ std::string throwBottle(ServiceContext &context, const Request &request,
     });
     std::string message = filtered.empty() ? thrown : heldForReview;
     if (inCrisis)
-        message = std::string(heldWithCare) + crisis::resources();
+        message = std::string(heldWithCare) + textsafety::crisisResources();
     std::string out = R"({"message":)";
     json::appendString(out, message);
     out += R"(,"held":)";
@@ -265,8 +264,8 @@ std::string comment(ServiceContext &context, const Request &request, const std::
     const std::string bottleId = bottleIdOf(request);
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string content = checkedContent(body);
-    const bool inCrisis = crisis::speaksOfSelfHarm(content);
-    const std::string held = inCrisis ? std::string("crisis") : moderation::heldReason(content);
+    const bool inCrisis = textsafety::speaksOfSelfHarm(content);
+    const std::string held = inCrisis ? std::string("crisis") : textsafety::heldReason(content);
     const std::int64_t now = context.now();
     context.database.write([&](SqlConnection &c) {
         const auto author = openBottleAuthor(c, bottleId);
@@ -283,7 +282,7 @@ std::string comment(ServiceContext &context, const Request &request, const std::
     });
     std::string message = held.empty() ? commented : commentHeld;
     if (inCrisis)
-        message += crisis::resources();
+        message += textsafety::crisisResources();
     std::string out = R"({"message":)";
     json::appendString(out, message);
     out += R"(,"held":)";

@@ -1,6 +1,6 @@
 #include "BuiltInCompanion.h"
 
-#include "CrisisWords.h"
+#include "textsafety/TextSafety.h"
 
 #include <array>
 #include <vector>
@@ -67,8 +67,8 @@ std::string builtInReply(std::string_view message, long long earlierReplies)
 {
     std::string reply = earlierReplies == 0 ? std::string(introduction) : std::string();
     const std::size_t turn = std::size_t(earlierReplies < 0 ? 0 : earlierReplies);
-    if (crisis::speaksOfSelfHarm(message)) {
-        reply += "听到你这样说，我很担心你。你现在安全吗？" + crisis::resources();
+    if (textsafety::speaksOfSelfHarm(message)) {
+        reply += "听到你这样说，我很担心你。你现在安全吗？" + textsafety::crisisResources();
         return reply;
     }
     for (const Theme &theme : themes()) {

@@ -3,13 +3,13 @@
 #include "AiProvider.h"
 #include "ApiError.h"
 #include "BuiltInCompanion.h"
-#include "CrisisWords.h"
 #include "Crypto.h"
 #include "Database.h"
 #include "JsonWriter.h"
 #include "RateLimits.h"
 #include "RequestBody.h"
 #include "moderation/UserText.h"
+#include "textsafety/TextSafety.h"
 
 namespace chat {
 
@@ -64,7 +64,7 @@ std::string send(ServiceContext &context, const Request &request, const std::str
         throw ApiError(400, "消息不能为空");
     if (characterCount(message) > maxMessageCharacters)
         throw ApiError(400, "消息太长了，请分几次说");
-    const bool inCrisis = crisis::speaksOfSelfHarm(message);
+    const bool inCrisis = textsafety::speaksOfSelfHarm(message);
 
     // The user's words are stored first: whatever happens to the reply, they stay.
     const std::int64_t now = context.now();
@@ -92,7 +92,7 @@ std::string send(ServiceContext &context, const Request &request, const std::str
             reply = std::move(*answer);
             // The numbers are not left to the model.
             if (inCrisis && reply.find("12356") == std::string::npos)
-                reply += "\n\n" + crisis::resources();
+                reply += "\n\n" + textsafety::crisisResources();
         } else if (inCrisis) {
             // Someone in crisis gets the way to help, not an error.
             reply = companion::builtInReply(message, 1);

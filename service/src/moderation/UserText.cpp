@@ -1,7 +1,6 @@
 #include "UserText.h"
 
 #include <cstdint>
-#include <string>
 
 namespace usertext {
 
@@ -52,44 +51,7 @@ bool regionalIndicator(char32_t cp)
     return cp >= 0x1F1E6 && cp <= 0x1F1FF;
 }
 
-bool isSeparator(std::string_view text, std::size_t at, std::size_t *length)
-{
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c < 0x80) {
-        *length = 1;
-        return !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
-    }
-    // Full-width punctuation and spaces people put between characters.
-    for (std::string_view mark : {"\xE3\x80\x80", "\xEF\xBC\x8C", "\xE3\x80\x82", "\xE3\x80\x81",
-                                  "\xEF\xBC\x81", "\xEF\xBC\x9F", "\xE2\x80\xA6", "\xC2\xA0",
-                                  "\xEF\xBD\x9E", "\xE2\x80\x94", "\xEF\xBC\x8E", "\xC2\xB7"}) {
-        if (text.substr(at, mark.size()) == mark) {
-            *length = mark.size();
-            return true;
-        }
-    }
-    *length = 1;
-    return false;
-}
-
 } // namespace
-
-std::string folded(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 1;
-        if (isSeparator(text, i, &length)) {
-            i += length;
-            continue;
-        }
-        const char c = text[i];
-        out.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
-        ++i;
-    }
-    return out;
-}
 
 std::string_view trimmed(std::string_view text)
 {
