@@ -1,17 +1,13 @@
-#include "ui/app/Router.h"
+#include "insights/CrisisCheck.h"
 #include "support/BottleTestContext.h"
 #include "support/CallsUnderWay.h"
 #include "support/QmlHarness.h"
+#include "ui/app/Router.h"
 
 #include <QInputMethodEvent>
 #include <QTest>
 
 namespace {
-
-const char *const kCrisisWords =
-    "如果你有伤害自己的念头，请现在就联系能帮你的人：全国心理援助热线 12356"
-    "（多数地区 24 小时有人接听）。如果有立即的危险，请马上拨打 110 或 120，"
-    "或者请身边的人陪你去最近的医院。你不必一个人扛着。";
 
 // The top of an item on the screen and its bottom, transforms included.
 std::pair<qreal, qreal> verticalSpan(QQuickItem *item)
@@ -203,8 +199,8 @@ private Q_SLOTS:
         BottleTestContext sea;
         sea.signIn();
         const QString path = QStringLiteral("/bottles/b-1/comments");
-        const QString words = QStringLiteral("你的评论需要先经过审核，通过后才会显示。") +
-                              QString::fromUtf8(kCrisisWords);
+        const QString words =
+            QStringLiteral("你的评论需要先经过审核，通过后才会显示。") + crisisResources();
         sea.fake.script("POST", path, FakeAnswer::ok({{"message", toJson(words)}, {"held", true}}));
         Screen screen(sea);
         QVERIFY(screen.root);
@@ -240,8 +236,8 @@ private Q_SLOTS:
     {
         BottleTestContext sea;
         sea.signIn();
-        const QString words = QStringLiteral("你的漂流瓶我们先替你收好了，会有人认真看一看。") +
-                              QString::fromUtf8(kCrisisWords);
+        const QString words =
+            QStringLiteral("你的漂流瓶我们先替你收好了，会有人认真看一看。") + crisisResources();
         sea.fake.script(
             "POST", QStringLiteral("/bottles"),
             FakeAnswer::ok({{"message", toJson(words)}, {"held", true}, {"crisis", true}}));

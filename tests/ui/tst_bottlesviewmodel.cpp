@@ -1,7 +1,8 @@
-#include "ui/screens/bottles/BottlesViewModel.h"
-#include "ui/app/Router.h"
+#include "insights/CrisisCheck.h"
 #include "support/BottleTestContext.h"
 #include "support/CallsUnderWay.h"
+#include "ui/app/Router.h"
+#include "ui/screens/bottles/BottlesViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QNetworkReply>
@@ -28,17 +29,6 @@ QStringList commentTexts(const BottlesCommentListModel &list)
     for (int row = 0; row < list.rowCount(); ++row)
         texts.append(list.index(row).data(BottlesCommentListModel::ContentRole).toString());
     return texts;
-}
-
-// The words the real service gives a text about suicide or self-harm, after its own notice.
-const char *const kCrisisWords =
-    "如果你有伤害自己的念头，请现在就联系能帮你的人：全国心理援助热线 12356"
-    "（多数地区 24 小时有人接听）。如果有立即的危险，请马上拨打 110 或 120，"
-    "或者请身边的人陪你去最近的医院。你不必一个人扛着。";
-
-QString crisisWords()
-{
-    return QString::fromUtf8(kCrisisWords);
 }
 
 // The recorded requests, as "METHOD path" lines.
@@ -395,24 +385,36 @@ private Q_SLOTS:
     }
 
     // A comment the service holds is not listed: what the service says about it stays in the
-    // panel, in full, until the next comment or the next bottle.
+    // panel, in full, until the next comment or the next bottle; one of self-harm always gets the
+    // numbers to call.
     void heldCommentShowsTheServiceNotice_data()
     {
+        QTest::addColumn<QString>("content");
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QString>("notice");
         const QString review = QStringLiteral("你的评论需要先经过审核，通过后才会显示。");
+        const QString crisis = u"我也不想活了"_qs;
         QTest::newRow("held by the filter")
-            << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}}) << review;
+            << u"加Ｖ聊"_qs << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}})
+            << review;
         QTest::newRow("held as a crisis")
-            << FakeAnswer::ok({{"message", toJson(review + crisisWords())}, {"held", true}})
-            << review + crisisWords();
-        QTest::newRow("held without words") << FakeAnswer::ok({{"held", true}}) << review;
-        QTest::newRow("not held") << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}})
+            << crisis
+            << FakeAnswer::ok({{"message", toJson(review + crisisResources())}, {"held", true}})
+            << review + u"\n\n" + crisisResources();
+        QTest::newRow("held without words")
+            << u"傻Ｂ"_qs << FakeAnswer::ok({{"held", true}}) << review;
+        QTest::newRow("not held") << u"抱抱你"_qs
+                                  << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}})
                                   << QString();
-        QTest::newRow("an answer without a body") << FakeAnswer::noContent() << QString();
+        QTest::newRow("an answer without a body")
+            << u"抱抱你"_qs << FakeAnswer::noContent() << QString();
+        QTest::newRow("self-harm the service let through")
+            << crisis << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}})
+            << crisisResources();
     }
     void heldCommentShowsTheServiceNotice()
     {
+        QFETCH(QString, content);
         QFETCH(FakeAnswer, answer);
         QFETCH(QString, notice);
         BottleTestContext sea;
@@ -426,7 +428,7 @@ private Q_SLOTS:
         QSignalSpy changed(&panel, &BottlesCommentPanelModel::noticeChanged);
 
         sea.fake.script("POST", path, answer);
-        panel.setText(QStringLiteral("我也不想活了"));
+        panel.setText(content);
         panel.send();
         QTRY_COMPARE(sea.fake.count("GET", path), 2);
         QTRY_COMPARE(callsUnderWay(sea.network), 0);
@@ -447,7 +449,7 @@ private Q_SLOTS:
         QCOMPARE(panel.notice(), QString());
         QTRY_COMPARE(sea.fake.count("GET", path), 3);
         sea.fake.script("POST", path, answer);
-        panel.setText(QStringLiteral("我也不想活了"));
+        panel.setText(content);
         panel.send();
         QTRY_COMPARE(sea.fake.count("GET", path), 4);
         QCOMPARE(panel.notice(), notice);
@@ -575,24 +577,36 @@ private Q_SLOTS:
     // the field, the numbers to call in bold when it speaks of self-harm, until the sheet closes.
     void heldBottleShowsTheServiceWords_data()
     {
+        QTest::addColumn<QString>("content");
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QString>("shown");
         const QString review = QStringLiteral("你的漂流瓶需要先经过审核，通过后才会漂向大海。");
         const QString care = QStringLiteral("你的漂流瓶我们先替你收好了，会有人认真看一看。");
+        const QString crisis = u"活着好累不如死了"_qs;
         QTest::newRow("held by the filter")
+            << u"傻Ｂ"_qs
             << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}, {"crisis", false}})
             << review;
-        QTest::newRow("a crisis") << FakeAnswer::ok({{"message", toJson(care + crisisWords())},
+        QTest::newRow("a crisis") << crisis
+                                  << FakeAnswer::ok({{"message", toJson(care + crisisResources())},
                                                      {"held", true},
                                                      {"crisis", true}})
-                                  << care + crisisWords();
+                                  << care + u"\n\n" + crisisResources();
         QTest::newRow("a crisis not marked held")
-            << FakeAnswer::ok({{"message", toJson(care + crisisWords())}, {"crisis", true}})
-            << care + crisisWords();
-        QTest::newRow("held without words") << FakeAnswer::ok({{"held", true}}) << review;
+            << crisis
+            << FakeAnswer::ok({{"message", toJson(care + crisisResources())}, {"crisis", true}})
+            << care + u"\n\n" + crisisResources();
+        QTest::newRow("held without words")
+            << u"傻Ｂ"_qs << FakeAnswer::ok({{"held", true}}) << review;
+        const QString thrown = QStringLiteral("漂流瓶已经扔进大海，愿它遇见温柔的人。");
+        QTest::newRow("self-harm the service let through")
+            << crisis
+            << FakeAnswer::ok({{"message", toJson(thrown)}, {"held", false}, {"crisis", false}})
+            << thrown + u"\n\n" + crisisResources();
     }
     void heldBottleShowsTheServiceWords()
     {
+        QFETCH(QString, content);
         QFETCH(FakeAnswer, answer);
         QFETCH(QString, shown);
         BottleTestContext sea;
@@ -601,7 +615,7 @@ private Q_SLOTS:
         BottlesThrowSheetModel &sheet = *model.throwSheet();
         sea.fake.script("POST", QStringLiteral("/bottles"), answer);
         model.openThrowSheet();
-        sheet.setText(QStringLiteral("活着好累不如死了"));
+        sheet.setText(content);
         sheet.submit();
         QTRY_VERIFY(!sheet.throwing());
         QTRY_COMPARE(callsUnderWay(sea.network), 0);

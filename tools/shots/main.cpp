@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "desktop/PinLock.h"
 #include "program/AppContext.h"
+#include "textsafety/TextSafety.h"
 #include "ui/app/AppFonts.h"
 
 #include <QCoro/QCoroTask>
@@ -232,11 +233,7 @@ void bottleSea(FakeService &service)
 // the crisis paragraph.
 FakeAnswer heldInCrisis(const char *notice, bool withCrisisMember)
 {
-    const std::string words =
-        std::string(notice) +
-        "如果你有伤害自己的念头，请现在就联系能帮你的人：全国心理援助热线 12356"
-        "（多数地区 24 小时有人接听）。如果有立即的危险，请马上拨打 110 或 120，"
-        "或者请身边的人陪你去最近的医院。你不必一个人扛着。";
+    const std::string words = std::string(notice) + textsafety::crisisResources();
     OrderedJson answer = {{"message", words}, {"held", true}};
     if (withCrisisMember)
         answer["crisis"] = true;

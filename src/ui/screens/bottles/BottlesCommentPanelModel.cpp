@@ -5,6 +5,7 @@
 #include "cloud/AuthStore.h"
 #include "cloud/BottleCalls.h"
 #include "cloud/BottleRecords.h"
+#include "insights/CrisisCheck.h"
 #include "ui/components/DialogQueue.h"
 #include "ui/components/HotlineText.h"
 #include "ui/components/LimitedText.h"
@@ -148,7 +149,11 @@ QCoro::Task<> BottlesCommentPanelModel::post(QString bottleId, quint64 serial, Q
     setText({});
     if (serial == m_serial) {
         const PostedAnswer answer = PostedAnswer::fromJson(posted.data());
-        setNotice(answer.held ? heldNotice(answer) : QString());
+        QString notice = answer.held ? heldNotice(answer) : QString();
+        // Whatever the service made of it, a comment of self-harm is answered with the numbers.
+        if (speaksOfSelfHarm(content))
+            notice = withCrisisResources(notice);
+        setNotice(notice);
     }
     const ServiceResult reloaded =
         co_await BottleCalls::listComments(m_stores->api, m_stores->auth, bottleId);

@@ -6,6 +6,7 @@
 #include "cloud/AuthStore.h"
 #include "cloud/BottleCalls.h"
 #include "cloud/BottleRecords.h"
+#include "insights/CrisisCheck.h"
 #include "ui/components/DialogQueue.h"
 #include "ui/components/HotlineText.h"
 #include "ui/components/LimitedText.h"
@@ -113,11 +114,14 @@ QCoro::Task<> BottlesThrowSheetModel::throwBottle(QString content)
     }
     setText({});
     const PostedAnswer answer = PostedAnswer::fromJson(result.data());
-    if (answer.held || answer.crisis) {
+    // Whatever the service made of it, a bottle of self-harm is answered with the numbers.
+    const bool crisis = answer.crisis || speaksOfSelfHarm(content);
+    if (answer.held || crisis) {
+        QString words = answer.message.trimmed();
+        if (words.isEmpty() && answer.held)
+            words = QStringLiteral("你的漂流瓶需要先经过审核，通过后才会漂向大海。");
         // Shown in the sheet, opened again if it was closed while the bottle was on its way.
-        setResult(answer.message.trimmed().isEmpty()
-                      ? QStringLiteral("你的漂流瓶需要先经过审核，通过后才会漂向大海。")
-                      : answer.message);
+        setResult(crisis ? withCrisisResources(words) : words);
         setOpen(true);
         co_return;
     }
