@@ -688,6 +688,12 @@ std::vector<Shot> shots()
                  [](FakeService &service) {
                      service.script("POST", QStringLiteral("/chat"), FakeAnswer::cutOff());
                  }),
+        signedIn(frameShot("chat-send-failed-crisis",
+                           steps({pressTab("chat"), typeText("chatField", "我真的不想活了"),
+                                  clickTimes("chatSend", 1)})),
+                 [](FakeService &service) {
+                     service.script("POST", QStringLiteral("/chat"), FakeAnswer::cutOff());
+                 }),
         signedIn(frameShot("chat-typing-long",
                            steps({pressTab("chat"),
                                   typeText("chatField",

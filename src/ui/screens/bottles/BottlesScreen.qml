@@ -135,11 +135,8 @@ Rectangle {
             }
             Item { width: 1; height: Theme.spacing.xl }
             AppText {
-                id: hint
                 objectName: "bottlesHint"
-                anchors.horizontalCenter: parent.horizontalCenter
-                // Lines of even length: the second never holds a word or two alone.
-                width: BalancedWrap.width(hint.text, hint.font, parent.width)
+                width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: bottles.hint
                 color: Theme.colors.textMuted
