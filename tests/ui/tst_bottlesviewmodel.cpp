@@ -460,6 +460,43 @@ private Q_SLOTS:
         QCOMPARE(panel.notice(), QString());
     }
 
+    // Whether a comment or a bottle of self-harm could not go out, its notice gives the numbers.
+    void failedCrisisPostShowsTheNumbers_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("crisis");
+        QTest::newRow("self-harm") << u"我也不想活了"_qs << true;
+        QTest::newRow("plain") << u"抱抱你"_qs << false;
+    }
+    void failedCrisisPostShowsTheNumbers()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, crisis);
+        BottleTestContext sea;
+        sea.signIn();
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
+        QTRY_VERIFY(model.hasBottle());
+        const QString failure = u"无法连接服务器，请检查后端是否启动"_qs;
+        const QString shown = crisis ? failure + u"\n\n" + crisisResources() : failure;
+        sea.fake.script("POST", QStringLiteral("/bottles/b-1/comments"), FakeAnswer::cutOff());
+        sea.fake.script("POST", QStringLiteral("/bottles"), FakeAnswer::cutOff());
+
+        model.comments()->setText(content);
+        model.comments()->send();
+        QTRY_VERIFY(model.dialogs()->showing());
+        QCOMPARE(model.dialogs()->title(), QStringLiteral("评论失败"));
+        QCOMPARE(model.dialogs()->message(), shown);
+        model.dialogs()->choose(0);
+
+        model.openThrowSheet();
+        model.throwSheet()->setText(content);
+        model.throwSheet()->submit();
+        QTRY_VERIFY(model.dialogs()->showing());
+        QCOMPARE(model.dialogs()->title(), QStringLiteral("没扔出去"));
+        QCOMPARE(model.dialogs()->message(), shown);
+        QVERIFY(model.throwSheet()->isOpen());
+    }
+
     void report()
     {
         BottleTestContext sea;

@@ -143,7 +143,9 @@ QCoro::Task<> BottlesCommentPanelModel::post(QString bottleId, quint64 serial, Q
         co_return;
     m_posting = false;
     if (!posted.ok()) {
-        m_dialogs.notify(QStringLiteral("评论失败"), errorMessage(posted.error()));
+        const QString failure = errorMessage(posted.error());
+        m_dialogs.notify(QStringLiteral("评论失败"),
+                         speaksOfSelfHarm(content) ? withCrisisResources(failure) : failure);
         co_return;
     }
     setText({});

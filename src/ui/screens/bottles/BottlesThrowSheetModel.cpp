@@ -108,8 +108,10 @@ QCoro::Task<> BottlesThrowSheetModel::throwBottle(QString content)
     m_throwing = false;
     Q_EMIT throwingChanged();
     if (!result.ok()) {
-        // The sheet stays open with the text, to try again.
-        m_dialogs.notify(QStringLiteral("没扔出去"), errorMessage(result.error()));
+        // The sheet stays open with the text, to try again; a text of self-harm gets the numbers.
+        const QString failure = errorMessage(result.error());
+        m_dialogs.notify(QStringLiteral("没扔出去"),
+                         speaksOfSelfHarm(content) ? withCrisisResources(failure) : failure);
         co_return;
     }
     setText({});
