@@ -698,6 +698,22 @@ private Q_SLOTS:
         sea.fake.release("POST", QStringLiteral("/bottles"));
         QTRY_VERIFY(sheet.isOpen());
         QCOMPARE(sheet.result(), QStringLiteral("等审核"));
+
+        // Signed out meanwhile, it stays shut.
+        sheet.close();
+        sea.fake.script("POST", QStringLiteral("/bottles"),
+                        FakeAnswer::ok({{"message", "等审核"}, {"held", true}}));
+        sea.fake.hold("POST", QStringLiteral("/bottles"));
+        model.openThrowSheet();
+        sheet.setText(QStringLiteral("傻Ｂ"));
+        sheet.submit();
+        QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 2);
+        sea.context.auth().logout();
+        QVERIFY(!sheet.isOpen());
+        sea.fake.release("POST", QStringLiteral("/bottles"));
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+        QVERIFY(!sheet.isOpen());
+        QVERIFY(sheet.result().isEmpty());
     }
 
     void throwFailureKeepsTheSheet()

@@ -122,7 +122,10 @@ QCoro::Task<> BottlesThrowSheetModel::throwBottle(QString content)
         QString words = answer.message.trimmed();
         if (words.isEmpty() && answer.held)
             words = QStringLiteral("你的漂流瓶需要先经过审核，通过后才会漂向大海。");
-        // Shown in the sheet, opened again if it was closed while the bottle was on its way.
+        // Shown in the sheet, opened again if it was closed while the bottle was on its way;
+        // not once the user has signed out meanwhile.
+        if (!m_open && !m_stores->auth.isAuthed())
+            co_return;
         setResult(crisis ? withCrisisResources(words) : words);
         setOpen(true);
         co_return;
