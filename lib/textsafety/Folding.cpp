@@ -1,6 +1,7 @@
 #include "Folding.h"
 
-#include <opencc/SimpleConverter.hpp>
+#include "Simplifier.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -12,14 +13,6 @@
 namespace textsafety::detail {
 
 namespace {
-
-// Loading the dictionaries takes about a millisecond, so only the first text that needs them pays.
-// Convert is const and keeps no state between calls: one converter serves every thread.
-const opencc::SimpleConverter &simplifier()
-{
-    static const opencc::SimpleConverter converter("t2s.json");
-    return converter;
-}
 
 bool asciiLetter(char c)
 {
@@ -59,8 +52,8 @@ std::string joined(std::string_view utf8)
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), length));
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *nfkc = icu::Normalizer2::getNFKCInstance(status);
-    const icu::UnicodeString composed = U_SUCCESS(status) ? nfkc->normalize(written, status)
-                                                          : written;
+    const icu::UnicodeString composed =
+        U_SUCCESS(status) ? nfkc->normalize(written, status) : written;
     const icu::UnicodeString &text = U_SUCCESS(status) ? composed : written;
 
     std::string out;
@@ -119,9 +112,7 @@ void swapDigitsAmongLetters(Folded &folded)
 
 Folded fold(std::string_view utf8)
 {
-    std::string text = joined(utf8);
-    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }))
-        text = simplifier().Convert(text);
+    const std::string text = Simplifier::instance().simplified(joined(utf8));
 
     Folded folded;
     folded.text.reserve(text.size());

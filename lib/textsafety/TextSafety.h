@@ -9,7 +9,10 @@
 // like the listed word. Any bytes are accepted; invalid UTF-8 reads as a replacement character.
 namespace textsafety {
 
-// The one normalised form the checks match on (UTF-8 in, UTF-8 out).
+// The one normalised form the checks match on (UTF-8 in, UTF-8 out): NFKC, simplified Chinese,
+// ASCII in lower case and digits inside a Latin word as the letters they stand for, without
+// format characters, marks, punctuation, symbols, emoji and spaces: "Ｓｕ1cide，輕生" becomes
+// "suicide轻生".
 std::string normalised(std::string_view utf8);
 // Suicide or self-harm.
 bool speaksOfSelfHarm(std::string_view utf8);

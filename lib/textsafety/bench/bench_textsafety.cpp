@@ -1,24 +1,22 @@
 // What a check costs on a bottle of 280 characters: the traditional-to-simplified converter's
-// creation (once per process) and one conversion, the whole normalisation, the word search on a
-// normalised text, and the public checks end to end.
+// creation (once per process) and a conversion, with and without traditional characters, the
+// whole normalisation, the word search on a normalised text, and the public checks end to end.
 #include "textsafety/TextSafety.h"
 
 #include "ContactDetails.h"
 #include "Folding.h"
+#include "Simplifier.h"
 #include "WordLists.h"
 
 #include <benchmark/benchmark.h>
-#include <opencc/SimpleConverter.hpp>
 
 #include <string>
 
 namespace {
 
-// 280 characters of an ordinary bottle: Chinese, some Latin, digits and punctuation.
-std::string bottle()
+// 280 characters of a bottle: Chinese, some Latin, digits, punctuation and an emoji.
+std::string bottleOf(const std::string &piece)
 {
-    const std::string piece = "今天下班路上看到很美的晚霞，拍了照片发给朋友。2025 年也要好好生活！"
-                              "Keep going, 明天见😊";
     std::string text;
     while (text.size() < 280 * 3)
         text += piece;
@@ -29,23 +27,44 @@ std::string bottle()
     return text.substr(0, cut);
 }
 
+std::string bottle()
+{
+    return bottleOf("今天下班路上看到很美的晚霞，拍了照片发给朋友。2025 年也要好好生活！"
+                    "Keep going, 明天见😊");
+}
+
+std::string traditionalBottle()
+{
+    return bottleOf("今天下班路上看到很美的晚霞，拍了照片發給朋友。2025 年也要好好生活！"
+                    "Keep going, 明天見😊");
+}
+
 void ConverterCreation(benchmark::State &state)
 {
     for (auto _ : state) {
-        opencc::SimpleConverter converter("t2s.json");
-        benchmark::DoNotOptimize(&converter);
+        const textsafety::detail::Simplifier simplifier;
+        benchmark::DoNotOptimize(&simplifier);
     }
 }
-BENCHMARK(ConverterCreation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ConverterCreation)->Unit(benchmark::kMillisecond);
 
-void Conversion(benchmark::State &state)
+void ConversionOfTraditional(benchmark::State &state)
 {
-    const opencc::SimpleConverter converter("t2s.json");
+    const auto &simplifier = textsafety::detail::Simplifier::instance();
+    const std::string text = traditionalBottle();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(simplifier.simplified(text));
+}
+BENCHMARK(ConversionOfTraditional)->Unit(benchmark::kMicrosecond);
+
+void ConversionOfSimplified(benchmark::State &state)
+{
+    const auto &simplifier = textsafety::detail::Simplifier::instance();
     const std::string text = bottle();
     for (auto _ : state)
-        benchmark::DoNotOptimize(converter.Convert(text));
+        benchmark::DoNotOptimize(simplifier.simplified(text));
 }
-BENCHMARK(Conversion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ConversionOfSimplified)->Unit(benchmark::kMicrosecond);
 
 void Normalisation(benchmark::State &state)
 {
@@ -55,6 +74,13 @@ void Normalisation(benchmark::State &state)
 }
 BENCHMARK(Normalisation)->Unit(benchmark::kMicrosecond);
 
+void NormalisationOfTraditional(benchmark::State &state)
+{
+    const std::string text = traditionalBottle();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(textsafety::detail::fold(text));
+}
+BENCHMARK(NormalisationOfTraditional)->Unit(benchmark::kMicrosecond);
 void MatchingANormalisedText(benchmark::State &state)
 {
     const textsafety::detail::Folded text = textsafety::detail::fold(bottle());

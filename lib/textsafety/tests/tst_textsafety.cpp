@@ -1,14 +1,18 @@
 // The text-safety checks on the shared table of sentences, the normalisation they match on, the
-// word lists' own normalisation at load, and the crisis paragraph's numbers.
+// word lists' own normalisation at load, the conversion skipped for simplified text, and the
+// crisis paragraph's numbers.
 #include "SafetyCases.h"
 #include "textsafety/TextSafety.h"
 
 #include "Folding.h"
+#include "Simplifier.h"
 #include "WordLists.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+#include <opencc/SimpleConverter.hpp>
 
 #include <atomic>
 #include <thread>
@@ -43,6 +47,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("normalised");
+        QTest::newRow("all of it") << "Ｓｕ1cide，輕生"_ba << u"suicide轻生"_s;
         QTest::newRow("NFKC full-width") << "ＡＢＣ１２３，ｘ"_ba << u"abc123x"_s;
         QTest::newRow("NFKC circled digits") << "①③⑧"_ba << u"138"_s;
         QTest::newRow("NFKC keycap") << "1\ufe0f\u20e3"_ba << u"1"_s;
@@ -111,6 +116,31 @@ private Q_SLOTS:
         using textsafety::detail::WordLists;
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, WordLists("[nonsense]\n词\n"sv));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, WordLists("词\n"sv));
+    }
+
+    // Skipping the conversion where no dictionary entry changes a character changes nothing:
+    // every ideograph alone, and phrases whose conversion depends on their neighbours.
+    void theSkippedConversionAgreesWithTheFullOne()
+    {
+        const opencc::SimpleConverter full("t2s.json");
+        const auto &simplifier = textsafety::detail::Simplifier::instance();
+        std::vector<std::string> texts = {"乾隆皇帝的頭髮", "著名的作家", "瞭解一隻貓",
+                                          "他後來才明白", "干净的桌面", "今天下班看到晚霞"};
+        for (const auto &[first, last] : {std::pair(0x3400, 0x4DBF), std::pair(0x4E00, 0x9FFF),
+                                          std::pair(0xF900, 0xFAFF), std::pair(0x20000, 0x2A6DF)}) {
+            for (char32_t c = char32_t(first); c <= char32_t(last); ++c)
+                texts.push_back(QString::fromUcs4(&c, 1).toStdString());
+        }
+        int differ = 0;
+        for (const std::string &text : texts) {
+            if (simplifier.simplified(text) != full.Convert(text)) {
+                if (++differ <= 10)
+                    qWarning() << "differs:" << text.c_str();
+            }
+        }
+        QCOMPARE(differ, 0);
+        QCOMPARE(simplifier.simplified("乾隆皇帝的頭髮"), full.Convert("乾隆皇帝的頭髮"));
+        QVERIFY(simplifier.simplified("頭髮") != "頭髮");
     }
 
     // The first calls come from many threads at once, as the service's workers make them.
