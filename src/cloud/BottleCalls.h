@@ -12,11 +12,11 @@ class AuthStore;
 // moment it is called (none when signed out) and yields apiFetch's result; bottle ids go into
 // the path as one percent-encoded segment each, so no id can name another endpoint.
 //
-//   throwBottle        POST /bottles {content}                  result: `message`
+//   throwBottle        POST /bottles {content}                  result: `message`, `held`, `crisis`
 //   pickBottle         GET /bottles/random                      result: `bottle` or null, `message`
 //   likeBottle         POST /bottles/{id}/like
 //   listComments       GET /bottles/{id}/comments               result: `comments`
-//   postComment        POST /bottles/{id}/comments {content}
+//   postComment        POST /bottles/{id}/comments {content}    result: `message`, `held`
 //   listNotifications  GET /notifications                       result: `notifications`
 //   reportTarget       POST /report {targetType, targetId, reason}
 namespace BottleCalls {

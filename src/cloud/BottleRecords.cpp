@@ -65,3 +65,13 @@ QList<BottleNotification> BottleNotification::listFromJson(const OrderedJson &va
     }
     return notifications;
 }
+
+PostedAnswer PostedAnswer::fromJson(const OrderedJson &value)
+{
+    if (!value.is_object())
+        return {};
+    const OrderedJson &held = member(value, "held");
+    const OrderedJson &crisis = member(value, "crisis");
+    return {::fromJson(member(value, "message")), held.is_boolean() && held.get<bool>(),
+            crisis.is_boolean() && crisis.get<bool>()};
+}

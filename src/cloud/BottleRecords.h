@@ -43,5 +43,20 @@ struct BottleNotification
     bool operator==(const BottleNotification &) const = default;
 };
 
+// What the service answers to a bottle thrown or a comment posted: its words for the writer, and
+// whether the text waits for review instead of showing (`held`) because it speaks of suicide or
+// self-harm (`crisis`; a comment's answer leaves it out) or the content filter caught it.
+struct PostedAnswer
+{
+    QString message;
+    bool held = false;
+    bool crisis = false;
+
+    // Members missing or of another kind count as empty and false; anything but an object (no
+    // body) gives an answer that holds nothing.
+    static PostedAnswer fromJson(const OrderedJson &value);
+    bool operator==(const PostedAnswer &) const = default;
+};
+
 // An id member as text: a text as it is, an integer as its digits, anything else empty.
 [[nodiscard]] QString bottleIdText(const OrderedJson &value);

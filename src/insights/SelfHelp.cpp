@@ -1,5 +1,7 @@
 #include "SelfHelp.h"
 
+#include "CrisisCheck.h"
+
 const QList<SelfHelpItem> SELF_HELP = {
     {QStringLiteral("leaf-outline"), QStringLiteral("试试深呼吸"),
      QStringLiteral("吸气 4 秒、屏住 4 秒、缓缓呼气 6 秒，重复几次")},
@@ -9,7 +11,7 @@ const QList<SelfHelpItem> SELF_HELP = {
      QStringLiteral("起身喝口水、走到窗边，让身体先动起来")},
 };
 
-bool needsCare(int score)
+bool needsCare(int score, const QString &note)
 {
-    return score <= 2;
+    return score <= 2 || speaksOfSelfHarm(note);
 }

@@ -13,5 +13,6 @@ struct SelfHelpItem
 
 extern const QList<SelfHelpItem> SELF_HELP;
 
-// Whether a score is low enough to offer the self-help suggestions.
-[[nodiscard]] bool needsCare(int score);
+// Whether a saved day is met by the care screen: its score is low enough, or its note speaks of
+// suicide or self-harm (read on this machine; nothing is sent, nothing about it is stored).
+[[nodiscard]] bool needsCare(int score, const QString &note);

@@ -1,5 +1,6 @@
 #include "StartupWarmUp.h"
 
+#include "insights/CrisisCheck.h"
 #include "ui/app/AppFonts.h"
 #include "ui/app/IconPrerender.h"
 #include "ui/app/Theme.h"
@@ -91,6 +92,8 @@ void StartupWarmUp::applicationReady()
         // calls return the connection made here.
         [[maybe_unused]] const bool connected = QDBusConnection::sessionBus().isConnected();
         prepareFirstFrameIcons();
+        // After the first frame's work: the record screen's first save reads its note with it.
+        prepareCrisisCheck();
     });
 }
 

@@ -6,10 +6,10 @@
 
 // Start-up work that the window needs but that touches nothing the main thread builds meanwhile:
 // fontconfig's configuration and the system's fonts, the session bus, the first frame's icons,
-// the painting engine's gamma table for text. Made before the application object, it reads
-// fontconfig's configuration while that object is built; the rest waits for applicationReady().
-// The font database serves one thread at a time, so the gamma table waits until the main thread
-// has made its own font engines (mainFontsMade).
+// the painting engine's gamma table for text, and the check of a note for words of self-harm. Made
+// before the application object, it reads fontconfig's configuration while that object is built;
+// the rest waits for applicationReady(). The font database serves one thread at a time, so the
+// gamma table waits until the main thread has made its own font engines (mainFontsMade).
 class StartupWarmUp
 {
 public:

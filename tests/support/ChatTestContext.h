@@ -21,8 +21,10 @@ struct ChatTestContext
     static constexpr const char16_t *kEmail = u"talk@example.com";
     static constexpr const char16_t *kPassword = u"secret-pass";
 
-    ChatTestContext()
+    // `limits`: how long the client waits on a silent service.
+    explicit ChatTestContext(TransferLimits limits = {})
         : clock(clockAt("2025-06-15T09:30:00"))
+        , limits(limits)
     {
         fake.addAccount(QString::fromUtf16(kEmail), QString::fromUtf16(kPassword));
         restart();
@@ -33,9 +35,11 @@ struct ChatTestContext
     void restart()
     {
         root.reset();
-        root = std::make_unique<AppContext>(
-            storage, clock, random,
-            ServiceSetup{.apiBase = fake.base(), .credentials = &keys, .network = &network});
+        root = std::make_unique<AppContext>(storage, clock, random,
+                                            ServiceSetup{.apiBase = fake.base(),
+                                                         .credentials = &keys,
+                                                         .limits = limits,
+                                                         .network = &network});
         if (!QTest::qWaitFor(
                 [this] { return root->auth().hasHydrated() && root->chat().hasHydrated(); }))
             qFatal("the stores did not hydrate");
@@ -55,6 +59,7 @@ struct ChatTestContext
     MemoryCredentialStore keys;
     FixedClock clock;
     SeededRandom random{7};
+    TransferLimits limits;
     // Its finished() tells a test that a call has had its answer and dealt with it.
     QNetworkAccessManager network;
     std::unique_ptr<AppContext> root;

@@ -196,7 +196,9 @@ FakeAnswer FakeService::signedInAnswer(const RecordedRequest &request)
              {"message", ""}});
     }
     if (method == "POST" && path == u"/bottles")
-        return FakeAnswer::ok({{"message", "漂流瓶已经扔进大海，审核后会漂向远方。"}});
+        return FakeAnswer::ok({{"message", "漂流瓶已经扔进大海，愿它遇见温柔的人。"},
+                               {"held", false},
+                               {"crisis", false}});
     QString id;
     QString rest;
     if (bottlePath(path, &id, &rest)) {
@@ -205,7 +207,7 @@ FakeAnswer FakeService::signedInAnswer(const RecordedRequest &request)
         if (method == "GET" && rest == u"comments")
             return FakeAnswer::ok({{"comments", OrderedJson::array()}});
         if (method == "POST" && rest == u"comments")
-            return FakeAnswer::ok();
+            return FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}});
     }
     if (method == "GET" && path == u"/notifications")
         return FakeAnswer::ok({{"notifications", OrderedJson::array()}});

@@ -21,10 +21,11 @@ class ServiceOnLoopback
 {
 public:
     // Both fail the running test: when the service does not start, or does not exit cleanly.
-    // Given the program's clock, the service's day is the program's.
-    void start(const Clock *programClock = nullptr)
+    // Given the program's clock, the service's day is the program's; `flags` go on its command
+    // line (e.g. wider limits).
+    void start(const Clock *programClock = nullptr, QStringList flags = {})
     {
-        m_process = std::make_unique<ServiceProcess>();
+        m_process = std::make_unique<ServiceProcess>(QString(), std::move(flags));
         QVERIFY2(m_process->start(), qPrintable(m_process->output()));
         if (programClock)
             m_process->advanceClock(std::chrono::milliseconds(
@@ -69,7 +70,10 @@ private:
 class ServiceOnLoopback
 {
 public:
-    void start(const Clock * = nullptr) { QSKIP("built without aurelo-service"); }
+    void start(const Clock * = nullptr, const QStringList & = {})
+    {
+        QSKIP("built without aurelo-service");
+    }
     void stop() { }
 };
 #endif

@@ -1,10 +1,21 @@
-#include "ui/app/Router.h"
+#include "insights/CrisisCheck.h"
 #include "support/BottleTestContext.h"
 #include "support/CallsUnderWay.h"
 #include "support/QmlHarness.h"
+#include "ui/app/Router.h"
 
 #include <QInputMethodEvent>
 #include <QTest>
+
+namespace {
+
+// The top of an item on the screen and its bottom, transforms included.
+std::pair<qreal, qreal> verticalSpan(QQuickItem *item)
+{
+    return {item->mapToScene(QPointF()).y(), item->mapToScene(QPointF(0, item->height())).y()};
+}
+
+} // namespace
 
 // The drift-bottle screen in the real frame, against the fake service.
 class TestBottlesScreen : public QObject
@@ -161,6 +172,109 @@ private Q_SLOTS:
         QVERIFY(screen.press("bottlesThrowSubmit"));
         QTRY_COMPARE(screen.text("appDialogTitle"), QStringLiteral("🌊"));
         QTRY_VERIFY(!screen.visible("bottlesThrowField"));
+        QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);
+    }
+
+    void theHintSaysWhatHappens()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        Screen screen(sea);
+        QVERIFY(screen.root);
+        QTRY_VERIFY(screen.visible("bottleContent"));
+        QQuickItem *hint = screen.visible("bottlesHint");
+        QVERIFY(hint);
+        QCOMPARE(hint->property("text").toString(),
+                 QStringLiteral("漂流瓶会先经过内容过滤再漂向陌生人，被拦下或被举报的会有人工审核，"
+                                "请友善表达 💛"));
+        // In the 430-px column it takes two lines, all of it inside the column.
+        QCOMPARE(hint->property("lineCount").toInt(), 2);
+        QVERIFY(!hint->property("truncated").toBool());
+        const qreal left = hint->mapToScene(QPointF()).x();
+        QVERIFY(left >= 16 && left + hint->width() <= 430 - 16);
+    }
+
+    void aHeldCommentShowsTheNoticeInThePanel()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        const QString path = QStringLiteral("/bottles/b-1/comments");
+        const QString words =
+            QStringLiteral("你的评论需要先经过审核，通过后才会显示。") + crisisResources();
+        sea.fake.script("POST", path, FakeAnswer::ok({{"message", toJson(words)}, {"held", true}}));
+        Screen screen(sea);
+        QVERIFY(screen.root);
+        QTRY_VERIFY(screen.visible("bottleContent"));
+        QVERIFY(screen.press("bottleComments"));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = screen.visible("bottleCommentField")));
+        QVERIFY(!screen.visible("bottleCommentNotice"));
+
+        field->setProperty("text", QStringLiteral("我也不想活了"));
+        QVERIFY(screen.press("bottleCommentSend"));
+        QQuickItem *notice = nullptr;
+        QTRY_VERIFY((notice = screen.visible("bottleCommentNotice")));
+        QTRY_COMPARE(sea.fake.count("GET", path), 2);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+        QVERIFY(field->property("text").toString().isEmpty());
+        QVERIFY(!screen.visible("bottleComment-0"));
+        // All of the service's words, the numbers in bold, between the list and the field.
+        const QString shown = notice->property("text").toString();
+        for (const char *number : {"12356", "110", "120"})
+            QVERIFY2(shown.contains(u"<b>"_qs + QString::fromLatin1(number) + u"</b>"),
+                     qPrintable(shown));
+        QVERIFY(shown.startsWith(QStringLiteral("你的评论需要先经过审核，通过后才会显示。")));
+        QVERIFY(shown.endsWith(QStringLiteral("你不必一个人扛着。")));
+        QVERIFY(!notice->property("truncated").toBool());
+        QVERIFY(notice->property("lineCount").toInt() >= 3);
+        const auto [noticeTop, noticeBottom] = verticalSpan(notice);
+        QVERIFY(noticeBottom <= verticalSpan(field).first);
+        QVERIFY(noticeTop >= verticalSpan(screen.visible("bottleCommentsEmpty")).second);
+    }
+
+    void aHeldBottleShowsTheServiceWordsInTheSheet()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        const QString words =
+            QStringLiteral("你的漂流瓶我们先替你收好了，会有人认真看一看。") + crisisResources();
+        sea.fake.script(
+            "POST", QStringLiteral("/bottles"),
+            FakeAnswer::ok({{"message", toJson(words)}, {"held", true}, {"crisis", true}}));
+        Screen screen(sea);
+        QVERIFY(screen.root);
+        QTRY_VERIFY(screen.visible("bottleContent"));
+        QVERIFY(screen.press("bottlesThrowLink"));
+        QVERIFY(screen.sheetInPlace("bottlesThrowCancel"));
+        screen.visible("bottlesThrowField")
+            ->setProperty("text", QStringLiteral("活着好累不如死了"));
+        QVERIFY(screen.press("bottlesThrowSubmit"));
+
+        QQuickItem *result = nullptr;
+        QTRY_VERIFY((result = screen.visible("bottlesThrowResult")));
+        QVERIFY(!screen.visible("bottlesThrowField"));
+        QVERIFY(!screen.visible("bottlesThrowSubmit"));
+        QVERIFY(!screen.visible("bottlesThrowCancel"));
+        QVERIFY(!screen.visible("appDialogTitle"));
+        const QString shown = result->property("text").toString();
+        for (const char *number : {"12356", "110", "120"})
+            QVERIFY2(shown.contains(u"<b>"_qs + QString::fromLatin1(number) + u"</b>"),
+                     qPrintable(shown));
+        QVERIFY(shown.startsWith(QStringLiteral("你的漂流瓶我们先替你收好了")));
+        QVERIFY(shown.endsWith(QStringLiteral("你不必一个人扛着。")));
+        // Whole, and all of it on the screen once the sheet has slid up to its place.
+        QVERIFY(!result->property("truncated").toBool());
+        QTRY_VERIFY(qFuzzyCompare(screen.bottomOf("bottlesThrowDone"), 920 - 32));
+        const auto [top, bottom] = verticalSpan(result);
+        QVERIFY2(top >= 0 && bottom <= 920,
+                 qPrintable(QStringLiteral("%1 – %2").arg(top).arg(bottom)));
+
+        QVERIFY(screen.press("bottlesThrowDone"));
+        QTRY_VERIFY(!screen.visible("bottlesThrowResult"));
+        QVERIFY(screen.press("bottlesThrowLink"));
+        QVERIFY(screen.sheetInPlace("bottlesThrowCancel"));
+        QVERIFY(screen.visible("bottlesThrowField"));
+        QVERIFY(!screen.visible("bottlesThrowResult"));
         QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);
     }
 };

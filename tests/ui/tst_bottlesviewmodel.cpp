@@ -1,7 +1,8 @@
-#include "ui/screens/bottles/BottlesViewModel.h"
-#include "ui/app/Router.h"
+#include "insights/CrisisCheck.h"
 #include "support/BottleTestContext.h"
 #include "support/CallsUnderWay.h"
+#include "ui/app/Router.h"
+#include "ui/screens/bottles/BottlesViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QNetworkReply>
@@ -383,6 +384,119 @@ private Q_SLOTS:
         QCOMPARE(model.comments()->text().isEmpty(), !textKept);
     }
 
+    // A comment the service holds is not listed: what the service says about it stays in the
+    // panel, in full, until the next comment or the next bottle; one of self-harm always gets the
+    // numbers to call.
+    void heldCommentShowsTheServiceNotice_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("notice");
+        const QString review = QStringLiteral("你的评论需要先经过审核，通过后才会显示。");
+        const QString crisis = u"我也不想活了"_qs;
+        QTest::newRow("held by the filter")
+            << u"加Ｖ聊"_qs << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}})
+            << review;
+        QTest::newRow("held as a crisis")
+            << crisis
+            << FakeAnswer::ok({{"message", toJson(review + crisisResources())}, {"held", true}})
+            << review + u"\n\n" + crisisResources();
+        QTest::newRow("held without words")
+            << u"傻Ｂ"_qs << FakeAnswer::ok({{"held", true}}) << review;
+        QTest::newRow("not held") << u"抱抱你"_qs
+                                  << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}})
+                                  << QString();
+        QTest::newRow("an answer without a body")
+            << u"抱抱你"_qs << FakeAnswer::noContent() << QString();
+        QTest::newRow("self-harm the service let through")
+            << crisis << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}})
+            << crisisResources();
+    }
+    void heldCommentShowsTheServiceNotice()
+    {
+        QFETCH(QString, content);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, notice);
+        BottleTestContext sea;
+        sea.signIn();
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
+        QTRY_VERIFY(model.hasBottle());
+        BottlesCommentPanelModel &panel = *model.comments();
+        const QString path = QStringLiteral("/bottles/b-1/comments");
+        model.openComments();
+        QTRY_COMPARE(sea.fake.count("GET", path), 1);
+        QSignalSpy changed(&panel, &BottlesCommentPanelModel::noticeChanged);
+
+        sea.fake.script("POST", path, answer);
+        panel.setText(content);
+        panel.send();
+        QTRY_COMPARE(sea.fake.count("GET", path), 2);
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+        QCOMPARE(panel.notice(), notice);
+        QCOMPARE(changed.size(), notice.isEmpty() ? 0 : 1);
+        QVERIFY(panel.text().isEmpty());
+        QCOMPARE(panel.list()->rowCount(), 0);
+        QVERIFY(!model.dialogs()->showing());
+        const bool crisis = notice.contains(u"12356");
+        for (const char *number : {"12356", "110", "120"}) {
+            const QString bold = u"<b>"_qs + QString::fromLatin1(number) + u"</b>";
+            QCOMPARE(panel.noticeStyled().contains(bold), crisis);
+        }
+
+        // The next comment starts without it; so does the next bottle.
+        panel.setText(QStringLiteral("抱抱你"));
+        panel.send();
+        QCOMPARE(panel.notice(), QString());
+        QTRY_COMPARE(sea.fake.count("GET", path), 3);
+        sea.fake.script("POST", path, answer);
+        panel.setText(content);
+        panel.send();
+        QTRY_COMPARE(sea.fake.count("GET", path), 4);
+        QCOMPARE(panel.notice(), notice);
+        sea.fake.script("GET", QStringLiteral("/bottles/random"),
+                        pickAnswer(bottle("b-2", "新的", 0)));
+        model.pick();
+        QTRY_COMPARE(model.bottleContent(), QStringLiteral("新的"));
+        QCOMPARE(panel.notice(), QString());
+    }
+
+    // Whether a comment or a bottle of self-harm could not go out, its notice gives the numbers.
+    void failedCrisisPostShowsTheNumbers_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("crisis");
+        QTest::newRow("self-harm") << u"我也不想活了"_qs << true;
+        QTest::newRow("plain") << u"抱抱你"_qs << false;
+    }
+    void failedCrisisPostShowsTheNumbers()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, crisis);
+        BottleTestContext sea;
+        sea.signIn();
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
+        QTRY_VERIFY(model.hasBottle());
+        const QString failure = u"无法连接服务器，请检查后端是否启动"_qs;
+        const QString shown = crisis ? failure + u"\n\n" + crisisResources() : failure;
+        sea.fake.script("POST", QStringLiteral("/bottles/b-1/comments"), FakeAnswer::cutOff());
+        sea.fake.script("POST", QStringLiteral("/bottles"), FakeAnswer::cutOff());
+
+        model.comments()->setText(content);
+        model.comments()->send();
+        QTRY_VERIFY(model.dialogs()->showing());
+        QCOMPARE(model.dialogs()->title(), QStringLiteral("评论失败"));
+        QCOMPARE(model.dialogs()->message(), shown);
+        model.dialogs()->choose(0);
+
+        model.openThrowSheet();
+        model.throwSheet()->setText(content);
+        model.throwSheet()->submit();
+        QTRY_VERIFY(model.dialogs()->showing());
+        QCOMPARE(model.dialogs()->title(), QStringLiteral("没扔出去"));
+        QCOMPARE(model.dialogs()->message(), shown);
+        QVERIFY(model.throwSheet()->isOpen());
+    }
+
     void report()
     {
         BottleTestContext sea;
@@ -493,7 +607,113 @@ private Q_SLOTS:
         QVERIFY(sheet.text().isEmpty());
         QCOMPARE(model.dialogs()->title(), QStringLiteral("🌊"));
         QCOMPARE(model.dialogs()->message(),
-                 QStringLiteral("漂流瓶已经扔进大海，审核后会漂向远方。"));
+                 QStringLiteral("漂流瓶已经扔进大海，愿它遇见温柔的人。"));
+    }
+
+    // A bottle the service holds stays in the sheet: the service's words in full in place of
+    // the field, the numbers to call in bold when it speaks of self-harm, until the sheet closes.
+    void heldBottleShowsTheServiceWords_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("shown");
+        const QString review = QStringLiteral("你的漂流瓶需要先经过审核，通过后才会漂向大海。");
+        const QString care = QStringLiteral("你的漂流瓶我们先替你收好了，会有人认真看一看。");
+        const QString crisis = u"活着好累不如死了"_qs;
+        QTest::newRow("held by the filter")
+            << u"傻Ｂ"_qs
+            << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}, {"crisis", false}})
+            << review;
+        QTest::newRow("a crisis") << crisis
+                                  << FakeAnswer::ok({{"message", toJson(care + crisisResources())},
+                                                     {"held", true},
+                                                     {"crisis", true}})
+                                  << care + u"\n\n" + crisisResources();
+        QTest::newRow("a crisis not marked held")
+            << crisis
+            << FakeAnswer::ok({{"message", toJson(care + crisisResources())}, {"crisis", true}})
+            << care + u"\n\n" + crisisResources();
+        QTest::newRow("held without words")
+            << u"傻Ｂ"_qs << FakeAnswer::ok({{"held", true}}) << review;
+        const QString thrown = QStringLiteral("漂流瓶已经扔进大海，愿它遇见温柔的人。");
+        QTest::newRow("self-harm the service let through")
+            << crisis
+            << FakeAnswer::ok({{"message", toJson(thrown)}, {"held", false}, {"crisis", false}})
+            << thrown + u"\n\n" + crisisResources();
+    }
+    void heldBottleShowsTheServiceWords()
+    {
+        QFETCH(QString, content);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, shown);
+        BottleTestContext sea;
+        sea.signIn();
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
+        BottlesThrowSheetModel &sheet = *model.throwSheet();
+        sea.fake.script("POST", QStringLiteral("/bottles"), answer);
+        model.openThrowSheet();
+        sheet.setText(content);
+        sheet.submit();
+        QTRY_VERIFY(!sheet.throwing());
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+
+        QVERIFY(sheet.isOpen());
+        QCOMPARE(sheet.result(), shown);
+        QVERIFY(sheet.text().isEmpty()); // the service has it: nothing to throw twice
+        QVERIFY(!model.dialogs()->showing());
+        const bool crisis = shown.contains(u"12356");
+        for (const char *number : {"12356", "110", "120"}) {
+            const QString bold = u"<b>"_qs + QString::fromLatin1(number) + u"</b>";
+            QCOMPARE(sheet.resultStyled().contains(bold), crisis);
+        }
+        sheet.setText(QStringLiteral("再扔一次"));
+        sheet.submit(); // the words are on show: nothing goes out
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+        QCOMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);
+
+        // "知道了" closes it; it opens again on the field, with what was typed since.
+        sheet.close();
+        QVERIFY(!sheet.isOpen());
+        QCOMPARE(sheet.result(), shown); // kept while the sheet slides away
+        model.openThrowSheet();
+        QVERIFY(sheet.result().isEmpty());
+        QCOMPARE(sheet.text(), QStringLiteral("再扔一次"));
+    }
+
+    // Closed while the bottle was on its way, the sheet comes back to show that it is held.
+    void heldBottleReopensTheSheet()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        BottlesViewModel model({sea.context.api(), sea.context.auth()});
+        BottlesThrowSheetModel &sheet = *model.throwSheet();
+        sea.fake.script("POST", QStringLiteral("/bottles"),
+                        FakeAnswer::ok({{"message", "等审核"}, {"held", true}}));
+        sea.fake.hold("POST", QStringLiteral("/bottles"));
+        model.openThrowSheet();
+        sheet.setText(QStringLiteral("傻Ｂ"));
+        sheet.submit();
+        QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 1);
+        sheet.close();
+        sea.fake.release("POST", QStringLiteral("/bottles"));
+        QTRY_VERIFY(sheet.isOpen());
+        QCOMPARE(sheet.result(), QStringLiteral("等审核"));
+
+        // Signed out meanwhile, it stays shut.
+        sheet.close();
+        sea.fake.script("POST", QStringLiteral("/bottles"),
+                        FakeAnswer::ok({{"message", "等审核"}, {"held", true}}));
+        sea.fake.hold("POST", QStringLiteral("/bottles"));
+        model.openThrowSheet();
+        sheet.setText(QStringLiteral("傻Ｂ"));
+        sheet.submit();
+        QTRY_COMPARE(sea.fake.count("POST", QStringLiteral("/bottles")), 2);
+        sea.context.auth().logout();
+        QVERIFY(!sheet.isOpen());
+        sea.fake.release("POST", QStringLiteral("/bottles"));
+        QTRY_COMPARE(callsUnderWay(sea.network), 0);
+        QVERIFY(!sheet.isOpen());
+        QVERIFY(sheet.result().isEmpty());
     }
 
     void throwFailureKeepsTheSheet()

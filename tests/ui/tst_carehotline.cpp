@@ -90,8 +90,8 @@ private Q_SLOTS:
     {
         CareViewModel model;
         QCOMPARE(model.hotline(),
-                 QStringLiteral("如果你有伤害自己的念头，请拨打 12356 心理援助热线（24 小时）；"
-                                "情况紧急请拨打 110 或 120。"));
+                 QStringLiteral("如果你有伤害自己的念头，请拨打全国心理援助热线 12356"
+                                "（多数地区 24 小时）；情况紧急请拨打 110 或 120。"));
         // The links change nothing the reader sees.
         QString shown = laidOut(model.hotlineLinked());
         shown.replace(QChar::Nbsp, u' ').remove(QChar(0x2060));
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(!model.hotlineLinked().contains(QStringLiteral("href=\"24\"")));
     }
 
-    // At any width of the card, "（24 小时）" stays on one line.
+    // At any width of the card, "（多数地区 24 小时）" stays on one line.
     void theHoursStayTogether()
     {
         JournalContext journal;

@@ -1,11 +1,14 @@
-#include "ui/screens/chat/ChatViewModel.h"
+#include "insights/CrisisCheck.h"
 #include "support/CallsUnderWay.h"
 #include "support/ChatTestContext.h"
 #include "support/Golden.h"
+#include "ui/screens/chat/ChatViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -156,6 +159,62 @@ private Q_SLOTS:
         ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
         QCOMPARE(model.messages()->messages(), expected);
         QTRY_COMPARE(model.messages()->messages(), QList<ChatMessage>{user("在吗")});
+    }
+
+    // A message of suicide or self-harm that the service cannot answer gets the crisis paragraph
+    // from the program itself, after a blank line under the failure's text; a plain message's
+    // failure stays as it is.
+    void failedCrisisMessageShowsTheNumbers_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("crisis");
+        const QString noConnection = u"无法连接服务器，请检查后端是否启动"_qs;
+        const struct
+        {
+            const char *name;
+            FakeAnswer answer;
+            QString failure;
+        } failures[] = {
+            {"no connection", FakeAnswer::cutOff(), noConnection},
+            {"500", FakeAnswer::text(500, "Internal Server Error"), u"请求失败 (500)"_qs},
+            {"502 with words", FakeAnswer::failure(502, u"AI 暂时无法回复，请稍后再试"_qs),
+             u"AI 暂时无法回复，请稍后再试"_qs},
+            {"time-out", FakeAnswer::ok({{"reply", "晚了"}}).after(3s), noConnection},
+        };
+        for (const auto &[name, answer, failure] : failures) {
+            QTest::addRow("crisis, %s", name) << u"我真的不想活了"_qs << answer << failure << true;
+            QTest::addRow("hidden crisis, %s", name)
+                << u"自\u200b杀"_qs << answer << failure << true;
+            QTest::addRow("plain, %s", name) << u"在吗"_qs << answer << failure << false;
+            QTest::addRow("missing someone, %s", name)
+                << u"想死你了"_qs << answer << failure << false;
+        }
+    }
+    void failedCrisisMessageShowsTheNumbers()
+    {
+        QFETCH(QString, message);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, failure);
+        QFETCH(bool, crisis);
+        ChatTestContext chat({.ordinary = 1s, .awaitingAi = 1s});
+        chat.signIn();
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
+        QVERIFY(historyLoaded(model));
+        chat.fake.script("POST", QStringLiteral("/chat"), answer);
+        model.setText(message);
+        model.send();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.sending(), 10000);
+
+        const QString shown = crisis ? failure + u"\n\n" + crisisResources() : failure;
+        const QList<ChatMessage> expected = {{QStringLiteral("user"), message},
+                                             {QStringLiteral("assistant"), shown}};
+        QCOMPARE(model.messages()->messages(), expected);
+        QCOMPARE(chat.context().chat().messages(), expected);
+        const QString bubble = model.messages()->messages().back().content;
+        for (const char *number : {"12356", "110", "120"})
+            QCOMPARE(bubble.contains(QString::fromLatin1(number)), crisis);
     }
 
     void historyReplacesTheLocalCopy_data()

@@ -1,9 +1,10 @@
-#include "ui/app/Router.h"
 #include "program/AppContext.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
+#include "ui/app/Router.h"
 #include "ui/components/DialogButton.h"
 
+#include <QInputMethodEvent>
 #include <QTest>
 
 // Recording a day in the real frame, from the today tab and back to it.
@@ -140,6 +141,35 @@ private Q_SLOTS:
             QCOMPARE(route, QStringLiteral("(tabs)"));
         QVERIFY(visible("tabBar"));
         QCOMPARE(visible("todayScore")->property("text").toString(), QStringLiteral("2"));
+    }
+
+    // A middling day whose note speaks of not wanting to live meets the care screen and its
+    // hotline card, as a low score does.
+    void aNoteOfSelfHarmMeetsTheCareScreen()
+    {
+        startRecording(5);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *note = visible("recordNote");
+        QVERIFY(note);
+        click(note);
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("不想活了"));
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &typed);
+        QQuickItem *save = visible("recordSave");
+        QTRY_VERIFY(save->isEnabled());
+        click(save);
+
+        QQuickItem *hotline = nullptr;
+        QTRY_VERIFY((hotline = visible("careHotlineText")));
+        QCOMPARE(routes(), QStringList({QStringLiteral("(tabs)"), QStringLiteral("care")}));
+        QVERIFY(hotline->property("text").toString().contains(u">12356</a>"));
+        QVERIFY(!visible("appDialogTitle"));
+        const std::optional<MoodEntry> saved =
+            m_journal->context.mood().getByDate(m_journal->day(0));
+        QVERIFY(saved);
+        QCOMPARE(saved->score(), 5);
+        QCOMPARE(saved->note(), QStringLiteral("不想活了"));
     }
 
     void theSeventhDayIsAMilestone()

@@ -332,6 +332,74 @@ private Q_SLOTS:
         QCOMPARE(routes(router), QStringList({QStringLiteral("(tabs)")}));
     }
 
+    // A note of suicide or self-harm meets the care screen after the save at any score, before
+    // any milestone, signed out too (the check is the machine's own); the stored entry and every
+    // other store are exactly what the same save writes without the check.
+    void aNoteOfSelfHarmLeadsToCare_data()
+    {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("care");
+        QTest::newRow("not wanting to live at 5") << 5 << u"不想活了"_qs << true;
+        QTest::newRow("missing someone at 5") << 5 << u"想死你了"_qs << false;
+        QTest::newRow("a low score as before") << 2 << u"很难过"_qs << true;
+        QTest::newRow("a low score, missing someone") << 2 << u"想死你了"_qs << true;
+        QTest::newRow("tired of living at 8") << 8 << u"活着好累不如死了"_qs << true;
+        QTest::newRow("on the best day") << 10 << u"  不想再活下去了 \n"_qs << true;
+        QTest::newRow("traditional at 6") << 6 << u"想自殺"_qs << true;
+        QTest::newRow("an emoji in the word at 7") << 7 << u"自😢杀"_qs << true;
+        QTest::newRow("missing friends at 7") << 7 << u"想死你们了"_qs << false;
+        QTest::newRow("a plain note at 6") << 6 << u"花了 1380 元"_qs << false;
+    }
+    void aNoteOfSelfHarmLeadsToCare()
+    {
+        QFETCH(int, score);
+        QFETCH(QString, note);
+        QFETCH(bool, care);
+        // Six days before today: today's save completes a week, a milestone.
+        const auto sixDays = [](JournalContext &journal) {
+            for (int daysAgo = 1; daysAgo <= 6; ++daysAgo)
+                journal.record(daysAgo, 6);
+        };
+        JournalContext journal;
+        sixDays(journal);
+        QVERIFY(!journal.context.auth().isAuthed());
+        Router router;
+        openRecord(router);
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
+        QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
+        model.setScore(score);
+        model.setNote(note);
+        QVERIFY(model.canSave());
+        model.save();
+
+        if (care) {
+            QCOMPARE(routes(router),
+                     QStringList({QStringLiteral("(tabs)"), QStringLiteral("care")}));
+            QCOMPARE(reached.count(), 0);
+            QVERIFY(!model.dialogs()->showing());
+        } else {
+            QCOMPARE(routes(router),
+                     QStringList({QStringLiteral("(tabs)"), QStringLiteral("record")}));
+            QCOMPARE(reached.count(), 1);
+        }
+
+        // The same day saved straight into the store, on a twin machine.
+        JournalContext twin;
+        sixDays(twin);
+        twin.context.mood().upsert(MoodStore::Draft{twin.day(0), score, note.trimmed(), {}});
+        QCOMPARE(journal.storage.values, twin.storage.values);
+        QStringList written;
+        QStringList twinWritten;
+        for (const auto &[key, text] : journal.storage.writes)
+            written.append(key);
+        for (const auto &[key, text] : twin.storage.writes)
+            twinWritten.append(key);
+        QCOMPARE(written, twinWritten);
+    }
+
     void savingTodayAgainAnnouncesTheMilestoneAgain()
     {
         JournalContext journal;

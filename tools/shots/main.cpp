@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "desktop/PinLock.h"
 #include "program/AppContext.h"
+#include "textsafety/TextSafety.h"
 #include "ui/app/AppFonts.h"
 
 #include <QCoro/QCoroTask>
@@ -228,6 +229,17 @@ void bottleSea(FakeService &service)
                       FakeAnswer::ok({{"notifications", notifications}}));
 }
 
+// What the service answers to a text about suicide or self-harm that it holds: its notice, then
+// the crisis paragraph.
+FakeAnswer heldInCrisis(const char *notice, bool withCrisisMember)
+{
+    const std::string words = std::string(notice) + textsafety::crisisResources();
+    OrderedJson answer = {{"message", words}, {"held", true}};
+    if (withCrisisMember)
+        answer["crisis"] = true;
+    return FakeAnswer::ok(std::move(answer));
+}
+
 // Calls `method` with `args` on the profile model's sheet `sheet` ("fileSheet", "importSheet"),
 // as the sheet would be opened on a fixed folder or file of the tests' data.
 Shot::Setup onProfileSheet(const char *sheet, const char *method, QStringList args)
@@ -377,9 +389,8 @@ std::vector<Shot> shots()
             "No space left on device"),
         frameShot("record-date-open", steps({push("/record"), clickTimes("recordDateButton", 1)})),
         // The keyboard two days back and a week up, on a day before the selected one.
-        frameShot("record-date-keyboard",
-                  steps({push("/record"), clickTimes("recordDateButton", 1),
-                         keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Up})})),
+        frameShot("record-date-keyboard", steps({push("/record"), clickTimes("recordDateButton", 1),
+                                                 keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Up})})),
         withData(frameShot("record-note-end",
                            steps({push("/record"), scrollFlickableToEnd("recordScroll")})),
                  [](AppContext &c) {
@@ -545,18 +556,19 @@ std::vector<Shot> shots()
         withData(frameShot("profile-export",
                            steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
                  profileData),
-        withData(frameShot("profile-save-sheet",
-                           steps({pressTab("profile"),
-                                  onProfileSheet("fileSheet", "openForSave",
-                                                 {testData("import"),
-                                                  QStringLiteral("aurelo-export-2025-06-15.json")})})),
-                 profileData),
-        withData(frameShot("profile-open-sheet",
-                           steps({pressTab("profile"),
-                                  onProfileSheet("fileSheet", "openForImport",
-                                                 {testData("import")}),
-                                  clickTimes("fileSheetEntry-aurelo.csv", 1)})),
-                 profileData),
+        withData(
+            frameShot("profile-save-sheet",
+                      steps({pressTab("profile"),
+                             onProfileSheet("fileSheet", "openForSave",
+                                            {testData("import"),
+                                             QStringLiteral("aurelo-export-2025-06-15.json")})})),
+            profileData),
+        withData(
+            frameShot("profile-open-sheet",
+                      steps({pressTab("profile"),
+                             onProfileSheet("fileSheet", "openForImport", {testData("import")}),
+                             clickTimes("fileSheetEntry-aurelo.csv", 1)})),
+            profileData),
         importShot("profile-import-export", "import/export.json"),
         importShot("profile-import-csv", "import/aurelo.csv"),
         importShot("profile-import-other-csv", "import/other-words.csv"),
@@ -631,6 +643,28 @@ std::vector<Shot> shots()
                      typeText("bottlesThrowField",
                               "今天终于把拖了很久的事情做完了，想告诉一个陌生人：你也可以的。")})),
             bottleSea),
+        signedIn(frameShot("bottles-comment-held",
+                           steps({push("/bottles"), clickTimes("bottleComments", 1),
+                                  typeText("bottleCommentField", "我也不想活了"),
+                                  clickTimes("bottleCommentSend", 1)})),
+                 [](FakeService &service) {
+                     bottleSea(service);
+                     service.setAnswer("GET", QStringLiteral("/bottles/b-42/comments"),
+                                       FakeAnswer::ok({{"comments", OrderedJson::array()}}));
+                     service.setAnswer(
+                         "POST", QStringLiteral("/bottles/b-42/comments"),
+                         heldInCrisis("你的评论需要先经过审核，通过后才会显示。", false));
+                 }),
+        signedIn(frameShot("bottles-throw-held",
+                           steps({push("/bottles"), clickTimes("bottlesThrowLink", 1),
+                                  typeText("bottlesThrowField", "活着好累不如死了"),
+                                  clickTimes("bottlesThrowSubmit", 1)})),
+                 [](FakeService &service) {
+                     bottleSea(service);
+                     service.setAnswer(
+                         "POST", QStringLiteral("/bottles"),
+                         heldInCrisis("你的漂流瓶我们先替你收好了，会有人认真看一看。", true));
+                 }),
         signedIn(frameShot("bottles-notifications",
                            steps({push("/bottles"), clickTimes("bottlesNotificationsButton", 1)})),
                  bottleSea),
@@ -650,6 +684,12 @@ std::vector<Shot> shots()
             }),
         signedIn(frameShot("chat-send-failed",
                            steps({pressTab("chat"), typeText("chatField", "  在吗？  "),
+                                  clickTimes("chatSend", 1)})),
+                 [](FakeService &service) {
+                     service.script("POST", QStringLiteral("/chat"), FakeAnswer::cutOff());
+                 }),
+        signedIn(frameShot("chat-send-failed-crisis",
+                           steps({pressTab("chat"), typeText("chatField", "我真的不想活了"),
                                   clickTimes("chatSend", 1)})),
                  [](FakeService &service) {
                      service.script("POST", QStringLiteral("/chat"), FakeAnswer::cutOff());
@@ -716,8 +756,7 @@ std::vector<Shot> shots()
         sceneShot("slider-score-8", "ScoreSlider { x: 24; y: 200; width: 382; score: 8 }"),
         // As on the record screen: the slider reaches the window's margins.
         sceneShot("slider-score-1", "ScoreSlider { x: 16; y: 200; width: 398; score: 1 }"),
-        sceneShot("slider-score-10-focus",
-                  "ScoreSlider { x: 16; y: 200; width: 398; score: 10 }",
+        sceneShot("slider-score-10-focus", "ScoreSlider { x: 16; y: 200; width: 398; score: 10 }",
                   [](const ShotWindow &shot) {
                       QQuickItem *area = shot.item(QStringLiteral("scoreTrackArea"));
                       if (!area)

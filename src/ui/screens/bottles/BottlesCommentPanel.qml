@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Aurelo
 
-// The comments of the bottle on show, and the field to write one.
+// The comments of the bottle on show, the field to write one, and between them the service's
+// notice about a comment of the user's that waits for review.
 Card {
     id: panel
     objectName: "bottleCommentPanel"
@@ -58,6 +59,34 @@ Card {
             }
         }
         Item { width: 1; height: Theme.spacing.md }
+        Rectangle {
+            visible: panel.model.notice.length > 0
+            width: parent.width
+            height: notice.implicitHeight + 2 * Theme.spacing.md
+            radius: Theme.radius.md
+            color: Theme.colors.surfaceWarm
+
+            AppText {
+                id: notice
+                objectName: "bottleCommentNotice"
+                x: Theme.spacing.md
+                y: Theme.spacing.md
+                width: parent.width - 2 * Theme.spacing.md
+                text: panel.model.noticeStyled
+                textFormat: Text.StyledText
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.caption
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 20
+                Accessible.role: Accessible.StaticText
+                Accessible.name: panel.model.notice
+            }
+        }
+        Item {
+            visible: panel.model.notice.length > 0
+            width: 1
+            height: Theme.spacing.md
+        }
         Row {
             width: parent.width
             spacing: Theme.spacing.sm

@@ -1,11 +1,14 @@
 #include "BottlesCommentPanelModel.h"
 
-#include "ui/components/DialogQueue.h"
-#include "ui/components/LimitedText.h"
-#include "cloud/BottleCalls.h"
 #include "base/TrimmedText.h"
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
+#include "cloud/BottleCalls.h"
+#include "cloud/BottleRecords.h"
+#include "insights/CrisisCheck.h"
+#include "ui/components/DialogQueue.h"
+#include "ui/components/HotlineText.h"
+#include "ui/components/LimitedText.h"
 
 #include <QPointer>
 
@@ -16,6 +19,14 @@ QList<BottleComment> commentsOf(const ServiceResult &result)
     const OrderedJson &data = result.data();
     return data.is_object() ? BottleComment::listFromJson(data.value("comments", OrderedJson()))
                             : QList<BottleComment>();
+}
+
+// The service's words for a comment it holds; its own when it gives none.
+QString heldNotice(const PostedAnswer &answer)
+{
+    return answer.message.trimmed().isEmpty()
+               ? QStringLiteral("你的评论需要先经过审核，通过后才会显示。")
+               : answer.message;
 }
 
 } // namespace
@@ -51,6 +62,19 @@ QString BottlesCommentPanelModel::sendLabel()
     return QStringLiteral("发送");
 }
 
+QString BottlesCommentPanelModel::noticeStyled() const
+{
+    return HotlineText::marked(m_notice);
+}
+
+void BottlesCommentPanelModel::setNotice(const QString &notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    Q_EMIT noticeChanged();
+}
+
 void BottlesCommentPanelModel::setText(const QString &text)
 {
     if (assignLimitedText(m_text, text, maxLength()))
@@ -63,6 +87,7 @@ void BottlesCommentPanelModel::setBottle(std::optional<QString> bottleId, quint6
     m_bottleId = std::move(bottleId);
     m_serial = serial;
     m_list.replace({});
+    setNotice({});
     if (shown() != wasShown)
         Q_EMIT shownChanged();
 }
@@ -111,16 +136,27 @@ QCoro::Task<> BottlesCommentPanelModel::post(QString bottleId, quint64 serial, Q
 {
     QPointer<BottlesCommentPanelModel> self(this);
     m_posting = true;
+    setNotice({});
     const ServiceResult posted =
         co_await BottleCalls::postComment(m_stores->api, m_stores->auth, bottleId, content);
     if (!self)
         co_return;
     m_posting = false;
     if (!posted.ok()) {
-        m_dialogs.notify(QStringLiteral("评论失败"), errorMessage(posted.error()));
+        const QString failure = errorMessage(posted.error());
+        m_dialogs.notify(QStringLiteral("评论失败"),
+                         speaksOfSelfHarm(content) ? withCrisisResources(failure) : failure);
         co_return;
     }
     setText({});
+    if (serial == m_serial) {
+        const PostedAnswer answer = PostedAnswer::fromJson(posted.data());
+        QString notice = answer.held ? heldNotice(answer) : QString();
+        // Whatever the service made of it, a comment of self-harm is answered with the numbers.
+        if (speaksOfSelfHarm(content))
+            notice = withCrisisResources(notice);
+        setNotice(notice);
+    }
     const ServiceResult reloaded =
         co_await BottleCalls::listComments(m_stores->api, m_stores->auth, bottleId);
     if (!self)

@@ -12,9 +12,10 @@ class ApiClient;
 class AuthStore;
 class DialogQueue;
 
-// The comment panel under the bottle on show: its list, the field and "发送". The list belongs to
-// one bottle: it is emptied when another bottle comes, and an answer about a bottle that is no
-// longer on show is dropped, so one bottle's comments never appear under another.
+// The comment panel under the bottle on show: its list, the field and "发送", and a notice for a
+// comment held for review. The list and the notice belong to one bottle: both are emptied when
+// another bottle comes, and an answer about a bottle that is no longer on show is dropped, so one
+// bottle's comments never appear under another.
 class BottlesCommentPanelModel : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,11 @@ class BottlesCommentPanelModel : public QObject
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
     Q_PROPERTY(QString sendLabel READ sendLabel CONSTANT)
+    // What the service said to the last comment posted about this bottle when it holds it for
+    // review, in full (with the numbers to call when it speaks of self-harm); empty otherwise.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // The same as styled text, the numbers to call in bold.
+    Q_PROPERTY(QString noticeStyled READ noticeStyled NOTIFY noticeChanged)
 
 public:
     // The stores it works on.
@@ -51,6 +57,8 @@ public:
     [[nodiscard]] static QString emptyText();
     [[nodiscard]] static QString placeholder();
     [[nodiscard]] static QString sendLabel();
+    [[nodiscard]] QString notice() const { return m_notice; }
+    [[nodiscard]] QString noticeStyled() const;
 
     // The bottle on show changed (none: no bottle held); `serial` tells held bottles apart.
     void setBottle(std::optional<QString> bottleId, quint64 serial);
@@ -59,16 +67,19 @@ public:
     void open();
     void close();
     // Posts the trimmed text about the bottle on show, then reloads the list; a blank text does
-    // nothing, and so does a press while a post is on its way.
+    // nothing, and so does a press while a post is on its way. A comment the service holds is
+    // not in the list: the notice says why.
     Q_INVOKABLE void send();
 
 Q_SIGNALS:
     void shownChanged();
     void textChanged();
+    void noticeChanged();
 
 private:
     QCoro::Task<> load(QString bottleId, quint64 serial);
     QCoro::Task<> post(QString bottleId, quint64 serial, QString content);
+    void setNotice(const QString &notice);
 
     std::optional<Stores> m_stores;
     DialogQueue &m_dialogs;
@@ -77,5 +88,6 @@ private:
     std::optional<QString> m_bottleId;
     quint64 m_serial = 0;
     QString m_text;
+    QString m_notice;
     bool m_posting = false;
 };

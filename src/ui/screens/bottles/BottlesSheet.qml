@@ -15,6 +15,8 @@ Popup {
     property string title
     property string closeLabel
     property string closeObjectName
+    // Off where the content has a way out of its own.
+    property bool closeShown: true
     // How far the sheet is drawn below its place; the transitions slide it in and out.
     property real drop: 0
     default property alias content: body.data
@@ -100,9 +102,10 @@ Popup {
             id: body
             width: parent.width
         }
-        Item { width: 1; height: Theme.spacing.md }
+        Item { width: 1; height: Theme.spacing.md; visible: sheet.closeShown }
         AppText {
             objectName: sheet.closeObjectName
+            visible: sheet.closeShown
             anchors.horizontalCenter: parent.horizontalCenter
             text: sheet.closeLabel
             color: Theme.colors.textMuted

@@ -3,23 +3,27 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Aurelo
 
-// The sheet for throwing a bottle: the text, its counter, "扔出去" and "取消".
+// The sheet for throwing a bottle: the text, its counter, "扔出去" and "取消"; once a bottle is held
+// for review, the service's words about it and "知道了" instead.
 BottlesSheet {
     id: sheet
     objectName: "bottlesThrowSheet"
 
     required property BottlesThrowSheetModel model
+    readonly property bool held: sheet.model.result.length > 0
 
     shown: sheet.model.open
     title: sheet.model.title
     closeLabel: sheet.model.cancelLabel
     closeObjectName: "bottlesThrowCancel"
+    closeShown: !sheet.held
     onCloseRequested: sheet.model.close()
     onOpened: field.forceActiveFocus()
 
     TextArea {
         id: field
         objectName: "bottlesThrowField"
+        visible: !sheet.held
         width: parent.width
         height: Math.max(120, field.implicitHeight)
         padding: Theme.spacing.md
@@ -47,6 +51,7 @@ BottlesSheet {
     }
     AppText {
         objectName: "bottlesThrowCounter"
+        visible: !sheet.held
         width: parent.width
         topPadding: Theme.spacing.sm
         bottomPadding: Theme.spacing.sm
@@ -57,9 +62,41 @@ BottlesSheet {
     }
     PrimaryButton {
         objectName: "bottlesThrowSubmit"
+        visible: !sheet.held
         width: parent.width
         title: sheet.model.throwLabel
         loading: sheet.model.throwing
         onClicked: sheet.model.submit()
+    }
+    Rectangle {
+        visible: sheet.held
+        width: parent.width
+        height: result.implicitHeight + 2 * Theme.spacing.lg
+        radius: Theme.radius.md
+        color: Theme.colors.surfaceWarm
+
+        AppText {
+            id: result
+            objectName: "bottlesThrowResult"
+            x: Theme.spacing.lg
+            y: Theme.spacing.lg
+            width: parent.width - 2 * Theme.spacing.lg
+            text: sheet.model.resultStyled
+            textFormat: Text.StyledText
+            color: Theme.colors.text
+            font.pixelSize: Theme.fontSize.body
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 24
+            Accessible.role: Accessible.StaticText
+            Accessible.name: sheet.model.result
+        }
+    }
+    Item { width: 1; height: Theme.spacing.lg; visible: sheet.held }
+    PrimaryButton {
+        objectName: "bottlesThrowDone"
+        visible: sheet.held
+        width: parent.width
+        title: sheet.model.doneLabel
+        onClicked: sheet.model.close()
     }
 }

@@ -1,12 +1,15 @@
 #include "BottlesThrowSheetModel.h"
 
 #include "base/AssignIfChanged.h"
-#include "ui/components/DialogQueue.h"
-#include "ui/components/LimitedText.h"
-#include "cloud/BottleCalls.h"
 #include "base/TrimmedText.h"
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
+#include "cloud/BottleCalls.h"
+#include "cloud/BottleRecords.h"
+#include "insights/CrisisCheck.h"
+#include "ui/components/DialogQueue.h"
+#include "ui/components/HotlineText.h"
+#include "ui/components/LimitedText.h"
 
 #include <QPointer>
 
@@ -40,6 +43,24 @@ QString BottlesThrowSheetModel::cancelLabel()
     return QStringLiteral("取消");
 }
 
+QString BottlesThrowSheetModel::doneLabel()
+{
+    return QStringLiteral("知道了");
+}
+
+QString BottlesThrowSheetModel::resultStyled() const
+{
+    return HotlineText::marked(m_result);
+}
+
+void BottlesThrowSheetModel::setResult(const QString &result)
+{
+    if (result == m_result)
+        return;
+    m_result = result;
+    Q_EMIT resultChanged();
+}
+
 void BottlesThrowSheetModel::setText(const QString &text)
 {
     if (assignLimitedText(m_text, text, maxLength()))
@@ -58,6 +79,7 @@ void BottlesThrowSheetModel::setOpen(bool open)
 
 void BottlesThrowSheetModel::open()
 {
+    setResult({});
     setOpen(true);
 }
 
@@ -69,7 +91,7 @@ void BottlesThrowSheetModel::close()
 void BottlesThrowSheetModel::submit()
 {
     const QString content = trimmedText(m_text);
-    if (!m_open || content.isEmpty() || m_throwing)
+    if (!m_open || content.isEmpty() || m_throwing || !m_result.isEmpty())
         return;
     throwBottle(content);
 }
@@ -86,13 +108,28 @@ QCoro::Task<> BottlesThrowSheetModel::throwBottle(QString content)
     m_throwing = false;
     Q_EMIT throwingChanged();
     if (!result.ok()) {
-        // The sheet stays open with the text, to try again.
-        m_dialogs.notify(QStringLiteral("没扔出去"), errorMessage(result.error()));
+        // The sheet stays open with the text, to try again; a text of self-harm gets the numbers.
+        const QString failure = errorMessage(result.error());
+        m_dialogs.notify(QStringLiteral("没扔出去"),
+                         speaksOfSelfHarm(content) ? withCrisisResources(failure) : failure);
+        co_return;
+    }
+    setText({});
+    const PostedAnswer answer = PostedAnswer::fromJson(result.data());
+    // Whatever the service made of it, a bottle of self-harm is answered with the numbers.
+    const bool crisis = answer.crisis || speaksOfSelfHarm(content);
+    if (answer.held || crisis) {
+        QString words = answer.message.trimmed();
+        if (words.isEmpty() && answer.held)
+            words = QStringLiteral("你的漂流瓶需要先经过审核，通过后才会漂向大海。");
+        // Shown in the sheet, opened again if it was closed while the bottle was on its way;
+        // not once the user has signed out meanwhile.
+        if (!m_open && !m_stores->auth.isAuthed())
+            co_return;
+        setResult(crisis ? withCrisisResources(words) : words);
+        setOpen(true);
         co_return;
     }
     setOpen(false);
-    setText({});
-    const OrderedJson &data = result.data();
-    m_dialogs.notify(QStringLiteral("🌊"),
-                     data.is_object() ? fromJson(data.value("message", OrderedJson())) : QString());
+    m_dialogs.notify(QStringLiteral("🌊"), answer.message);
 }

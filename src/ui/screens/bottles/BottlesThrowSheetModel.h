@@ -11,7 +11,9 @@ class AuthStore;
 class DialogQueue;
 
 // The sheet for throwing a bottle of one's own: its text, the counter and "扔出去". Closing it
-// any way but by a successful throw keeps the text for the next opening.
+// any way but by a throw the service takes keeps the text for the next opening. A bottle that
+// drifts closes the sheet with the service's words in a notice; one the service holds for review
+// keeps the sheet open with those words in full in place of the field, until it is closed.
 class BottlesThrowSheetModel : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,12 @@ class BottlesThrowSheetModel : public QObject
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
     Q_PROPERTY(QString throwLabel READ throwLabel CONSTANT)
     Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
+    // What the service said to the bottle just thrown and held; empty otherwise (and once the
+    // sheet opens again).
+    Q_PROPERTY(QString result READ result NOTIFY resultChanged)
+    // The same as styled text, the numbers to call in bold.
+    Q_PROPERTY(QString resultStyled READ resultStyled NOTIFY resultChanged)
+    Q_PROPERTY(QString doneLabel READ doneLabel CONSTANT)
 
 public:
     // The stores it works on.
@@ -50,6 +58,9 @@ public:
     [[nodiscard]] static QString placeholder();
     [[nodiscard]] static QString throwLabel();
     [[nodiscard]] static QString cancelLabel();
+    [[nodiscard]] QString result() const { return m_result; }
+    [[nodiscard]] QString resultStyled() const;
+    [[nodiscard]] static QString doneLabel();
 
     void open();
     // "取消", Escape or a press on the dimmed window; the text stays.
@@ -62,14 +73,17 @@ Q_SIGNALS:
     void openChanged();
     void textChanged();
     void throwingChanged();
+    void resultChanged();
 
 private:
     QCoro::Task<> throwBottle(QString content);
     void setOpen(bool open);
+    void setResult(const QString &result);
 
     std::optional<Stores> m_stores;
     DialogQueue &m_dialogs;
     bool m_open = false;
     QString m_text;
     bool m_throwing = false;
+    QString m_result;
 };

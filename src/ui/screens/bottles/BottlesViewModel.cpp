@@ -97,7 +97,8 @@ QString BottlesViewModel::throwLinkLabel()
 
 QString BottlesViewModel::hint()
 {
-    return QStringLiteral("漂流瓶会经过审核后漂向陌生人，请友善表达 💛");
+    return QStringLiteral(
+        "漂流瓶会先经过内容过滤再漂向陌生人，被拦下或被举报的会有人工审核，请友善表达 💛");
 }
 
 QString BottlesViewModel::bottleContent() const

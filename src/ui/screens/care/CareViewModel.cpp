@@ -1,8 +1,9 @@
 #include "CareViewModel.h"
 
 #include "base/AssignIfChanged.h"
-#include "ui/app/Routes.h"
 #include "insights/SelfHelp.h"
+#include "ui/app/Routes.h"
+#include "ui/components/HotlineText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,29 +52,22 @@ QString CareViewModel::donePath()
 
 QString CareViewModel::hotline()
 {
-    return QStringLiteral("如果你有伤害自己的念头，请拨打 12356 心理援助热线（24 小时）；"
-                          "情况紧急请拨打 110 或 120。");
+    return QStringLiteral(
+        "如果你有伤害自己的念头，请拨打全国心理援助热线 12356（多数地区 24 小时）；"
+        "情况紧急请拨打 110 或 120。");
 }
 
 QStringList CareViewModel::hotlineNumbers()
 {
-    return {QStringLiteral("12356"), QStringLiteral("110"), QStringLiteral("120")};
+    return HotlineText::numbers();
 }
 
 QString CareViewModel::hotlineLinked()
 {
-    // Whole words only: each number stands between spaces or before the closing stop.
-    QString text = hotline();
-    for (const QString &number : hotlineNumbers()) {
-        const QString spaced = u' ' + number;
-        const qsizetype at = text.indexOf(spaced);
-        if (at >= 0)
-            text.replace(at + 1, number.size(),
-                         QStringLiteral("<a href=\"%1\">%1</a>").arg(number));
-    }
-    // "（24 小时）" reads as one word: a no-break space (as an entity: styled text folds a plain
-    // one into a space) and a word joiner keep it on one line.
-    text.replace(QStringLiteral("24 小时"), QStringLiteral("24&nbsp;小\u2060时"));
+    QString text = HotlineText::marked(hotline(), QStringLiteral("<a href=\"%1\">%1</a>"));
+    // "（多数地区 24 小时）" reads as one word: word joiners and a no-break space keep it whole.
+    text.replace(QStringLiteral("多数地区 24"),
+                 QStringLiteral("多\u2060数\u2060地\u2060区&nbsp;24"));
     return text;
 }
 

@@ -1,11 +1,12 @@
 #include "ChatViewModel.h"
 
 #include "base/AssignIfChanged.h"
-#include "cloud/ChatCalls.h"
 #include "base/TrimmedText.h"
-#include "cloud/ChatStore.h"
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
+#include "cloud/ChatCalls.h"
+#include "cloud/ChatStore.h"
+#include "insights/CrisisCheck.h"
 #include "ui/app/StoreAccess.h"
 
 namespace {
@@ -180,12 +181,19 @@ QCoro::Task<> ChatViewModel::deliver(QString text, quint64 ticket)
     QPointer<ChatViewModel> self(this);
     QPointer<ChatStore> chat(&m_stores->chat);
     const Session session(m_stores->auth);
+    // Read before it goes: when the service cannot answer, the program gives the numbers itself.
+    const bool crisis = speaksOfSelfHarm(text);
     const ChatCalls::Reply reply =
         co_await ChatCalls::sendChat(m_stores->api, m_stores->auth, std::move(text));
     // The answer belongs to the conversation even when the tab has gone meanwhile.
     if (chat && session.stillCurrent()) {
-        chat->add({QStringLiteral("assistant"),
-                   reply.failure ? errorMessage(reply.failure) : reply.text});
+        QString shown = reply.text;
+        if (reply.failure) {
+            shown = errorMessage(reply.failure);
+            if (crisis)
+                shown = withCrisisResources(shown);
+        }
+        chat->add({QStringLiteral("assistant"), shown});
     }
     if (!self || ticket != m_sendTicket)
         co_return;

@@ -21,7 +21,8 @@ class AuthStore;
 // It follows the session: signed out it shows the invitation and calls nothing; each time the
 // user is signed in (and when the tab is made while signed in) it loads the service's history,
 // which replaces the local copy. One message is sent at a time; the reply, or the failure's text,
-// follows it as the companion's message.
+// follows it as the companion's message. A failed message that speaks of suicide or self-harm
+// gets the crisis paragraph, with its numbers, after the failure's text.
 //
 // An answer (a reply, a failure, a history) that arrives after the session it was asked in has
 // ended is dropped, so nothing of one account's conversation lands in the store once it has been

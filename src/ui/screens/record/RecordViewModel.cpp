@@ -199,7 +199,8 @@ void RecordViewModel::save()
     if (!m_canSave || m_saved)
         return;
     m_saved = true; // the screen is leaving; a second press must not save or navigate again
-    m_stores->mood.upsert(MoodStore::Draft{m_date, m_score, trimmedText(m_note), m_tagIds});
+    const QString note = trimmedText(m_note);
+    m_stores->mood.upsert(MoodStore::Draft{m_date, m_score, note, m_tagIds});
     if (const std::optional<QString> &failure = m_stores->mood.writeFailure()) {
         // The entry stands in memory and the next save writes it again; the user may retry.
         m_saved = false;
@@ -213,7 +214,8 @@ void RecordViewModel::save()
     // failed sync shows nothing (the next change sends everything again).
     m_stores->sync.startIfSignedIn();
 
-    if (needsCare(m_score)) {
+    // A hard day, by its score or by its note, meets the care screen and its hotline card.
+    if (needsCare(m_score, note)) {
         if (m_router)
             m_router->replace(QStringLiteral("/care"));
         return;
