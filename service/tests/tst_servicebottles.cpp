@@ -227,8 +227,13 @@ private Q_SLOTS:
             const bool held = answer.data()[QLatin1String("held")].toBool();
             const bool hotline = answer.data()[QLatin1String("message")].toString().contains(
                 QStringLiteral("12356"));
+            // The paragraph stands apart from the notice, and the answer says it is there.
+            const bool apart = answer.data()[QLatin1String("message")].toString().contains(
+                QStringLiteral("\n\n"));
+            const bool flagged = answer.data()[QLatin1String("crisis")].toBool();
             const bool shouldHold = c.crisis || *c.held != 0;
-            if (answer.status != 200 || held != shouldHold || hotline != c.crisis)
+            if (answer.status != 200 || held != shouldHold || hotline != c.crisis ||
+                apart != c.crisis || flagged != c.crisis)
                 wrong << QStringLiteral("%1 %2: status %3, held %4, 12356 %5")
                              .arg(QLatin1String(kind), QString::fromUtf8(c.name))
                              .arg(answer.status)

@@ -207,7 +207,7 @@ std::string throwBottle(ServiceContext &context, const Request &request,
     });
     std::string message = filtered.empty() ? thrown : heldForReview;
     if (inCrisis)
-        message = std::string(heldWithCare) + textsafety::crisisResources();
+        message = std::string(heldWithCare) + "\n\n" + textsafety::crisisResources();
     std::string out = R"({"message":)";
     json::appendString(out, message);
     out += R"(,"held":)";
@@ -283,11 +283,13 @@ std::string comment(ServiceContext &context, const Request &request, const std::
     });
     std::string message = held.empty() ? commented : commentHeld;
     if (inCrisis)
-        message += textsafety::crisisResources();
+        message += "\n\n" + textsafety::crisisResources();
     std::string out = R"({"message":)";
     json::appendString(out, message);
     out += R"(,"held":)";
     out += held.empty() ? "false" : "true";
+    out += R"(,"crisis":)";
+    out += inCrisis ? "true" : "false";
     out += '}';
     return out;
 }
