@@ -2,8 +2,9 @@
 import QtQuick
 import Aurelo
 
-// Always shows what it wraps; while the app lock holds, the lock overlay lies over all of it and
-// the content keeps its state underneath.
+// Always keeps what it wraps; while the app lock holds, the lock overlay lies over all of it and
+// the content, its state kept, is hidden and disabled: no screen reader lists it, no key or press
+// reaches it. The keyboard goes to the overlay and comes back where it was once unlocked.
 Item {
     id: gate
     objectName: "lockGate"
@@ -12,23 +13,47 @@ Item {
     // Unset, the program's PIN check answers.
     property alias appLock: model.appLock
 
+    // Follows the model's lock, set only after the focus has been noted, so the overlay cannot
+    // take the keyboard first.
+    property bool covered: false
+    property Item focusBeforeLock: null
+
     LockGateModel {
         id: model
         settings: SettingsStore
         // A minimised window counts as hidden: coming back from it locks again.
         windowVisible: gate.Window.visibility !== Window.Hidden
                        && gate.Window.visibility !== Window.Minimized
+        onLockedChanged: {
+            if (locked) {
+                gate.focusBeforeLock = gate.Window.activeFocusItem;
+                gate.covered = true;
+                return;
+            }
+            gate.covered = false;
+            if (gate.focusBeforeLock)
+                gate.focusBeforeLock.forceActiveFocus();
+            gate.focusBeforeLock = null;
+        }
     }
 
+    // Taken out of the window while covered: hidden or disabled items would still be listed to
+    // assistive technology, and the sheets and dialogs the content opened would stay above the
+    // overlay. Out of the window it keeps every state and loses only the keyboard.
     Item {
         id: contentArea
-        anchors.fill: parent
+        objectName: "lockGateContent"
+        parent: gate.covered ? null : gate
+        width: gate.width
+        height: gate.height
+        visible: !gate.covered
+        enabled: !gate.covered
     }
 
     // Loaded by address and only while locked, so an unlocked start pays nothing for it.
     Loader {
         anchors.fill: parent
-        active: model.locked
+        active: gate.covered
         source: "LockOverlay.qml"
         onLoaded: {
             item.gateModel = model;

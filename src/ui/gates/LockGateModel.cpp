@@ -2,6 +2,7 @@
 
 #include "base/AssignIfChanged.h"
 #include "desktop/PinAppLockAdapter.h"
+#include "ui/app/RouteRequests.h"
 #include "ui/app/StoreAccess.h"
 
 LockGateModel::LockGateModel(QObject *parent)
@@ -52,6 +53,7 @@ void LockGateModel::setWindowVisible(bool visible)
 void LockGateModel::componentComplete()
 {
     followAppLock();
+    holdRouteRequests();
     SettingsGateModel::componentComplete();
 }
 
@@ -59,6 +61,14 @@ void LockGateModel::settingsHydrated()
 {
     if (settings()->appLockEnabled())
         lockAndAttempt();
+    holdRouteRequests();
+}
+
+void LockGateModel::holdRouteRequests()
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (RouteRequests *requests = engine ? RouteRequests::of(*engine) : nullptr)
+        requests->setHeld(m_locked || !hydrated());
 }
 
 void LockGateModel::lockAndAttempt()
@@ -95,7 +105,10 @@ QCoro::Task<> LockGateModel::runAttempt()
 
 void LockGateModel::setLocked(bool locked)
 {
-    assignIfChanged(this, m_locked, locked, &LockGateModel::lockedChanged);
+    if (!assignIfChanged(this, m_locked, locked, &LockGateModel::lockedChanged))
+        return;
+    if (hydrated())
+        holdRouteRequests();
 }
 
 QString LockGateModel::lockedTitle()
