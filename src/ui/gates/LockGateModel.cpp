@@ -50,10 +50,15 @@ void LockGateModel::setWindowVisible(bool visible)
         lockAndAttempt();
 }
 
+void LockGateModel::classBegin()
+{
+    SettingsGateModel::classBegin();
+    holdRouteRequests();
+}
+
 void LockGateModel::componentComplete()
 {
     followAppLock();
-    holdRouteRequests();
     SettingsGateModel::componentComplete();
 }
 

@@ -48,6 +48,8 @@ public:
     // Starts an unlock attempt unless one is already running.
     Q_INVOKABLE void unlock();
 
+    // Holds the outside requests already, before the screens it wraps are made and bound to them.
+    void classBegin() override;
     void componentComplete() override;
 
 Q_SIGNALS:
