@@ -265,6 +265,34 @@ private Q_SLOTS:
         QTRY_VERIFY(tab->hasActiveFocus());
     }
 
+    void aSheetOpenBehindTheLockIsCoveredToo()
+    {
+        Run run(m_storage, m_clock);
+        QVERIFY(run.start());
+        QVERIFY(run.click("tabButton-profile"));
+        QTRY_VERIFY(run.shown("profileAppLockSwitch"));
+        QVERIFY(run.click("profileAppLockSwitch"));
+        QTRY_VERIFY(run.pad("profilePinPad"));
+        run.type("1234");
+        run.type("1234");
+        QTRY_VERIFY(run.context.settings().appLockEnabled());
+        QTRY_VERIFY(!run.shown("profilePinPad"));
+        // The switch again: the sheet that asks for the PIN to switch the lock off.
+        QVERIFY(run.click("profileAppLockSwitch"));
+        QTRY_VERIFY(run.pad("profilePinPad"));
+
+        run.harness.window().hide();
+        run.harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&run.harness.window()));
+        QTRY_VERIFY(run.locked());
+        QTRY_VERIFY(!run.shown("profilePinPad"));
+        QTRY_VERIFY(run.focusInOverlay());
+        run.type("1234");
+        QTRY_VERIFY(!run.locked());
+        // Back as it was left, the sheet still asking.
+        QTRY_VERIFY(run.pad("profilePinPad"));
+    }
+
     void aRecordRequestOpensOnlyOnceUnlocked()
     {
         m_storage.values.insert(StorageKeys::settings, storedLock(pin2468()));

@@ -1,5 +1,6 @@
 // Not bound: Qt 6.4 will not let a loader make a bound inline component.
 import QtQuick
+import QtQuick.Templates as T
 import Aurelo
 
 // Always keeps what it wraps; while the app lock holds, the lock overlay lies over all of it and
@@ -17,6 +18,27 @@ Item {
     // take the keyboard first.
     property bool covered: false
     property Item focusBeforeLock: null
+    // The sheets and dialogs the content had open live in the window's overlay layer, above
+    // everything else: they leave the window with the content and come back with it.
+    property list<Item> popupsAway
+
+    function takePopupsAway() {
+        const layer = gate.T.Overlay.overlay;
+        const away = [];
+        for (let i = 0; layer && i < layer.children.length; ++i)
+            away.push(layer.children[i]);
+        for (const item of away)
+            item.parent = null;
+        gate.popupsAway = away;
+    }
+    function bringPopupsBack() {
+        const layer = gate.T.Overlay.overlay;
+        for (let i = 0; i < gate.popupsAway.length; ++i) {
+            if (gate.popupsAway[i])
+                gate.popupsAway[i].parent = layer;
+        }
+        gate.popupsAway = [];
+    }
 
     LockGateModel {
         id: model
@@ -27,9 +49,11 @@ Item {
         onLockedChanged: {
             if (locked) {
                 gate.focusBeforeLock = gate.Window.activeFocusItem;
+                gate.takePopupsAway();
                 gate.covered = true;
                 return;
             }
+            gate.bringPopupsBack();
             gate.covered = false;
             if (gate.focusBeforeLock)
                 gate.focusBeforeLock.forceActiveFocus();
