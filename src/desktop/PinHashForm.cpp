@@ -36,15 +36,16 @@ std::optional<unsigned long long> takeNumber(QByteArrayView &text, char end)
 // Whether `text` is exactly `bytes` bytes in unpadded standard base64, canonically written.
 bool isBase64Of(QByteArrayView text, std::size_t bytes)
 {
-    if (std::size_t(text.size()) != sodium_base64_ENCODED_LEN(bytes, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) - 1)
+    if (std::size_t(text.size()) !=
+        sodium_base64_ENCODED_LEN(bytes, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) - 1)
         return false;
     std::array<unsigned char, hashBytes> decoded{};
     std::size_t length = 0;
     const char *end = nullptr;
     return sodium_base642bin(decoded.data(), decoded.size(), text.data(), std::size_t(text.size()),
-                             nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL_NO_PADDING)
-               == 0
-        && end == text.data() + text.size() && length == bytes;
+                             nullptr, &length, &end,
+                             sodium_base64_VARIANT_ORIGINAL_NO_PADDING) == 0 &&
+           end == text.data() + text.size() && length == bytes;
 }
 
 } // namespace
@@ -62,11 +63,11 @@ std::optional<PinHashForm> PinHashForm::read(QByteArrayView stored, unsigned lon
     if (!passes || !take(rest, "p=1$"))
         return std::nullopt;
     const qsizetype split = rest.indexOf('$');
-    if (split < 0 || !isBase64Of(rest.first(split), saltBytes)
-        || !isBase64Of(rest.sliced(split + 1), hashBytes))
+    if (split < 0 || !isBase64Of(rest.first(split), saltBytes) ||
+        !isBase64Of(rest.sliced(split + 1), hashBytes))
         return std::nullopt;
-    if (*passes < crypto_pwhash_OPSLIMIT_MIN || *passes > maxPasses
-        || *kib < crypto_pwhash_MEMLIMIT_MIN / 1024 || *kib > maxMemoryBytes / 1024)
+    if (*passes < crypto_pwhash_OPSLIMIT_MIN || *passes > maxPasses ||
+        *kib < crypto_pwhash_MEMLIMIT_MIN / 1024 || *kib > maxMemoryBytes / 1024)
         return std::nullopt;
     return PinHashForm{*passes, std::size_t(*kib) * 1024};
 }

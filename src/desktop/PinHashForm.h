@@ -16,7 +16,6 @@ struct PinHashForm
 
     // The form and cost of `stored`, when it is that form and its cost lies within
     // `maxPasses` and `maxMemoryBytes`; nothing otherwise.
-    [[nodiscard]] static std::optional<PinHashForm> read(QByteArrayView stored,
-                                                         unsigned long long maxPasses,
-                                                         std::size_t maxMemoryBytes);
+    [[nodiscard]] static std::optional<PinHashForm>
+    read(QByteArrayView stored, unsigned long long maxPasses, std::size_t maxMemoryBytes);
 };
