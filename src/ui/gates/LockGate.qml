@@ -4,7 +4,7 @@ import QtQuick.Templates as T
 import Aurelo
 
 // Always keeps what it wraps; while the app lock holds, the lock overlay lies over all of it and
-// the content, its state kept, is hidden and disabled: no screen reader lists it, no key or press
+// the content, its state kept, is out of the window: no screen reader lists it, no key or press
 // reaches it. The keyboard goes to the overlay and comes back where it was once unlocked.
 Item {
     id: gate
