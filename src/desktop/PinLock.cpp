@@ -2,14 +2,17 @@
 
 #include "base/AssignIfChanged.h"
 #include "base/Clock.h"
+#include "PinHashForm.h"
 #include "SettingsStore.h"
 
 #include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <sodium.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 using Outcome = PinAnswer::Outcome;
@@ -22,7 +25,7 @@ bool sodiumReady()
     return ready;
 }
 
-// On the thread pool. Empty when the memory for the hash could not be had.
+// On a thread of its own. Empty when the memory for the hash could not be had.
 QByteArray hashPin(const PinDigits &pin, PinLock::HashCost cost)
 {
     std::array<char, crypto_pwhash_STRBYTES> out{};
@@ -39,16 +42,32 @@ bool pinMatches(const QByteArray &hash, const PinDigits &pin)
     return crypto_pwhash_str_verify(hash.constData(), digits.data(), digits.size()) == 0;
 }
 
+// A detached thread rather than the pool: the application's end waits for the pool, and a dear
+// hash still running would keep a windowless process, and its data folder, for seconds. The
+// thread holds only its own copies, so it may outlive everything else.
+template <typename Work>
+auto runDetached(Work work) -> QFuture<decltype(work())>
+{
+    QPromise<decltype(work())> promise;
+    QFuture<decltype(work())> future = promise.future();
+    std::thread([promise = std::move(promise), work = std::move(work)]() mutable {
+        promise.start();
+        promise.addResult(work());
+        promise.finish();
+    }).detach();
+    return future;
+}
+
 // Plain functions, not lambdas in the coroutines: g++ 12 frees a coroutine lambda's copied
 // captures with the coroutine's own locals.
 QFuture<QByteArray> startHashing(PinDigits pin, PinLock::HashCost cost)
 {
-    return QtConcurrent::run([pin = std::move(pin), cost] { return hashPin(pin, cost); });
+    return runDetached([pin = std::move(pin), cost] { return hashPin(pin, cost); });
 }
 
 QFuture<bool> startMatching(QByteArray hash, PinDigits pin)
 {
-    return QtConcurrent::run(
+    return runDetached(
         [hash = std::move(hash), pin = std::move(pin)] { return pinMatches(hash, pin); });
 }
 
@@ -74,6 +93,15 @@ bool PinLock::hasPin() const
     return !m_settings.pinHash().isEmpty();
 }
 
+bool PinLock::pinUsable() const
+{
+    const QString hash = m_settings.pinHash();
+    return !hash.isEmpty()
+        && PinHashForm::read(hash.toLatin1(), highestStoredCost.passes,
+                             highestStoredCost.memoryBytes)
+               .has_value();
+}
+
 int PinLock::failures() const
 {
     return m_settings.pinFailures();
@@ -90,17 +118,27 @@ std::chrono::seconds PinLock::delayAfter(int failures)
     return std::min(firstDelay * (1 << doublings), longestDelay);
 }
 
-std::chrono::milliseconds PinLock::remainingDelay() const
+QDateTime PinLock::boundedRetryAt()
 {
     const QDateTime until = m_settings.pinRetryAt();
     if (!until.isValid())
-        return 0ms;
-    // A clock set back cannot stretch the wait past what the count of wrong tries earns.
-    const std::chrono::milliseconds left(m_clock.now().msecsTo(until));
-    return std::clamp<std::chrono::milliseconds>(left, 0ms, delayAfter(failures()));
+        return until;
+    const QDateTime bound = m_clock.now().addSecs(delayAfter(failures()).count());
+    if (until <= bound)
+        return until;
+    m_settings.setPinFailures(failures(), bound);
+    return bound;
 }
 
-QDateTime PinLock::lockedUntil() const
+std::chrono::milliseconds PinLock::remainingDelay()
+{
+    const QDateTime until = boundedRetryAt();
+    if (!until.isValid())
+        return 0ms;
+    return std::max(std::chrono::milliseconds(m_clock.now().msecsTo(until)), 0ms);
+}
+
+QDateTime PinLock::lockedUntil()
 {
     const std::chrono::milliseconds left = remainingDelay();
     return left > 0ms ? m_clock.now().addMSecs(left.count()) : QDateTime();
@@ -193,6 +231,8 @@ QCoro::Task<PinAnswer> PinLock::check(PinDigits pin)
         co_return {Outcome::Malformed, {}};
     if (!hasPin())
         co_return {Outcome::NotAllowed, {}};
+    if (!pinUsable())
+        co_return {Outcome::Unusable, {}};
     if (remainingDelay() > 0ms)
         co_return {Outcome::Delayed, lockedUntil()};
     QPointer<PinLock> self(this);
@@ -205,7 +245,7 @@ QCoro::Task<PinAnswer> PinLock::check(PinDigits pin)
             m_settings.setPinFailures(0, {});
         co_return {Outcome::Accepted, {}};
     }
-    const int count = failures() + 1;
+    const int count = failures() == INT_MAX ? INT_MAX : failures() + 1;
     const std::chrono::seconds delay = delayAfter(count);
     const QDateTime retryAt = delay > 0s ? m_clock.now().addSecs(delay.count()) : QDateTime();
     m_settings.setPinFailures(count, retryAt);

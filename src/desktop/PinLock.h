@@ -23,6 +23,7 @@ struct PinAnswer
         Malformed, // not 4–6 digits
         Busy, // another check is still running
         NotAllowed, // no PIN to check, or setting one over a PIN that holds the lock
+        Unusable, // the stored hash is not one this lock can check: nothing was tried or counted
     };
     Outcome outcome = Outcome::Malformed;
     QDateTime retryAt;
@@ -31,11 +32,14 @@ struct PinAnswer
 // The app lock's PIN. Only its Argon2id hash is kept, in the settings store, beside the count of
 // wrong tries in a row and the time until which tries are refused, so a restart does not shorten
 // a wait. Setting a PIN switches the lock on, removing it switches the lock off. Hashing and
-// checking run on the thread pool; every operation answers on the UI thread.
+// checking run each on a thread of their own that the program's exit does not wait for; every
+// operation answers on the UI thread.
 class PinLock : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool hasPin READ hasPin NOTIFY changed)
+    // False when a PIN is stored in a form or at a cost this lock does not check.
+    Q_PROPERTY(bool pinUsable READ pinUsable NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(int failures READ failures NOTIFY changed)
     Q_PROPERTY(QDateTime lockedUntil READ lockedUntil NOTIFY changed)
@@ -49,6 +53,9 @@ public:
         std::size_t memoryBytes;
     };
     static constexpr HashCost defaultCost{3, std::size_t(64) << 20};
+    // The dearest stored hash that is still checked: a little above what this program writes.
+    static constexpr HashCost highestStoredCost{4 * defaultCost.passes,
+                                                4 * defaultCost.memoryBytes};
 
     // Wrong tries allowed in a row before a wait; the first wait, doubling with each further
     // wrong try, and the longest.
@@ -63,11 +70,14 @@ public:
     [[nodiscard]] static bool available();
 
     [[nodiscard]] bool hasPin() const;
+    [[nodiscard]] bool pinUsable() const;
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] int failures() const;
-    // Invalid while tries are taken.
-    [[nodiscard]] QDateTime lockedUntil() const;
-    [[nodiscard]] std::chrono::milliseconds remainingDelay() const;
+    // Invalid while tries are taken. Never further off than the count of wrong tries allows from
+    // now: a stored time beyond that, left by a clock that was ahead or set back, is brought
+    // back to that bound and stored so, so no clock can shut the owner out for longer.
+    [[nodiscard]] QDateTime lockedUntil();
+    [[nodiscard]] std::chrono::milliseconds remainingDelay();
     // The wait after `failures` wrong tries in a row: none up to freeTries - 1.
     [[nodiscard]] static std::chrono::seconds delayAfter(int failures);
 
@@ -92,6 +102,8 @@ private:
     // Hashes `pin` into the settings and drops the busy flag; false when the hash failed.
     QCoro::Task<bool> storeHash(PinDigits pin);
     void setBusy(bool busy);
+    // The stored retry time, brought within the bound of the count of wrong tries.
+    QDateTime boundedRetryAt();
 
     SettingsStore &m_settings;
     const Clock &m_clock;

@@ -3,6 +3,8 @@
 #include "storage/StorageKeys.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 SettingsStore::SettingsStore(KeyValueStorage &storage, QObject *parent)
     : JsonStore(StorageKeys::settings, storage,
@@ -43,7 +45,18 @@ QString SettingsStore::pinHash() const
 int SettingsStore::pinFailures() const
 {
     const auto it = state().find("pinFailures");
-    return it != state().end() && it->is_number_integer() ? std::max(0, it->get<int>()) : 0;
+    if (it == state().end())
+        return 0;
+    // Saturated rather than wrapped: a count past int must not come back as a small one.
+    if (it->is_number_unsigned())
+        return int(std::min<std::uint64_t>(it->get<std::uint64_t>(), INT_MAX));
+    if (it->is_number_integer())
+        return int(std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, INT_MAX));
+    if (it->is_number_float()) {
+        const double count = it->get<double>();
+        return count >= double(INT_MAX) ? INT_MAX : count > 0 ? int(count) : 0;
+    }
+    return 0;
 }
 
 QDateTime SettingsStore::pinRetryAt() const

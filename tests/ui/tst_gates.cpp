@@ -185,12 +185,18 @@ private Q_SLOTS:
         QTRY_VERIFY(run.locked());
         QCOMPARE(run.appLock.calls, 1);
         QCOMPARE(run.appLock.lastPrompt, QStringLiteral("验证身份以解锁Aurelo"));
-        // The content is there underneath, keeping its state.
-        QVERIFY(run.item(QStringLiteral("todayScreen")));
+        // The content is kept, with its state, but out of the window while covered.
+        auto *content = run.root->findChild<QQuickItem *>(QStringLiteral("lockGateContent"));
+        QVERIFY(content);
+        QQuickItem *today = findItem(content, QStringLiteral("todayScreen"));
+        QVERIFY(today);
+        QVERIFY(!today->window());
 
         Q_EMIT run.appLock.answered(true);
         QTRY_VERIFY(!run.locked());
         QVERIFY(!run.attemptRunning());
+        QCOMPARE(run.item(QStringLiteral("todayScreen")), today);
+        QVERIFY(run.showsFrame());
     }
 
     void desktopCheckOpensTheStoredLock()

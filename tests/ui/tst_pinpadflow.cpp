@@ -3,6 +3,9 @@
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
 #include "program/AppContext.h"
+#include "storage/StorageKeys.h"
+#include "ui/app/RouteRequests.h"
+#include "ui/app/Router.h"
 #include "ui/components/PinPadModel.h"
 
 #include <QAccessible>
@@ -32,7 +35,7 @@ class TestPinPadFlow : public QObject
         }
         QQuickItem *loadFrame()
         {
-            root = harness.loadFrame({.lockGate = true});
+            root = harness.loadFrame({.routeRequests = true, .lockGate = true});
             return root;
         }
         [[nodiscard]] QQuickItem *shown(const char *objectName) const
@@ -51,6 +54,13 @@ class TestPinPadFlow : public QObject
             return item ? item->property("model").value<PinPadModel *>() : nullptr;
         }
         [[nodiscard]] bool locked() const { return shown("lockOverlay") != nullptr; }
+        // Whether the keyboard is inside the lock's overlay.
+        [[nodiscard]] bool focusInOverlay()
+        {
+            QQuickItem *overlay = shown("lockOverlay");
+            QQuickItem *focused = harness.window().activeFocusItem();
+            return overlay && focused && (focused == overlay || overlay->isAncestorOf(focused));
+        }
         bool click(const char *objectName) { return harness.click(shown(objectName)); }
         void press(const char *digits)
         {
@@ -83,6 +93,25 @@ class TestPinPadFlow : public QObject
         QmlHarness harness;
         QQuickItem *root = nullptr;
     };
+
+    // PIN 2468 as the program stores it, and one this lock does not check: at its cost a try
+    // would take minutes and gigabytes.
+    static QByteArray pin2468()
+    {
+        return "$argon2id$v=19$m=65536,t=3,p=1$AobtAoc9lZF9GDchO09FCA"
+               "$sWQGL0pgJoWi+SJsuIdznZOLrkcnn7USxh3ZoJC6loY";
+    }
+    static QByteArray absurdHash()
+    {
+        return "$argon2id$v=19$m=4194304,t=4294967295,p=1$AobtAoc9lZF9GDchO09FCA"
+               "$sWQGL0pgJoWi+SJsuIdznZOLrkcnn7USxh3ZoJC6loY";
+    }
+    // Stored settings past the introduction with the lock on that hash.
+    static QByteArray storedLock(const QByteArray &hash)
+    {
+        return "{\"state\":{\"appLockEnabled\":true,\"onboarded\":true,\"pinHash\":\"" + hash
+            + "\",\"pinFailures\":0,\"pinRetryAt\":null},\"version\":0}";
+    }
 
     static QString accessibleName(QQuickItem *item)
     {
@@ -187,6 +216,132 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTRY_VERIFY(run.shown("lockPinPad")->hasActiveFocus());
         QVERIFY(run.locked());
+    }
+
+    void tabNeverReachesTheContentBehindTheOverlay()
+    {
+        Run run(m_storage, m_clock);
+        QVERIFY(run.start("2468"));
+        QTRY_VERIFY(run.pad("lockPinPad"));
+        QTRY_VERIFY(run.focusInOverlay());
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&run.harness.window(), i % 2 ? Qt::Key_Tab : Qt::Key_Backtab);
+            QVERIFY2(run.focusInOverlay(),
+                     qPrintable(QStringLiteral("press %1 took the keyboard to %2")
+                                    .arg(i)
+                                    .arg(run.harness.window().activeFocusItem()
+                                             ? run.harness.window().activeFocusItem()->objectName()
+                                             : QStringLiteral("nothing"))));
+        }
+        // Keys typed anywhere reach the pad only.
+        QTRY_VERIFY(run.shown("lockPinPad")->hasActiveFocus() || run.focusInOverlay());
+        run.type("2468");
+        QTRY_VERIFY(!run.locked());
+        QTest::keyClick(&run.harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(run.harness.window().activeFocusItem());
+    }
+
+    void theKeyboardComesBackWhereItWasAfterUnlocking()
+    {
+        Run run(m_storage, m_clock);
+        QVERIFY(run.start("2468"));
+        QTRY_VERIFY(run.shown("lockPinPad"));
+        QTRY_VERIFY(run.shown("lockPinPad")->hasActiveFocus());
+        run.type("2468");
+        QTRY_VERIFY(!run.locked());
+        QQuickItem *tab = run.shown("tabButton-history");
+        QVERIFY(tab);
+        tab->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(tab->hasActiveFocus());
+
+        run.harness.window().hide();
+        run.harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&run.harness.window()));
+        QTRY_VERIFY(run.locked());
+        QTRY_VERIFY(run.shown("lockPinPad")->hasActiveFocus());
+        QVERIFY(!tab->hasActiveFocus());
+        run.type("2468");
+        QTRY_VERIFY(!run.locked());
+        QTRY_VERIFY(tab->hasActiveFocus());
+    }
+
+    void aSheetOpenBehindTheLockIsCoveredToo()
+    {
+        Run run(m_storage, m_clock);
+        QVERIFY(run.start());
+        QVERIFY(run.click("tabButton-profile"));
+        QTRY_VERIFY(run.shown("profileAppLockSwitch"));
+        QVERIFY(run.click("profileAppLockSwitch"));
+        QTRY_VERIFY(run.pad("profilePinPad"));
+        run.type("1234");
+        run.type("1234");
+        QTRY_VERIFY(run.context.settings().appLockEnabled());
+        QTRY_VERIFY(!run.shown("profilePinPad"));
+        // The switch again: the sheet that asks for the PIN to switch the lock off.
+        QVERIFY(run.click("profileAppLockSwitch"));
+        QTRY_VERIFY(run.pad("profilePinPad"));
+
+        run.harness.window().hide();
+        run.harness.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&run.harness.window()));
+        QTRY_VERIFY(run.locked());
+        QTRY_VERIFY(!run.shown("profilePinPad"));
+        QTRY_VERIFY(run.focusInOverlay());
+        run.type("1234");
+        QTRY_VERIFY(!run.locked());
+        // Back as it was left, the sheet still asking.
+        QTRY_VERIFY(run.pad("profilePinPad"));
+    }
+
+    void aRecordRequestOpensOnlyOnceUnlocked()
+    {
+        m_storage.values.insert(StorageKeys::settings, storedLock(pin2468()));
+        Run run(m_storage, m_clock);
+        // Asked for as the program does with --record, right after the window is made and
+        // before the settings may have loaded, and again while locked, as a pressed reminder does.
+        QVERIFY(run.loadFrame());
+        RouteRequests *requests = RouteRequests::of(run.harness.engine());
+        QVERIFY(requests);
+        requests->open(QStringLiteral("/record"));
+        Router *router = run.harness.router();
+        QVERIFY(router);
+        QTRY_VERIFY(run.pad("lockPinPad"));
+        QCOMPARE(router->depth(), 1);
+        requests->open(QStringLiteral("/record"));
+        QTest::qWait(50);
+        QCOMPARE(router->depth(), 1);
+        QVERIFY(!run.shown("recordScreen"));
+
+        run.type("2468");
+        QTRY_VERIFY(!run.locked());
+        QTRY_COMPARE(router->topPath(), QStringLiteral("/record"));
+        QCOMPARE(router->depth(), 2);
+        QTRY_VERIFY(run.shown("recordScreen"));
+    }
+
+    void anUnusablePinSettingIsSaidSoWithTheWayOut()
+    {
+        m_storage.values.insert(StorageKeys::settings, storedLock(absurdHash()));
+        Run run(m_storage, m_clock);
+        QVERIFY(run.loadFrame());
+        QTRY_VERIFY(run.pad("lockPinPad"));
+        PinPadModel *pad = run.pad("lockPinPad");
+        QCOMPARE(pad->state(), PinPadModel::State::Unusable);
+        QCOMPARE(run.text("pinPadMessage"), QStringLiteral("PIN 设置已损坏"));
+        QCOMPARE(accessibleName(run.shown("pinPadMessage")), QStringLiteral("PIN 设置已损坏"));
+        QVERIFY(!run.shown("pinKey-5")->isEnabled());
+        run.type("2468");
+        QCOMPARE(pad->length(), 0);
+        QCOMPARE(pad->state(), PinPadModel::State::Unusable);
+        QCOMPARE(run.context.pinLock().failures(), 0);
+        QVERIFY(run.locked());
+
+        QCOMPARE(accessibleName(run.shown("pinPadForgot")), QStringLiteral("忘记 PIN？"));
+        QVERIFY(run.click("pinPadForgot"));
+        QObject *dialog = run.root->findChild<QObject *>(u"pinForgotDialog"_qs);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("message").toString(), PinPadModel::forgotText());
     }
 
     void fiveWrongPinsStartAWaitThatARestartKeeps()

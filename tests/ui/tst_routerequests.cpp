@@ -65,6 +65,35 @@ private Q_SLOTS:
         QCOMPARE(router.depth(), 2);
     }
 
+    // The lock gate holds them while it covers the window: nothing opens behind it.
+    void aHeldRequestWaitsUntilLetGo()
+    {
+        RouteRequests requests;
+        Router router;
+        router.setRequests(&requests);
+        requests.setHeld(true);
+        requests.open(QStringLiteral("/record"));
+        QCOMPARE(router.depth(), 1);
+        QVERIFY(!requests.hasPending());
+        QVERIFY(requests.take().isEmpty());
+        requests.setHeld(false);
+        QCOMPARE(router.topPath(), QStringLiteral("/record"));
+        QVERIFY(!requests.hasPending());
+
+    }
+
+    void aStackMadeWhileHeldTakesTheRequestOnlyOnceLetGo()
+    {
+        RouteRequests requests;
+        requests.setHeld(true);
+        requests.open(QStringLiteral("/record"));
+        Router router;
+        router.setRequests(&requests);
+        QCOMPARE(router.depth(), 1);
+        requests.setHeld(false);
+        QCOMPARE(router.topPath(), QStringLiteral("/record"));
+    }
+
     void theFrameOpensTheRecordScreen()
     {
         JournalContext journal;

@@ -59,6 +59,42 @@ class TestPinPadModel : public QObject
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
 
+    // A hash found unusable when the PIN is sent, as after another program rewrote the settings,
+    // leaves the pad where a restart would: nothing to type, only the way out.
+    void anUnusableStoredPinEndsEveryPurposeButSettingOne_data()
+    {
+        QTest::addColumn<Purpose>("purpose");
+        QTest::newRow("unlock") << Purpose::Unlock;
+        QTest::newRow("change") << Purpose::Change;
+        QTest::newRow("remove") << Purpose::Remove;
+    }
+    void anUnusableStoredPinEndsEveryPurposeButSettingOne()
+    {
+        QFETCH(Purpose, purpose);
+        Machine m(purpose);
+        QVERIFY(m.setPin("2468"));
+        m.pad.restart();
+        QCOMPARE(m.pad.state(), State::EnterCurrent);
+        m.settings.setPinHash(QStringLiteral("$2b$10$N9qo8uLOickgx2ZMRZoMyeIjZAgcfl7p92ldGxad68LJZdL17lhWy"));
+        m.settings.setAppLockEnabled(true);
+
+        QVERIFY(m.enter("2468"));
+        QCOMPARE(m.pad.state(), State::Unusable);
+        QCOMPARE(m.pad.message(), QStringLiteral("PIN 设置已损坏"));
+        QVERIFY(m.pad.warning());
+        QVERIFY(!m.pad.acceptsDigits());
+        m.type("1");
+        QCOMPARE(m.pad.length(), 0);
+        QCOMPARE(m.lock.failures(), 0);
+        m.pad.restart();
+        QCOMPARE(m.pad.state(), State::Unusable);
+
+        Machine creating(Purpose::Create);
+        creating.settings.setPinHash(m.settings.pinHash());
+        creating.pad.restart();
+        QCOMPARE(creating.pad.state(), State::SetNew);
+    }
+
     void setsAPinEnteredTwice()
     {
         Machine m(Purpose::Create);

@@ -127,6 +127,15 @@ void pinDelayed(AppContext &context)
                                       context.clock().now().addSecs(PinLock::firstDelay.count()));
 }
 
+// The lock on a stored PIN it cannot check: the cost written there is absurd.
+void pinUnusable(AppContext &context)
+{
+    context.settings().setPinHash(
+        QStringLiteral("$argon2id$v=19$m=4194304,t=4294967295,p=1$AobtAoc9lZF9GDchO09FCA"
+                       "$sWQGL0pgJoWi+SJsuIdznZOLrkcnn7USxh3ZoJC6loY"));
+    context.settings().setAppLockEnabled(true);
+}
+
 constexpr QSize kDesktop(1280, 800);
 
 // Runs the setups in turn, each given time to settle, then waits out 300 ms fades.
@@ -743,6 +752,7 @@ std::vector<Shot> shots()
         withData(frameShot("lock-pin-pad", typeKeys("13")), pinLocked),
         withData(frameShot("lock-pin-wrong", typeKeys("1357\n")), pinLocked),
         withData(frameShot("lock-pin-delay"), pinDelayed),
+        withData(frameShot("lock-pin-unusable", typeKeys("13")), pinUnusable),
         frameShot(
             "pin-setup-first",
             steps({pressTab("profile"), clickTimes("profileAppLockSwitch", 1), typeKeys("12")})),

@@ -15,10 +15,20 @@ RouteRequests *RouteRequests::of(QQmlEngine &engine)
 void RouteRequests::open(const QString &path)
 {
     m_pending = path;
-    Q_EMIT requested();
+    if (!m_held)
+        Q_EMIT requested();
 }
 
 QString RouteRequests::take()
 {
-    return std::exchange(m_pending, QString());
+    return m_held ? QString() : std::exchange(m_pending, QString());
+}
+
+void RouteRequests::setHeld(bool held)
+{
+    if (m_held == held)
+        return;
+    m_held = held;
+    if (hasPending())
+        Q_EMIT requested();
 }

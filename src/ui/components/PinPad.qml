@@ -117,6 +117,11 @@ FocusScope {
                     enabled: keyButton.isSubmit ? pad.canSubmit : pad.acceptsDigits
                     Accessible.role: Accessible.Button
                     Accessible.name: keyButton.modelData.name
+                    // The control's own press action does not click it on Qt 6.4.
+                    Accessible.onPressAction: {
+                        if (keyButton.enabled)
+                            keyButton.clicked();
+                    }
                     onClicked: {
                         if (keyButton.isSubmit)
                             pad.submit();
@@ -167,6 +172,7 @@ FocusScope {
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Link
             Accessible.name: pad.forgotLabel
+            Accessible.onPressAction: forgot.clicked()
             onClicked: pad.explainForgotten()
 
             background: Rectangle {

@@ -37,6 +37,7 @@ bool PinPadModel::acceptsDigits() const
     case State::Wrong: return true;
     case State::Checking:
     case State::Delayed:
+    case State::Unusable:
     case State::Done: return false;
     }
     return false;
@@ -68,6 +69,11 @@ QString PinPadModel::forgotText()
         "忘记 PIN 时，唯一的办法是清除这台电脑上的 Aurelo 数据，再重新开始。"
         "如果你登录过 Aurelo 账号并同步过，清除后重新登录，即可把心情记录同步回来；"
         "从未同步的记录将无法恢复。");
+}
+
+QString PinPadModel::unusableText()
+{
+    return QStringLiteral("PIN 设置已损坏");
 }
 
 void PinPadModel::explainForgotten()
@@ -184,6 +190,10 @@ void PinPadModel::takeAnswer(const PinAnswer &answer)
         m_current.clear();
         enterDelayOrStep(answer.retryAt);
         return;
+    case Outcome::Unusable:
+        m_current.clear();
+        enterUnusable();
+        return;
     case Outcome::Malformed:
     case Outcome::Busy:
     case Outcome::NotAllowed:
@@ -202,6 +212,10 @@ void PinPadModel::restart()
     m_current.clear();
     if (m_purpose == Purpose::Create) {
         enterStep(Step::SetNew);
+        return;
+    }
+    if (m_lock && m_lock->hasPin() && !m_lock->pinUsable()) {
+        enterUnusable();
         return;
     }
     enterDelayOrStep(m_lock ? m_lock->lockedUntil() : QDateTime());
@@ -236,6 +250,15 @@ void PinPadModel::enterDelayOrStep(const QDateTime &retryAt)
     setMessage(countdownText(m_lock->remainingDelay()), true);
     setState(State::Delayed);
     m_countdown.start();
+}
+
+void PinPadModel::enterUnusable()
+{
+    m_countdown.stop();
+    clearEntry();
+    setStep(Step::EnterCurrent);
+    setMessage(unusableText(), true);
+    setState(State::Unusable);
 }
 
 void PinPadModel::tickCountdown()

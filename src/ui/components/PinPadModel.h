@@ -54,6 +54,7 @@ public:
         Checking,
         Wrong, // still taking digits for the next try
         Delayed,
+        Unusable, // the stored PIN cannot be checked: only "忘记 PIN？" leads on
         Done,
     };
     Q_ENUM(State)
@@ -79,6 +80,7 @@ public:
     [[nodiscard]] bool warning() const { return m_warning; }
     [[nodiscard]] static QString forgotLabel();
     [[nodiscard]] static QString forgotText();
+    [[nodiscard]] static QString unusableText();
     [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
 
     // "请在 30 秒后重试", "请在 1 分 30 秒后重试", …; whole seconds, rounded up.
@@ -109,6 +111,7 @@ private:
     void takeAnswer(const PinAnswer &answer);
     void enterStep(Step step, const QString &message = {});
     void enterDelayOrStep(const QDateTime &retryAt);
+    void enterUnusable();
     void tickCountdown();
     void setStep(Step step);
     void setState(State state);

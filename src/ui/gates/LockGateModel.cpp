@@ -2,6 +2,7 @@
 
 #include "base/AssignIfChanged.h"
 #include "desktop/PinAppLockAdapter.h"
+#include "ui/app/RouteRequests.h"
 #include "ui/app/StoreAccess.h"
 
 LockGateModel::LockGateModel(QObject *parent)
@@ -49,6 +50,12 @@ void LockGateModel::setWindowVisible(bool visible)
         lockAndAttempt();
 }
 
+void LockGateModel::classBegin()
+{
+    SettingsGateModel::classBegin();
+    holdRouteRequests();
+}
+
 void LockGateModel::componentComplete()
 {
     followAppLock();
@@ -59,6 +66,14 @@ void LockGateModel::settingsHydrated()
 {
     if (settings()->appLockEnabled())
         lockAndAttempt();
+    holdRouteRequests();
+}
+
+void LockGateModel::holdRouteRequests()
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (RouteRequests *requests = engine ? RouteRequests::of(*engine) : nullptr)
+        requests->setHeld(m_locked || !hydrated());
 }
 
 void LockGateModel::lockAndAttempt()
@@ -95,7 +110,10 @@ QCoro::Task<> LockGateModel::runAttempt()
 
 void LockGateModel::setLocked(bool locked)
 {
-    assignIfChanged(this, m_locked, locked, &LockGateModel::lockedChanged);
+    if (!assignIfChanged(this, m_locked, locked, &LockGateModel::lockedChanged))
+        return;
+    if (hydrated())
+        holdRouteRequests();
 }
 
 QString LockGateModel::lockedTitle()

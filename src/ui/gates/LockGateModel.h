@@ -10,7 +10,9 @@
 
 // The lock gate: covers the window while the app lock holds, at start and whenever the window
 // comes back from being hidden, and removes the cover when an unlock attempt succeeds or the
-// lock is switched off. Until the settings have loaded it never locks at start.
+// lock is switched off. Until the settings have loaded it never locks at start, but it holds the
+// screens asked for from outside (RouteRequests) until then, and for as long as it is locked, so
+// they open only on an unlocked window.
 class LockGateModel : public SettingsGateModel
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
     // Starts an unlock attempt unless one is already running.
     Q_INVOKABLE void unlock();
 
+    // Holds the outside requests already, before the screens it wraps are made and bound to them.
+    void classBegin() override;
     void componentComplete() override;
 
 Q_SIGNALS:
@@ -63,6 +67,7 @@ private:
     void followAppLock();
     void lockAndAttempt();
     void setLocked(bool locked);
+    void holdRouteRequests();
     QCoro::Task<> runAttempt();
 
     QPointer<AppLockAdapter> m_appLock; // null: the composition root's
