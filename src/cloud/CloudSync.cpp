@@ -417,10 +417,12 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
     if (!answer)
         co_return malformedPull();
 
-    if (cursor && answer->full) {
-        // The service cannot tell what changed since that cursor (a restored database, or
-        // deletions forgotten since): the full exchange puts the whole journal back there, then
-        // takes the whole journal from there.
+    // A cursor ahead of the service's sequence: its database was restored from an older copy,
+    // and what this journal holds may be missing there. The full exchange puts the whole
+    // journal back there, then takes the whole journal from there. (A cursor behind it is only
+    // older than the deletions the service still remembers: its whole journal is right as it
+    // is, and pushing everything back would bring those days back.)
+    if (cursor && answer->full && (!answer->cursor || *answer->cursor < *cursor)) {
         Outgoing everything = pushBodies(nullptr);
         refused = everything.refused;
         if (std::optional<ServiceError> failed =

@@ -21,10 +21,12 @@ class TagStore;
 // pulls only what changed there since that cursor (POST /sync/pull {"cursor":N}); the pulled
 // changes are applied in one change and one write, and every entry that did not change keeps its
 // id. The first sync after signing in, a stored state of an earlier version or of another
-// account, and a cursor the service answers with the whole journal ("full": true: a cursor older
-// than its tombstones, or ahead of a restored database) take the full exchange instead: every
-// entry and every queued deletion goes out, then the service's journal comes back and replaces
-// the local one. A service without cursors gets the full exchange every time.
+// account, and a cursor ahead of the service's sequence (its database restored from an older
+// copy) take the full exchange instead: every entry and every queued deletion goes out, then the
+// service's journal comes back and replaces the local one. A cursor older than the deletions the
+// service remembers gets the whole journal back too, without pushing everything first (which
+// would bring the forgotten deletions back). A service without cursors gets the full exchange
+// every time.
 //
 // In either way the service copy wins, with three exceptions: what the user saves or deletes
 // while a sync waits is applied again on top of that sync's pull, so the next sync can push it;
