@@ -149,6 +149,34 @@ CloudSync::CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient
     });
     connect(&mood, &PersistedStore::changed, this, &CloudSync::noteRefusedDays);
     connect(&mood, &PersistedStore::hydrated, this, &CloudSync::noteRefusedDays);
+    connect(&tags, &PersistedStore::changed, this, &CloudSync::noteTagChanges);
+}
+
+void CloudSync::noteTagChanges()
+{
+    QHash<QString, QString> names;
+    for (const Tag &tag : m_tags.allTags()) {
+        if (!names.contains(tag.id))
+            names.insert(tag.id, tag.name);
+    }
+    QSet<QByteArray> affected;
+    for (auto it = m_tagNames.cbegin(); it != m_tagNames.cend(); ++it) {
+        const auto now = names.constFind(it.key());
+        if (now == names.cend() || *now != it.value())
+            affected.insert(it.key().toUtf8());
+    }
+    m_tagNames = std::move(names);
+    if (affected.isEmpty() || !m_mood.syncState())
+        return;
+    QSet<qint32> days;
+    for (const MoodEntry &entry : m_mood.entries().entries()) {
+        entry.forEachTagId([&](QByteArrayView id) {
+            if (affected.contains(QByteArray::fromRawData(id.data(), id.size())))
+                days.insert(entry.dateNumber());
+        });
+    }
+    days.remove(0);
+    m_mood.markPending(days);
 }
 
 QList<CloudSync::RefusedDay> CloudSync::refusedDays() const
