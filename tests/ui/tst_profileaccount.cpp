@@ -53,7 +53,7 @@ struct Profile
     Router router;
     ProfileViewModel model{{world.context.mood(), world.context.tags(), world.context.settings(),
                             world.context.auth(), world.context.notifications(),
-                            world.context.clock()}};
+                            world.context.syncSchedule(), world.context.clock()}};
 };
 
 } // namespace
@@ -98,7 +98,8 @@ private Q_SLOTS:
         world.fake.addAccount(QStringLiteral("plain@example.com"), QStringLiteral("plain-pass"));
         ProfileViewModel model({world.context.mood(), world.context.tags(),
                                 world.context.settings(), world.context.auth(),
-                                world.context.notifications(), world.context.clock()});
+                                world.context.notifications(), world.context.syncSchedule(),
+                                world.context.clock()});
         QCOMPARE(model.accountTitle(), QStringLiteral("游客模式 · 点击登录"));
         QSignalSpy account(&model, &ProfileViewModel::accountChanged);
         // Signing in elsewhere (the sign-in screen) turns the card at once.
