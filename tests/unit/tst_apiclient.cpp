@@ -77,7 +77,7 @@ public:
 
     ApiClient::RefreshHandler handler()
     {
-        return [this]() -> QCoro::Task<RenewalOutcome> { return run(); };
+        return [this](QString) -> QCoro::Task<RenewalOutcome> { return run(); };
     }
     void open() { Q_EMIT opened(); }
 
