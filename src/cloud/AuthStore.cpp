@@ -160,8 +160,10 @@ QCoro::Task<> AuthStore::revokePending()
         setRevocationPending(false);
         co_return;
     }
-    if (read.status == CredentialStore::Status::Ok && !read.secret.isEmpty())
-        co_await revoke(QString::fromUtf8(read.secret));
+    if (read.status == CredentialStore::Status::Ok && !read.secret.isEmpty()) {
+        QString refreshToken = QString::fromUtf8(read.secret);
+        co_await revoke(std::move(refreshToken));
+    }
 }
 
 void AuthStore::setRevocationPending(bool pending)
