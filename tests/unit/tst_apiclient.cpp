@@ -385,7 +385,8 @@ private Q_SLOTS:
                                                          QStringLiteral("在吗")))
                     .failure;
             co_return (
-                co_await generateInsight(context.api(), context.auth(), QStringLiteral("week")))
+                co_await generateInsight(context.api(), context.auth(), QStringLiteral("week"),
+                                         QByteArrayLiteral("Asia/Shanghai")))
                 .ok();
         }(context, path);
         RequestOptions ordinary;
