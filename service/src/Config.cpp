@@ -115,6 +115,8 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
   --report-min-account-age SECONDS
                             reports count toward that threshold only from accounts at least
                             this old (default 86400, a day)
+  --tombstone-days N        how long a deleted day is remembered for sync (default 400); a
+                            machine that last synced before that pulls the whole journal
   --clock-offset-file FILE  for tests: milliseconds in FILE are added to the service's clock
 
   aurelo-service moderate list|approve ID|remove ID [--data-dir DIR | --database URL]
@@ -162,7 +164,8 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                         "--limit-comments",
                                                         "--limit-reports",
                                                         "--report-threshold",
-                                                        "--report-min-account-age"};
+                                                        "--report-min-account-age",
+                                                        "--tombstone-days"};
         if (std::find(valued.begin(), valued.end(), flag) == valued.end())
             return refuse("unknown option " + flag);
         if (i + 1 >= args.size())
@@ -247,6 +250,11 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
             if (!n || *n < 0 || *n > 365LL * 24 * 60 * 60)
                 return refuse("--report-min-account-age needs a number of seconds up to a year");
             config.reportMinAccountAge = std::chrono::seconds(*n);
+        } else if (flag == "--tombstone-days") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 100LL * 366)
+                return refuse("--tombstone-days needs a number of days from 1 to 36600");
+            config.tombstoneLifetime = std::chrono::seconds(*n * 24 * 60 * 60);
         } else {
             return refuse("unknown option " + flag);
         }

@@ -78,6 +78,9 @@ struct Config
     // a few accounts made at once by one person cannot hide a bottle.
     std::chrono::seconds reportMinAccountAge{24 * 60 * 60};
     RateLimit reportsPerAccount{30, std::chrono::seconds(24 * 60 * 60)};
+    // A deleted day is kept as a tombstone this long; a pull whose cursor predates a dropped one
+    // gets the whole journal.
+    std::chrono::seconds tombstoneLifetime{400LL * 24 * 60 * 60};
 
     [[nodiscard]] bool tls() const { return !tlsCert.empty(); }
     [[nodiscard]] bool postgres() const { return !databaseUrl.empty(); }

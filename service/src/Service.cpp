@@ -45,10 +45,7 @@ const std::vector<Route> &routes()
              return accounts::deleteAccount(c, account);
          }},
         {"POST", "/sync/push", nullptr, journal::push},
-        {"POST", "/sync/pull", nullptr,
-         [](ServiceContext &c, const Request &, const std::string &account) {
-             return journal::pull(c, account);
-         }},
+        {"POST", "/sync/pull", nullptr, journal::pull},
         {"POST", "/insights/generate", nullptr, insights::generate},
         {"POST", "/chat", nullptr, chat::send},
         {"GET", "/chat/history", nullptr,

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "JsonWriter.h"
 #include "RequestBody.h"
+#include "moderation/UserText.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,7 +13,8 @@ namespace journal {
 
 namespace {
 
-constexpr std::size_t maxNoteBytes = 32 * 1024;
+// Characters as people count them; the program's record screen stops at the same number.
+constexpr std::size_t maxNoteCharacters = 20000;
 constexpr std::size_t maxTagNames = 64;
 constexpr std::size_t maxTagNameBytes = 200;
 // Rows per INSERT: a few statements for a year of days, well under either engine's
@@ -29,6 +31,13 @@ struct PushedRecord
     std::int64_t time = 0;
     std::size_t position = 0;
     std::string answer; // the entry as a pull returns it; empty for a deletion
+};
+
+// A record the push leaves out, with a code the program reads and a text a person can.
+struct RecordRefused
+{
+    std::string reason;
+    std::string message;
 };
 
 // One entry of a pull's answer. Tags are JSON already: push writes them from checked texts.
@@ -91,8 +100,11 @@ PushedRecord readRecord(simdjson::dom::element element, std::size_t position, st
 
     if (!record.at_key("note").get(value) && !value.is_null()) {
         out.note = RequestBody::textOf(value, "note");
-        if (out.note.size() > maxNoteBytes)
-            throw ApiError(400, std::string(texts::badRequest) + "：note 过长");
+        // No text has more characters than bytes: only a long one is counted.
+        if (out.note.size() > maxNoteCharacters &&
+            usertext::perceivedLength(out.note) > maxNoteCharacters)
+            throw RecordRefused{"noteTooLong",
+                                "笔记过长，最多 " + std::to_string(maxNoteCharacters) + " 字"};
     }
 
     out.tagNames = "[";
@@ -104,7 +116,7 @@ PushedRecord readRecord(simdjson::dom::element element, std::size_t position, st
         for (simdjson::dom::element name : names) {
             const std::string_view text = RequestBody::textOf(name, "tagNames 的每一项");
             if (++count > maxTagNames || text.size() > maxTagNameBytes)
-                throw ApiError(400, std::string(texts::badRequest) + "：tagNames 过长");
+                throw RecordRefused{"tagsTooLong", "标签过多或过长"};
             if (count > 1)
                 out.tagNames += ',';
             json::appendString(out.tagNames, text);
@@ -130,28 +142,43 @@ PushedRecord readRecord(simdjson::dom::element element, std::size_t position, st
     return out;
 }
 
+// Columns of one pushed row after the account: date, score, note, tags, deleted, time, answer
+// text, when stored, sequence number.
+constexpr int columnsPerRow = 9;
+constexpr int seqColumn = 8;
+
 std::string insertSql(std::size_t rows)
 {
     std::string sql =
         "INSERT INTO journal_entries (account_id, entry_date, score, note, tag_names, "
-        "deleted, updated_at, entry_json) VALUES ";
+        "deleted, updated_at, entry_json, stored_at, seq) VALUES ";
     int n = 2;
     for (std::size_t r = 0; r < rows; ++r) {
         sql += r ? ",($1" : "($1";
-        for (int column = 0; column < 7; ++column)
+        for (int column = 0; column < columnsPerRow; ++column)
             sql += ",$" + std::to_string(n++);
         sql += ')';
     }
     // Only a version at least as new replaces the kept one; equal times take the later push.
-    // The same version again (every sync pushes the whole journal) is left as it is: the answer
-    // text holds date, score, note, tags and time, so with `deleted` it tells what changed.
-    sql += " ON CONFLICT (account_id, entry_date) DO UPDATE SET score = excluded.score, "
-           "note = excluded.note, tag_names = excluded.tag_names, deleted = excluded.deleted, "
-           "updated_at = excluded.updated_at, entry_json = excluded.entry_json "
-           "WHERE excluded.updated_at > journal_entries.updated_at "
-           "OR (excluded.updated_at = journal_entries.updated_at "
-           "AND (excluded.deleted <> journal_entries.deleted "
-           "OR excluded.entry_json IS DISTINCT FROM journal_entries.entry_json))";
+    // The same version again is left as it is: the answer text holds date, score, note, tags
+    // and time, so with `deleted` it tells what changed. An older version that differs keeps
+    // the stored one but takes a new number, so the pusher's next pull brings it the winner.
+    const std::string differs =
+        "(excluded.deleted <> journal_entries.deleted "
+        "OR excluded.entry_json IS DISTINCT FROM journal_entries.entry_json)";
+    const std::string wins = "(excluded.updated_at > journal_entries.updated_at "
+                             "OR (excluded.updated_at = journal_entries.updated_at AND " +
+                             differs + "))";
+    sql += " ON CONFLICT (account_id, entry_date) DO UPDATE SET ";
+    bool first = true;
+    for (const char *column :
+         {"score", "note", "tag_names", "deleted", "updated_at", "entry_json", "stored_at"}) {
+        sql += first ? "" : ", ";
+        first = false;
+        sql += std::string(column) + " = CASE WHEN " + wins + " THEN excluded." + column +
+               " ELSE journal_entries." + column + " END";
+    }
+    sql += ", seq = excluded.seq WHERE " + wins + " OR " + differs;
     return sql;
 }
 
@@ -161,15 +188,16 @@ struct Statement
     std::vector<SqlValue> params;
 };
 
-// The upserts of a push, a few rows each, ready before the write transaction starts.
+// The upserts of a push, a few rows each, ready before the write transaction starts; only the
+// sequence numbers are filled in there.
 std::vector<Statement> upserts(const std::vector<const PushedRecord *> &records,
-                               const std::string &accountId)
+                               const std::string &accountId, std::int64_t now)
 {
     std::vector<Statement> out;
     for (std::size_t start = 0; start < records.size(); start += rowsPerStatement) {
         const std::size_t count = std::min(rowsPerStatement, records.size() - start);
         Statement &statement = out.emplace_back(Statement{insertSql(count), {}});
-        statement.params.reserve(1 + count * 7);
+        statement.params.reserve(1 + count * columnsPerRow);
         statement.params.emplace_back(accountId);
         for (std::size_t i = start; i < start + count; ++i) {
             const PushedRecord &r = *records[i];
@@ -183,9 +211,67 @@ std::vector<Statement> upserts(const std::vector<const PushedRecord *> &records,
                 statement.params.emplace_back(nullptr);
             else
                 statement.params.emplace_back(r.answer);
+            statement.params.emplace_back(now);
+            statement.params.emplace_back(std::int64_t(0));
         }
     }
     return out;
+}
+
+// The next `count` numbers of the account's sequence; the first of them. Holds the counter's
+// row until the transaction ends.
+std::int64_t takeNumbers(SqlConnection &c, const std::string &accountId, std::int64_t count)
+{
+    c.query("INSERT INTO journal_sync (account_id, seq, floor_seq) VALUES ($1, 0, 0) "
+            "ON CONFLICT (account_id) DO NOTHING",
+            {accountId});
+    const SqlRows last =
+        c.query("UPDATE journal_sync SET seq = seq + $2 WHERE account_id = $1 RETURNING seq",
+                {accountId, count});
+    return last.integer(0, 0) - count + 1;
+}
+
+// Drops the account's tombstones older than their lifetime, raising the floor below which a
+// cursor can no longer be served.
+void dropOldTombstones(SqlConnection &c, const std::string &accountId, std::int64_t before)
+{
+    const SqlRows gone = c.query("DELETE FROM journal_entries WHERE account_id = $1 "
+                                 "AND deleted = 1 AND stored_at < $2 RETURNING seq",
+                                 {accountId, before});
+    std::int64_t newest = 0;
+    for (std::size_t r = 0; r < gone.size(); ++r)
+        newest = std::max(newest, gone.integer(r, 0));
+    if (newest > 0) {
+        c.query("UPDATE journal_sync SET floor_seq = $2 WHERE account_id = $1 AND floor_seq < $2",
+                {accountId, newest});
+    }
+}
+
+// The date of a record that could not be read, when it names one as a text.
+std::optional<std::string_view> dateOf(simdjson::dom::element element)
+{
+    simdjson::dom::object record;
+    simdjson::dom::element value;
+    std::string_view date;
+    if (element.get_object().get(record) || record.at_key("entryDate").get(value) ||
+        value.get_string().get(date))
+        return std::nullopt;
+    return date;
+}
+
+void appendRefusal(std::string &out, std::optional<std::string_view> date, std::string_view reason,
+                   std::string_view message)
+{
+    out += out.empty() ? "{\"entryDate\":" : ",{\"entryDate\":";
+    if (date)
+        json::appendString(out, *date);
+    else
+        out += "null";
+    out += ",\"reason\":";
+    json::appendString(out, reason);
+    out += ",\"message\":";
+    json::appendString(out, message);
+    out += '}';
 }
 
 } // namespace
@@ -200,15 +286,25 @@ std::string push(ServiceContext &context, const Request &request, const std::str
     if (value.get_array().get(entries))
         RequestBody::wrongType("entries", "列表");
 
-    // Every record is checked before anything is stored: a bad one refuses the whole push.
+    // A record that cannot be kept is answered by its date and reason; the others are stored.
     const std::int64_t now = context.now();
     std::unordered_map<std::string_view, PushedRecord> newest;
+    std::string refused;
     std::size_t position = 0;
     for (simdjson::dom::element element : entries) {
-        PushedRecord record = readRecord(element, position++, now);
-        auto [kept, inserted] = newest.try_emplace(record.date, record);
-        if (!inserted && record.time >= kept->second.time)
-            kept->second = std::move(record);
+        std::optional<PushedRecord> read;
+        try {
+            read = readRecord(element, position++, now);
+        } catch (const RecordRefused &refusal) {
+            appendRefusal(refused, dateOf(element), refusal.reason, refusal.message);
+        } catch (const ApiError &error) {
+            appendRefusal(refused, dateOf(element), "invalid", error.what());
+        }
+        if (!read)
+            continue;
+        auto [kept, inserted] = newest.try_emplace(read->date, *read);
+        if (!inserted && read->time >= kept->second.time)
+            kept->second = std::move(*read);
     }
     std::vector<const PushedRecord *> records;
     records.reserve(newest.size());
@@ -217,21 +313,100 @@ std::string push(ServiceContext &context, const Request &request, const std::str
     std::sort(records.begin(), records.end(),
               [](const PushedRecord *a, const PushedRecord *b) { return a->date < b->date; });
 
+    const std::string answer = "{\"refused\":[" + refused + "]}";
     if (records.empty())
-        return "null";
+        return answer;
     // The one writer waits only for the statements themselves.
-    const std::vector<Statement> statements = upserts(records, accountId);
+    std::vector<Statement> statements = upserts(records, accountId, now);
+    const std::int64_t tombstonesBefore =
+        now -
+        std::chrono::duration_cast<std::chrono::milliseconds>(context.config.tombstoneLifetime)
+            .count();
     context.database.write([&](SqlConnection &c) {
-        for (const Statement &statement : statements)
+        dropOldTombstones(c, accountId, tombstonesBefore);
+        std::int64_t number = takeNumbers(c, accountId, std::int64_t(records.size()));
+        for (Statement &statement : statements) {
+            for (std::size_t at = 1 + seqColumn; at < statement.params.size(); at += columnsPerRow)
+                statement.params[at] = number++;
             c.query(statement.sql, statement.params);
+        }
     });
-    return "null";
+    return answer;
 }
 
-std::string pull(ServiceContext &context, const std::string &accountId)
+namespace {
+
+// The cursor a pull carries; nothing for a pull without one (an older program's "{}").
+std::optional<std::int64_t> cursorOf(const Request &request, int maxDepth)
 {
+    if (request.body.empty())
+        return std::nullopt;
+    const RequestBody body(request.body, maxDepth);
+    simdjson::dom::element value;
+    if (body.root().at_key("cursor").get(value) || value.is_null())
+        return std::nullopt;
+    const std::int64_t cursor = RequestBody::integerOf(value, "cursor");
+    if (cursor < 0)
+        RequestBody::wrongType("cursor", "非负整数");
+    return cursor;
+}
+
+std::string joined(const std::vector<std::string> &parts)
+{
+    std::size_t size = 2;
+    for (const std::string &part : parts)
+        size += part.size() + 1;
+    std::string out;
+    out.reserve(size);
+    out += '[';
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            out += ',';
+        out += parts[i];
+    }
+    out += ']';
+    return out;
+}
+
+} // namespace
+
+std::string pull(ServiceContext &context, const Request &request, const std::string &accountId)
+{
+    const std::optional<std::int64_t> cursor = cursorOf(request, context.config.maxJsonDepth);
     std::vector<std::string> entries;
+    std::vector<std::string> deleted;
+    std::int64_t newest = 0;
+    bool full = true;
     context.database.read([&](SqlConnection &c) {
+        // The counter first: every change numbered up to it has committed with it, so the rows
+        // read next hold all of them.
+        const SqlRows counter =
+            c.query("SELECT seq, floor_seq FROM journal_sync WHERE account_id = $1", {accountId});
+        newest = counter.empty() ? 0 : counter.integer(0, 0);
+        const std::int64_t floor = counter.empty() ? 0 : counter.integer(0, 1);
+        // Older than a dropped tombstone, or ahead of the sequence (a database restored from
+        // a copy): only the whole journal is sure to be right.
+        full = !cursor || *cursor < floor || *cursor > newest;
+        if (!full) {
+            const SqlRows rows = c.query(
+                "SELECT entry_date, deleted, entry_json, score, note, tag_names, updated_at "
+                "FROM journal_entries WHERE account_id = $1 AND seq > $2 AND seq <= $3 "
+                "ORDER BY entry_date",
+                {accountId, *cursor, newest});
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (rows.integer(r, 1) != 0) {
+                    std::string date;
+                    json::appendString(date, rows.text(r, 0));
+                    deleted.push_back(std::move(date));
+                } else if (!rows.isNull(r, 2)) {
+                    entries.push_back(rows.text(r, 2));
+                } else {
+                    entries.push_back(entryJson(rows.text(r, 0), rows.text(r, 3), rows.text(r, 4),
+                                                rows.text(r, 5), rows.integer(r, 6)));
+                }
+            }
+            return;
+        }
         SqlRows rows = c.query("SELECT entry_json FROM journal_entries "
                                "WHERE account_id = $1 AND deleted = 0 ORDER BY entry_date",
                                {accountId});
@@ -252,18 +427,12 @@ std::string pull(ServiceContext &context, const std::string &accountId)
             entries.push_back(entryJson(rows.text(r, 0), rows.text(r, 1), rows.text(r, 2),
                                         rows.text(r, 3), rows.integer(r, 4)));
     });
-    std::size_t size = 16;
-    for (const std::string &entry : entries)
-        size += entry.size() + 1;
-    std::string out;
-    out.reserve(size);
-    out += R"({"entries":[)";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i)
-            out += ',';
-        out += entries[i];
-    }
-    out += "]}";
+    std::string out = "{\"entries\":" + joined(entries);
+    if (!full)
+        out += ",\"deletedDates\":" + joined(deleted);
+    out += ",\"cursor\":";
+    json::appendInt(out, newest);
+    out += full ? ",\"full\":true}" : ",\"full\":false}";
     return out;
 }
 

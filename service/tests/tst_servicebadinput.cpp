@@ -2,6 +2,7 @@
 #include "ServiceProcess.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 class TestServiceBadInput : public QObject
@@ -79,30 +80,6 @@ private Q_SLOTS:
             {"entries missing", "/sync/push", "{}"},
             {"entries a text", "/sync/push", "{\"entries\":\"all\"}"},
             {"entries an object", "/sync/push", "{\"entries\":{}}"},
-            {"record a number", "/sync/push", push("5")},
-            {"entryDate missing", "/sync/push", push("{\"score\":5}")},
-            {"entryDate a number", "/sync/push", push("{\"entryDate\":20250101,\"score\":5}")},
-            {"entryDate not a day", "/sync/push",
-             push("{\"entryDate\":\"2025-02-30\",\"score\":5}")},
-            {"entryDate with time", "/sync/push",
-             push("{\"entryDate\":\"2025-01-01T00:00\",\"score\":5}")},
-            {"score a text", "/sync/push", push("{\"entryDate\":\"2025-01-01\",\"score\":\"5\"}")},
-            {"score a fraction", "/sync/push",
-             push("{\"entryDate\":\"2025-01-01\",\"score\":5.5}")},
-            {"score out of range", "/sync/push",
-             push("{\"entryDate\":\"2025-01-01\",\"score\":11}")},
-            {"score missing", "/sync/push", push("{\"entryDate\":\"2025-01-01\"}")},
-            {"note a number", "/sync/push",
-             push("{\"entryDate\":\"2025-01-01\",\"score\":5,\"note\":1}")},
-            {"tagNames a text", "/sync/push", push("{" + entry.left(entry.size() - 2) + "\"x\"}")},
-            {"tagNames holding a number", "/sync/push",
-             push("{\"entryDate\":\"2025-01-01\",\"score\":5,\"tagNames\":[1]}")},
-            {"deleted a text", "/sync/push", push("{" + entry + ",\"deleted\":\"no\"}")},
-            {"updatedAt a number", "/sync/push", push("{" + entry + ",\"updatedAt\":1}")},
-            {"updatedAt not a time", "/sync/push",
-             push("{" + entry + ",\"updatedAt\":\"yesterday\"}")},
-            {"one bad record among good", "/sync/push",
-             "{\"entries\":[{" + entry + "},{\"entryDate\":\"2025-01-02\",\"score\":\"x\"}]}"},
             {"send-code email a number", "/auth/register/send-code", "{\"email\":1}"},
             {"send-code email not an address", "/auth/register/send-code",
              "{\"email\":\"nobody\"}"},
@@ -142,6 +119,68 @@ private Q_SLOTS:
                              {QStringLiteral("password"), QStringLiteral("password-a")}})
                      .status,
                  200);
+    }
+
+    // A record the service cannot keep is answered by its date and why; the push stores the
+    // rest, and a body that is not a push at all is still refused whole, above.
+    void badRecordsAreRefusedOneByOne_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QJsonValue>("date");
+        const QByteArray entry =
+            "\"entryDate\":\"2025-01-01\",\"score\":5,\"note\":\"n\",\"tagNames\":[]";
+        const auto push = [&](const QByteArray &record) -> QByteArray {
+            return "{\"entries\":[" + record + "]}";
+        };
+        const struct
+        {
+            const char *name;
+            QByteArray body;
+        } rows[] = {
+            {"record a number", push("5")},
+            {"entryDate missing", push("{\"score\":5}")},
+            {"entryDate a number", push("{\"entryDate\":20250101,\"score\":5}")},
+            {"entryDate not a day", push("{\"entryDate\":\"2025-02-30\",\"score\":5}")},
+            {"entryDate with time", push("{\"entryDate\":\"2025-01-01T00:00\",\"score\":5}")},
+            {"score a text", push("{\"entryDate\":\"2025-01-01\",\"score\":\"5\"}")},
+            {"score a fraction", push("{\"entryDate\":\"2025-01-01\",\"score\":5.5}")},
+            {"score out of range", push("{\"entryDate\":\"2025-01-01\",\"score\":11}")},
+            {"score missing", push("{\"entryDate\":\"2025-01-01\"}")},
+            {"note a number", push("{\"entryDate\":\"2025-01-01\",\"score\":5,\"note\":1}")},
+            {"tagNames a text", push("{" + entry.left(entry.size() - 2) + "\"x\"}")},
+            {"tagNames holding a number",
+             push("{\"entryDate\":\"2025-01-01\",\"score\":5,\"tagNames\":[1]}")},
+            {"deleted a text", push("{" + entry + ",\"deleted\":\"no\"}")},
+            {"updatedAt a number", push("{" + entry + ",\"updatedAt\":1}")},
+            {"updatedAt not a time", push("{" + entry + ",\"updatedAt\":\"yesterday\"}")},
+            {"one bad record among good",
+             "{\"entries\":[{" + entry + "},{\"entryDate\":\"2025-01-02\",\"score\":\"x\"}]}"},
+        };
+        for (const auto &row : rows) {
+            const QJsonArray records =
+                QJsonDocument::fromJson(row.body)[QLatin1String("entries")].toArray();
+            const QJsonValue date = records.last()[QLatin1String("entryDate")];
+            QTest::newRow(row.name)
+                << row.body << (date.isString() ? date : QJsonValue(QJsonValue::Null));
+        }
+    }
+    void badRecordsAreRefusedOneByOne()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QJsonValue, date);
+        const HttpAnswer answer = m_service->call("POST", "/sync/push", body, m_token);
+        QCOMPARE(answer.status, 200);
+        const QJsonArray refused = answer.data()[QLatin1String("refused")].toArray();
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused[0][QLatin1String("entryDate")], date);
+        QCOMPARE(refused[0][QLatin1String("reason")].toString(), QStringLiteral("invalid"));
+        QVERIFY(!refused[0][QLatin1String("message")].toString().isEmpty());
+        const QJsonArray kept = m_service->call("POST", "/sync/pull", "{}", m_token)
+                                    .data()[QLatin1String("entries")]
+                                    .toArray();
+        // Only the good record of the last row is kept.
+        QCOMPARE(kept.size(),
+                 QJsonDocument::fromJson(body)[QLatin1String("entries")].toArray().size() - 1);
     }
 
     void deepNesting()

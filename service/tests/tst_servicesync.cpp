@@ -1,10 +1,15 @@
 // The cloud copy of the journal: push and pull as the program sends them, the newest version
-// per date by its time, tombstones for deletions, and one account never seeing another's.
+// per date by its time, tombstones for deletions, pulls of what changed after a cursor, records
+// refused one by one, and one account never seeing another's.
 #include "ServiceProcess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -55,6 +60,29 @@ private:
     int pushed(const QByteArray &body, const QString &token)
     {
         return m_service->call("POST", "/sync/push", body, token).status;
+    }
+    // The answer of a pull after `cursor`.
+    QJsonObject pulledAfter(qint64 cursor, const QString &token)
+    {
+        const HttpAnswer answer = m_service->call(
+            "POST", "/sync/pull", "{\"cursor\":" + QByteArray::number(cursor) + '}', token);
+        [&] { QCOMPARE(answer.status, 200); }();
+        return answer.data();
+    }
+    static qint64 cursorOf(const QJsonObject &pulled)
+    {
+        return qint64(pulled[QLatin1String("cursor")].toDouble(-1));
+    }
+    qint64 cursorNow(const QString &token)
+    {
+        return cursorOf(m_service->call("POST", "/sync/pull", "{}", token).data());
+    }
+    static QStringList dates(const QJsonArray &values)
+    {
+        QStringList out;
+        for (const QJsonValue &v : values)
+            out << (v.isString() ? v.toString() : v[QLatin1String("entryDate")].toString());
+        return out;
     }
     static QStringList notes(const QJsonArray &entries)
     {
@@ -237,8 +265,14 @@ private Q_SLOTS:
         const QByteArray late =
             record("2025-10-02", 7, "引号\\\"和\\n换行", "2025-10-02T09:00:00.000Z");
         QCOMPARE(pushed(push({early, late}), m_alice), 200);
-        const QByteArray stored = m_service->call("POST", "/sync/pull", "{}", m_alice).body;
-        QCOMPARE(QJsonDocument::fromJson(stored)[QLatin1String("data")][QLatin1String("entries")]
+        // The entries as written, up to the cursor, which each rewrite of a row moves on.
+        const auto entriesText = [this] {
+            const QByteArray body = m_service->call("POST", "/sync/pull", "{}", m_alice).body;
+            return body.left(body.indexOf(",\"cursor\":"));
+        };
+        const QByteArray stored = entriesText();
+        QCOMPARE(QJsonDocument::fromJson(m_service->call("POST", "/sync/pull", "{}", m_alice)
+                                             .body)[QLatin1String("data")][QLatin1String("entries")]
                      .toArray()
                      .size(),
                  2);
@@ -246,12 +280,240 @@ private Q_SLOTS:
         QString problem;
         QVERIFY2(m_service->runSql("UPDATE journal_entries SET entry_json = NULL", &problem),
                  qPrintable(problem));
-        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_alice).body, stored);
+        QCOMPARE(entriesText(), stored);
         // The next push of the same version writes its text again, one row at a time.
         QCOMPARE(pushed(push({early}), m_alice), 200);
-        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_alice).body, stored);
+        QCOMPARE(entriesText(), stored);
         QCOMPARE(pushed(push({late}), m_alice), 200);
-        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_alice).body, stored);
+        QCOMPARE(entriesText(), stored);
+    }
+
+    // Each change takes the next number; a pull after a number brings only what changed since,
+    // deletions by date, and the number to ask after next time.
+    void aPullAfterACursorBringsOnlyWhatChanged()
+    {
+        const char *at = "2025-01-01T10:00:00.000Z";
+        QCOMPARE(pushed(push({record("2025-01-01", 6, "a", at), record("2025-01-02", 7, "b", at),
+                              record("2025-01-03", 8, "c", at)}),
+                        m_alice),
+                 200);
+        const QJsonObject whole = m_service->call("POST", "/sync/pull", "{}", m_alice).data();
+        QCOMPARE(whole[QLatin1String("full")], QJsonValue(true));
+        QCOMPARE(whole[QLatin1String("entries")].toArray().size(), 3);
+        const qint64 first = cursorOf(whole);
+        QVERIFY(first > 0);
+
+        pushed(push({record("2025-01-02", 9, "b 改了"), record("2025-01-03", 0, "", nullptr, true),
+                     record("2025-01-04", 5, "新的")}),
+               m_alice);
+        const QJsonObject changed = pulledAfter(first, m_alice);
+        QCOMPARE(changed[QLatin1String("full")], QJsonValue(false));
+        QCOMPARE(
+            notes(changed[QLatin1String("entries")].toArray()),
+            (QStringList{QStringLiteral("2025-01-02=b 改了"), QStringLiteral("2025-01-04=新的")}));
+        QCOMPARE(dates(changed[QLatin1String("deletedDates")].toArray()),
+                 QStringList{QStringLiteral("2025-01-03")});
+        const qint64 second = cursorOf(changed);
+        QVERIFY(second > first);
+
+        // Nothing since; the same version pushed again is no change; Bob's pushes are his.
+        pushed(push({record("2025-01-01", 6, "a", at)}), m_alice);
+        pushed(push({record("2025-01-05", 2, "bob")}), m_bob);
+        const QJsonObject nothing = pulledAfter(second, m_alice);
+        QCOMPARE(nothing[QLatin1String("entries")].toArray().size(), 0);
+        QCOMPARE(nothing[QLatin1String("deletedDates")].toArray().size(), 0);
+        // Numbers a push took but used for no change may be passed over.
+        QVERIFY(cursorOf(nothing) >= second);
+        QCOMPARE(pulledAfter(cursorOf(nothing), m_alice)[QLatin1String("entries")].toArray().size(),
+                 0);
+        // An older program's pull, without a cursor, is the whole journal as before.
+        QCOMPARE(notes(pulled(m_alice)),
+                 (QStringList{QStringLiteral("2025-01-01=a"), QStringLiteral("2025-01-02=b 改了"),
+                              QStringLiteral("2025-01-04=新的")}));
+    }
+
+    // A machine pushing an older version of a day the service holds newer gets the newer one in
+    // its next pull, deleted or not, so both machines end with the same journal.
+    void anOlderVersionPushedBringsBackTheNewer_data()
+    {
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QByteArray>("stale");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("deleted");
+        QTest::newRow("an edit") << record("2025-04-01", 8, "新", "2025-04-02T10:00:00.000Z")
+                                 << record("2025-04-01", 3, "旧", "2025-04-01T10:00:00.000Z")
+                                 << QStringList{QStringLiteral("2025-04-01=新")} << QStringList();
+        QTest::newRow("a deletion") << record("2025-04-01", 0, "", "2025-04-02T10:00:00.000Z", true)
+                                    << record("2025-04-01", 3, "旧", "2025-04-01T10:00:00.000Z")
+                                    << QStringList() << QStringList{QStringLiteral("2025-04-01")};
+        QTest::newRow("an entry over an older deletion")
+            << record("2025-04-01", 8, "新", "2025-04-02T10:00:00.000Z")
+            << record("2025-04-01", 0, "", "2025-04-01T10:00:00.000Z", true)
+            << QStringList{QStringLiteral("2025-04-01=新")} << QStringList();
+    }
+    void anOlderVersionPushedBringsBackTheNewer()
+    {
+        QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, stale);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, deleted);
+        pushed(push({kept}), m_alice);
+        const qint64 cursor = cursorNow(m_alice);
+        QCOMPARE(pushed(push({stale}), m_alice), 200);
+        const QJsonObject changed = pulledAfter(cursor, m_alice);
+        QCOMPARE(notes(changed[QLatin1String("entries")].toArray()), entries);
+        QCOMPARE(dates(changed[QLatin1String("deletedDates")].toArray()), deleted);
+    }
+
+    // Cursors the service cannot serve get the whole journal, flagged as such, and a cursor
+    // that it can serve again.
+    void cursorsItCannotServeGetTheWholeJournal_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("ahead of the sequence") << QStringLiteral("ahead");
+        QTest::newRow("the database restored from an older copy") << QStringLiteral("restored");
+        QTest::newRow("older than a dropped tombstone") << QStringLiteral("old");
+        QTest::newRow("negative") << QStringLiteral("negative");
+    }
+    void cursorsItCannotServeGetTheWholeJournal()
+    {
+        QFETCH(QString, why);
+        pushed(push({record("2025-02-01", 6, "留着", "2025-02-01T10:00:00.000Z"),
+                     record("2025-02-02", 4, "要删", "2025-02-02T10:00:00.000Z")}),
+               m_alice);
+        qint64 cursor = cursorNow(m_alice);
+        QString token = m_alice;
+        if (why == u"ahead") {
+            cursor += 5;
+        } else if (why == u"negative") {
+            const HttpAnswer answer =
+                m_service->call("POST", "/sync/pull", "{\"cursor\":-1}", m_alice);
+            QCOMPARE(answer.status, 400);
+            return;
+        } else if (why == u"restored") {
+            pushed(push({record("2025-02-03", 5, "后来的")}), m_alice);
+            cursor = cursorNow(m_alice);
+            QString problem;
+            QVERIFY2(m_service->runSql("DELETE FROM journal_entries WHERE entry_date = "
+                                       "'2025-02-03'",
+                                       &problem),
+                     qPrintable(problem));
+            QVERIFY2(m_service->runSql("UPDATE journal_sync SET seq = seq - 1", &problem),
+                     qPrintable(problem));
+        } else {
+            pushed(push({record("2025-02-02", 0, "", nullptr, true)}), m_alice);
+            // The deletion outlives its lifetime; the next push drops it.
+            m_service->advanceClock(std::chrono::days(401));
+            token = ServiceProcess::accessToken(m_service->post(
+                "/auth/login", {{QStringLiteral("email"), QStringLiteral("alice@example.com")},
+                                {QStringLiteral("password"), QStringLiteral("password-a")}}));
+            QVERIFY(!token.isEmpty());
+            const qint64 afterDeletion = cursorNow(token);
+            pushed(push({record("2025-02-04", 7, "一年多以后")}), token);
+            // A cursor taken after the deletion is still served.
+            QCOMPARE(pulledAfter(afterDeletion, token)[QLatin1String("full")], QJsonValue(false));
+        }
+        const QJsonObject answer = pulledAfter(cursor, token);
+        QCOMPARE(answer[QLatin1String("full")], QJsonValue(true));
+        QVERIFY(!answer.contains(QLatin1String("deletedDates")));
+        QCOMPARE(notes(answer[QLatin1String("entries")].toArray()), notes(pulled(token)));
+        QVERIFY(!answer[QLatin1String("entries")].toArray().isEmpty());
+        const QJsonObject again = pulledAfter(cursorOf(answer), token);
+        QCOMPARE(again[QLatin1String("full")], QJsonValue(false));
+        QCOMPARE(again[QLatin1String("entries")].toArray().size(), 0);
+    }
+
+    // Pushes of one account at the same time: a pull after any cursor it was given still sees
+    // every change made after it, whatever the order the pushes commit in.
+    void concurrentPushesLoseNoChangeToAPullAfterACursor()
+    {
+        constexpr int pushers = 4;
+        constexpr int pushesEach = 12;
+        std::atomic<int> failures = 0;
+        std::atomic<bool> done = false;
+        std::vector<std::thread> threads;
+        const quint16 port = m_service->port();
+        const QString token = m_alice;
+        for (int p = 0; p < pushers; ++p) {
+            threads.emplace_back([&, p] {
+                for (int i = 0; i < pushesEach; ++i) {
+                    const QByteArray date =
+                        QDate(2024, 1 + p, 1 + i).toString(Qt::ISODate).toLatin1();
+                    const HttpAnswer answer =
+                        exchange(port, httpRequest("POST", "/api/sync/push",
+                                                   push({record(date.constData(), 5, "并发")}),
+                                                   token, {{"X-Forwarded-For", "10.0.0.1"}}));
+                    if (answer.status != 200)
+                        ++failures;
+                }
+            });
+        }
+        QSet<QString> seen;
+        qint64 cursor = 0;
+        int pulls = 0;
+        const auto pullOnce = [&] {
+            const HttpAnswer answer =
+                exchange(port, httpRequest("POST", "/api/sync/pull",
+                                           "{\"cursor\":" + QByteArray::number(cursor) + '}', token,
+                                           {{"X-Forwarded-For", "10.0.0.1"}}));
+            if (answer.status != 200)
+                return false;
+            for (const QJsonValue &e : answer.data()[QLatin1String("entries")].toArray())
+                seen.insert(e[QLatin1String("entryDate")].toString());
+            cursor = cursorOf(answer.data());
+            ++pulls;
+            return true;
+        };
+        std::thread watcher([&] {
+            for (auto &t : threads)
+                t.join();
+            done = true;
+        });
+        while (!done)
+            QVERIFY(pullOnce());
+        watcher.join();
+        QVERIFY(pullOnce());
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(seen.size(), pushers * pushesEach);
+        QVERIFY(pulls > 2);
+    }
+
+    // The note limit is 20,000 characters as people count them; a record over it, or over the
+    // tag limits, is answered by date and reason, and the rest of the push is kept.
+    void refusedRecordsAreAnsweredAndTheRestKept()
+    {
+        // 19,999 characters and a flag made of two code points: 20,000 as a person counts.
+        const QByteArray atLimit =
+            QByteArray("好").repeated(19999) + "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3";
+        const QByteArray overLimit = QByteArray("a").repeated(20001);
+        QByteArray manyTags =
+            "{\"entryDate\":\"2025-03-04\",\"score\":5,\"note\":\"\",\"tagNames\":[";
+        for (int i = 0; i < 65; ++i)
+            manyTags += (i ? ",\"t" : "\"t") + QByteArray::number(i) + '"';
+        manyTags += "]}";
+        const HttpAnswer answer =
+            m_service->call("POST", "/sync/push",
+                            push({record("2025-03-01", 6, "普通的一天"),
+                                  record("2025-03-02", 7, atLimit.constData()),
+                                  record("2025-03-03", 8, overLimit.constData()), manyTags,
+                                  record("2025-03-05", 9, "也留下")}),
+                            m_alice);
+        QCOMPARE(answer.status, 200);
+        const QJsonArray refused = answer.data()[QLatin1String("refused")].toArray();
+        QCOMPARE(dates(refused),
+                 (QStringList{QStringLiteral("2025-03-03"), QStringLiteral("2025-03-04")}));
+        QCOMPARE(refused[0][QLatin1String("reason")].toString(), QStringLiteral("noteTooLong"));
+        QCOMPARE(refused[0][QLatin1String("message")].toString(),
+                 QStringLiteral("笔记过长，最多 20000 字"));
+        QCOMPARE(refused[1][QLatin1String("reason")].toString(), QStringLiteral("tagsTooLong"));
+        QCOMPARE(dates(pulled(m_alice)),
+                 (QStringList{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-02"),
+                              QStringLiteral("2025-03-05")}));
+        QCOMPARE(pulled(m_alice)[1][QLatin1String("note")].toString().toUtf8(), atLimit);
+        // A push with nothing refused says so.
+        const HttpAnswer clean =
+            m_service->call("POST", "/sync/push", push({record("2025-03-06", 5, "x")}), m_alice);
+        QCOMPARE(clean.data()[QLatin1String("refused")].toArray().size(), 0);
     }
 
     void aYearOfDaysTravelsWhole()

@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "AuthStore.h"
 #include "CloudLog.h"
+#include "base/TrimmedText.h"
 #include "journal/DateKeys.h"
 #include "storage/json/JsonText.h"
 #include "journal/MoodStore.h"
@@ -10,6 +11,9 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +64,71 @@ std::optional<MoodStore::Draft> entryOf(const OrderedJson &record)
     return MoodStore::Draft{key, int(value), fromJson(*note), {}, saved};
 }
 
+// The records of a push answer's "refused" list that name a real day, by day.
+void readRefused(const OrderedJson &data, QMap<qint32, QString> *into)
+{
+    const auto list = data.is_object() ? data.find("refused") : data.end();
+    if (list == data.end() || !list->is_array())
+        return;
+    for (const OrderedJson &record : *list) {
+        if (!record.is_object())
+            continue;
+        const auto date = record.find("entryDate");
+        const auto reason = record.find("reason");
+        if (date == record.end() || !date->is_string())
+            continue;
+        const QString key = fromJson(*date);
+        const qint32 number = dateNumberOf(QStringView(key));
+        if (!number || !DateKeys::fromKey(key).isValid())
+            continue;
+        into->insert(number, reason != record.end() && reason->is_string()
+                                 ? fromJson(*reason)
+                                 : QString(CloudSync::kInvalid));
+    }
+}
+
+// What a pull answered, read off its data.
+struct PullAnswer
+{
+    const OrderedJson *entries = nullptr;
+    const OrderedJson *deleted = nullptr; // only in an answer of what changed
+    std::optional<qint64> cursor;
+    bool full = true;
+};
+
+std::optional<PullAnswer> readPull(const OrderedJson &data)
+{
+    if (!data.is_object())
+        return std::nullopt;
+    const auto entries = data.find("entries");
+    if (entries == data.end() || !entries->is_array())
+        return std::nullopt;
+    PullAnswer answer;
+    answer.entries = &*entries;
+    const auto cursor = data.find("cursor");
+    if (cursor != data.end() && cursor->is_number_integer() && cursor->get<qint64>() >= 0)
+        answer.cursor = cursor->get<qint64>();
+    const auto full = data.find("full");
+    answer.full = full == data.end() || !full->is_boolean() || full->get<bool>();
+    const auto deleted = data.find("deletedDates");
+    if (!answer.full) {
+        // An answer of changes must say what was deleted and where it ends.
+        if (deleted == data.end() || !deleted->is_array() || !answer.cursor)
+            return std::nullopt;
+        answer.deleted = &*deleted;
+    }
+    return answer;
+}
+
+RequestOptions post(QString token, QByteArray body)
+{
+    RequestOptions options;
+    options.method = "POST";
+    options.bodyText = std::move(body);
+    options.token = std::move(token);
+    return options;
+}
+
 } // namespace
 
 CloudSync::CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient &api,
@@ -69,9 +138,49 @@ CloudSync::CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient
     , m_tags(tags)
     , m_auth(auth)
     , m_api(api)
-{ }
+{
+    // Signed out, the journal is stored as it was before any sync.
+    connect(&auth, &AuthStore::sessionEnded, this, [this] { m_mood.forgetSync(); });
+    connect(&auth, &AuthStore::startedWithoutSession, this, [this] {
+        if (m_mood.hasHydrated())
+            m_mood.forgetSync();
+        else [[maybe_unused]]
+            const auto once = m_mood.onFinishHydration([this] { m_mood.forgetSync(); });
+    });
+    connect(&mood, &PersistedStore::changed, this, &CloudSync::noteRefusedDays);
+    connect(&mood, &PersistedStore::hydrated, this, &CloudSync::noteRefusedDays);
+}
 
-QByteArray CloudSync::pushBody() const
+QList<CloudSync::RefusedDay> CloudSync::refusedDays() const
+{
+    QList<RefusedDay> days;
+    if (!m_auth.isAuthed())
+        return days;
+    for (auto it = m_refused.cbegin(); it != m_refused.cend(); ++it)
+        days.append({dateKeyOf(it.key()), it.value()});
+    return days;
+}
+
+void CloudSync::noteRefusedDays()
+{
+    const std::optional<SyncState> &state = m_mood.syncState();
+    QMap<qint32, QString> refused = state ? state->refused : QMap<qint32, QString>();
+    if (refused == m_refused)
+        return;
+    m_refused = std::move(refused);
+    Q_EMIT refusedDaysChanged();
+}
+
+QString CloudSync::account() const
+{
+    const OrderedJson &user = m_auth.user();
+    const auto id = user.is_object() ? user.find("id") : user.end();
+    if (id != user.end() && id->is_string() && !id->get_ref<const std::string &>().empty())
+        return fromJson(*id);
+    return m_auth.email();
+}
+
+CloudSync::Outgoing CloudSync::pushBodies(const QSet<qint32> *only) const
 {
     // byId for every tag of every entry, looked up once: the first tag with an id names it. The
     // names are kept as JSON text, ready to be written.
@@ -87,31 +196,50 @@ QByteArray CloudSync::pushBody() const
     }
 
     // Written as text: a journal of years is a few megabytes, and building it as a JSON value
-    // first would cost several times as much.
-    const MoodJournal &journal = m_mood.entries();
-    QByteArray out;
-    out.reserve(journal.size() * 256 + m_mood.deletedDates().size() * 80 + 16);
-    out.append(R"({"entries":[)");
-    bool first = true;
-    const auto beginRecord = [&out, &first] {
-        if (!first)
-            out.append(',');
-        first = false;
-        out.append(R"({"entryDate":)");
-    };
-    for (const MoodEntry &entry : journal.entries()) {
-        beginRecord();
-        if (const qint32 date = entry.dateNumber()) {
-            out.append('"');
-            appendDateKeyOf(out, date);
-            out.append('"');
-        } else {
-            JsonText::appendString(out, QStringView(entry.entryDate()));
+    // first would cost several times as much. Each record is written on its own, then goes into
+    // the body that still has room for it.
+    Outgoing outgoing;
+    constexpr QByteArrayView kOpening = R"({"entries":[)";
+    constexpr QByteArrayView kClosing = "]}";
+    QByteArray body;
+    QByteArray record;
+    const auto finishRecord = [&] {
+        if (body.size() > kOpening.size() &&
+            body.size() + 1 + record.size() + kClosing.size() > kPushBatchBytes) {
+            body.append(kClosing);
+            outgoing.bodies.append(std::move(body));
+            body = QByteArray();
         }
-        out.append(R"(,"score":)").append(QByteArray::number(entry.score()));
-        out.append(R"(,"note":)");
-        entry.appendQuotedNote(out);
-        out.append(R"(,"tagNames":[)");
+        if (body.isEmpty()) {
+            body.reserve(std::min<qsizetype>(kPushBatchBytes, 1024 * 1024));
+            body.append(kOpening);
+        } else {
+            body.append(',');
+        }
+        body.append(record);
+    };
+    const auto appendEntry = [&](const MoodEntry &entry) {
+        record.truncate(0);
+        record.append(R"({"entryDate":)");
+        if (const qint32 date = entry.dateNumber()) {
+            record.append('"');
+            appendDateKeyOf(record, date);
+            record.append('"');
+        } else {
+            JsonText::appendString(record, QStringView(entry.entryDate()));
+        }
+        record.append(R"(,"score":)").append(QByteArray::number(entry.score()));
+        record.append(R"(,"note":)");
+        const qsizetype noteStart = record.size();
+        entry.appendQuotedNote(record);
+        // A quoted note has at least as many bytes as characters, plus its quotes: only a long
+        // one needs counting.
+        if (record.size() - noteStart - 2 > MoodStore::kMaxNoteLength &&
+            visibleLength(entry.note()) > MoodStore::kMaxNoteLength) {
+            outgoing.refused.insert(entry.dateNumber(), QString(kNoteTooLong));
+            return;
+        }
+        record.append(R"(,"tagNames":[)");
         bool firstName = true;
         entry.forEachTagId([&](QByteArrayView id) {
             const auto name = names.constFind(QByteArray::fromRawData(id.data(), id.size()));
@@ -119,32 +247,67 @@ QByteArray CloudSync::pushBody() const
             if (name == names.cend() || name->isEmpty())
                 return;
             if (!firstName)
-                out.append(',');
+                record.append(',');
             firstName = false;
-            out.append(*name);
+            record.append(*name);
         });
-        out.append(R"(],"deleted":false)");
+        record.append(R"(],"deleted":false)");
         // The service keeps the newest version of each day by this time; an entry whose time
         // is not a timestamp goes without one.
         constexpr QByteArrayView kUpdatedAt = R"(,"updatedAt":)";
-        out.append(kUpdatedAt);
-        if (!entry.appendQuotedUpdatedAt(out))
-            out.chop(kUpdatedAt.size());
-        out.append('}');
+        record.append(kUpdatedAt);
+        if (!entry.appendQuotedUpdatedAt(record))
+            record.chop(kUpdatedAt.size());
+        record.append('}');
+        finishRecord();
+    };
+
+    const MoodJournal &journal = m_mood.entries();
+    if (only) {
+        QList<qint32> days(only->cbegin(), only->cend());
+        std::sort(days.begin(), days.end());
+        for (const qint32 day : days) {
+            if (const MoodEntry *entry = journal.findDate(day))
+                appendEntry(*entry);
+        }
+    } else {
+        for (const MoodEntry &entry : journal.entries())
+            appendEntry(entry);
     }
     for (const QString &date : m_mood.deletedDates()) {
-        beginRecord();
-        JsonText::appendString(out, QStringView(date));
-        out.append(R"(,"score":0,"note":"","tagNames":[],"deleted":true)");
+        record.truncate(0);
+        record.append(R"({"entryDate":)");
+        JsonText::appendString(record, QStringView(date));
+        record.append(R"(,"score":0,"note":"","tagNames":[],"deleted":true)");
         const QString deletedAt = m_mood.deletedAt(date);
         if (!deletedAt.isEmpty()) {
-            out.append(R"(,"deletedAt":)");
-            JsonText::appendString(out, QStringView(deletedAt));
+            record.append(R"(,"deletedAt":)");
+            JsonText::appendString(record, QStringView(deletedAt));
         }
-        out.append('}');
+        record.append('}');
+        finishRecord();
     }
-    out.append("]}");
-    return out;
+    if (!body.isEmpty()) {
+        body.append(kClosing);
+        outgoing.bodies.append(std::move(body));
+    }
+    return outgoing;
+}
+
+QCoro::Task<std::optional<ServiceError>> CloudSync::send(QList<QByteArray> bodies, QString token,
+                                                         QMap<qint32, QString> *refused)
+{
+    const QPointer<CloudSync> alive(this);
+    for (QByteArray &body : bodies) {
+        const ServiceResult pushed =
+            co_await m_api.apiFetch(QStringLiteral("/sync/push"), post(token, std::move(body)));
+        if (!alive)
+            co_return abandoned();
+        if (!pushed)
+            co_return pushed.error();
+        readRefused(pushed.data(), refused);
+    }
+    co_return std::nullopt;
 }
 
 CloudSync::Pulled CloudSync::draftsFrom(const OrderedJson &records)
@@ -176,6 +339,10 @@ CloudSync::Pulled CloudSync::draftsFrom(const OrderedJson &records)
             ids.insert(tag.name, tag.id);
     }
 
+    // The new names in the order first met, made in one change: a pull of thousands of new
+    // names writes the tag store once.
+    QStringList newNames;
+    QSet<QString> met;
     for (qsizetype i = 0; i < pulled.drafts.size(); ++i) {
         if (!names[size_t(i)])
             continue;
@@ -183,12 +350,22 @@ CloudSync::Pulled CloudSync::draftsFrom(const OrderedJson &records)
             // The service never holds an empty name (none is pushed); one would make a blank
             // tag.
             const QString name = fromJson(value);
-            if (name.isEmpty())
-                continue;
-            auto id = ids.constFind(name);
-            if (id == ids.cend())
-                id = ids.insert(name, m_tags.addTag(name).id);
-            pulled.drafts[i].tagIds.append(*id);
+            if (!name.isEmpty() && !ids.contains(name) && !met.contains(name)) {
+                met.insert(name);
+                newNames.append(name);
+            }
+        }
+    }
+    for (const Tag &tag : m_tags.addTags(newNames))
+        ids.insert(tag.name, tag.id);
+
+    for (qsizetype i = 0; i < pulled.drafts.size(); ++i) {
+        if (!names[size_t(i)])
+            continue;
+        for (const OrderedJson &value : *names[size_t(i)]) {
+            const QString name = fromJson(value);
+            if (!name.isEmpty())
+                pulled.drafts[i].tagIds.append(ids.value(name));
         }
     }
     return pulled;
@@ -202,60 +379,130 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
 
     // What the user saves or deletes from here on is not in this push; see replaceAll.
     const quint64 mark = m_mood.changeMark();
-    const bool nothingToPush = m_mood.entries().isEmpty() && m_mood.deletedDates().isEmpty();
+    const QString account = this->account();
     const QPointer<CloudSync> alive(this);
-
-    if (!nothingToPush) {
-        RequestOptions push;
-        push.method = "POST";
-        push.bodyText = pushBody();
-        push.token = *token;
-        const ServiceResult pushed =
-            co_await m_api.apiFetch(QStringLiteral("/sync/push"), std::move(push));
-        if (!alive)
-            co_return abandoned();
-        if (!pushed)
-            co_return pushed.error();
+    const std::optional<SyncState> &state = m_mood.syncState();
+    std::optional<qint64> cursor;
+    QMap<qint32, QString> refused;
+    Outgoing outgoing;
+    if (state && state->account == account) {
+        // Only the days changed since, less those refused and not edited since.
+        cursor = state->cursor;
+        refused = state->refused;
+        QSet<qint32> days = state->pending;
+        for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+            days.remove(it.key());
+        outgoing = pushBodies(&days);
+    } else {
+        outgoing = pushBodies(nullptr);
     }
+    refused.insert(outgoing.refused);
+    if (std::optional<ServiceError> failed =
+            co_await send(std::move(outgoing.bodies), *token, &refused))
+        co_return failed;
+    if (!alive)
+        co_return abandoned();
     m_mood.clearDeletedBefore(mark);
 
     RequestOptions pull;
     pull.method = "POST";
-    pull.body = OrderedJson::object();
+    pull.body = cursor ? OrderedJson{{"cursor", *cursor}} : OrderedJson::object();
     pull.token = *token;
-    const ServiceResult pulled =
-        co_await m_api.apiFetch(QStringLiteral("/sync/pull"), std::move(pull));
+    ServiceResult pulled = co_await m_api.apiFetch(QStringLiteral("/sync/pull"), std::move(pull));
     if (!alive)
         co_return abandoned();
     if (!pulled)
         co_return pulled.error();
-    const OrderedJson &data = pulled.data();
-    const auto entries = data.is_object() ? data.find("entries") : data.end();
-    if (entries == data.end() || !entries->is_array())
+    std::optional<PullAnswer> answer = readPull(pulled.data());
+    if (!answer)
         co_return malformedPull();
+
+    // A cursor ahead of the service's sequence: its database was restored from an older copy,
+    // and what this journal holds may be missing there. The full exchange puts the whole
+    // journal back there, then takes the whole journal from there. (A cursor behind it is only
+    // older than the deletions the service still remembers: its whole journal is right as it
+    // is, and pushing everything back would bring those days back.)
+    if (cursor && answer->full && (!answer->cursor || *answer->cursor < *cursor)) {
+        Outgoing everything = pushBodies(nullptr);
+        refused = everything.refused;
+        if (std::optional<ServiceError> failed =
+                co_await send(std::move(everything.bodies), *token, &refused))
+            co_return failed;
+        if (!alive)
+            co_return abandoned();
+        m_mood.clearDeletedBefore(mark);
+        RequestOptions again;
+        again.method = "POST";
+        again.body = OrderedJson::object();
+        again.token = *token;
+        pulled = co_await m_api.apiFetch(QStringLiteral("/sync/pull"), std::move(again));
+        if (!alive)
+            co_return abandoned();
+        if (!pulled)
+            co_return pulled.error();
+        answer = readPull(pulled.data());
+        if (!answer)
+            co_return malformedPull();
+    }
+
+    // A service without cursors keeps none here: every sync with it is a full exchange.
+    std::optional<SyncState> next;
+    if (answer->cursor)
+        next = SyncState{account, *answer->cursor, {}, refused};
+    const OrderedJson &entries = *answer->entries;
+
+    if (!answer->full) {
+        const Pulled changes = draftsFrom(entries);
+        if (changes.unusable > 0) {
+            qCWarning(lcCloud,
+                      "Sync: %lld of the %zu pulled changes are not valid entries and were "
+                      "not stored; the entries of their dates here stay",
+                      qlonglong(changes.unusable), entries.size());
+        }
+        QStringList deleted;
+        for (const OrderedJson &date : *answer->deleted) {
+            if (date.is_string())
+                deleted.append(fromJson(date));
+        }
+        for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+            next->pending.insert(it.key());
+        m_mood.applyChanges(changes.drafts, deleted, mark, std::move(*next));
+        co_return std::nullopt;
+    }
 
     // A service that hands over nothing usable in place of a journal must not empty this one.
     const bool anyUsable =
-        entries->empty() || std::any_of(entries->begin(), entries->end(),
-                                        [](const OrderedJson &record) { return entryOf(record); });
+        entries.empty() || std::any_of(entries.begin(), entries.end(),
+                                       [](const OrderedJson &record) { return entryOf(record); });
     if (!anyUsable) {
         qCWarning(lcCloud,
                   "Sync: none of the %zu pulled records is a valid entry; the journal "
                   "stays as it was",
-                  entries->size());
+                  entries.size());
         co_return malformedPull();
     }
 
     // Names become ids and the journal is replaced with no wait in between, so nothing else can
     // run between emptying the journal and refilling it.
-    const Pulled pulledJournal = draftsFrom(*entries);
+    Pulled pulledJournal = draftsFrom(entries);
     if (pulledJournal.unusable > 0) {
         qCWarning(lcCloud,
                   "Sync: %lld of the %zu pulled records are not valid entries and were "
                   "not stored; the entries of their dates here stay",
-                  qlonglong(pulledJournal.unusable), entries->size());
+                  qlonglong(pulledJournal.unusable), entries.size());
     }
-    m_mood.replaceAll(pulledJournal.drafts, mark, pulledJournal.keptDates);
+    // A refused day keeps its entry here, whatever the service holds for it.
+    if (!refused.isEmpty()) {
+        pulledJournal.drafts.removeIf([&refused](const MoodStore::Draft &draft) {
+            return refused.contains(dateNumberOf(QStringView(draft.entryDate)));
+        });
+        for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
+            pulledJournal.keptDates.append(dateKeyOf(it.key()));
+            if (next)
+                next->pending.insert(it.key());
+        }
+    }
+    m_mood.replaceAll(pulledJournal.drafts, mark, pulledJournal.keptDates, std::move(next));
     co_return std::nullopt;
 }
 

@@ -234,6 +234,13 @@ void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
     const bool onlyNew = newCount == count;
     if (count == 0)
         return;
+    // Before the envelope below is written, which holds the sync state.
+    if (m_state.sync) {
+        for (const DayDraft &day : days) {
+            if (isDayNumber(day.date))
+                notePending(day.date);
+        }
+    }
 
     m_state.entriesVerbatim.reset();
     if (!m_state.deletedDates.isEmpty()) {
@@ -454,7 +461,113 @@ void MoodStore::clearAll()
     m_state.entries.clear();
     m_state.entriesVerbatim.reset();
     setDeletedDates({});
+    // Nothing here is a change to send: the next sync is a full exchange and brings the
+    // service's journal back.
+    m_state.sync.reset();
     commit();
+}
+
+void MoodStore::forgetSync()
+{
+    if (!m_state.sync)
+        return;
+    m_state.sync.reset();
+    commit();
+}
+
+void MoodStore::applyChanges(const QList<Draft> &changed, const QStringList &deleted, quint64 mark,
+                             SyncState next)
+{
+    const QByteArray now = m_clock.isoTimestamp().toUtf8();
+    const auto keepsLocal = [&](qint32 date) {
+        return m_changedAt.value(date, 0) > mark || next.refused.contains(date);
+    };
+    QByteArray scratch;
+    std::vector<QByteArray> tags;
+    std::vector<QByteArrayView> tagViews;
+    std::vector<std::pair<qint32, MoodEntry>> added;
+    for (const Draft &draft : changed) {
+        const qint32 number = dateNumberOf(QStringView(draft.entryDate));
+        if (!isDateKey(draft.entryDate) || keepsLocal(number))
+            continue;
+        const QString saved = isUtcTimestamp(QStringView(draft.updatedAt))
+                                  ? draft.updatedAt
+                                  : QString::fromLatin1(now);
+        const MoodEntry *existing = m_state.entries.findDate(number);
+        // Its own push coming back, most often: the entry stays as it is.
+        if (existing && existing->score() == draft.score && existing->note() == draft.note &&
+            existing->tagIds() == draft.tagIds && existing->updatedAt() == saved)
+            continue;
+        const QByteArray id =
+            (existing ? existing->id() : Ids::entryId(m_clock, m_random)).toUtf8();
+        const QByteArray created = existing ? existing->createdAt().toUtf8() : saved.toLatin1();
+        const QByteArray date = draft.entryDate.toUtf8();
+        const QByteArray note = draft.note.toUtf8();
+        const QByteArray updated = saved.toLatin1();
+        tags.clear();
+        for (const QString &tag : draft.tagIds)
+            tags.push_back(tag.toUtf8());
+        tagViews.assign(tags.cbegin(), tags.cend());
+        const MoodEntry::Parts parts{id, date, draft.score, note, tagViews, created, updated};
+        if (existing)
+            m_state.entries.putDate(number, MoodEntry::fromParts(parts, scratch));
+        else
+            added.emplace_back(number, MoodEntry::fromParts(parts, scratch));
+    }
+    placeNewDays(std::move(added));
+    for (const QString &date : deleted) {
+        const qint32 number = dateNumberOf(QStringView(date));
+        if (number && !keepsLocal(number))
+            m_state.entries.remove(date);
+    }
+    m_state.entriesVerbatim.reset();
+    takeSyncState(std::move(next), mark);
+    commit();
+}
+
+void MoodStore::placeNewDays(std::vector<std::pair<qint32, MoodEntry>> added)
+{
+    if (added.empty())
+        return;
+    std::stable_sort(added.begin(), added.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    const MoodJournal &journal = m_state.entries;
+    bool inDateOrder = true;
+    for (qsizetype i = 0; i < journal.size() && inDateOrder; ++i)
+        inDateOrder = journal.keyNumberAt(i) &&
+                      (i == 0 || journal.keyNumberAt(i - 1) < journal.keyNumberAt(i));
+    if (!inDateOrder) {
+        for (auto &[date, entry] : added)
+            m_state.entries.putDate(date, std::move(entry));
+        return;
+    }
+    // A journal in date order, as a full exchange leaves it, stays so: the service's order.
+    MoodJournal merged;
+    merged.reserve(journal.size() + qsizetype(added.size()));
+    auto next = added.begin();
+    for (qsizetype i = 0; i < journal.size(); ++i) {
+        for (; next != added.end() && next->first < journal.keyNumberAt(i); ++next)
+            merged.append(next->first, std::move(next->second));
+        MoodEntry kept = journal.entries()[size_t(i)];
+        merged.append(journal.keyNumberAt(i), std::move(kept));
+    }
+    for (; next != added.end(); ++next)
+        merged.append(next->first, std::move(next->second));
+    m_state.entries = std::move(merged);
+}
+
+void MoodStore::takeSyncState(std::optional<SyncState> next, quint64 mark)
+{
+    if (next) {
+        // An edit made while the sync waited is pending, and no longer what was refused.
+        for (auto it = m_changedAt.cbegin(); it != m_changedAt.cend(); ++it) {
+            if (it.value() > mark && it.key()) {
+                next->pending.insert(it.key());
+                next->refused.remove(it.key());
+            }
+        }
+    }
+    m_state.sync = std::move(next);
 }
 
 void MoodStore::clearDeletedBefore(quint64 mark)
@@ -470,7 +583,8 @@ void MoodStore::clearDeletedBefore(quint64 mark)
     commit();
 }
 
-void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark, const QStringList &kept)
+void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark, const QStringList &kept,
+                           std::optional<SyncState> next)
 {
     const QByteArray now = m_clock.isoTimestamp().toUtf8();
     MoodJournal journal;
@@ -528,12 +642,22 @@ void MoodStore::replaceAll(const QList<Draft> &drafts, quint64 mark, const QStri
     m_state.entries = std::move(journal);
     m_state.entriesVerbatim.reset();
     setDeletedDates(std::move(deleted));
+    takeSyncState(std::move(next), mark);
     commit();
 }
 
 void MoodStore::noteChange(qint32 date)
 {
     m_changedAt.insert(date, ++m_changes);
+    notePending(date);
+}
+
+void MoodStore::notePending(qint32 date)
+{
+    if (!m_state.sync || !date)
+        return;
+    m_state.sync->pending.insert(date);
+    m_state.sync->refused.remove(date);
 }
 
 void MoodStore::setDeletedDates(QStringList dates)
@@ -602,6 +726,8 @@ PersistedStore::Stored MoodStore::applyStored(const QByteArray &text)
     // An earlier version keeps the member but not its meaning: it may name dates that version
     // has since sent or saved again.
     keepTimesOfQueuedDates();
+    if (stored.sync)
+        m_state.sync = std::move(*stored.sync);
     mergeExtras(m_state.extras, std::move(stored.extras));
     return inPart ? Stored::AppliedInPart : Stored::Applied;
 }

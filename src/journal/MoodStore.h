@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class Clock;
 class RandomSource;
@@ -49,6 +51,10 @@ public:
 
     MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource &random,
               QObject *parent = nullptr);
+
+    // The longest note, in characters as a reader counts them (visibleLength): the record
+    // screen takes no more, and the service keeps no longer one.
+    static constexpr int kMaxNoteLength = 20000;
 
     [[nodiscard]] const MoodJournal &entries() const { return m_state.entries; }
     [[nodiscard]] const QStringList &deletedDates() const { return m_state.deletedDates; }
@@ -96,7 +102,26 @@ public:
     // Then each date saved or deleted here since `mark` keeps what the user did: its entry stays
     // as it is now, and its deletion stays queued. A date of `kept` that no draft gives keeps
     // the entry it has now, after the drafts' entries.
-    void replaceAll(const QList<Draft> &drafts, quint64 mark, const QStringList &kept = {});
+    // With `next`, the journal's sync state becomes `next`, each date changed here since `mark`
+    // added to its pending days, in the same write.
+    void replaceAll(const QList<Draft> &drafts, quint64 mark, const QStringList &kept = {},
+                    std::optional<SyncState> next = std::nullopt);
+
+    // Where the journal stands with the service's copy; nothing until a sync with a service that
+    // keeps a cursor completes, and again after forgetSync() or clearAll(). While there is one,
+    // every date saved, deleted, imported or filled with demo days becomes pending, and leaves
+    // the refused days.
+    [[nodiscard]] const std::optional<SyncState> &syncState() const { return m_state.sync; }
+    // Signed out: the journal is stored again without a sync state. Writes only when it had one.
+    void forgetSync();
+    // Applies what changed at the service since the last sync, in one change and one write:
+    // each draft replaces its date's entry (keeping the entry's id and createdAt, and the entry
+    // itself when nothing differs) or is added (in date order when the journal is in date
+    // order, as a full exchange leaves it), and each of `deleted` loses its entry. A date changed
+    // here since `mark`, or refused in `next`, keeps what it has here. Then the sync state becomes
+    // `next`, as replaceAll makes it.
+    void applyChanges(const QList<Draft> &changed, const QStringList &deleted, quint64 mark,
+                      SyncState next);
 
     ~MoodStore() override;
 
@@ -114,6 +139,11 @@ private:
     void keepTimesOfQueuedDates();
     void noteChange(const QString &date) { noteChange(dateNumberOf(QStringView(date))); }
     void noteChange(qint32 date);
+    // Marks the date pending in the sync state, if there is one.
+    void notePending(qint32 date);
+    void takeSyncState(std::optional<SyncState> next, quint64 mark);
+    // Adds days no entry holds: in date order into a journal in date order, else at its end.
+    void placeNewDays(std::vector<std::pair<qint32, MoodEntry>> added);
     [[nodiscard]] bool changedSince(const QString &date, quint64 mark) const
     {
         return m_changedAt.value(dateNumberOf(QStringView(date)), 0) > mark;

@@ -195,6 +195,12 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     recorded.query = url.query(QUrl::FullyEncoded);
     recorded.headers = request.headers();
     recorded.body = request.body();
+    // The request line, the headers and the body as they came.
+    m_bytesReceived += recorded.method.size() +
+                       url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).size() +
+                       qsizetype(sizeof(" HTTP/1.1\r\n\r\n") - 1) + recorded.body.size();
+    for (const auto &[name, value] : recorded.headers)
+        m_bytesReceived += name.size() + 2 + value.size() + 2;
     m_requests.append(recorded);
     Q_EMIT requestReceived();
 
@@ -266,6 +272,7 @@ void FakeService::send(QTcpSocket *socket, const FakeAnswer &answer)
         return;
     }
     const QByteArray bytes = responseBytes(answer);
+    m_bytesAnswered += bytes.size();
     if (answer.cut == FakeAnswer::Cut::None) {
         socket->write(bytes);
         return;

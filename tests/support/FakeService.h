@@ -141,6 +141,10 @@ public:
                                                   const QString &path) const;
     [[nodiscard]] qsizetype count(const QByteArray &method, const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    // Bytes of the requests received and of the answers written so far, request lines and
+    // headers included (never-ending answers left out).
+    [[nodiscard]] qint64 bytesReceived() const { return m_bytesReceived; }
+    [[nodiscard]] qint64 bytesAnswered() const { return m_bytesAnswered; }
     // How much of never-ending answers has gone out so far, headers left out.
     [[nodiscard]] qint64 endlessBytesSent() const { return m_endlessBytes; }
 
@@ -195,6 +199,8 @@ private:
     QString m_refreshEmail;
     int m_issued = 0;
     qint64 m_endlessBytes = 0;
+    qint64 m_bytesReceived = 0;
+    qint64 m_bytesAnswered = 0;
     OrderedJson m_entries = OrderedJson::array();
     OrderedJson m_chat = OrderedJson::array();
 };

@@ -14,10 +14,13 @@
 // store, which outlive a run, so the machine can be started again over what the last run left.
 struct ProgramMachine
 {
-    ProgramMachine(const QUrl &base, const Clock &clock, quint64 seed)
+    // `network`, when given, carries the program's calls (a test's recording one).
+    ProgramMachine(const QUrl &base, const Clock &clock, quint64 seed,
+                   QNetworkAccessManager *network = nullptr)
         : m_base(base)
         , m_clock(clock)
         , m_random(seed)
+        , m_network(network)
     {
         start();
     }
@@ -28,7 +31,8 @@ struct ProgramMachine
         m_context.reset();
         m_storage = std::make_unique<FileStorage>(m_folder.path(), m_clock);
         m_context = std::make_unique<AppContext>(
-            *m_storage, m_clock, m_random, ServiceSetup{.apiBase = m_base, .credentials = &m_keys});
+            *m_storage, m_clock, m_random,
+            ServiceSetup{.apiBase = m_base, .credentials = &m_keys, .network = m_network});
         if (!QTest::qWaitFor([this] {
                 return m_context->mood().hasHydrated() && m_context->tags().hasHydrated() &&
                        m_context->auth().hasHydrated() && m_context->chat().hasHydrated() &&
@@ -43,6 +47,7 @@ struct ProgramMachine
     QUrl m_base;
     const Clock &m_clock;
     SeededRandom m_random;
+    QNetworkAccessManager *m_network = nullptr;
     QTemporaryDir m_folder;
     MemoryCredentialStore m_keys;
     std::unique_ptr<FileStorage> m_storage;

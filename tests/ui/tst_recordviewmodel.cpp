@@ -221,6 +221,52 @@ private Q_SLOTS:
         }
     }
 
+    // The note stops at 20,000 characters as a reader counts them, and from 19,000 on a counter
+    // says how near the limit it is.
+    void theNoteHasALimitAndACounterNearIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("kept"); // UTF-16 units kept
+        QTest::addColumn<QString>("counter");
+        const QString flag = QStringLiteral("\U0001F1E8\U0001F1F3"); // one character, 4 units
+        QTest::newRow("short") << QStringLiteral("今天很好") << 4 << QString();
+        QTest::newRow("just below the counter") << QString(18999, u'好') << 18999 << QString();
+        QTest::newRow("counter from 19,000")
+            << QString(19000, u'好') << 19000 << QStringLiteral("19,000 / 20,000");
+        QTest::newRow("near the limit")
+            << QString(19050, u'好') << 19050 << QStringLiteral("19,050 / 20,000");
+        QTest::newRow("at the limit")
+            << QString(20000, u'好') << 20000 << QStringLiteral("20,000 / 20,000");
+        QTest::newRow("over it: cut")
+            << QString(20007, u'a') << 20000 << QStringLiteral("20,000 / 20,000");
+        // Flags count once each: 19,998 letters and three flags is 20,001 characters.
+        QTest::newRow("characters, not units")
+            << QString(19998, u'a') + flag + flag + flag << 19998 + 4 + 4
+            << QStringLiteral("20,000 / 20,000");
+        QTest::newRow("many units, few characters")
+            << flag.repeated(5000) << 20000 << QStringLiteral("");
+    }
+    void theNoteHasALimitAndACounterNearIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, kept);
+        QFETCH(QString, counter);
+        JournalContext journal;
+        Router router;
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
+        QSignalSpy changed(&model, &RecordViewModel::noteChanged);
+        model.setNote(typed);
+        QCOMPARE(model.note().size(), kept);
+        QCOMPARE(model.note(), typed.first(kept));
+        QCOMPARE(model.noteCounter(), counter);
+        QCOMPARE(changed.count(), 1);
+        // The field, holding what was typed, is told again only when the kept text changes.
+        model.setNote(model.note());
+        QCOMPARE(changed.count(), 1);
+    }
+
     void saveStoresTheTrimmedNoteAndTagsInPickingOrder()
     {
         JournalContext journal;

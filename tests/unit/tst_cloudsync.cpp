@@ -267,6 +267,36 @@ private Q_SLOTS:
         QCOMPARE(world.entry("2025-06-13").tagIds(), QStringList({cat.id}));
     }
 
+    // A pull naming thousands of tags this journal does not have makes them all in one change
+    // of the tag store: one write, not one per name.
+    void manyNewTagNamesAreMadeInOneWrite()
+    {
+        World world;
+        OrderedJson entries = OrderedJson::array();
+        const QDate first(2020, 1, 1);
+        for (int day = 0; day < 2000; ++day) {
+            const QByteArray date = first.addDays(day).toString(Qt::ISODate).toLatin1();
+            const std::string name = "标签 " + std::to_string(day);
+            entries.push_back(pulled(date.constData(), 5, "", {name, "工作", "标签 0"}));
+        }
+        world.fake.setSyncedEntries(entries);
+        world.signIn();
+        const auto tagWrites = [&world] {
+            return std::count_if(world.storage.writes.cbegin(), world.storage.writes.cend(),
+                                 [](const auto &write) { return write.first == StorageKeys::tags; });
+        };
+        const qsizetype before = tagWrites();
+
+        QCOMPARE(outcome(world.sync()), u"ok"_qs);
+        QCOMPARE(tagWrites(), before + 1);
+        const QList<Tag> custom = world.context.tags().customTags();
+        QCOMPARE(custom.size(), 2000);
+        QCOMPARE(custom.first().name, u"标签 0"_qs);
+        QCOMPARE(custom.last().name, u"标签 1999"_qs);
+        QCOMPARE(world.entry("2020-01-05").tagIds(),
+                 QStringList({custom[4].id, u"p_work"_qs, custom[0].id}));
+    }
+
     // A long pull lands in one write of the journal; a date given twice keeps its last values
     // at the place of its first.
     void thePullIsAppliedInOneWrite()

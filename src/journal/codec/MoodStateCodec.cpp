@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <simdjson.h>
@@ -194,6 +195,59 @@ std::optional<QHash<QString, QString>> readTimes(QByteArrayView value)
     return times;
 }
 
+// The sync state as appendAfterEntries writes it; nothing when it is of any other shape.
+std::optional<SyncState> readSync(QByteArrayView value)
+{
+    if (!value.startsWith('{'))
+        return std::nullopt;
+    SyncState sync;
+    bool hasAccount = false;
+    bool hasCursor = false;
+    QByteArray scratch;
+    JsonCursor cursor(value);
+    QByteArrayView name;
+    cursor.enter();
+    while (cursor.nextMember(name)) {
+        const QByteArrayView item = cursor.value();
+        if (JsonValue::nameIs(name, "account")) {
+            if (!JsonValue::isString(item))
+                return std::nullopt;
+            sync.account = stringOf(item);
+            hasAccount = true;
+        } else if (JsonValue::nameIs(name, "cursor")) {
+            bool ok = false;
+            sync.cursor = item.toLongLong(&ok);
+            if (!ok || sync.cursor < 0)
+                return std::nullopt;
+            hasCursor = true;
+        } else if (JsonValue::nameIs(name, "pending")) {
+            const std::optional<QStringList> dates = readDates(item);
+            if (!dates)
+                return std::nullopt;
+            for (const QString &date : *dates) {
+                if (const qint32 number = dateNumberOf(QStringView(date)))
+                    sync.pending.insert(number);
+            }
+        } else if (JsonValue::nameIs(name, "refused")) {
+            if (!item.startsWith('{'))
+                return std::nullopt;
+            JsonCursor days(item);
+            QByteArrayView day;
+            days.enter();
+            while (days.nextMember(day)) {
+                const QByteArrayView reason = days.value();
+                bool replaced = false;
+                const qint32 number = dateNumberOf(JsonValue::decodeString(day, scratch, replaced));
+                if (number && JsonValue::isString(reason))
+                    sync.refused.insert(number, stringOf(reason));
+            }
+        }
+    }
+    if (!hasAccount || !hasCursor)
+        return std::nullopt;
+    return sync;
+}
+
 // Members this version does not know, in their first place with their last value.
 class Extras
 {
@@ -254,6 +308,8 @@ void readState(QByteArrayView value, StoredMoodState &stored, int *entriesMember
             if (!read)
                 stored.deletedAtVerbatim = JsonValue::compact(times);
             stored.deletedAt = read.value_or(QHash<QString, QString>());
+        } else if (JsonValue::nameIs(name, "sync")) {
+            stored.sync = readSync(cursor.value());
         } else {
             extras.put(name, cursor.value());
         }
@@ -446,6 +502,28 @@ void appendAfterEntries(QByteArray &out, const MoodState &state)
         }
         if (!first)
             out.append('}');
+    }
+    if (state.sync) {
+        const SyncState &sync = *state.sync;
+        out.append(",\"sync\":{\"account\":");
+        JsonText::appendString(out, QStringView(sync.account));
+        out.append(",\"cursor\":").append(QByteArray::number(sync.cursor));
+        out.append(",\"pending\":[");
+        QList<qint32> pending(sync.pending.cbegin(), sync.pending.cend());
+        std::sort(pending.begin(), pending.end());
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            out.append(i ? ",\"" : "\"");
+            appendDateKeyOf(out, pending[i]);
+            out.append('"');
+        }
+        out.append("],\"refused\":{");
+        for (auto it = sync.refused.cbegin(); it != sync.refused.cend(); ++it) {
+            out.append(it == sync.refused.cbegin() ? "\"" : ",\"");
+            appendDateKeyOf(out, it.key());
+            out.append("\":");
+            JsonText::appendString(out, QStringView(it.value()));
+        }
+        out.append("}}");
     }
     for (const auto &[key, value] : state.extras)
         out.append(',').append(key).append(':').append(value);

@@ -219,7 +219,12 @@ Rectangle {
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSize.body
                     Accessible.name: model.noteTitle
-                    onTextChanged: model.note = noteArea.text
+                    // The model keeps at most the note's limit; the cut flows back through the
+                    // binding.
+                    onTextChanged: {
+                        if (noteArea.text !== model.note)
+                            model.note = noteArea.text;
+                    }
                     // A long note keeps the line being typed on view.
                     onCursorRectangleChanged: {
                         // After the layout has taken the note's new height.
@@ -237,6 +242,15 @@ Rectangle {
                         border.width: noteArea.activeFocus ? 2 : 1
                         border.color: noteArea.activeFocus ? Theme.colors.brand : Theme.colors.line
                     }
+                }
+                AppText {
+                    objectName: "recordNoteCounter"
+                    width: parent.width
+                    visible: model.noteCounter !== ""
+                    horizontalAlignment: Text.AlignRight
+                    text: model.noteCounter
+                    color: Theme.colors.textMuted
+                    font.pixelSize: Theme.fontSize.caption
                 }
             }
         }

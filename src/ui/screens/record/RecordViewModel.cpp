@@ -13,6 +13,9 @@
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
+#include "ui/components/LimitedText.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -127,8 +130,29 @@ QColor RecordViewModel::background() const
 
 void RecordViewModel::setNote(const QString &note)
 {
-    if (assignIfChanged(this, m_note, note, &RecordViewModel::noteChanged))
-        updateCanSave();
+    // No text has more characters than UTF-16 units: only a long one is counted.
+    bool changed = false;
+    if (note.size() > MoodStore::kMaxNoteLength) {
+        changed = assignLimitedText(m_note, note, MoodStore::kMaxNoteLength);
+    } else if (m_note != note) {
+        m_note = note;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    Q_EMIT noteChanged();
+    updateCanSave();
+}
+
+QString RecordViewModel::noteCounter() const
+{
+    if (m_note.size() < kNoteCounterFrom)
+        return {};
+    const int length = visibleLength(m_note);
+    if (length < kNoteCounterFrom)
+        return {};
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return chinese.toString(length) + u" / " + chinese.toString(MoodStore::kMaxNoteLength);
 }
 
 bool RecordViewModel::canSave() const

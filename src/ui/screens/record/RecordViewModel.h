@@ -48,7 +48,10 @@ class RecordViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString noteTitle READ noteTitle NOTIFY scoreChanged)
     Q_PROPERTY(QString notePlaceholder READ notePlaceholder NOTIFY scoreChanged)
     Q_PROPERTY(QColor background READ background NOTIFY scoreChanged)
+    // At most MoodStore::kMaxNoteLength characters: the field takes no more.
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
+    // Near the limit, e.g. "19,050 / 20,000"; empty before kNoteCounterFrom characters.
+    Q_PROPERTY(QString noteCounter READ noteCounter NOTIFY noteChanged)
     // In the order they were picked.
     Q_PROPERTY(QStringList selectedTagIds READ selectedTagIds NOTIFY selectionChanged)
     // Every tag, presets first.
@@ -110,6 +113,8 @@ public:
     [[nodiscard]] QColor background() const;
     [[nodiscard]] QString note() const { return m_note; }
     void setNote(const QString &note);
+    static constexpr int kNoteCounterFrom = 19000;
+    [[nodiscard]] QString noteCounter() const;
     [[nodiscard]] QStringList selectedTagIds() const { return m_tagIds; }
     [[nodiscard]] QList<TagRow> tags() const { return m_tags; }
     [[nodiscard]] bool canSave() const;
