@@ -37,6 +37,7 @@ SyncSchedule::SyncSchedule(CloudSync &sync, MoodStore &mood, TagStore &tags, Aut
         if (m_ready && !m_running)
             noteChange();
     });
+    connect(&m_sync, &CloudSync::refusedDaysChanged, this, &SyncSchedule::stateChanged);
     connect(&m_auth, &AuthStore::sessionEnded, this, [this] {
         m_changeDue = {};
         m_timer.stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CloudSync.h"
 #include "ServiceError.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,6 @@
 
 class AuthStore;
 class Clock;
-class CloudSync;
 class MoodStore;
 class TagStore;
 
@@ -63,11 +63,13 @@ public:
     [[nodiscard]] QDateTime lastCompleted() const { return m_lastCompleted; }
     // Why the last sync failed; nothing when it completed, or none has ended yet.
     [[nodiscard]] const std::optional<ServiceError> &lastFailure() const { return m_lastFailure; }
+    // The days the service would not keep, as of the last sync (see CloudSync).
+    [[nodiscard]] QList<CloudSync::RefusedDay> refusedDays() const { return m_sync.refusedDays(); }
     // Syncs started so far, for the tests that count them.
     [[nodiscard]] quint64 started() const { return m_started; }
 
 Q_SIGNALS:
-    // running(), lastCompleted() or lastFailure() changed.
+    // running(), lastCompleted(), lastFailure() or refusedDays() changed.
     void stateChanged();
     // A sync ended, with the failure it came to (none: it completed).
     void syncEnded();

@@ -55,6 +55,22 @@ QString syncFailureReason(const ServiceError &failure)
     return end > 0 ? message.left(end) : message;
 }
 
+// Why the service would not keep the days: the reason most of them share.
+QString refusalText(const QList<CloudSync::RefusedDay> &refused)
+{
+    QHash<QString, int> counts;
+    QString common;
+    for (const CloudSync::RefusedDay &day : refused) {
+        if (++counts[day.reason] > counts.value(common))
+            common = day.reason;
+    }
+    if (common == CloudSync::kNoteTooLong)
+        return QStringLiteral("笔记过长");
+    if (common == CloudSync::kTagsTooLong)
+        return QStringLiteral("标签过多或过长");
+    return QStringLiteral("服务器不接受这些记录");
+}
+
 } // namespace
 
 ProfileViewModel::ProfileViewModel(QObject *parent)
@@ -206,6 +222,8 @@ QString ProfileViewModel::syncStateText() const
         return QStringLiteral("正在同步…");
     if (const std::optional<ServiceError> &failure = sync.lastFailure())
         return u"同步失败：" % syncFailureReason(*failure);
+    if (const QList<CloudSync::RefusedDay> refused = sync.refusedDays(); !refused.isEmpty())
+        return u"有 " % QString::number(refused.size()) % u" 天未能备份：" % refusalText(refused);
     const QDateTime completed = sync.lastCompleted();
     if (!completed.isValid())
         return QStringLiteral("已登录 · 尚未同步");
