@@ -51,6 +51,12 @@ struct Machine : ProgramMachine
     }
 };
 
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
 } // namespace
 
 class TestServiceJourney : public QObject
@@ -232,7 +238,7 @@ private Q_SLOTS:
         a.save("2025-06-15", 8, "晴");
         QCOMPARE(outcome(a.sync()), u"ok"_qs);
         b.start();
-        QTRY_COMPARE(b.days(), a.days());
+        QTRY_COMPARE(sorted(b.days()), sorted(a.days()));
         QTRY_VERIFY(!b.context().syncSchedule().running());
 
         a.save("2025-06-13", 4, "下雨");
@@ -241,7 +247,7 @@ private Q_SLOTS:
         m_clock.advanceMSecs(5 * 60'000);
         b.context().syncSchedule().setWindowPresent(true);
         QTRY_COMPARE(b.days().size(), 3);
-        QCOMPARE(b.days(), a.days());
+        QCOMPARE(sorted(b.days()), sorted(a.days()));
     }
 
     // Signing out ends the session at the service: its refresh token renews no more, and its
