@@ -196,7 +196,8 @@ private Q_SLOTS:
         const HttpAnswer other = login(alice, password);
         QCOMPARE(pull(ServiceProcess::accessToken(renewed)).status, 200);
 
-        const QJsonObject signOut = object({{"refreshToken", ServiceProcess::refreshToken(renewed)}});
+        const QJsonObject signOut =
+            object({{"refreshToken", ServiceProcess::refreshToken(renewed)}});
         QCOMPARE(m_service->post("/auth/logout", signOut).status, 200);
         QCOMPARE(pull(ServiceProcess::accessToken(renewed)).status, 401);
         QCOMPARE(m_service->post("/auth/refresh", signOut).status, 400);

@@ -184,8 +184,8 @@ private Q_SLOTS:
             << utc << QByteArray(R"({"timeZone":"Asia/Shanghai"})") << shanghaiWeek << 1;
         QTest::newRow("no zone: the service's")
             << QStringList() << QByteArray("{}") << shanghaiWeek << 1;
-        QTest::newRow("no body: the service's") << QStringList() << QByteArray() << shanghaiWeek
-                                                << 1;
+        QTest::newRow("no body: the service's")
+            << QStringList() << QByteArray() << shanghaiWeek << 1;
         QTest::newRow("an unknown zone: the service's")
             << QStringList() << QByteArray(R"({"timeZone":"Mars/Olympus_Mons"})") << shanghaiWeek
             << 1;

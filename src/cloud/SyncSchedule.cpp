@@ -114,8 +114,9 @@ QCoro::Task<> SyncSchedule::run()
             co_return;
         // What changed here meanwhile was read too late for that push.
         const QSet<QString> tagsAfter = customTagIds();
-        const bool tagGone = std::any_of(tagsBefore.begin(), tagsBefore.end(),
-                                         [&](const QString &id) { return !tagsAfter.contains(id); });
+        const bool tagGone =
+            std::any_of(tagsBefore.begin(), tagsBefore.end(),
+                        [&](const QString &id) { return !tagsAfter.contains(id); });
         if (m_mood.changeMark() != mark || tagGone)
             m_wanted = true;
         if (m_auth.isAuthed()) {

@@ -109,7 +109,8 @@ FakeAnswer FakeService::accountAnswer(const RecordedRequest &request)
             {{"user", userRecord(email, account->displayName)}, {"tokens", issueTokens(email)}});
     }
     if (path == u"/auth/logout") {
-        if (!m_latestRefreshToken.isEmpty() && bodyText(body, "refreshToken") == m_latestRefreshToken) {
+        if (!m_latestRefreshToken.isEmpty() &&
+            bodyText(body, "refreshToken") == m_latestRefreshToken) {
             m_latestRefreshToken.clear();
             m_validAccessTokens.clear();
         }

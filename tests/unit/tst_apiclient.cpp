@@ -329,8 +329,8 @@ private Q_SLOTS:
         QTest::newRow("90 s") << QByteArray("90") << 429 << u"操作太频繁，请在 2 分钟后再试"_qs;
         QTest::newRow("an hour") << QByteArray("3600") << 429
                                  << u"操作太频繁，请在 60 分钟后再试"_qs;
-        QTest::newRow("one second") << QByteArray("1") << 429
-                                    << u"操作太频繁，请在 1 分钟后再试"_qs;
+        QTest::newRow("one second")
+            << QByteArray("1") << 429 << u"操作太频繁，请在 1 分钟后再试"_qs;
         QTest::newRow("now") << QByteArray("0") << 429 << u"操作太频繁，请在 1 分钟后再试"_qs;
         QTest::newRow("without the header") << QByteArray() << 429 << u"请求太频繁"_qs;
         QTest::newRow("a date is not read") << QByteArray("Wed, 21 Oct 2026 07:28:00 GMT") << 429

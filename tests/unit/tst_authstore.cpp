@@ -319,8 +319,9 @@ private Q_SLOTS:
             machine.fake.script("POST", logout, FakeAnswer::cutOff());
             first.auth().logout();
             QVERIFY(!first.auth().isAuthed());
-            QTRY_COMPARE(machine.storage.values.value(StorageKeys::auth),
-                         R"({"state":{"user":null,"tokens":null,"revocationPending":true},"version":0})");
+            QTRY_COMPARE(
+                machine.storage.values.value(StorageKeys::auth),
+                R"({"state":{"user":null,"tokens":null,"revocationPending":true},"version":0})");
             QCOMPARE(machine.fake.latestRefreshToken(), refreshToken);
         }
         for (const auto &[key, text] : std::as_const(machine.storage.writes))

@@ -89,7 +89,11 @@ class TestSyncSchedule : public QObject
 
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
-    void init() { m_world = std::make_unique<World>(); m_world->fake.addAccount(kEmail, kPassword); }
+    void init()
+    {
+        m_world = std::make_unique<World>();
+        m_world->fake.addAccount(kEmail, kPassword);
+    }
     void cleanup() { m_world.reset(); }
 
     void signedInStartSyncs()

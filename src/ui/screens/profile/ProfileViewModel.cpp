@@ -105,8 +105,7 @@ void ProfileViewModel::attach(Stores stores)
         Q_EMIT accountChanged(); // the card counts the days
     });
     connect(&m_stores->auth, &AuthStore::changed, this, &ProfileViewModel::accountChanged);
-    connect(&m_stores->sync, &SyncSchedule::stateChanged, this,
-            &ProfileViewModel::accountChanged);
+    connect(&m_stores->sync, &SyncSchedule::stateChanged, this, &ProfileViewModel::accountChanged);
     m_syncAge.setInterval(30'000);
     connect(&m_syncAge, &QTimer::timeout, this, &ProfileViewModel::accountChanged);
     m_syncAge.start();
