@@ -123,29 +123,36 @@ void AuthStore::signOut(bool revokeAtService)
         const QCoro::Task<> sent = revoke(refreshToken);
 }
 
-QCoro::Task<> AuthStore::revoke(QString refreshToken)
+QCoro::Task<bool> AuthStore::sendRevocation(QString refreshToken)
 {
-    QPointer<AuthStore> self(this);
     RequestOptions options;
     options.method = QByteArrayLiteral("POST");
     options.body = OrderedJson{{"refreshToken", toJson(refreshToken)}};
     const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/auth/logout"), options);
-    if (!self)
-        co_return;
     // Any answer means the service has heard: a refusal says there is nothing left to end.
-    if (result.ok() || result.error().status != 0) {
-        if (m_revocationPending) {
-            co_await m_credentials.remove(kRevocationKey);
-            if (self)
-                setRevocationPending(false);
-        }
+    co_return result.ok() || result.error().status != 0;
+}
+
+QCoro::Task<> AuthStore::revoke(QString refreshToken)
+{
+    QPointer<AuthStore> self(this);
+    const bool heard = co_await sendRevocation(refreshToken);
+    if (heard || !self)
         co_return;
+    // Kept beside any sign-out still waiting from before, one token a line.
+    QByteArray waiting;
+    if (m_revocationPending) {
+        const CredentialStore::ReadResult read = co_await m_credentials.read(kRevocationKey);
+        if (!self)
+            co_return;
+        if (read.status == CredentialStore::Status::Ok)
+            waiting = read.secret;
     }
-    if (m_revocationPending)
-        co_return;
-    QByteArray secret = refreshToken.toUtf8();
+    if (!waiting.isEmpty())
+        waiting.append('\n');
+    waiting.append(refreshToken.toUtf8());
     const CredentialStore::Status kept =
-        co_await m_credentials.write(kRevocationKey, std::move(secret));
+        co_await m_credentials.write(kRevocationKey, std::move(waiting));
     if (self && kept == CredentialStore::Status::Ok)
         setRevocationPending(true);
 }
@@ -160,10 +167,38 @@ QCoro::Task<> AuthStore::revokePending()
         setRevocationPending(false);
         co_return;
     }
-    if (read.status == CredentialStore::Status::Ok && !read.secret.isEmpty()) {
-        QString refreshToken = QString::fromUtf8(read.secret);
-        co_await revoke(std::move(refreshToken));
+    if (read.status != CredentialStore::Status::Ok)
+        co_return;
+    QByteArrayList left;
+    for (const QByteArray &token : read.secret.split('\n')) {
+        if (token.isEmpty())
+            continue;
+        QString refreshToken = QString::fromUtf8(token);
+        const bool heard = co_await sendRevocation(std::move(refreshToken));
+        if (!self)
+            co_return;
+        if (!heard)
+            left.append(token);
     }
+    // A sign-out made meanwhile may have added to the entry; it is read again for that.
+    const CredentialStore::ReadResult now = co_await m_credentials.read(kRevocationKey);
+    if (!self)
+        co_return;
+    if (now.status == CredentialStore::Status::Ok) {
+        for (const QByteArray &token : now.secret.split('\n')) {
+            if (!token.isEmpty() && !read.secret.split('\n').contains(token))
+                left.append(token);
+        }
+    }
+    CredentialStore::Status written = CredentialStore::Status::Ok;
+    if (left.isEmpty()) {
+        written = co_await m_credentials.remove(kRevocationKey);
+    } else {
+        QByteArray secret = left.join('\n');
+        written = co_await m_credentials.write(kRevocationKey, std::move(secret));
+    }
+    if (self && written == CredentialStore::Status::Ok)
+        setRevocationPending(!left.isEmpty());
 }
 
 void AuthStore::setRevocationPending(bool pending)

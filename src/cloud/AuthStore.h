@@ -43,7 +43,8 @@ class RandomSource;
 //                      yields the new access token; an answer that refuses the renewal (or
 //                      hands out no usable token) signs out; no answer at all keeps the
 //                      session, and the next 401 renews again
-//   deleteAccount      DELETE /account, then logout; a failure keeps the session
+//   deleteAccount      DELETE /account, then signs out as logout does (the service has ended
+//                      the sessions itself); a failure keeps the session
 //
 // E-mail addresses are sent trimmed and in lower case; passwords exactly as typed, never stored.
 class AuthStore final : public JsonStore
@@ -108,6 +109,8 @@ private:
     void endSession();
     // Signs out; `revoke` also ends the session at the service.
     void signOut(bool revoke);
+    // Whether the service heard the sign-out (any answer).
+    QCoro::Task<bool> sendRevocation(QString refreshToken);
     QCoro::Task<> revoke(QString refreshToken);
     QCoro::Task<> revokePending();
     void setRevocationPending(bool pending);

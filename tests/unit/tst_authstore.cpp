@@ -304,43 +304,59 @@ private Q_SLOTS:
     }
 
     // A sign-out without a connection signs out here at once; the service hears of it at the
-    // next start, and until then no file holds the refresh token.
+    // next start, and until then no file holds the refresh token. Several such sign-outs wait
+    // together, and one that is heard meanwhile leaves the others waiting.
     void anOfflineSignOutIsSentAtTheNextStart()
     {
         Machine machine;
         machine.fake.addAccount(kEmail, kPassword);
         const QString logout = QStringLiteral("/auth/logout");
-        QString refreshToken;
+        QStringList offline;
         {
             Run first(machine);
-            QVERIFY(!login(first.auth()));
-            QTRY_VERIFY(first.auth().sessionIsKept());
-            refreshToken = machine.fake.latestRefreshToken();
-            machine.fake.script("POST", logout, FakeAnswer::cutOff());
-            first.auth().logout();
-            QVERIFY(!first.auth().isAuthed());
+            const auto signInAndOut = [&](bool connected) {
+                QVERIFY(!login(first.auth()));
+                QTRY_VERIFY(first.auth().sessionIsKept());
+                if (!connected) {
+                    offline << machine.fake.latestRefreshToken();
+                    machine.fake.script("POST", logout, FakeAnswer::cutOff());
+                }
+                const qsizetype sent = machine.fake.count("POST", logout);
+                first.auth().logout();
+                QVERIFY(!first.auth().isAuthed());
+                QTRY_COMPARE(machine.fake.count("POST", logout), sent + 1);
+            };
+            signInAndOut(false);
             QTRY_COMPARE(
                 machine.storage.values.value(StorageKeys::auth),
                 R"({"state":{"user":null,"tokens":null,"revocationPending":true},"version":0})");
-            QCOMPARE(machine.fake.latestRefreshToken(), refreshToken);
+            signInAndOut(true);
+            signInAndOut(false);
+            QTRY_COMPARE(machine.keys.secrets.value(u"velto-auth-revocation"_qs),
+                         offline.join(u'\n').toUtf8());
+            QCOMPARE(machine.fake.latestRefreshToken(), offline.last());
         }
-        for (const auto &[key, text] : std::as_const(machine.storage.writes))
-            QVERIFY2(!text.contains(refreshToken.toUtf8()), qPrintable(key));
+        for (const auto &[key, text] : std::as_const(machine.storage.writes)) {
+            for (const QString &token : offline)
+                QVERIFY2(!text.contains(token.toUtf8()), qPrintable(key));
+        }
 
         Run second(machine);
-        QTRY_COMPARE(machine.fake.count("POST", logout), 2);
-        QCOMPARE(fromJson(machine.fake.requests("POST", logout).last().json()["refreshToken"]),
-                 refreshToken);
+        QTRY_COMPARE(machine.fake.count("POST", logout), 5);
+        QStringList retried;
+        for (const RecordedRequest &sent : machine.fake.requests("POST", logout).mid(3))
+            retried << fromJson(sent.json()["refreshToken"]);
+        QCOMPARE(retried, offline);
         QTRY_COMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
         QVERIFY(machine.fake.latestRefreshToken().isEmpty());
-        QVERIFY(machine.keys.secrets.isEmpty());
+        QTRY_VERIFY(machine.keys.secrets.isEmpty());
         QVERIFY(!second.auth().isAuthed());
 
         // Once heard, the next start sends nothing.
         Run third(machine);
         QTRY_VERIFY(third.auth().hasHydrated());
         QCoro::waitFor(third.context.api().apiFetch(u"/chat/history"_qs));
-        QCOMPARE(machine.fake.count("POST", logout), 2);
+        QCOMPARE(machine.fake.count("POST", logout), 5);
     }
 
     void failedRenewalSignsOut_data()
