@@ -17,6 +17,10 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
         // The run name carries the options too ("BM_X/3650/min_time:0.200/repeats:7"); keep the
         // function and its argument.
         m_medianMs[run.run_name.function_name + '/' + run.run_name.args] = seconds * 1000.0;
+        for (const auto &[name, counter] : run.counters) {
+            if (name.rfind("bytes:", 0) == 0)
+                m_bytes[name.substr(6)] = counter.value;
+        }
     }
 }
 
@@ -39,5 +43,7 @@ void RatioReporter::Finalize()
             std::printf("ratio: %s %.2f\n", figure.name.c_str(), measured->second / floorMs);
         }
     }
+    for (const auto &[name, bytes] : m_bytes)
+        std::printf("bytes: %s %.0f\n", name.c_str(), bytes);
     std::fflush(stdout);
 }

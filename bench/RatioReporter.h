@@ -7,7 +7,7 @@
 
 // Prints the usual console table, then one line per figure: `time: NAME MS` for the median of
 // each measured benchmark and `ratio: NAME VALUE` for each benchmark over its floor, both
-// measured in the same run.
+// measured in the same run; and `bytes: NAME N` for each counter a benchmark names "bytes:NAME".
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -29,4 +29,5 @@ public:
 private:
     std::vector<Figure> m_figures;
     std::map<std::string, double> m_medianMs;
+    std::map<std::string, double> m_bytes;
 };

@@ -3,6 +3,12 @@
 // pull of the same bytes by a plain access manager to the same service: what moving the journal
 // there and back costs before the program does anything with it.
 //
+// Then one save on a synced journal of a hundred years and the sync that follows it, with a
+// service that numbers its changes: one record goes out, one comes back, and the journal is
+// written once more. Beside it, one bare request carrying that journal's push to the same
+// service: what the full exchange would cost before anything else. The sync's bytes each way
+// are printed too.
+//
 // The service answers both routes with fixed envelopes, the pull with the journal it was pushed:
 // its own way of keeping pushed entries searches them one by one, and would weigh on both sides
 // alike without saying anything about the program.
@@ -30,6 +36,8 @@
 namespace {
 
 const FigureRegistration syncFigure{{"sync_3650", "BM_Sync/3650", "BM_BarePushPull/3650"}};
+const FigureRegistration syncSaveFigure{
+    {"sync_save_36500", "BM_SyncSave/36500", "BM_BareJournalPush/36500"}};
 
 const QDate kToday(2026, 12, 20);
 const QString kEmail = QStringLiteral("bench@example.com");
@@ -72,7 +80,14 @@ struct SyncWorld
         fake.script("POST", pull, FakeAnswer::failure(503, QStringLiteral("稍后再试")));
         if (!QCoro::waitFor(context->sync().syncNow()))
             std::abort();
-        pushBody = fake.requests("POST", push).last().body;
+        // The push goes in batches; one body with all their records stands for the journal.
+        pushBody = R"({"entries":[)";
+        for (const RecordedRequest &batch : fake.requests("POST", push)) {
+            if (pushBody.size() > 12)
+                pushBody += ',';
+            pushBody += QByteArrayView(batch.body).sliced(12).chopped(2);
+        }
+        pushBody += "]}";
         OrderedJson entries = OrderedJson::parse(pushBody.cbegin(), pushBody.cend())["entries"];
         for (OrderedJson &entry : entries)
             entry.erase("deleted");
@@ -88,6 +103,90 @@ struct SyncWorld
     std::unique_ptr<AppContext> context;
     QByteArray pushBody;
 };
+
+QByteArray post(QNetworkAccessManager &network, const QUrl &url, const QByteArray &token,
+                const QByteArray &body);
+
+// A SyncWorld whose service keeps a cursor: a first full exchange leaves the journal synced, and
+// every later pull answers the one change the save made.
+struct SyncedWorld : SyncWorld
+{
+    explicit SyncedWorld(int days)
+        : SyncWorld(days)
+    {
+        const QString pull = QStringLiteral("/sync/pull");
+        fake.setAnswer("POST", QStringLiteral("/sync/push"),
+                       FakeAnswer::ok({{"refused", OrderedJson::array()}}));
+        OrderedJson entries = OrderedJson::parse(pushBody.cbegin(), pushBody.cend())["entries"];
+        for (OrderedJson &entry : entries)
+            entry.erase("deleted");
+        fake.script(
+            "POST", pull,
+            FakeAnswer::ok({{"entries", std::move(entries)}, {"cursor", 1}, {"full", true}}));
+        if (QCoro::waitFor(context->sync().syncNow()) || !context->mood().syncState())
+            std::abort();
+        const QString updatedAt = clock.isoTimestamp();
+        fake.setAnswer("POST", pull,
+                       FakeAnswer::ok({{"entries",
+                                        {{{"entryDate", toJson(day)},
+                                          {"score", 7},
+                                          {"note", "晚上和朋友吃了火锅"},
+                                          {"tagNames", {"咖啡"}},
+                                          {"updatedAt", toJson(updatedAt)}}}},
+                                       {"deletedDates", OrderedJson::array()},
+                                       {"cursor", 2},
+                                       {"full", false}}));
+        fake.clearRequests();
+    }
+
+    void save()
+    {
+        const QString coffee = context->tags().customTags().first().id;
+        context->mood().upsert({day, 7, QStringLiteral("晚上和朋友吃了火锅"), {coffee}});
+    }
+
+    const QString day = kToday.toString(Qt::ISODate);
+};
+
+void BM_SyncSave(benchmark::State &state)
+{
+    SyncedWorld world(int(state.range(0)));
+    qint64 sent = 0;
+    qint64 received = 0;
+    for (auto _ : state) {
+        world.save();
+        const qint64 sentBefore = world.fake.bytesReceived();
+        const qint64 receivedBefore = world.fake.bytesAnswered();
+        if (QCoro::waitFor(world.context->sync().syncNow()))
+            state.SkipWithError("sync failed");
+        sent = world.fake.bytesReceived() - sentBefore;
+        received = world.fake.bytesAnswered() - receivedBefore;
+        state.PauseTiming();
+        if (world.fake.requests().size() != 2 || !world.context->mood().syncState() ||
+            !world.context->mood().syncState()->pending.isEmpty())
+            state.SkipWithError("the sync was not one push and one pull of what changed");
+        world.fake.clearRequests();
+        state.ResumeTiming();
+    }
+    if (world.context->mood().entries().size() != state.range(0))
+        state.SkipWithError("the journal did not survive");
+    state.counters["bytes:sync_save_36500_sent"] = double(sent);
+    state.counters["bytes:sync_save_36500_received"] = double(received);
+}
+
+void BM_BareJournalPush(benchmark::State &state)
+{
+    SyncedWorld world(int(state.range(0)));
+    QNetworkAccessManager network;
+    const QUrl push(world.fake.base().toString() + u"/sync/push");
+    const QByteArray token = world.context->auth().token().value_or(QString()).toUtf8();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(post(network, push, token, world.pushBody).size());
+        state.PauseTiming();
+        world.fake.clearRequests();
+        state.ResumeTiming();
+    }
+}
 
 void BM_Sync(benchmark::State &state)
 {
@@ -144,5 +243,13 @@ void configure(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(BM_Sync)->Apply(configure);
 BENCHMARK(BM_BarePushPull)->Apply(configure);
+
+void configureLarge(benchmark::internal::Benchmark *benchmark)
+{
+    runScreenBench(benchmark, 36500, 0.05);
+}
+
+BENCHMARK(BM_SyncSave)->Apply(configureLarge);
+BENCHMARK(BM_BareJournalPush)->Apply(configureLarge);
 
 } // namespace

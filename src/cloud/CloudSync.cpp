@@ -149,6 +149,34 @@ CloudSync::CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient
     });
     connect(&mood, &PersistedStore::changed, this, &CloudSync::noteRefusedDays);
     connect(&mood, &PersistedStore::hydrated, this, &CloudSync::noteRefusedDays);
+    connect(&tags, &PersistedStore::changed, this, &CloudSync::noteTagChanges);
+}
+
+void CloudSync::noteTagChanges()
+{
+    QHash<QString, QString> names;
+    for (const Tag &tag : m_tags.allTags()) {
+        if (!names.contains(tag.id))
+            names.insert(tag.id, tag.name);
+    }
+    QSet<QByteArray> affected;
+    for (auto it = m_tagNames.cbegin(); it != m_tagNames.cend(); ++it) {
+        const auto now = names.constFind(it.key());
+        if (now == names.cend() || *now != it.value())
+            affected.insert(it.key().toUtf8());
+    }
+    m_tagNames = std::move(names);
+    if (affected.isEmpty() || !m_mood.syncState())
+        return;
+    QSet<qint32> days;
+    for (const MoodEntry &entry : m_mood.entries().entries()) {
+        entry.forEachTagId([&](QByteArrayView id) {
+            if (affected.contains(QByteArray::fromRawData(id.data(), id.size())))
+                days.insert(entry.dateNumber());
+        });
+    }
+    days.remove(0);
+    m_mood.markPending(days);
 }
 
 QList<CloudSync::RefusedDay> CloudSync::refusedDays() const
@@ -196,30 +224,40 @@ CloudSync::Outgoing CloudSync::pushBodies(const QSet<qint32> *only) const
     }
 
     // Written as text: a journal of years is a few megabytes, and building it as a JSON value
-    // first would cost several times as much. Each record is written on its own, then goes into
-    // the body that still has room for it.
+    // first would cost several times as much. A record that takes a body over the batch size
+    // moves on to the next body.
     Outgoing outgoing;
     constexpr QByteArrayView kOpening = R"({"entries":[)";
     constexpr QByteArrayView kClosing = "]}";
+    const qsizetype expected = (only ? only->size() : m_mood.entries().size()) * 256 +
+                               m_mood.deletedDates().size() * 80 + 16;
     QByteArray body;
-    QByteArray record;
-    const auto finishRecord = [&] {
-        if (body.size() > kOpening.size() &&
-            body.size() + 1 + record.size() + kClosing.size() > kPushBatchBytes) {
-            body.append(kClosing);
-            outgoing.bodies.append(std::move(body));
-            body = QByteArray();
-        }
+    QByteArray &record = body;
+    qsizetype recordStart = 0;
+    const auto beginRecord = [&] {
         if (body.isEmpty()) {
-            body.reserve(std::min<qsizetype>(kPushBatchBytes, 1024 * 1024));
+            body.reserve(std::min(expected, kPushBatchBytes + 64 * 1024));
             body.append(kOpening);
-        } else {
+        } else if (body.size() > kOpening.size()) {
             body.append(',');
         }
-        body.append(record);
+        recordStart = body.size();
+    };
+    const auto dropRecord = [&] {
+        body.truncate(recordStart > kOpening.size() ? recordStart - 1 : recordStart);
+    };
+    const auto finishRecord = [&] {
+        if (recordStart == kOpening.size() || body.size() + kClosing.size() <= kPushBatchBytes)
+            return;
+        QByteArray next = kOpening.toByteArray() + QByteArrayView(body).sliced(recordStart);
+        body.truncate(recordStart - 1);
+        body.append(kClosing);
+        outgoing.bodies.append(std::move(body));
+        body = std::move(next);
+        body.reserve(std::min(expected, kPushBatchBytes + 64 * 1024));
     };
     const auto appendEntry = [&](const MoodEntry &entry) {
-        record.truncate(0);
+        beginRecord();
         record.append(R"({"entryDate":)");
         if (const qint32 date = entry.dateNumber()) {
             record.append('"');
@@ -237,6 +275,7 @@ CloudSync::Outgoing CloudSync::pushBodies(const QSet<qint32> *only) const
         if (record.size() - noteStart - 2 > MoodStore::kMaxNoteLength &&
             visibleLength(entry.note()) > MoodStore::kMaxNoteLength) {
             outgoing.refused.insert(entry.dateNumber(), QString(kNoteTooLong));
+            dropRecord();
             return;
         }
         record.append(R"(,"tagNames":[)");
@@ -275,7 +314,7 @@ CloudSync::Outgoing CloudSync::pushBodies(const QSet<qint32> *only) const
             appendEntry(entry);
     }
     for (const QString &date : m_mood.deletedDates()) {
-        record.truncate(0);
+        beginRecord();
         record.append(R"({"entryDate":)");
         JsonText::appendString(record, QStringView(date));
         record.append(R"(,"score":0,"note":"","tagNames":[],"deleted":true)");
@@ -287,7 +326,7 @@ CloudSync::Outgoing CloudSync::pushBodies(const QSet<qint32> *only) const
         record.append('}');
         finishRecord();
     }
-    if (!body.isEmpty()) {
+    if (body.size() > kOpening.size()) {
         body.append(kClosing);
         outgoing.bodies.append(std::move(body));
     }
@@ -340,33 +379,31 @@ CloudSync::Pulled CloudSync::draftsFrom(const OrderedJson &records)
     }
 
     // The new names in the order first met, made in one change: a pull of thousands of new
-    // names writes the tag store once.
+    // names writes the tag store once. Each draft's names are read once, and get their ids after.
     QStringList newNames;
-    QSet<QString> met;
+    std::vector<QStringList> draftNames(size_t(pulled.drafts.size()));
     for (qsizetype i = 0; i < pulled.drafts.size(); ++i) {
         if (!names[size_t(i)])
             continue;
         for (const OrderedJson &value : *names[size_t(i)]) {
             // The service never holds an empty name (none is pushed); one would make a blank
             // tag.
-            const QString name = fromJson(value);
-            if (!name.isEmpty() && !ids.contains(name) && !met.contains(name)) {
-                met.insert(name);
+            QString name = fromJson(value);
+            if (name.isEmpty())
+                continue;
+            if (!ids.contains(name)) {
+                ids.insert(name, QString());
                 newNames.append(name);
             }
+            draftNames[size_t(i)].append(std::move(name));
         }
     }
     for (const Tag &tag : m_tags.addTags(newNames))
-        ids.insert(tag.name, tag.id);
-
+        ids[tag.name] = tag.id;
     for (qsizetype i = 0; i < pulled.drafts.size(); ++i) {
-        if (!names[size_t(i)])
-            continue;
-        for (const OrderedJson &value : *names[size_t(i)]) {
-            const QString name = fromJson(value);
-            if (!name.isEmpty())
-                pulled.drafts[i].tagIds.append(ids.value(name));
-        }
+        QStringList &tagIds = pulled.drafts[i].tagIds;
+        for (const QString &name : draftNames[size_t(i)])
+            tagIds.append(ids.value(name));
     }
     return pulled;
 }

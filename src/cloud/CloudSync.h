@@ -43,6 +43,8 @@ class TagStore;
 //   for (const CloudSync::RefusedDay &day : sync.refusedDays())
 //       if (day.reason == CloudSync::kNoteTooLong) ...   // "有 2 天未能备份：笔记过长"
 //
+// A tag removed changes what the entries carrying it send: they are pending again.
+//
 // Each entry goes out with its updatedAt and each deletion with its deletedAt when known, and a
 // pulled entry keeps the updatedAt the service gives: so a service that keeps the newest version
 // of each day is not fooled by a stale copy that was merely pulled again.
@@ -117,10 +119,13 @@ private:
     Pulled draftsFrom(const OrderedJson &records);
     [[nodiscard]] QString account() const;
     void noteRefusedDays();
+    // A tag removed (or named anew) changes what its entries send: they become pending.
+    void noteTagChanges();
 
     MoodStore &m_mood;
     TagStore &m_tags;
     AuthStore &m_auth;
     ApiClient &m_api;
     QMap<qint32, QString> m_refused; // as last told
+    QHash<QString, QString> m_tagNames; // id to name, as last seen
 };

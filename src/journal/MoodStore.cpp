@@ -475,6 +475,15 @@ void MoodStore::forgetSync()
     commit();
 }
 
+void MoodStore::markPending(const QSet<qint32> &dates)
+{
+    if (!m_state.sync || dates.isEmpty())
+        return;
+    for (const qint32 date : dates)
+        noteChange(date);
+    commit();
+}
+
 void MoodStore::applyChanges(const QList<Draft> &changed, const QStringList &deleted, quint64 mark,
                              SyncState next)
 {

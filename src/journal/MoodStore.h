@@ -114,6 +114,9 @@ public:
     [[nodiscard]] const std::optional<SyncState> &syncState() const { return m_state.sync; }
     // Signed out: the journal is stored again without a sync state. Writes only when it had one.
     void forgetSync();
+    // Makes the dates pending, as a change would (their entries changed in what they send, a
+    // tag's name say), in one write; nothing without a sync state.
+    void markPending(const QSet<qint32> &dates);
     // Applies what changed at the service since the last sync, in one change and one write:
     // each draft replaces its date's entry (keeping the entry's id and createdAt, and the entry
     // itself when nothing differs) or is added (in date order when the journal is in date

@@ -240,6 +240,35 @@ private Q_SLOTS:
         QCOMPARE(sceneRect(note).center().x(), size.width() / 2.0);
     }
 
+    // In the real screen: a long note shows its counter near the limit, and the field keeps no
+    // more than the limit of what is typed or pasted; the saved note is what it kept.
+    void theNoteFieldStopsAtItsLimitWithACounter()
+    {
+        startRecording(9);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(visible("recordDetails"));
+        QQuickItem *note = visible("recordNote");
+        QVERIFY(note);
+        note->setProperty("text", QString(18990, u'好'));
+        m_harness->settle();
+        QVERIFY(!visible("recordNoteCounter"));
+        // The counter appears from 19,000 characters on.
+        note->setProperty("text", QString(QString(18990, u'好') + QStringLiteral("abcdefghij")));
+        QTRY_VERIFY(visible("recordNoteCounter"));
+        QCOMPARE(visible("recordNoteCounter")->property("text").toString(),
+                 QStringLiteral("19,000 / 20,000"));
+        // Pasted past the limit: the field follows the cut.
+        note->setProperty("text", QString(20500, u'长'));
+        m_harness->settle();
+        QCOMPARE(note->property("text").toString(), QString(20000, u'长'));
+        QCOMPARE(visible("recordNoteCounter")->property("text").toString(),
+                 QStringLiteral("20,000 / 20,000"));
+        click(visible("recordSave"));
+        QTRY_VERIFY(m_journal->context.mood().getByDate(m_journal->day(0)));
+        QCOMPARE(m_journal->context.mood().getByDate(m_journal->day(0))->note().size(), 20000);
+    }
+
     // The whole record by keyboard: Tab to the date button, Space opens the calendar, Left and
     // Enter pick yesterday; Tab to the slider, arrows pick a score; Tab on to the save button and
     // Enter saves.

@@ -394,6 +394,28 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(a.network->bodiesTo(u"/sync/push"_qs).value(0)).size(), 1);
     }
 
+    // Removing a tag changes what its days send: they go out again, without its name.
+    void aRemovedTagLeavesTheDaysThatCarriedIt()
+    {
+        Machine a(m_service.base(), m_clock, 1);
+        registerOn(a);
+        if (QTest::currentTestFailed())
+            return;
+        const Tag cat = a.context().tags().addTag(u"猫"_qs);
+        a.save("2025-06-13", 7, u"有猫"_qs, {cat.id, u"p_food"_qs});
+        a.save("2025-06-14", 6, u"没有猫"_qs, {u"p_food"_qs});
+        QCOMPARE(outcome(a.sync()), u"ok"_qs);
+        a.context().tags().removeTag(cat.id);
+        a.network->sent.clear();
+        QCOMPARE(outcome(a.sync()), u"ok"_qs);
+        const QJsonArray pushed = entriesOf(a.network->bodiesTo(u"/sync/push"_qs).value(0));
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed[0][u"tagNames"_qs].toArray(), QJsonArray({u"饮食"_qs}));
+        const HttpAnswer answer = m_service->call("POST", "/sync/pull", "{}", *a.auth().token());
+        QCOMPARE(answer.data()[u"entries"_qs].toArray()[0][u"tagNames"_qs].toArray(),
+                 QJsonArray({u"饮食"_qs}));
+    }
+
     // Signed in and synced, the stored journal carries its sync state; signed out, it is stored
     // without it, as a journal that was never synced is.
     void signingOutStoresTheJournalWithoutItsSyncState()
