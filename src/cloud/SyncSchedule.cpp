@@ -46,19 +46,24 @@ SyncSchedule::SyncSchedule(CloudSync &sync, MoodStore &mood, TagStore &tags, Aut
         Q_EMIT stateChanged();
     });
 
-    // The first sync waits for all three stores: before that the journal and the session are
-    // not yet known.
-    // It starts in the step after, not inside the store's hydration.
+    // The first sync waits for all three stores, before which the journal and the session are
+    // not yet known; it starts in the step after, not inside a store's hydration.
     const auto each = [this](PersistedStore &store) {
-        if (!store.hasHydrated()) [[maybe_unused]]
-            const auto once = store.onFinishHydration(
-                [this] { QTimer::singleShot(0, this, &SyncSchedule::whenReady); });
+        if (!store.hasHydrated())
+            m_unsubscribe.push_back(store.onFinishHydration(
+                [this] { QTimer::singleShot(0, this, &SyncSchedule::whenReady); }));
     };
     each(m_mood);
     each(m_tags);
     each(m_auth);
     // Hydrated already, the session is none: a stored one waits for the credential store.
     whenReady();
+}
+
+SyncSchedule::~SyncSchedule()
+{
+    for (const std::function<void()> &unsubscribe : m_unsubscribe)
+        unsubscribe();
 }
 
 void SyncSchedule::whenReady()

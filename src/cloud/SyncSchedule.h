@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class AuthStore;
 class Clock;
@@ -43,6 +45,7 @@ class SyncSchedule final : public QObject
 public:
     SyncSchedule(CloudSync &sync, MoodStore &mood, TagStore &tags, AuthStore &auth,
                  const Clock &clock, SyncDelays delays = {}, QObject *parent = nullptr);
+    ~SyncSchedule() override;
 
     // Starts a sync when signed in, or one more after the sync under way.
     void request();
@@ -87,6 +90,7 @@ private:
     const Clock &m_clock;
     SyncDelays m_delays;
 
+    std::vector<std::function<void()>> m_unsubscribe; // from the stores' hydration
     bool m_ready = false; // the stores have loaded
     bool m_running = false;
     bool m_wanted = false; // one more sync is to run
