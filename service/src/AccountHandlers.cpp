@@ -365,6 +365,20 @@ std::string refresh(ServiceContext &context, const Request &request)
     return R"({"tokens":)" + sessions::tokensJson(*result.tokens) + "}";
 }
 
+std::string logout(ServiceContext &context, const Request &request)
+{
+    const RequestBody body(request.body, context.config.maxJsonDepth);
+    const std::string token(body.text("refreshToken"));
+    if (token.empty() || token.size() > maxTokenBytes)
+        return "null";
+    context.database.write([&](SqlConnection &c) {
+        throwIfLimited(ratelimits::hit(c, "refresh-client:" + request.clientAddress,
+                                       context.config.refreshesPerClient, context.now()));
+        sessions::revokeByRefresh(c, token, context.now());
+    });
+    return "null";
+}
+
 std::string forgotPassword(ServiceContext &context, const Request &request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);

@@ -10,6 +10,9 @@ std::string sendRegisterCode(ServiceContext &context, const Request &request);
 std::string registerAccount(ServiceContext &context, const Request &request);
 std::string login(ServiceContext &context, const Request &request);
 std::string refresh(ServiceContext &context, const Request &request);
+// Sign-out: ends the session of the refresh token given. An unknown or ended one answers the
+// same, so a sign-out sent again after a lost answer succeeds.
+std::string logout(ServiceContext &context, const Request &request);
 std::string forgotPassword(ServiceContext &context, const Request &request);
 std::string resetPassword(ServiceContext &context, const Request &request);
 std::string deleteAccount(ServiceContext &context, const std::string &accountId);

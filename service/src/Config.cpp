@@ -104,8 +104,9 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
   --password-cost OPS:MIB   Argon2id cost (default 2:64)
   --limit-codes-per-client N/SECONDS, --limit-logins-per-client N/SECONDS,
   --limit-login-failures N/SECONDS   rate limits (defaults 30/3600, 60/900, 10/900)
-  --time-zone NAME          the zone of the insights' weeks, months and years
-                            (default Asia/Shanghai; a name under /usr/share/zoneinfo)
+  --time-zone NAME          the zone of the insights' weeks, months and years when the
+                            request names none it knows (default Asia/Shanghai; a name
+                            under /usr/share/zoneinfo)
   --ai-url URL              an OpenAI-compatible API (https://host/v1, or a local server's
                             http://127.0.0.1:PORT/v1) for the companion and the insights;
                             without it built-in ones answer

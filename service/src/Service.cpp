@@ -37,6 +37,7 @@ const std::vector<Route> &routes()
         {"POST", "/auth/register", accounts::registerAccount, {}},
         {"POST", "/auth/login", accounts::login, {}},
         {"POST", "/auth/refresh", accounts::refresh, {}},
+        {"POST", "/auth/logout", accounts::logout, {}},
         {"POST", "/auth/forgot-password", accounts::forgotPassword, {}},
         {"POST", "/auth/reset-password", accounts::resetPassword, {}},
         {"DELETE", "/account", nullptr,

@@ -85,6 +85,13 @@ void revokeAll(SqlConnection &c, const std::string &accountId, std::int64_t nowM
             {accountId, nowMs});
 }
 
+void revokeByRefresh(SqlConnection &c, const std::string &refreshToken, std::int64_t nowMs)
+{
+    c.query("UPDATE sessions SET revoked_at = $2 WHERE revoked_at IS NULL AND id IN "
+            "(SELECT session_id FROM tokens WHERE hash = $1 AND kind = 'refresh')",
+            {crypto::tokenHash(refreshToken), nowMs});
+}
+
 void prune(SqlConnection &c, std::int64_t nowMs)
 {
     c.query("DELETE FROM tokens WHERE expires_at < $1", {nowMs});

@@ -37,6 +37,8 @@ RenewalResult renew(SqlConnection &c, const Config &config, const std::string &r
                     std::int64_t nowMs);
 
 void revokeAll(SqlConnection &c, const std::string &accountId, std::int64_t nowMs);
+// Ends the session a refresh token belongs to, spent or not: none of its tokens works after.
+void revokeByRefresh(SqlConnection &c, const std::string &refreshToken, std::int64_t nowMs);
 // Drops tokens past their end.
 void prune(SqlConnection &c, std::int64_t nowMs);
 

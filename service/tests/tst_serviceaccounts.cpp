@@ -185,6 +185,38 @@ private Q_SLOTS:
             400);
     }
 
+    // Signing out ends the whole family of its refresh token at once, the access token too, and
+    // nothing of another sign-in; asked again, it answers the same.
+    void signingOutEndsTheSession()
+    {
+        const HttpAnswer made = m_service->registerAccount(alice, password);
+        const HttpAnswer renewed = m_service->post(
+            "/auth/refresh", object({{"refreshToken", ServiceProcess::refreshToken(made)}}));
+        QCOMPARE(renewed.status, 200);
+        const HttpAnswer other = login(alice, password);
+        QCOMPARE(pull(ServiceProcess::accessToken(renewed)).status, 200);
+
+        const QJsonObject signOut =
+            object({{"refreshToken", ServiceProcess::refreshToken(renewed)}});
+        QCOMPARE(m_service->post("/auth/logout", signOut).status, 200);
+        QCOMPARE(pull(ServiceProcess::accessToken(renewed)).status, 401);
+        QCOMPARE(m_service->post("/auth/refresh", signOut).status, 400);
+        QCOMPARE(pull(ServiceProcess::accessToken(other)).status, 200);
+
+        // Again, with a spent token of that family, and with one nobody issued.
+        QCOMPARE(m_service->post("/auth/logout", signOut).status, 200);
+        QCOMPARE(m_service
+                     ->post("/auth/logout",
+                            object({{"refreshToken", ServiceProcess::refreshToken(made)}}))
+                     .status,
+                 200);
+        QCOMPARE(
+            m_service->post("/auth/logout", object({{"refreshToken", QStringLiteral("made-up")}}))
+                .status,
+            200);
+        QCOMPARE(pull(ServiceProcess::accessToken(other)).status, 200);
+    }
+
     void resetsThePasswordWithACode()
     {
         const HttpAnswer made = m_service->registerAccount(alice, password);

@@ -165,6 +165,56 @@ private Q_SLOTS:
         QCOMPARE(insight("week", m_alice)[QLatin1String("periodLabel")].toString(), label);
     }
 
+    // The client's zone, when it names one the service knows, decides the period: at 17:00 UTC
+    // on 20 December it is the 21st in Shanghai and still the morning of the 20th in Los
+    // Angeles, so the week holds other days.
+    void theClientsZoneCutsThePeriod_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("days");
+        const QStringList utc{QStringLiteral("--time-zone"), QStringLiteral("UTC")};
+        const QString shanghaiWeek = QStringLiteral("12月15日 – 12月21日");
+        const QString losAngelesWeek = QStringLiteral("12月14日 – 12月20日");
+        QTest::newRow("Los Angeles on a Shanghai service")
+            << QStringList() << QByteArray(R"({"timeZone":"America/Los_Angeles"})")
+            << losAngelesWeek << 2;
+        QTest::newRow("Shanghai on a UTC service")
+            << utc << QByteArray(R"({"timeZone":"Asia/Shanghai"})") << shanghaiWeek << 1;
+        QTest::newRow("no zone: the service's")
+            << QStringList() << QByteArray("{}") << shanghaiWeek << 1;
+        QTest::newRow("no body: the service's")
+            << QStringList() << QByteArray() << shanghaiWeek << 1;
+        QTest::newRow("an unknown zone: the service's")
+            << QStringList() << QByteArray(R"({"timeZone":"Mars/Olympus_Mons"})") << shanghaiWeek
+            << 1;
+        QTest::newRow("a path: the service's")
+            << QStringList() << QByteArray(R"({"timeZone":"../../etc/passwd"})") << shanghaiWeek
+            << 1;
+        QTest::newRow("an empty name: the service's")
+            << QStringList() << QByteArray(R"({"timeZone":""})") << shanghaiWeek << 1;
+    }
+    void theClientsZoneCutsThePeriod()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, body);
+        QVERIFY2(startAt("2025-12-20T17:00:00Z", arguments), qPrintable(m_service->output()));
+        QCOMPARE(m_service
+                     ->call("POST", "/sync/push",
+                            R"({"entries":[{"entryDate":"2025-12-13","score":5,"tagNames":[]},)"
+                            R"({"entryDate":"2025-12-14","score":6,"tagNames":[]},)"
+                            R"({"entryDate":"2025-12-20","score":7,"tagNames":[]}]})",
+                            m_alice)
+                     .status,
+                 200);
+        const HttpAnswer answer =
+            m_service->call("POST", "/insights/generate?period=week", body, m_alice);
+        QVERIFY2(answer.status == 200, answer.body.constData());
+        QTEST(answer.data()[QLatin1String("periodLabel")].toString(), "label");
+        QTEST(answer.data()[QLatin1String("recordedDays")].toInt(), "days");
+    }
+
     void anUnknownPeriodOrNoTokenIsRefused()
     {
         QVERIFY2(startAt(fixtureNow), qPrintable(m_service->output()));

@@ -10,6 +10,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +43,29 @@ struct ApiClient::Answer
     bool tooLarge = false; // broken off past AnswerReader::kMaxAnswerBytes
     int status = 0;
     QByteArray body;
+    std::optional<qint64> retryAfterSeconds;
 };
+
+namespace {
+
+// Retry-After in its seconds form; the date form is not sent by the service.
+std::optional<qint64> retryAfterOf(const QNetworkReply &reply)
+{
+    const QByteArray value = reply.rawHeader("Retry-After").trimmed();
+    bool ok = false;
+    const qint64 seconds = value.toLongLong(&ok);
+    if (!ok || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+ServiceError rateLimited(qint64 retryAfterSeconds)
+{
+    const qint64 minutes = std::max<qint64>(1, (retryAfterSeconds + 59) / 60);
+    return {u"操作太频繁，请在 " + QString::number(minutes) + u" 分钟后再试", 429};
+}
+
+} // namespace
 
 ApiClient::ApiClient(QUrl base, TransferLimits limits, QNetworkAccessManager *network,
                      QObject *parent)
@@ -97,7 +122,11 @@ QCoro::Task<ServiceResult> ApiClient::apiFetch(QString path, RequestOptions opti
         co_return ServiceResult::failure(ServiceError::noConnection());
 
     if (answer.status == 401 && !answer.tooLarge && !options.token.isEmpty() && m_refreshHandler) {
-        const RenewalOutcome renewal = co_await m_renewal->run(m_refreshHandler);
+        // A local first: g++ 12 miscompiles a lambda built inside the co_await expression.
+        SharedRenewal::Handler renew = [handler = m_refreshHandler, refused = options.token] {
+            return handler(refused);
+        };
+        const RenewalOutcome renewal = co_await m_renewal->run(std::move(renew));
         if (!renewal.answered)
             co_return ServiceResult::failure(ServiceError::noConnection());
         if (renewal.token && isHeaderToken(*renewal.token)) {
@@ -108,6 +137,8 @@ QCoro::Task<ServiceResult> ApiClient::apiFetch(QString path, RequestOptions opti
     }
     if (answer.tooLarge)
         co_return ServiceResult::failure(ServiceError::malformedAnswer(answer.status));
+    if (answer.status == 429 && answer.retryAfterSeconds)
+        co_return ServiceResult::failure(rateLimited(*answer.retryAfterSeconds));
     co_return AnswerReader::read(answer.status, answer.body);
 }
 
@@ -147,6 +178,11 @@ QCoro::Task<ApiClient::Answer> ApiClient::send(QUrl url, QByteArray method,
         *tooLarge = true;
         raw->abort();
     });
+    // The transfer timeout above counts silence only; this one counts from the start.
+    QTimer *const limit = new QTimer(raw);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, raw, &QNetworkReply::abort);
+    limit->start(timeout);
     co_await reply.get();
     m_underWay.removeAll(reply.get());
 
@@ -162,5 +198,6 @@ QCoro::Task<ApiClient::Answer> ApiClient::send(QUrl url, QByteArray method,
     answer.arrived = true;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
+    answer.retryAfterSeconds = retryAfterOf(*reply);
     co_return answer;
 }

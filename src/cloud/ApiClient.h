@@ -33,12 +33,13 @@ struct RequestOptions
     // (see isHeaderToken) is never sent: the call fails at once.
     QString token;
     // The call waits on the service's AI (the companion's reply, an insight): it gets the longer
-    // transfer limit.
+    // time limit.
     bool waitsForAi = false;
 };
 
-// How long a transfer may stay silent before it fails like a lost connection. Calls that wait
-// on an AI writing its answer get longer.
+// How long a call may take, counted from its start, before it fails like a lost connection: an
+// answer that trickles in byte by byte is cut off as surely as a silent one. Calls that wait on
+// an AI writing its answer get longer.
 struct TransferLimits
 {
     std::chrono::milliseconds ordinary{30'000};
@@ -54,13 +55,16 @@ struct TransferLimits
 //   - an answer nested too deep or too large to read (AnswerReader): its status,
 //     "出错了，请稍后再试"; a body past the size cap is broken off as soon as it passes it;
 //   - a status outside 2xx, or a body whose `success` is false: that status, and the body's
-//     `error` when it has one, otherwise "请求失败 (<status>)";
+//     `error` when it has one, otherwise "请求失败 (<status>)"; a 429 with a Retry-After of N
+//     seconds says "操作太频繁，请在 <N in minutes, rounded up, at least 1> 分钟后再试";
 //   - otherwise the body's `data` when it is present and not null, else the whole body; nothing
 //     when the body is empty or not JSON.
 //
 // A 401 to a request that carried a token runs the refresh handler once and repeats the request
 // with the new token; calls that get a 401 while a renewal is under way wait for that renewal
-// rather than start their own, so a service that rotates refresh tokens sees one renewal.
+// rather than start their own, so a service that rotates refresh tokens sees one renewal. A 401
+// that arrives after a renewal has ended repeats the call with the token that renewal handed out
+// (the handler sees the call's token is an old one), since a second renewal would end it.
 //
 // TLS errors are never ignored, redirects are not followed (a 3xx is a failing answer, so a token
 // never travels to another address), no cookies are kept. Nothing is logged.
@@ -69,12 +73,14 @@ class ApiClient final : public QObject
     Q_OBJECT
 
 public:
-    // Runs the renewal and says what it came to. It never fails.
-    using RefreshHandler = std::function<QCoro::Task<RenewalOutcome>()>;
+    // Runs the renewal after a 401 to a call that carried `refused`, and says what it came to.
+    // It never fails. When `refused` is no longer the session's token (a renewal that ended
+    // meanwhile replaced it), it renews nothing and yields the current one.
+    using RefreshHandler = std::function<QCoro::Task<RenewalOutcome>(QString refused)>;
 
     // `base` is the run's service address; tests pass their fake service's loopback base. A base
     // that isAllowedApiBase() refuses makes every call fail without sending. `limits` end
-    // transfers that have been silent that long. `network` is
+    // calls that have taken that long. `network` is
     // the access manager to send with (it must outlive the client); none: the client makes its
     // own on the first request, so starting the program opens nothing.
     explicit ApiClient(QUrl base, TransferLimits limits = {},

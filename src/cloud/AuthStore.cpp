@@ -1,6 +1,7 @@
 #include "AuthStore.h"
 
 #include "ApiClient.h"
+#include "CredentialStore.h"
 #include "base/Ids.h"
 #include "storage/StorageKeys.h"
 
@@ -31,6 +32,9 @@ ServiceError missingTokens()
 
 // Marks a record written while the credential store may still hold an unwanted pair.
 constexpr const char *kStaleEntry = "staleKeychainEntry";
+// Marks a sign-out the service has not heard of; the refresh token waits under kRevocationKey.
+constexpr const char *kRevocationPending = "revocationPending";
+const QString kRevocationKey = QStringLiteral("velto-auth-revocation");
 
 } // namespace
 
@@ -40,9 +44,10 @@ AuthStore::AuthStore(KeyValueStorage &storage, ApiClient &api, CredentialStore &
     , m_api(api)
     , m_clock(clock)
     , m_random(random)
+    , m_credentials(credentials)
     , m_vault(credentials)
 {
-    m_api.setRefreshHandler([this] { return refresh(); });
+    m_api.setRefreshHandler([this](QString refused) { return refresh(std::move(refused)); });
     // Without a credential store the session stays in memory: "velto-auth" must not name it.
     connect(&m_vault, &SessionVault::unavailable, this, [this] {
         if (m_tokens)
@@ -106,12 +111,110 @@ QCoro::Task<std::optional<ServiceError>> AuthStore::signIn(QString path, Ordered
 
 void AuthStore::logout()
 {
-    endSession();
-    Q_EMIT sessionEnded();
+    signOut(true);
 }
 
-QCoro::Task<RenewalOutcome> AuthStore::refresh()
+void AuthStore::signOut(bool revokeAtService)
 {
+    const QString refreshToken = m_tokens ? m_tokens->refreshToken : QString();
+    endSession();
+    Q_EMIT sessionEnded();
+    if (revokeAtService && !refreshToken.isEmpty()) [[maybe_unused]]
+        const QCoro::Task<> sent = revoke(refreshToken);
+}
+
+QCoro::Task<bool> AuthStore::sendRevocation(QString refreshToken)
+{
+    RequestOptions options;
+    options.method = QByteArrayLiteral("POST");
+    options.body = OrderedJson{{"refreshToken", toJson(refreshToken)}};
+    const ServiceResult result = co_await m_api.apiFetch(QStringLiteral("/auth/logout"), options);
+    // Any answer means the service has heard: a refusal says there is nothing left to end.
+    co_return result.ok() || result.error().status != 0;
+}
+
+QCoro::Task<> AuthStore::revoke(QString refreshToken)
+{
+    QPointer<AuthStore> self(this);
+    const bool heard = co_await sendRevocation(refreshToken);
+    if (heard || !self)
+        co_return;
+    // Kept beside any sign-out still waiting from before, one token a line.
+    QByteArray waiting;
+    if (m_revocationPending) {
+        const CredentialStore::ReadResult read = co_await m_credentials.read(kRevocationKey);
+        if (!self)
+            co_return;
+        if (read.status == CredentialStore::Status::Ok)
+            waiting = read.secret;
+    }
+    if (!waiting.isEmpty())
+        waiting.append('\n');
+    waiting.append(refreshToken.toUtf8());
+    const CredentialStore::Status kept =
+        co_await m_credentials.write(kRevocationKey, std::move(waiting));
+    if (self && kept == CredentialStore::Status::Ok)
+        setRevocationPending(true);
+}
+
+QCoro::Task<> AuthStore::revokePending()
+{
+    QPointer<AuthStore> self(this);
+    const CredentialStore::ReadResult read = co_await m_credentials.read(kRevocationKey);
+    if (!self)
+        co_return;
+    if (read.status == CredentialStore::Status::NotFound) {
+        setRevocationPending(false);
+        co_return;
+    }
+    if (read.status != CredentialStore::Status::Ok)
+        co_return;
+    QByteArrayList left;
+    for (const QByteArray &token : read.secret.split('\n')) {
+        if (token.isEmpty())
+            continue;
+        QString refreshToken = QString::fromUtf8(token);
+        const bool heard = co_await sendRevocation(std::move(refreshToken));
+        if (!self)
+            co_return;
+        if (!heard)
+            left.append(token);
+    }
+    // A sign-out made meanwhile may have added to the entry; it is read again for that.
+    const CredentialStore::ReadResult now = co_await m_credentials.read(kRevocationKey);
+    if (!self)
+        co_return;
+    if (now.status == CredentialStore::Status::Ok) {
+        for (const QByteArray &token : now.secret.split('\n')) {
+            if (!token.isEmpty() && !read.secret.split('\n').contains(token))
+                left.append(token);
+        }
+    }
+    CredentialStore::Status written = CredentialStore::Status::Ok;
+    if (left.isEmpty()) {
+        written = co_await m_credentials.remove(kRevocationKey);
+    } else {
+        QByteArray secret = left.join('\n');
+        written = co_await m_credentials.write(kRevocationKey, std::move(secret));
+    }
+    if (self && written == CredentialStore::Status::Ok)
+        setRevocationPending(!left.isEmpty());
+}
+
+void AuthStore::setRevocationPending(bool pending)
+{
+    if (m_revocationPending == pending)
+        return;
+    m_revocationPending = pending;
+    if (hasHydrated())
+        set({});
+}
+
+QCoro::Task<RenewalOutcome> AuthStore::refresh(QString refused)
+{
+    if (m_tokens && !refused.isEmpty() && !m_tokens->accessToken.isEmpty() &&
+        m_tokens->accessToken != refused)
+        co_return RenewalOutcome::renewed(m_tokens->accessToken);
     if (!m_tokens || m_tokens->refreshToken.isEmpty())
         co_return RenewalOutcome::refused();
     QPointer<AuthStore> self(this);
@@ -131,7 +234,7 @@ QCoro::Task<RenewalOutcome> AuthStore::refresh()
     if (result.ok() && data.is_object())
         tokens = AuthTokens::fromJson(data.value("tokens", OrderedJson()));
     if (!tokens) {
-        logout();
+        signOut(false); // the service has ended the session itself
         co_return RenewalOutcome::refused();
     }
     m_tokens = std::move(tokens);
@@ -150,7 +253,7 @@ QCoro::Task<std::optional<ServiceError>> AuthStore::deleteAccount()
     if (!result.ok())
         co_return result.error();
     if (self && m_sessionChanges == session)
-        logout();
+        signOut(false); // the account and its sessions are gone
     co_return std::nullopt;
 }
 
@@ -220,6 +323,11 @@ PersistedStore::Stored AuthStore::applyStored(const QByteArray &text)
     const auto stale = state().find(kStaleEntry);
     if (stale != state().end() && stale->is_boolean() && stale->get<bool>())
         m_vault.setRemovalPending(true);
+    const auto revocation = state().find(kRevocationPending);
+    if (revocation != state().end() && revocation->is_boolean() && revocation->get<bool>()) {
+        m_revocationPending = true;
+        [[maybe_unused]] const QCoro::Task<> sent = revokePending();
+    }
     // Tokens in any other form were never written by this program and are not taken.
     const std::optional<QString> sessionId = referencedSession(field("tokens"));
     if (!sessionId)
@@ -232,8 +340,11 @@ void AuthStore::appendStateJson(QByteArray &out) const
 {
     OrderedJson stored = state();
     stored.erase(kStaleEntry);
+    stored.erase(kRevocationPending);
     if (m_vault.removalPending())
         stored[kStaleEntry] = true;
+    if (m_revocationPending)
+        stored[kRevocationPending] = true;
     out.append(dumpJson(stored));
 }
 

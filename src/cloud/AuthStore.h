@@ -34,12 +34,17 @@ class RandomSource;
 //
 //   register / login   POST /auth/register, /auth/login; on success user and tokens are set in
 //                      one change; a failure passes its ServiceError and changes nothing
-//   logout             signs out, then reports sessionEnded(); sends nothing
+//   logout             signs out, then reports sessionEnded(); then POST /auth/logout ends the
+//                      session at the service. When no answer comes, the refresh token waits in
+//                      the credential store ("velto-auth" says {"revocationPending":true}) and
+//                      the next start sends it again; without a credential store it is tried
+//                      this run only
 //   refresh            the renewal the client runs on a 401 (registered once, at creation);
 //                      yields the new access token; an answer that refuses the renewal (or
 //                      hands out no usable token) signs out; no answer at all keeps the
 //                      session, and the next 401 renews again
-//   deleteAccount      DELETE /account, then logout; a failure keeps the session
+//   deleteAccount      DELETE /account, then signs out as logout does (the service has ended
+//                      the sessions itself); a failure keeps the session
 //
 // E-mail addresses are sent trimmed and in lower case; passwords exactly as typed, never stored.
 class AuthStore final : public JsonStore
@@ -62,7 +67,9 @@ public:
                                                              QString displayName, QString code);
     QCoro::Task<std::optional<ServiceError>> login(QString email, QString password);
     Q_INVOKABLE void logout();
-    QCoro::Task<RenewalOutcome> refresh();
+    // `refused`: the token a call got its 401 with; when the session holds another by now, that
+    // one is handed out without a request.
+    QCoro::Task<RenewalOutcome> refresh(QString refused = {});
     QCoro::Task<std::optional<ServiceError>> deleteAccount();
 
     // The access token to send, taken at the moment of a call; nothing when signed out or when
@@ -100,6 +107,13 @@ private:
     QCoro::Task<> restore(QString sessionId, OrderedJson user);
     void startSession(OrderedJson user, AuthTokens tokens);
     void endSession();
+    // Signs out; `revoke` also ends the session at the service.
+    void signOut(bool revoke);
+    // Whether the service heard the sign-out (any answer).
+    QCoro::Task<bool> sendRevocation(QString refreshToken);
+    QCoro::Task<> revoke(QString refreshToken);
+    QCoro::Task<> revokePending();
+    void setRevocationPending(bool pending);
     // Writes "velto-auth" for the session as it stands, and hands the pair to the vault.
     void writeSession();
     // Once hydrated: a start without a usable session clears what an earlier one left.
@@ -108,7 +122,10 @@ private:
     ApiClient &m_api;
     const Clock &m_clock;
     RandomSource &m_random;
+    CredentialStore &m_credentials;
     SessionVault m_vault;
+    // A sign-out the service has not heard of yet; its refresh token is in the credential store.
+    bool m_revocationPending = false;
     OrderedJson m_user;
     std::optional<AuthTokens> m_tokens;
     QString m_sessionId;

@@ -4,7 +4,8 @@
 
 bool isHeaderToken(QStringView token)
 {
-    return !token.isEmpty() && std::all_of(token.begin(), token.end(), [](QChar c) {
+    return !token.isEmpty() && token.size() <= kMaxTokenLength &&
+           std::all_of(token.begin(), token.end(), [](QChar c) {
         return c.unicode() > 0x20 && c.unicode() < 0x7f;
     });
 }

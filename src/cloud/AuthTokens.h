@@ -7,8 +7,12 @@
 
 #include <optional>
 
+// The longest token taken; the service's are a few dozen characters.
+inline constexpr qsizetype kMaxTokenLength = 4096;
+
 // Whether `token` can travel as header text: visible ASCII only, no space, no control
-// character. A token with a line break in it would add headers of its own to every request.
+// character, at most kMaxTokenLength long. A token with a line break in it would add headers of
+// its own to every request, and one of megabytes would be sent as such a header every time.
 [[nodiscard]] bool isHeaderToken(QStringView token);
 
 // The pair of tokens the service issues at sign-in and renewal; both opaque to the program.

@@ -3,11 +3,14 @@
 #include "ApiClient.h"
 #include "AuthStore.h"
 
-QCoro::Task<ServiceResult> generateInsight(ApiClient &api, const AuthStore &auth, QString period)
+QCoro::Task<ServiceResult> generateInsight(ApiClient &api, const AuthStore &auth, QString period,
+                                           QByteArray zoneId)
 {
     RequestOptions options;
     options.method = "POST";
     options.body = OrderedJson::object();
+    if (!zoneId.isEmpty())
+        (*options.body)["timeZone"] = zoneId.toStdString();
     options.token = auth.token().value_or(QString());
     options.waitsForAi = true;
     ServiceResult result = co_await api.apiFetch(

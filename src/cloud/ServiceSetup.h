@@ -2,6 +2,7 @@
 
 #include "ApiBase.h"
 #include "ApiClient.h"
+#include "SyncSchedule.h"
 
 #include <QUrl>
 
@@ -20,4 +21,5 @@ struct ServiceSetup
     TransferLimits limits = {};
     // None: the client makes its own access manager.
     QNetworkAccessManager *network = nullptr;
+    SyncDelays syncDelays = {};
 };

@@ -37,6 +37,7 @@ AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSourc
     , m_pinLock(m_settings, clock)
     , m_appLock(m_pinLock)
     , m_sync(m_mood, m_tags, m_auth, m_api)
+    , m_syncSchedule(m_sync, m_mood, m_tags, m_auth, clock, service.syncDelays)
 {
     // The insights and the chat belong to the session; the journal and the tags stay.
     QObject::connect(&m_auth, &AuthStore::sessionEnded, &m_auth, [this] {
@@ -65,8 +66,8 @@ AppContext::AppContext(KeyValueStorage &storage, const Clock &clock, RandomSourc
 
 StoreAccess::Stores AppContext::stores()
 {
-    return {m_mood, m_tags, m_settings,      m_insights, m_chat,  m_api,
-            m_auth, m_sync, m_notifications, m_appLock, m_clock, m_random};
+    return {m_mood, m_tags,         m_settings,      m_insights, m_chat,  m_api,   m_auth,
+            m_sync, m_syncSchedule, m_notifications, m_appLock,  m_clock, m_random};
 }
 
 void AppContext::exposeTo(QQmlEngine &engine)

@@ -6,6 +6,7 @@
 #include "cloud/CloudSync.h"
 #include "cloud/CredentialStore.h"
 #include "cloud/ServiceSetup.h"
+#include "cloud/SyncSchedule.h"
 #include "desktop/DesktopNotificationAdapter.h"
 #include "desktop/PinAppLockAdapter.h"
 #include "desktop/PinLock.h"
@@ -42,6 +43,7 @@ public:
     [[nodiscard]] ApiClient &api() { return m_api; }
     [[nodiscard]] AuthStore &auth() { return m_auth; }
     [[nodiscard]] CloudSync &sync() { return m_sync; }
+    [[nodiscard]] SyncSchedule &syncSchedule() { return m_syncSchedule; }
     [[nodiscard]] DesktopNotificationAdapter &notifications() { return m_notifications; }
     // The app lock's PIN, and the identity check the lock gate and the profile ask.
     [[nodiscard]] PinLock &pinLock() { return m_pinLock; }
@@ -65,6 +67,7 @@ private:
     DesktopNotificationAdapter m_notifications;
     PinLock m_pinLock;
     PinAppLockAdapter m_appLock;
-    // Last, so it goes first: a sync still waiting for the service finds it gone and stops.
+    // Last, so they go first: a sync still waiting for the service finds them gone and stops.
     CloudSync m_sync;
+    SyncSchedule m_syncSchedule;
 };

@@ -159,6 +159,14 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
         window->requestActivate();
     };
     QObject::connect(&instance, &SingleInstance::raiseRequested, window, raise);
+    // Back in front after a while away (hidden, minimised or another window focused), the
+    // journal syncs, so what another machine changed meanwhile shows.
+    const auto followPresence = [window, &schedule = context.syncSchedule()] {
+        schedule.setWindowPresent(window->isVisible() && window->isActive() &&
+                                  window->visibility() != QWindow::Minimized);
+    };
+    QObject::connect(window, &QWindow::activeChanged, window, followPresence);
+    QObject::connect(window, &QWindow::visibilityChanged, window, followPresence);
     // A pressed reminder, or a start from one, opens the record screen.
     RouteRequests *routes = RouteRequests::of(*engine);
     if (launch.record && routes)

@@ -87,7 +87,8 @@ char *toString(const ServiceError &error);
 //              e-mail and its password, else 401), /auth/forgot-password, /auth/reset-password;
 //              each sign-in issues a pair "fake-access-<n>-q7Zx" / "fake-refresh-<n>-k2Wv"
 //   renewal    /auth/refresh takes only the newest refresh token (they rotate) and issues a new
-//              pair; any other answers 401
+//              pair; any other answers 401; /auth/logout with the newest one ends the session
+//              (its refresh token and every access token)
 //   token      the routes marked "token yes" answer 401 with the error "登录已过期，请重新登录"
 //              unless the request carries an access token issued and not yet expired
 //   sync       /sync/push keeps the entries by date (a `deleted` one removes its date);

@@ -108,6 +108,14 @@ FakeAnswer FakeService::accountAnswer(const RecordedRequest &request)
         return FakeAnswer::ok(
             {{"user", userRecord(email, account->displayName)}, {"tokens", issueTokens(email)}});
     }
+    if (path == u"/auth/logout") {
+        if (!m_latestRefreshToken.isEmpty() &&
+            bodyText(body, "refreshToken") == m_latestRefreshToken) {
+            m_latestRefreshToken.clear();
+            m_validAccessTokens.clear();
+        }
+        return FakeAnswer::ok();
+    }
     if (path == u"/auth/refresh") {
         const QString refresh = bodyText(body, "refreshToken");
         if (refresh.isEmpty() || refresh != m_latestRefreshToken)

@@ -20,7 +20,7 @@ struct ProfileWithPortal
     explicit ProfileWithPortal(bool withPortal)
         : chooser(bus.client())
         , model({context.mood(), context.tags(), context.settings(), context.auth(),
-                 context.notifications(), context.clock()})
+                 context.notifications(), context.syncSchedule(), context.clock()})
     {
         if (withPortal)
             portal.emplace(bus.server());

@@ -26,7 +26,8 @@ struct Screen
     {
         router.push(QStringLiteral("/auth"));
         model = std::make_unique<AuthViewModel>(
-            AuthViewModel::Stores{world.context.api(), world.context.auth(), world.context.sync()});
+            AuthViewModel::Stores{world.context.api(), world.context.auth(),
+                                  world.context.syncSchedule()});
         model->setRouter(&router);
     }
 

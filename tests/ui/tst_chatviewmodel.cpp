@@ -5,6 +5,7 @@
 #include "ui/screens/chat/ChatViewModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -350,10 +351,16 @@ private Q_SLOTS:
         QTRY_COMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
         chat.context().auth().logout();
 
-        QSignalSpy answered(&chat.network, &QNetworkAccessManager::finished);
+        // The sign-out's own word to the service is not one of them.
+        int answered = 0;
+        connect(&chat.network, &QNetworkAccessManager::finished, this,
+                [&answered](QNetworkReply *reply) {
+                    if (!reply->url().path().endsWith(u"/auth/logout"))
+                        ++answered;
+                });
         chat.fake.release("POST", QStringLiteral("/chat"));
         chat.fake.release("GET", QStringLiteral("/chat/history"));
-        QTRY_COMPARE(answered.size(), 2); // both answers arrive, and are dropped
+        QTRY_COMPARE(answered, 2); // both answers arrive, and are dropped
         QVERIFY(chat.context().chat().messages().isEmpty());
         QVERIFY(!model.hasMessages());
         QVERIFY(!model.sending());

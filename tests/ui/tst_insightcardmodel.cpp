@@ -83,7 +83,8 @@ private Q_SLOTS:
         card.generate();
         const RecordedRequest sent = run.fake.requests("POST", kGenerate).front();
         QCOMPARE(sent.query, u"period=year");
-        QCOMPARE(sent.body, QByteArray("{}"));
+        // The machine's zone, for the service to cut the year on the same calendar.
+        QCOMPARE(sent.body, QByteArray(R"({"timeZone":"Asia/Shanghai"})"));
         QCOMPARE(sent.bearer(), run.fake.latestAccessToken());
         QVERIFY(!run.context.insights().insight(QStringLiteral("year")));
 

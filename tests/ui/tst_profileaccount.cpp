@@ -53,7 +53,7 @@ struct Profile
     Router router;
     ProfileViewModel model{{world.context.mood(), world.context.tags(), world.context.settings(),
                             world.context.auth(), world.context.notifications(),
-                            world.context.clock()}};
+                            world.context.syncSchedule(), world.context.clock()}};
 };
 
 } // namespace
@@ -71,7 +71,7 @@ private Q_SLOTS:
     {
         Profile p;
         QCOMPARE(p.model.accountTitle(), QStringLiteral("小美"));
-        QCOMPARE(p.model.accountHint(), QStringLiteral("已登录 · 数据云端备份中（本机 2 天记录）"));
+        QCOMPARE(p.model.accountHint(), QStringLiteral("已登录 · 尚未同步"));
         QCOMPARE(p.model.accountGlyph(), QStringLiteral("person-circle"));
         QCOMPARE(p.model.accountGlyphSize(), 22);
         QVERIFY(!p.model.accountOpensSignIn());
@@ -85,11 +85,52 @@ private Q_SLOTS:
         p.model.activate(QStringLiteral("account"));
         QCOMPARE(p.router.depth(), 1);
 
-        // Recording a day raises the count on the card.
+        // Signed in, syncing by hand leads the rows.
+        QCOMPARE(keysOf(p.model.linkRows()).value(0), QStringLiteral("sync"));
+        QCOMPARE(p.model.linkRows().at(0).label, QStringLiteral("立即同步"));
+    }
+
+    // The card tells where the sync stands, and never that it backs up after a failure.
+    void syncStateOnTheCard()
+    {
+        Profile p;
+        AccountTestContext &w = p.world;
         QSignalSpy account(&p.model, &ProfileViewModel::accountChanged);
-        p.world.context.mood().upsert({QStringLiteral("2025-06-15"), 7, {}, {}});
+        w.fake.hold("POST", QStringLiteral("/sync/pull"));
+        p.model.activate(QStringLiteral("sync"));
+        QCOMPARE(p.model.accountHint(), QStringLiteral("正在同步…"));
         QVERIFY(account.size() >= 1);
-        QCOMPARE(p.model.accountHint(), QStringLiteral("已登录 · 数据云端备份中（本机 3 天记录）"));
+        QTRY_COMPARE(w.fake.count("POST", QStringLiteral("/sync/pull")), 1);
+        w.fake.release("POST", QStringLiteral("/sync/pull"));
+        QTRY_COMPARE(p.model.accountHint(), QStringLiteral("已同步 · 刚刚"));
+        QCOMPARE(w.fake.count("POST", QStringLiteral("/sync/push")), 1);
+
+        const QList<std::pair<qint64, QString>> ages{
+            {59, u"已同步 · 刚刚"_qs},          {3 * 60, u"已同步 · 3 分钟前"_qs},
+            {59 * 60 + 59, u"已同步 · 59 分钟前"_qs}, {2 * 3600, u"已同步 · 2 小时前"_qs},
+            {3 * 86400, u"已同步 · 3 天前"_qs}};
+        const QDateTime synced = w.clock.now();
+        for (const auto &[seconds, text] : ages) {
+            w.clock.set(synced.addSecs(seconds));
+            QCOMPARE(p.model.accountHint(), text);
+        }
+
+        // No connection: the reason, in few words; no dialog.
+        w.fake.script("POST", QStringLiteral("/sync/push"), FakeAnswer::cutOff());
+        p.model.activate(QStringLiteral("sync"));
+        QTRY_COMPARE(p.model.accountHint(), QStringLiteral("同步失败：无法连接服务器"));
+        QVERIFY(p.model.dialogs()->title().isEmpty());
+        w.fake.script("POST", QStringLiteral("/sync/push"),
+                      FakeAnswer::failure(400, QStringLiteral("note 过长")));
+        p.model.activate(QStringLiteral("sync"));
+        QTRY_COMPARE(p.model.accountHint(), QStringLiteral("同步失败：note 过长"));
+
+        // The next sync that completes clears it.
+        w.clock.advanceMSecs(60'000);
+        p.model.activate(QStringLiteral("sync"));
+        QCOMPARE(p.model.accountHint(), QStringLiteral("正在同步…"));
+        QTRY_COMPARE(p.model.accountHint(), QStringLiteral("已同步 · 刚刚"));
+        QVERIFY(!p.model.accountHint().contains(u"备份中"));
     }
 
     void emailStandsInForAMissingName()
@@ -98,7 +139,8 @@ private Q_SLOTS:
         world.fake.addAccount(QStringLiteral("plain@example.com"), QStringLiteral("plain-pass"));
         ProfileViewModel model({world.context.mood(), world.context.tags(),
                                 world.context.settings(), world.context.auth(),
-                                world.context.notifications(), world.context.clock()});
+                                world.context.notifications(), world.context.syncSchedule(),
+                                world.context.clock()});
         QCOMPARE(model.accountTitle(), QStringLiteral("游客模式 · 点击登录"));
         QSignalSpy account(&model, &ProfileViewModel::accountChanged);
         // Signing in elsewhere (the sign-in screen) turns the card at once.
@@ -136,9 +178,10 @@ private Q_SLOTS:
         QCOMPARE(p.model.accountHint(),
                  QStringLiteral("已在本机记录 2 天。登录后云端备份、多设备同步。"));
         QCOMPARE(keysOf(p.model.dangerRows()), QStringList{QStringLiteral("clearLocal")});
-        // Signing out sends nothing.
-        QCOMPARE(callsUnderWay(p.world.network), 0);
-        QVERIFY(p.world.fake.requests().isEmpty());
+        // Signing out tells the service, and nothing else.
+        QTRY_COMPARE(callsUnderWay(p.world.network), 0);
+        QCOMPARE(p.world.fake.requests().size(), 1);
+        QCOMPARE(p.world.fake.requests().constFirst().path, u"/auth/logout"_qs);
     }
 
     void deleteAccountConfirmationAndSuccess()

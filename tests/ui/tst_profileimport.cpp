@@ -57,8 +57,9 @@ private Q_SLOTS:
 
     void rowFollowsExport()
     {
+        Fixture f;
         QStringList keys;
-        for (const ProfileLinkRow &row : ProfileViewModel::linkRows())
+        for (const ProfileLinkRow &row : f.model.linkRows())
             keys << row.key;
         QCOMPARE(keys.indexOf(QStringLiteral("import")),
                  keys.indexOf(QStringLiteral("export")) + 1);

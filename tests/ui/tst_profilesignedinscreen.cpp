@@ -44,7 +44,12 @@ private Q_SLOTS:
         QVERIFY(openSignedIn(f));
         QCOMPARE(text(f.visible(QStringLiteral("profileAccountTitle"))), QStringLiteral("小美"));
         QCOMPARE(text(f.visible(QStringLiteral("profileAccountHint"))),
-                 QStringLiteral("已登录 · 数据云端备份中（本机 2 天记录）"));
+                 QStringLiteral("已登录 · 尚未同步"));
+        // "立即同步" syncs, and the card says so.
+        QVERIFY(f.click(QStringLiteral("profileRow-sync")));
+        QTRY_COMPARE(text(f.visible(QStringLiteral("profileAccountHint"))),
+                     QStringLiteral("已同步 · 刚刚"));
+        QCOMPARE(f.world.fake.count("POST", QStringLiteral("/sync/pull")), 1);
         QVERIFY(f.visible(QStringLiteral("profileRow-logout")));
         QVERIFY(f.visible(QStringLiteral("profileRow-deleteAccount")));
         // The signed-in card leads nowhere.

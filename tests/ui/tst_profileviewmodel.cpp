@@ -96,7 +96,7 @@ struct Fixture
 {
     explicit Fixture(bool fakeAdapters = true)
         : model({context.mood(), context.tags(), context.settings(), context.auth(),
-                 context.notifications(), context.clock()})
+                 context.notifications(), context.syncSchedule(), context.clock()})
     {
         if (fakeAdapters)
             model.setAdapters(&notifications, &appLock, &settingsPage);

@@ -52,7 +52,7 @@ private Q_SLOTS:
         JournalContext journal;
         Router router;
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, path);
         QTEST(model.selectedDate(), "date");
         QTEST(model.dateButtonText(), "button");
@@ -69,7 +69,7 @@ private Q_SLOTS:
         journal.record(0, 8, QStringLiteral("晴天"));
         Router router;
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         QCOMPARE(model.score(), 8);
         QCOMPARE(model.note(), QStringLiteral("晴天"));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         journal.record(daysAgo, 8, QStringLiteral("晴天"), {QStringLiteral("p_work")});
         Router router;
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record?date=") + journal.day(daysAgo));
         QCOMPARE(model.score(), 8);
         QSignalSpy dateChanges(&model, &RecordViewModel::dateChanged);
@@ -153,7 +153,7 @@ private Q_SLOTS:
         JournalContext journal;
         Router router;
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         QCOMPARE(model.latestDay().date(), journal.clock.today());
 
@@ -202,7 +202,7 @@ private Q_SLOTS:
         JournalContext journal;
         Router router;
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         model.setScore(score);
         model.setNote(note);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         JournalContext journal;
         Router router;
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         QSignalSpy changed(&model, &RecordViewModel::noteChanged);
         model.setNote(typed);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         Router router;
         openRecord(router);
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         model.setScore(6);
         model.toggleTag(QStringLiteral("p_sleep"));
@@ -296,7 +296,7 @@ private Q_SLOTS:
         JournalContext journal;
         Router router;
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         QSignalSpy tagsChanged(&model, &RecordViewModel::tagsChanged);
         model.setScore(7);
@@ -358,7 +358,7 @@ private Q_SLOTS:
         Router router;
         openRecord(router);
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
         model.selectDate(journal.day(savedDaysAgo));
@@ -455,7 +455,7 @@ private Q_SLOTS:
         Router router;
         openRecord(router);
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
         model.setScore(9);
@@ -472,7 +472,7 @@ private Q_SLOTS:
         router.push(QStringLiteral("/about"));
         openRecord(router);
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         model.setScore(5);
         const qsizetype writes = journal.storage.writes.size();

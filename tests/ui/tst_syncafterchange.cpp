@@ -1,5 +1,5 @@
-// The record screen's save and the history screen's deletion each start a sync when signed in,
-// and neither waits for it.
+// The record screen's save and the history screen's deletion each lead to one sync a moment
+// later when signed in, and neither waits for it.
 #include "ui/screens/history/HistoryViewModel.h"
 #include "ui/screens/record/RecordViewModel.h"
 #include "ui/app/Router.h"
@@ -75,7 +75,7 @@ class TestSyncAfterChange : public QObject
         router.push(QStringLiteral("/record"));
         if (kind == u"save") {
             RecordViewModel screen({world.context.mood(), world.context.tags(),
-                                    world.context.sync(), world.context.clock()},
+                                    world.context.clock()},
                                    &router, QStringLiteral("/record"));
             screen.setScore(7);
             screen.save();
@@ -83,7 +83,7 @@ class TestSyncAfterChange : public QObject
             QCOMPARE(router.depth(), 1);
             QCOMPARE(world.context.mood().getByDate(kToday)->score(), 7);
         } else {
-            HistoryViewModel screen({world.context.mood(), world.context.sync()});
+            HistoryViewModel screen({world.context.mood()});
             screen.requestDelete(kYesterday);
             screen.dialogs()->choose(1);
             QVERIFY(!world.context.mood().getByDate(kYesterday));
@@ -108,6 +108,8 @@ private Q_SLOTS:
         change(world, kind);
         if (QTest::currentTestFailed())
             return;
+        world.clock.advanceMSecs(2'000);
+        world.context.syncSchedule().tick();
         // A request sent after the change; once it has been answered, anything the change had
         // sent would have arrived before it.
         QCoro::waitFor(world.context.api().apiFetch(QStringLiteral("/chat/history")));
@@ -129,6 +131,12 @@ private Q_SLOTS:
         change(world, kind);
         if (QTest::currentTestFailed())
             return;
+        // The sync waits a moment for further changes.
+        world.clock.advanceMSecs(1'999);
+        world.context.syncSchedule().tick();
+        QVERIFY(!world.context.syncSchedule().running());
+        world.clock.advanceMSecs(1);
+        world.context.syncSchedule().tick();
         QTRY_COMPARE(world.fake.count("POST", kPush), 1);
         QCOMPARE(world.fake.count("POST", kPull), 0);
         world.fake.release("POST", kPush);

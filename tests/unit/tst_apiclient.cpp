@@ -8,13 +8,17 @@
 #include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
+#include "support/KeepAnswer.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 #include <set>
@@ -77,7 +81,7 @@ public:
 
     ApiClient::RefreshHandler handler()
     {
-        return [this]() -> QCoro::Task<RenewalOutcome> { return run(); };
+        return [this](QString) -> QCoro::Task<RenewalOutcome> { return run(); };
     }
     void open() { Q_EMIT opened(); }
 
@@ -267,6 +271,87 @@ private Q_SLOTS:
         QCOMPARE(inTime.data(), OrderedJson("in time"));
     }
 
+    // A service that keeps the answer coming one byte at a time, never silent for long, still
+    // meets the call's limit: it counts from the start.
+    void aTricklingAnswerEndsAtTheLimit_data()
+    {
+        QTest::addColumn<bool>("waitsForAi");
+        QTest::newRow("ordinary call") << false;
+        QTest::newRow("AI call") << true;
+    }
+    void aTricklingAnswerEndsAtTheLimit()
+    {
+        QFETCH(bool, waitsForAi);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QTimer drip;
+        drip.setInterval(50);
+        QPointer<QTcpSocket> client;
+        int dripped = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            client = server.nextPendingConnection();
+            connect(client, &QTcpSocket::readyRead, client, [&] {
+                client->readAll();
+                if (drip.isActive())
+                    return;
+                client->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Content-Length: 100000\r\n\r\n");
+                drip.start();
+            });
+        });
+        connect(&drip, &QTimer::timeout, this, [&] {
+            if (!client || client->state() != QAbstractSocket::ConnectedState) {
+                drip.stop();
+                return;
+            }
+            client->write(" ");
+            ++dripped;
+        });
+        ApiClient api(QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(server.serverPort())),
+                      {.ordinary = 300ms, .awaitingAi = 600ms});
+        RequestOptions options;
+        options.waitsForAi = waitsForAi;
+
+        const std::optional<ServiceResult> result = answerOf(api.apiFetch(kPath, options));
+        QVERIFY2(result, "the call was still waiting after 5 s");
+        QCOMPARE(result->error(), ServiceError::noConnection());
+        // Each byte came well within the limit, and bytes kept coming up to the end.
+        QVERIFY(dripped >= 3);
+    }
+
+    // A 429 says how long to wait when the service tells: Retry-After's seconds in minutes,
+    // rounded up, at least one.
+    void rateLimitedSaysHowLong_data()
+    {
+        QTest::addColumn<QByteArray>("retryAfter"); // empty: no header
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("90 s") << QByteArray("90") << 429 << u"操作太频繁，请在 2 分钟后再试"_qs;
+        QTest::newRow("an hour") << QByteArray("3600") << 429
+                                 << u"操作太频繁，请在 60 分钟后再试"_qs;
+        QTest::newRow("one second")
+            << QByteArray("1") << 429 << u"操作太频繁，请在 1 分钟后再试"_qs;
+        QTest::newRow("now") << QByteArray("0") << 429 << u"操作太频繁，请在 1 分钟后再试"_qs;
+        QTest::newRow("without the header") << QByteArray() << 429 << u"请求太频繁"_qs;
+        QTest::newRow("a date is not read") << QByteArray("Wed, 21 Oct 2026 07:28:00 GMT") << 429
+                                            << u"请求太频繁"_qs;
+        QTest::newRow("not a 429") << QByteArray("90") << 503 << u"请求太频繁"_qs;
+    }
+    void rateLimitedSaysHowLong()
+    {
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(int, status);
+        FakeService fake;
+        ApiClient api(fake.base());
+        FakeAnswer answer = FakeAnswer::failure(status, QStringLiteral("请求太频繁"));
+        if (!retryAfter.isEmpty())
+            answer.headers = {{"Retry-After", retryAfter}};
+        fake.script("GET", kPath, answer);
+        const ServiceError error = fetch(api, kPath).error();
+        QTEST(error.message, "message");
+        QCOMPARE(error.status, status);
+    }
+
     // A call that waits on the service's AI has the longer limit: it is still waiting when an
     // ordinary call sent with it has timed out, and its answer then arrives.
     void aiCallsWaitLonger_data()
@@ -300,7 +385,8 @@ private Q_SLOTS:
                                                          QStringLiteral("在吗")))
                     .failure;
             co_return (
-                co_await generateInsight(context.api(), context.auth(), QStringLiteral("week")))
+                co_await generateInsight(context.api(), context.auth(), QStringLiteral("week"),
+                                         QByteArrayLiteral("Asia/Shanghai")))
                 .ok();
         }(context, path);
         RequestOptions ordinary;

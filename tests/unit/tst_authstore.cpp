@@ -3,6 +3,7 @@
 #include "program/AppContext.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
+#include "support/KeepAnswer.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
@@ -229,6 +230,17 @@ private Q_SLOTS:
         QTest::newRow("refresh token with a line break")
             << handingOut({{"accessToken", "a-1"}, {"refreshToken", "r\nX-Injected: yes"}})
             << unusable << false;
+        // At most 4 KiB: a token of megabytes would go out as a header of megabytes every call.
+        const std::string longest(4096, 'a');
+        QTest::newRow("access token of 4 KiB")
+            << handingOut({{"accessToken", longest}, {"refreshToken", "r-1"}})
+            << std::optional<ServiceError>() << true;
+        QTest::newRow("access token of 5 MB")
+            << handingOut({{"accessToken", std::string(5'000'000, 'a')}, {"refreshToken", "r-1"}})
+            << unusable << false;
+        QTest::newRow("refresh token one past 4 KiB")
+            << handingOut({{"accessToken", "a-1"}, {"refreshToken", longest + 'b'}}) << unusable
+            << false;
         QTest::newRow("answer nested 100,000 deep")
             << fixtureAnswer(401, "answers/deep-error.json")
             << std::optional<ServiceError>(ServiceError::malformedAnswer(401)) << false;
@@ -248,7 +260,9 @@ private Q_SLOTS:
         QTEST(login(run.auth()), "error");
         QCOMPARE(run.auth().isAuthed(), authed);
         QCOMPARE(machine.storage.values.contains(StorageKeys::auth), authed);
-        if (authed) {
+        if (authed && run.auth().token()->size() > 3) {
+            QCOMPARE(run.auth().token()->size(), 4096);
+        } else if (authed) {
             QVERIFY(run.auth().user().is_null());
             QCOMPARE(run.auth().token(), QStringLiteral("a-1"));
             QCOMPARE(run.auth().accountName(), QString());
@@ -262,6 +276,7 @@ private Q_SLOTS:
         Run run(machine);
         QVERIFY(!login(run.auth()));
         fillStores(run.context);
+        const QString refreshToken = machine.fake.latestRefreshToken();
         const qsizetype requests = machine.fake.requests().size();
 
         run.auth().logout();
@@ -274,11 +289,74 @@ private Q_SLOTS:
         QVERIFY(run.context.chat().messages().isEmpty());
         QCOMPARE(run.context.mood().all().size(), 1);
         QCOMPARE(run.context.tags().customTags().size(), 1);
-        QCOMPARE(machine.fake.requests().size(), requests);
+        // The service ends the session: its refresh token renews no more.
+        QTRY_COMPARE(machine.fake.requests().size(), requests + 1);
+        const RecordedRequest sent = machine.fake.requests().last();
+        QCOMPARE(sent.path, u"/auth/logout"_qs);
+        QCOMPARE(fromJson(sent.json()["refreshToken"]), refreshToken);
+        QVERIFY(sent.bearer().isEmpty());
+        QVERIFY(machine.fake.latestRefreshToken().isEmpty());
+        QCOMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
 
         // Signed out, a renewal sends nothing.
         QVERIFY(!QCoro::waitFor(run.auth().refresh()).token);
-        QCOMPARE(machine.fake.requests().size(), requests);
+        QCOMPARE(machine.fake.requests().size(), requests + 1);
+    }
+
+    // A sign-out without a connection signs out here at once; the service hears of it at the
+    // next start, and until then no file holds the refresh token. Several such sign-outs wait
+    // together, and one that is heard meanwhile leaves the others waiting.
+    void anOfflineSignOutIsSentAtTheNextStart()
+    {
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        const QString logout = QStringLiteral("/auth/logout");
+        QStringList offline;
+        {
+            Run first(machine);
+            const auto signInAndOut = [&](bool connected) {
+                QVERIFY(!login(first.auth()));
+                QTRY_VERIFY(first.auth().sessionIsKept());
+                if (!connected) {
+                    offline << machine.fake.latestRefreshToken();
+                    machine.fake.script("POST", logout, FakeAnswer::cutOff());
+                }
+                const qsizetype sent = machine.fake.count("POST", logout);
+                first.auth().logout();
+                QVERIFY(!first.auth().isAuthed());
+                QTRY_COMPARE(machine.fake.count("POST", logout), sent + 1);
+            };
+            signInAndOut(false);
+            QTRY_COMPARE(
+                machine.storage.values.value(StorageKeys::auth),
+                R"({"state":{"user":null,"tokens":null,"revocationPending":true},"version":0})");
+            signInAndOut(true);
+            signInAndOut(false);
+            QTRY_COMPARE(machine.keys.secrets.value(u"velto-auth-revocation"_qs),
+                         offline.join(u'\n').toUtf8());
+            QCOMPARE(machine.fake.latestRefreshToken(), offline.last());
+        }
+        for (const auto &[key, text] : std::as_const(machine.storage.writes)) {
+            for (const QString &token : offline)
+                QVERIFY2(!text.contains(token.toUtf8()), qPrintable(key));
+        }
+
+        Run second(machine);
+        QTRY_COMPARE(machine.fake.count("POST", logout), 5);
+        QStringList retried;
+        for (const RecordedRequest &sent : machine.fake.requests("POST", logout).mid(3))
+            retried << fromJson(sent.json()["refreshToken"]);
+        QCOMPARE(retried, offline);
+        QTRY_COMPARE(machine.storage.values.value(StorageKeys::auth), kSignedOut);
+        QVERIFY(machine.fake.latestRefreshToken().isEmpty());
+        QTRY_VERIFY(machine.keys.secrets.isEmpty());
+        QVERIFY(!second.auth().isAuthed());
+
+        // Once heard, the next start sends nothing.
+        Run third(machine);
+        QTRY_VERIFY(third.auth().hasHydrated());
+        QCoro::waitFor(third.context.api().apiFetch(u"/chat/history"_qs));
+        QCOMPARE(machine.fake.count("POST", logout), 5);
     }
 
     void failedRenewalSignsOut_data()
@@ -420,6 +498,38 @@ private Q_SLOTS:
                  machine.fake.latestAccessToken());
         QCOMPARE(machine.fake.requests("GET", QStringLiteral("/notifications")).last().bearer(),
                  machine.fake.latestAccessToken());
+    }
+
+    // A 401 that arrives only after a renewal has ended belongs to the token that renewal
+    // replaced: the call is repeated with the new token, and no second renewal ends it.
+    void aLate401RepeatsWithTheNewToken()
+    {
+        Machine machine;
+        machine.fake.addAccount(kEmail, kPassword);
+        Run run(machine);
+        QVERIFY(!login(run.auth()));
+        machine.fake.expireAccessTokens();
+        const QString notifications = QStringLiteral("/notifications");
+        machine.fake.hold("GET", notifications);
+
+        RequestOptions options;
+        options.token = *run.auth().token();
+        std::optional<ServiceResult> late;
+        keep(run.context.api().apiFetch(notifications, options), late);
+        QTRY_COMPARE(machine.fake.count("GET", notifications), 1);
+        // Another call meets the 401 first and renews.
+        QVERIFY(chatHistory(run).ok());
+        QCOMPARE(machine.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        const QString renewed = machine.fake.latestAccessToken();
+        QCOMPARE(run.auth().token(), renewed);
+
+        machine.fake.release("GET", notifications);
+        QTRY_VERIFY(late);
+        QVERIFY2(late->ok(), qPrintable(late->error().message));
+        QCOMPARE(machine.fake.count("POST", QStringLiteral("/auth/refresh")), 1);
+        QCOMPARE(machine.fake.requests("GET", notifications).last().bearer(), renewed);
+        QCOMPARE(run.auth().token(), renewed);
+        QVERIFY(run.auth().isAuthed());
     }
 
     void deleteAccount_data()

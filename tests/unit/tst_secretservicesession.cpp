@@ -37,8 +37,8 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(m_keychain.remove(probeKey)), CredentialStore::Status::Ok);
     }
 
-    // Signed in once, the next start is signed in again without asking the service, and no file
-    // of the data folder holds a token.
+    // Signed in once, the next start is signed in again without signing in at the service (it
+    // only syncs), and no file of the data folder holds a token.
     void sessionSurvivesARestart()
     {
         QTemporaryDir folder;
@@ -65,7 +65,8 @@ private Q_SLOTS:
         QVERIFY(second.auth().isAuthed());
         QCOMPARE(second.auth().tokens(), tokens);
         QCOMPARE(second.auth().email(), QStringLiteral("mei@example.com"));
-        QCOMPARE(fake.requests().size(), requests);
+        for (const RecordedRequest &sent : fake.requests().mid(requests))
+            QVERIFY2(!sent.path.startsWith(u"/auth/"), qPrintable(sent.path));
 
         int files = 0;
         QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

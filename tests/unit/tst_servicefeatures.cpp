@@ -11,6 +11,7 @@
 #include "ui/screens/analysis/InsightCardModel.h"
 #include "ui/screens/bottles/BottlesViewModel.h"
 #include "ui/screens/chat/ChatViewModel.h"
+#include "ui/screens/profile/ProfileViewModel.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -109,6 +110,54 @@ private Q_SLOTS:
     }
 
 #ifdef AURELO_SERVICE_BINARY
+    // A machine in Los Angeles asks at 18:30 on Saturday 14 June there, already Sunday in the
+    // service's Shanghai: its week is the one its analysis screen shows, 8 to 14 June.
+    void theInsightCardCountsInTheMachinesZone()
+    {
+        const FixedClock losAngeles(m_clock.now(), QTimeZone("America/Los_Angeles"));
+        QCOMPARE(losAngeles.today(), QDate(2025, 6, 14));
+        Machine a(m_service.base(), losAngeles, 1);
+        registerWithAWeek(a);
+        if (QTest::currentTestFailed())
+            return;
+        InsightCardModel card(
+            {a.context().insights(), a.context().api(), a.context().auth(), a.context().clock()});
+        card.setPeriod(u"week"_qs);
+        card.generate();
+        QTRY_VERIFY_WITH_TIMEOUT(!card.busy(), 10000);
+        QVERIFY2(card.errorMessage().isEmpty(), qPrintable(card.errorMessage()));
+        const std::optional<OrderedJson> stored = a.context().insights().insight(u"week"_qs);
+        QVERIFY(stored);
+        QCOMPARE(fromJson((*stored)["periodLabel"]), u"6月8日 – 6月14日"_qs);
+        QCOMPARE((*stored)["recordedDays"].get<int>(), 6);
+        QCOMPARE(fromJson((*stored)["endDate"]), losAngeles.today().toString(Qt::ISODate));
+    }
+
+    // The profile's card names the days the service could not keep, with the reason, until
+    // they are mended.
+    void theProfileCardNamesTheDaysNotBackedUp()
+    {
+        Machine a(m_service.base(), m_clock, 1);
+        registerWithAWeek(a);
+        if (QTest::currentTestFailed())
+            return;
+        ProfileViewModel profile({a.context().mood(), a.context().tags(), a.context().settings(),
+                                  a.context().auth(), a.context().notifications(),
+                                  a.context().syncSchedule(), a.context().clock()});
+        MoodStore &mood = a.context().mood();
+        const QString tooLong(MoodStore::kMaxNoteLength + 1, u'长');
+        mood.upsert({u"2025-06-13"_qs, 6, tooLong, {}});
+        mood.upsert({u"2025-06-14"_qs, 8, tooLong, {}});
+        profile.activate(u"sync"_qs);
+        QTRY_COMPARE(profile.accountHint(), u"有 2 天未能备份：笔记过长"_qs);
+        mood.upsert({u"2025-06-14"_qs, 8, u"爬山"_qs, {}});
+        profile.activate(u"sync"_qs);
+        QTRY_COMPARE(profile.accountHint(), u"有 1 天未能备份：笔记过长"_qs);
+        mood.upsert({u"2025-06-13"_qs, 6, u"看电影"_qs, {}});
+        profile.activate(u"sync"_qs);
+        QTRY_COMPARE(profile.accountHint(), u"已同步 · 刚刚"_qs);
+    }
+
     void weekInsightOnTheCard()
     {
         Machine a(m_service.base(), m_clock, 1);

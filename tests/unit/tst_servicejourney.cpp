@@ -51,6 +51,12 @@ struct Machine : ProgramMachine
     }
 };
 
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
 } // namespace
 
 class TestServiceJourney : public QObject
@@ -215,6 +221,51 @@ private Q_SLOTS:
         QCOMPARE(outcome(a.login()), u"ok"_qs);
         QCOMPARE(outcome(a.sync()), u"ok"_qs);
         QCOMPARE(a.days(), days);
+    }
+
+    // What another machine backed up arrives without a change here: when the program starts,
+    // and when its window comes back after a while away.
+    void anotherMachinesChangeArrives()
+    {
+        Machine a(m_service.base(), m_clock, 1);
+        registerWithOneDay(a);
+        if (QTest::currentTestFailed())
+            return;
+        Machine b(m_service.base(), m_clock, 2);
+        QCOMPARE(outcome(b.login()), u"ok"_qs);
+        QCOMPARE(outcome(b.sync()), u"ok"_qs);
+
+        a.save("2025-06-15", 8, "晴");
+        QCOMPARE(outcome(a.sync()), u"ok"_qs);
+        b.start();
+        QTRY_COMPARE(sorted(b.days()), sorted(a.days()));
+        QTRY_VERIFY(!b.context().syncSchedule().running());
+
+        a.save("2025-06-13", 4, "下雨");
+        QCOMPARE(outcome(a.sync()), u"ok"_qs);
+        b.context().syncSchedule().setWindowPresent(false);
+        m_clock.advanceMSecs(5 * 60'000);
+        b.context().syncSchedule().setWindowPresent(true);
+        QTRY_COMPARE(b.days().size(), 3);
+        QCOMPARE(sorted(b.days()), sorted(a.days()));
+    }
+
+    // Signing out ends the session at the service: its refresh token renews no more, and its
+    // access token reads nothing.
+    void signingOutEndsTheSessionAtTheService()
+    {
+        Machine a(m_service.base(), m_clock, 1);
+        registerWithOneDay(a);
+        if (QTest::currentTestFailed())
+            return;
+        const AuthTokens tokens = *a.auth().tokens();
+        QCOMPARE(serviceDays(tokens.accessToken).size(), 1);
+        a.auth().logout();
+        QVERIFY(!a.auth().isAuthed());
+        QTRY_COMPARE(serviceDays(tokens.accessToken), QStringList({u"status 401"_qs}));
+        const HttpAnswer renewal =
+            m_service->post("/auth/refresh", {{u"refreshToken"_qs, tokens.refreshToken}});
+        QVERIFY2(!renewal.success() && renewal.status == 400, renewal.body.constData());
     }
 
     void passwordResetAndAccountDeletion()

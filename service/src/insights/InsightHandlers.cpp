@@ -5,6 +5,7 @@
 #include "InsightWriter.h"
 #include "JsonWriter.h"
 #include "Log.h"
+#include "RequestBody.h"
 #include "companion/AiProvider.h"
 
 #include <simdjson.h>
@@ -69,6 +70,15 @@ std::vector<JournalDay> journalBetween(ServiceContext &context, const std::strin
     return days;
 }
 
+// The body's "timeZone"; empty when there is no body (older clients send none) or no zone.
+std::string zoneOf(const Request &request, int maxDepth)
+{
+    if (request.body.empty())
+        return {};
+    const RequestBody body(request.body, maxDepth);
+    return std::string(body.optionalText("timeZone").value_or(std::string_view()));
+}
+
 } // namespace
 
 std::string generate(ServiceContext &context, const Request &request, const std::string &accountId)
@@ -78,7 +88,10 @@ std::string generate(ServiceContext &context, const Request &request, const std:
         throw ApiError(400, std::string(texts::badRequest) + "：period 应为 week、month 或 year");
 
     const std::int64_t now = context.now();
-    const calendar::Day today = calendar::localDay(now);
+    // The client's own zone when it names one this service knows; the service's otherwise.
+    const calendar::Day today =
+        calendar::localDayIn(now, zoneOf(request, context.config.maxJsonDepth))
+            .value_or(calendar::localDay(now));
     const PeriodSpan previous = previousSpan(*period, today);
     const PeriodSpan current = currentSpan(*period, today);
     const PeriodFacts facts =

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-// Calendar days in the service's one time zone (--time-zone), the way its users count weeks.
+// Calendar days in the service's time zone (--time-zone), or in a client's own zone when the
+// request names one, the way its users count weeks.
 namespace calendar {
 
 using Day = std::chrono::sys_days;
@@ -15,6 +16,8 @@ using Day = std::chrono::sys_days;
 void useTimeZone(const std::string &name);
 
 Day localDay(std::int64_t ms);
+// The day of `ms` in the IANA zone `zone`; nothing for a name that is no known zone.
+std::optional<Day> localDayIn(std::int64_t ms, std::string_view zone);
 std::optional<Day> parseDateKey(std::string_view key);
 std::string dateKey(Day day);
 // "12月14日"

@@ -14,6 +14,7 @@ class MoodStore;
 class QQmlEngine;
 class RandomSource;
 class SettingsStore;
+class SyncSchedule;
 class TagStore;
 
 // The stores one QML engine's objects work on, installed on the engine by whoever builds it (the
@@ -34,6 +35,7 @@ public:
         ApiClient &api;
         AuthStore &auth;
         CloudSync &sync;
+        SyncSchedule &syncSchedule;
         DesktopNotificationAdapter &notifications;
         AppLockAdapter &appLock;
         const Clock &clock;
@@ -55,6 +57,7 @@ public:
     [[nodiscard]] ApiClient &api() const { return m_stores.api; }
     [[nodiscard]] AuthStore &auth() const { return m_stores.auth; }
     [[nodiscard]] CloudSync &sync() const { return m_stores.sync; }
+    [[nodiscard]] SyncSchedule &syncSchedule() const { return m_stores.syncSchedule; }
     [[nodiscard]] AppLockAdapter &appLock() const { return m_stores.appLock; }
     [[nodiscard]] DesktopNotificationAdapter &notifications() const
     {

@@ -177,7 +177,10 @@ QCoro::Task<> InsightCardModel::request(QString period)
     QPointer<InsightStore> store(&m_stores->insights);
     QPointer<const AuthStore> auth(&m_stores->auth);
     const QString email = m_stores->auth.email();
-    const ServiceResult result = co_await generateInsight(m_stores->api, m_stores->auth, period);
+    // Weeks and months as the analysis screen cuts them, on the clock's calendar.
+    const QByteArray zone = m_stores->clock.timeZone().id();
+    const ServiceResult result =
+        co_await generateInsight(m_stores->api, m_stores->auth, period, zone);
     // The insight was asked for; it is kept even when the card has gone meanwhile.
     if (result.ok() && store && auth && auth->isAuthed() && auth->email() == email)
         store->setInsight(period, *result.value());

@@ -8,7 +8,7 @@
 #include "base/TrimmedText.h"
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
-#include "cloud/CloudSync.h"
+#include "cloud/SyncSchedule.h"
 #include "ui/app/StoreAccess.h"
 
 AuthViewModel::AuthViewModel(QObject *parent)
@@ -24,7 +24,7 @@ AuthViewModel::AuthViewModel(Stores stores, QObject *parent)
 void AuthViewModel::classBegin()
 {
     const StoreAccess &access = StoreAccess::of(this);
-    attach({access.api(), access.auth(), access.sync()});
+    attach({access.api(), access.auth(), access.syncSchedule()});
 }
 
 void AuthViewModel::attach(Stores stores)

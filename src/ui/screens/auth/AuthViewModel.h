@@ -13,7 +13,7 @@
 
 class ApiClient;
 class AuthStore;
-class CloudSync;
+class SyncSchedule;
 
 // The sign-in screen: one form in two modes, "login" and "register". Registering needs a code
 // that the service mails to the address; after a code has gone out, another may be asked for
@@ -75,7 +75,7 @@ public:
     {
         ApiClient &api;
         AuthStore &auth;
-        CloudSync &sync;
+        SyncSchedule &sync;
     };
     explicit AuthViewModel(Stores stores, QObject *parent = nullptr);
 

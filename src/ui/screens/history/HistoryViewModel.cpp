@@ -1,7 +1,6 @@
 #include "HistoryViewModel.h"
 
 #include "journal/DateKeys.h"
-#include "cloud/CloudSync.h"
 #include "journal/MoodStore.h"
 #include "ui/app/StoreAccess.h"
 
@@ -18,7 +17,7 @@ HistoryViewModel::HistoryViewModel(Stores stores, QObject *parent)
 void HistoryViewModel::classBegin()
 {
     const StoreAccess &access = StoreAccess::of(this);
-    attach({access.mood(), access.sync()});
+    attach({access.mood()});
 }
 
 void HistoryViewModel::attach(Stores stores)
@@ -69,10 +68,8 @@ void HistoryViewModel::requestDelete(const QString &entryDate)
 
 void HistoryViewModel::remove(const QString &entryDate)
 {
+    // The service hears of it from SyncSchedule, which follows the journal.
     m_stores->mood.remove(entryDate);
-    // The service hears of the deletion at once when signed in; the screen does not wait, and a
-    // failed sync leaves the date queued in deletedDates for the next one.
-    m_stores->sync.startIfSignedIn();
 }
 
 void HistoryViewModel::updateEmpty()

@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class CloudSync;
 class MoodStore;
 
 // The history tab: every recorded day, latest first, and deleting a day after a confirmation.
@@ -36,7 +35,6 @@ public:
     struct Stores
     {
         MoodStore &mood;
-        CloudSync &sync;
     };
     explicit HistoryViewModel(Stores stores, QObject *parent = nullptr);
 

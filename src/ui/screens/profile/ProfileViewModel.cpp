@@ -11,6 +11,7 @@
 #include "journal/TagStore.h"
 #include "desktop/SettingsStore.h"
 #include "cloud/AuthStore.h"
+#include "cloud/SyncSchedule.h"
 #include "desktop/DesktopNotificationAdapter.h"
 #include "ui/app/StoreAccess.h"
 
@@ -33,6 +34,43 @@ QDateTime wallClockTime(QDate date, QTime time)
     return QDateTime(date, time, Qt::LocalTime);
 }
 
+// How long ago, in the card's words: "刚刚" under a minute, then minutes, hours and days.
+QString agoText(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("刚刚");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + u" 分钟前";
+    if (seconds < 86400)
+        return QString::number(seconds / 3600) + u" 小时前";
+    return QString::number(seconds / 86400) + u" 天前";
+}
+
+// The first clause of the failure's message: "无法连接服务器，请检查后端是否启动" reads
+// "无法连接服务器" on the card, where the advice would not fit.
+QString syncFailureReason(const ServiceError &failure)
+{
+    const QString message = errorMessage(failure);
+    const qsizetype end = message.indexOf(u'，');
+    return end > 0 ? message.left(end) : message;
+}
+
+// Why the service would not keep the days: the reason most of them share.
+QString refusalText(const QList<CloudSync::RefusedDay> &refused)
+{
+    QHash<QString, int> counts;
+    QString common;
+    for (const CloudSync::RefusedDay &day : refused) {
+        if (++counts[day.reason] > counts.value(common))
+            common = day.reason;
+    }
+    if (common == CloudSync::kNoteTooLong)
+        return QStringLiteral("笔记过长");
+    if (common == CloudSync::kTagsTooLong)
+        return QStringLiteral("标签过多或过长");
+    return QStringLiteral("服务器不接受这些记录");
+}
+
 } // namespace
 
 ProfileViewModel::ProfileViewModel(QObject *parent)
@@ -51,7 +89,7 @@ void ProfileViewModel::classBegin()
 {
     const StoreAccess &access = StoreAccess::of(this);
     attach({access.mood(), access.tags(), access.settings(), access.auth(), access.notifications(),
-            access.clock()});
+            access.syncSchedule(), access.clock()});
     // The program's screen asks the program's PIN check.
     m_appLock = &access.appLock();
 }
@@ -67,6 +105,10 @@ void ProfileViewModel::attach(Stores stores)
         Q_EMIT accountChanged(); // the card counts the days
     });
     connect(&m_stores->auth, &AuthStore::changed, this, &ProfileViewModel::accountChanged);
+    connect(&m_stores->sync, &SyncSchedule::stateChanged, this, &ProfileViewModel::accountChanged);
+    m_syncAge.setInterval(30'000);
+    connect(&m_syncAge, &QTimer::timeout, this, &ProfileViewModel::accountChanged);
+    m_syncAge.start();
     connect(&m_stores->settings, &SettingsStore::changed, this, &ProfileViewModel::settingsChanged);
     m_importSheet.emplace(m_stores->mood, m_stores->tags);
     connect(&m_fileSheet, &FileSheetModel::saveChosen, this,
@@ -123,9 +165,9 @@ QString ProfileViewModel::accountTitle() const
 
 QString ProfileViewModel::accountHint() const
 {
-    const QString days = QString::number(recordedDays());
     if (signedIn())
-        return u"已登录 · 数据云端备份中（本机 " % days % u" 天记录）";
+        return syncStateText();
+    const QString days = QString::number(recordedDays());
     return u"已在本机记录 " % days % u" 天。登录后云端备份、多设备同步。";
 }
 
@@ -172,10 +214,28 @@ bool ProfileViewModel::appLockEnabled() const
     return m_stores->settings.appLockEnabled();
 }
 
-QList<ProfileLinkRow> ProfileViewModel::linkRows()
+QString ProfileViewModel::syncStateText() const
 {
-    return {row(u"report", u"年度报告"), row(u"tags", u"标签管理"), row(u"export", u"导出数据"),
-            row(u"import", u"导入数据"), row(u"about", u"关于Aurelo")};
+    const SyncSchedule &sync = m_stores->sync;
+    if (sync.running())
+        return QStringLiteral("正在同步…");
+    if (const std::optional<ServiceError> &failure = sync.lastFailure())
+        return u"同步失败：" % syncFailureReason(*failure);
+    if (const QList<CloudSync::RefusedDay> refused = sync.refusedDays(); !refused.isEmpty())
+        return u"有 " % QString::number(refused.size()) % u" 天未能备份：" % refusalText(refused);
+    const QDateTime completed = sync.lastCompleted();
+    if (!completed.isValid())
+        return QStringLiteral("已登录 · 尚未同步");
+    return u"已同步 · " % agoText(completed.secsTo(m_stores->clock.now()));
+}
+
+QList<ProfileLinkRow> ProfileViewModel::linkRows() const
+{
+    QList<ProfileLinkRow> rows;
+    if (signedIn())
+        rows << row(u"sync", u"立即同步");
+    return rows << row(u"report", u"年度报告") << row(u"tags", u"标签管理") << row(u"export", u"导出数据")
+                << row(u"import", u"导入数据") << row(u"about", u"关于Aurelo");
 }
 
 QList<ProfileLinkRow> ProfileViewModel::dangerRows() const
@@ -206,6 +266,8 @@ void ProfileViewModel::activate(const QString &key)
     if (key == u"account") {
         if (accountOpensSignIn())
             push(QStringLiteral("/auth"));
+    } else if (key == u"sync") {
+        m_stores->sync.request();
     } else if (key == u"report" || key == u"tags" || key == u"about") {
         push(u'/' + key);
     } else if (key == u"export") {

@@ -19,6 +19,7 @@
 #include <QQmlParserStatus>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -29,6 +30,7 @@ class SettingsStore;
 class AuthStore;
 class DesktopNotificationAdapter;
 class Clock;
+class SyncSchedule;
 
 // The profile tab: the account card, the reminder and app-lock switches with the reminder-time
 // sheet, the links to the report, tags and about screens, the export, and the destructive rows
@@ -47,7 +49,7 @@ class ProfileViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int recordedDays READ recordedDays NOTIFY journalChanged)
     // Signed in: the display name, or the e-mail address without one. Signed out: the guest's.
     Q_PROPERTY(QString accountTitle READ accountTitle NOTIFY accountChanged)
-    // Follows the journal too: it counts the recorded days.
+    // Signed out, it counts the recorded days; signed in, it tells where the sync stands.
     Q_PROPERTY(QString accountHint READ accountHint NOTIFY accountChanged)
     Q_PROPERTY(QString accountGlyph READ accountGlyph NOTIFY accountChanged)
     Q_PROPERTY(int accountGlyphSize READ accountGlyphSize NOTIFY accountChanged)
@@ -65,7 +67,8 @@ class ProfileViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(PinSheetModel *pinSheet READ pinSheet CONSTANT)
     // The "›" rows of the settings card and the rows of the danger card, pressed through
     // activate(key).
-    Q_PROPERTY(QList<ProfileLinkRow> linkRows READ linkRows CONSTANT)
+    // Signed in, "立即同步" leads them.
+    Q_PROPERTY(QList<ProfileLinkRow> linkRows READ linkRows NOTIFY accountChanged)
     Q_PROPERTY(QList<ProfileLinkRow> dangerRows READ dangerRows NOTIFY accountChanged)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
 
@@ -93,6 +96,7 @@ public:
         SettingsStore &settings;
         AuthStore &auth;
         DesktopNotificationAdapter &notifications;
+        SyncSchedule &sync;
         const Clock &clock;
     };
     explicit ProfileViewModel(Stores stores, QObject *parent = nullptr);
@@ -124,7 +128,7 @@ public:
     [[nodiscard]] static QString appLockLabel();
     [[nodiscard]] bool appLockEnabled() const;
     [[nodiscard]] PinSheetModel *pinSheet() { return &m_pinSheet; }
-    [[nodiscard]] static QList<ProfileLinkRow> linkRows();
+    [[nodiscard]] QList<ProfileLinkRow> linkRows() const;
     [[nodiscard]] QList<ProfileLinkRow> dangerRows() const;
     [[nodiscard]] static QString versionLine();
 
@@ -139,7 +143,7 @@ public:
     [[nodiscard]] FileSheetModel *fileSheet() { return &m_fileSheet; }
     [[nodiscard]] ImportSheetModel *importSheet() { return m_importSheet ? &*m_importSheet : nullptr; }
 
-    // Pressing the account card, a "›" row or a danger row, by key ("account", "report",
+    // Pressing the account card, a "›" row or a danger row, by key ("account", "sync", "report",
     // "tags", "export", "import", "about", "clearLocal", "logout", "deleteAccount").
     Q_INVOKABLE void activate(const QString &key);
     // The switches' requests; the answers may arrive later.
@@ -195,6 +199,7 @@ private:
     bool writeExport(const QString &path, ExportFormat format);
 
     void attach(Stores stores);
+    [[nodiscard]] QString syncStateText() const;
 
     std::optional<Stores> m_stores;
     QPointer<Router> m_router;
@@ -225,4 +230,6 @@ private:
 
     // The front one is shown; the rest follow when it closes.
     DialogQueue m_dialogs;
+    // "3 分钟前" grows older while the card shows it.
+    QTimer m_syncAge;
 };

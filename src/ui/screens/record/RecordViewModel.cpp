@@ -10,7 +10,6 @@
 #include "journal/MoodStatistics.h"
 #include "journal/MoodTexts.h"
 #include "base/TrimmedText.h"
-#include "cloud/CloudSync.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
@@ -47,7 +46,7 @@ RecordViewModel::RecordViewModel(Stores stores, Router *router, const QString &p
 void RecordViewModel::classBegin()
 {
     const StoreAccess &access = StoreAccess::of(this);
-    attach({access.mood(), access.tags(), access.sync(), access.clock()});
+    attach({access.mood(), access.tags(), access.clock()});
     m_date = todayKey();
 }
 
@@ -233,10 +232,6 @@ void RecordViewModel::save()
         m_dialogs.notify(saveFailureTitle(), saveFailureMessage());
         return;
     }
-
-    // A signed-in user's save is backed up at once; the screen moves on without waiting, and a
-    // failed sync shows nothing (the next change sends everything again).
-    m_stores->sync.startIfSignedIn();
 
     // A hard day, by its score or by its note, meets the care screen and its hotline card.
     if (needsCare(m_score, note)) {

@@ -16,7 +16,6 @@
 #include <optional>
 
 class Clock;
-class CloudSync;
 class MoodStore;
 class TagStore;
 
@@ -87,7 +86,6 @@ public:
     {
         MoodStore &mood;
         TagStore &tags;
-        CloudSync &sync;
         const Clock &clock;
     };
     RecordViewModel(Stores stores, Router *router, const QString &path, QObject *parent = nullptr);
