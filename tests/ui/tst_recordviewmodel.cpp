@@ -413,7 +413,7 @@ private Q_SLOTS:
         Router router;
         openRecord(router);
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
         model.setScore(score);
