@@ -5,9 +5,9 @@
 //
 // Then one save on a synced journal of a hundred years and the sync that follows it, with a
 // service that numbers its changes: one record goes out, one comes back, and the journal is
-// written once more. Beside it, one bare request carrying that journal's push to the same
-// service: what the full exchange would cost before anything else. The sync's bytes each way
-// are printed too.
+// written once more. Beside it, the same save and two bare requests with the bytes that sync
+// sends, to the same service: what a save and the least exchange that tells the service of it
+// cost before the program does anything more. The sync's bytes each way are printed too.
 //
 // The service answers both routes with fixed envelopes, the pull with the journal it was pushed:
 // its own way of keeping pushed entries searches them one by one, and would weigh on both sides
@@ -37,7 +37,7 @@ namespace {
 
 const FigureRegistration syncFigure{{"sync_3650", "BM_Sync/3650", "BM_BarePushPull/3650"}};
 const FigureRegistration syncSaveFigure{
-    {"sync_save_36500", "BM_SyncSave/36500", "BM_BareJournalPush/36500"}};
+    {"sync_save_36500", "BM_SyncSave/36500", "BM_SaveAndBareRequests/36500"}};
 
 const QDate kToday(2026, 12, 20);
 const QString kEmail = QStringLiteral("bench@example.com");
@@ -137,6 +137,17 @@ struct SyncedWorld : SyncWorld
                                        {"cursor", 2},
                                        {"full", false}}));
         fake.clearRequests();
+
+        // One save and its sync, for the bytes a sync of one change sends.
+        save();
+        if (QCoro::waitFor(context->sync().syncNow()))
+            std::abort();
+        const QList<RecordedRequest> sent = fake.requests();
+        if (sent.size() != 2)
+            std::abort();
+        changePush = sent[0].body;
+        changePull = sent[1].body;
+        fake.clearRequests();
     }
 
     void save()
@@ -146,6 +157,8 @@ struct SyncedWorld : SyncWorld
     }
 
     const QString day = kToday.toString(Qt::ISODate);
+    QByteArray changePush; // what a sync of one saved day sends, push and pull
+    QByteArray changePull;
 };
 
 void BM_SyncSave(benchmark::State &state)
@@ -174,14 +187,18 @@ void BM_SyncSave(benchmark::State &state)
     state.counters["bytes:sync_save_36500_received"] = double(received);
 }
 
-void BM_BareJournalPush(benchmark::State &state)
+void BM_SaveAndBareRequests(benchmark::State &state)
 {
     SyncedWorld world(int(state.range(0)));
     QNetworkAccessManager network;
-    const QUrl push(world.fake.base().toString() + u"/sync/push");
+    const QString base = world.fake.base().toString();
+    const QUrl push(base + u"/sync/push");
+    const QUrl pull(base + u"/sync/pull");
     const QByteArray token = world.context->auth().token().value_or(QString()).toUtf8();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(post(network, push, token, world.pushBody).size());
+        world.save();
+        benchmark::DoNotOptimize(post(network, push, token, world.changePush).size());
+        benchmark::DoNotOptimize(post(network, pull, token, world.changePull).size());
         state.PauseTiming();
         world.fake.clearRequests();
         state.ResumeTiming();
@@ -250,6 +267,6 @@ void configureLarge(benchmark::internal::Benchmark *benchmark)
 }
 
 BENCHMARK(BM_SyncSave)->Apply(configureLarge);
-BENCHMARK(BM_BareJournalPush)->Apply(configureLarge);
+BENCHMARK(BM_SaveAndBareRequests)->Apply(configureLarge);
 
 } // namespace
