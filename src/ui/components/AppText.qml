@@ -20,4 +20,7 @@ Text {
     wrapMode: Text.Wrap
     maximumLineCount: root.lines > 0 ? root.lines : undefined
     elide: root.lines > 0 ? Text.ElideRight : Text.ElideNone
+    // Read by a screen reader as what it says; a control's own label sets ignored.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
 }

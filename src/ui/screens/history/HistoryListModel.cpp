@@ -70,6 +70,15 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
     case NoteRole: return entry.note();
     case ScoreRole: return entry.score();
     case ScoreColorRole: return MoodTexts::scoreColor(entry.score()).main;
+    case SpokenRole: {
+        const QString date = entry.entryDate();
+        QString spoken = DateKeys::formatDate(date) + u" · " + DateKeys::weekday(date) +
+                         QStringLiteral("，%1 分，").arg(entry.score()) +
+                         MoodTexts::scoreLabel(entry.score());
+        if (!entry.note().isEmpty())
+            spoken += u"。" + entry.note();
+        return spoken;
+    }
     default: return {};
     }
 }
@@ -79,7 +88,7 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const
     return {
         {EntryIdRole, "entryId"},       {EntryDateRole, "entryDate"}, {DateLineRole, "dateLine"},
         {LabelRole, "label"},           {NoteRole, "note"},           {ScoreRole, "score"},
-        {ScoreColorRole, "scoreColor"},
+        {ScoreColorRole, "scoreColor"}, {SpokenRole, "spoken"},
     };
 }
 

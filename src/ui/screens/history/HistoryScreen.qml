@@ -109,12 +109,13 @@ Rectangle {
             required property string note
             required property int score
             required property color scoreColor
+            required property string spoken
 
             objectName: "historyRow-" + row.entryDate
             width: list.width
             height: content.height + 2 * Theme.spacing.md
             Accessible.role: Accessible.ListItem
-            Accessible.name: row.dateLine + " " + row.label
+            Accessible.name: row.spoken
             Accessible.selected: row.ListView.isCurrentItem
 
             // Held down, the row warms and a bar runs along its foot until the hold is long enough.
