@@ -121,6 +121,8 @@ Rectangle {
                 }
                 AbstractButton {
                     id: codeButton
+                    // The control's own press action does not click it on Qt 6.4.
+                    Accessible.onPressAction: if (codeButton.enabled) codeButton.clicked()
                     objectName: "authCodeButton"
                     anchors.right: parent.right
                     height: parent.height

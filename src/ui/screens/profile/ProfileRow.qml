@@ -8,6 +8,8 @@ import Aurelo
 // controls placed inside it take their own presses.
 AbstractButton {
     id: root
+    // The control's own press action does not click it on Qt 6.4.
+    Accessible.onPressAction: if (root.pressable && root.enabled) root.clicked()
 
     property string label
     property bool danger: false
@@ -27,6 +29,11 @@ AbstractButton {
     background: Rectangle {
         color: root.pressable && root.down ? Theme.colors.surfaceWarm : "transparent"
 
+        FocusRing {
+            shown: root.activeFocus
+            gap: 0
+        }
+
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -44,6 +51,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: -0.5
             text: root.label
+            Accessible.ignored: true
             color: root.danger ? Theme.colors.danger : Theme.colors.text
             font.pixelSize: Theme.fontSize.body
             lines: 1

@@ -39,6 +39,8 @@ Rectangle {
 
         AbstractButton {
             id: closeButton
+            // The control's own press action does not click it on Qt 6.4.
+            Accessible.onPressAction: if (closeButton.enabled) closeButton.clicked()
             objectName: "recordClose"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
@@ -67,6 +69,8 @@ Rectangle {
 
         AbstractButton {
             id: dateButton
+            // The control's own press action does not click it on Qt 6.4.
+            Accessible.onPressAction: if (dateButton.enabled) dateButton.clicked()
             objectName: "recordDateButton"
             anchors.centerIn: parent
             topPadding: Theme.spacing.sm
