@@ -29,9 +29,12 @@ AbstractButton {
     background: Rectangle {
         color: root.pressable && root.down ? Theme.colors.surfaceWarm : "transparent"
 
+        // Clear of the label, which starts at the row's edge.
         FocusRing {
             shown: root.activeFocus
             gap: 0
+            anchors.leftMargin: -Theme.spacing.sm
+            anchors.rightMargin: -Theme.spacing.sm
         }
 
         Rectangle {
