@@ -3,6 +3,7 @@
 #include "journal/DateKeys.h"
 #include "journal/MoodStore.h"
 #include "journal/MoodTexts.h"
+#include "ui/components/LongRun.h"
 
 #include <limits>
 
@@ -67,7 +68,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
         return QString(DateKeys::formatDate(date) + u" · " + DateKeys::weekday(date));
     }
     case LabelRole: return MoodTexts::scoreLabel(entry.score());
-    case NoteRole: return entry.note();
+    case NoteRole: return LongRun::shown(entry.note());
     case ScoreRole: return entry.score();
     case ScoreColorRole: return MoodTexts::scoreColor(entry.score()).main;
     case SpokenRole: {
@@ -76,7 +77,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
                          QStringLiteral("，%1 分，").arg(entry.score()) +
                          MoodTexts::scoreLabel(entry.score());
         if (!entry.note().isEmpty())
-            spoken += u"。" + entry.note();
+            spoken += u"。" + LongRun::shown(entry.note());
         return spoken;
     }
     default: return {};

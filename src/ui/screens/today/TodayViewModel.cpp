@@ -10,6 +10,7 @@
 #include "base/OneDecimal.h"
 #include "journal/MoodStore.h"
 #include "ui/app/StoreAccess.h"
+#include "ui/components/LongRun.h"
 
 #include <algorithm>
 #include <array>
@@ -119,7 +120,7 @@ void TodayViewModel::refresh()
     m_quote = u"「" + DailyQuote::quoteFor(today) + u"」";
     m_recorded = entry != nullptr;
     m_score = entry ? entry->score() : 0;
-    m_note = entry ? entry->note() : QString();
+    m_note = entry ? LongRun::shown(entry->note()) : QString();
     m_streak = MoodStatistics::computeStreak(mood.entries(), today);
     m_averageText =
         oneDecimalOrDash(MoodStatistics::weekAverage(mood.entries().entries(), today));
