@@ -150,6 +150,29 @@ private Q_SLOTS:
         QTRY_COMPARE(chat.fake.count("DELETE", QStringLiteral("/chat/history")), 1);
     }
 
+    // Enter sends, as the button does; Shift+Enter starts a new line instead.
+    void enterSendsAndShiftEnterBreaksTheLine()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        Screen screen(chat);
+        QVERIFY(screen.root);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(screen.visible("chatWelcome"));
+        QVERIFY(screen.type(QStringLiteral("今天")));
+        QTest::keyClick(&screen.harness.window(), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(screen.type(QStringLiteral("升职了")));
+        QTRY_COMPARE(screen.visible("chatField")->property("text").toString(),
+                     QStringLiteral("今天\n升职了"));
+        QVERIFY(screen.shownMessages().isEmpty());
+
+        QTest::keyClick(&screen.harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(screen.shownMessages().value(0), QStringLiteral("今天\n升职了"));
+        QCOMPARE(screen.visible("chatField")->property("text").toString(), QString());
+        QCOMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
+    }
+
     void failedSendShowsTheErrorAsTheReply()
     {
         ChatTestContext chat;

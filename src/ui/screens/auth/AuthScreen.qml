@@ -101,6 +101,10 @@ Rectangle {
                                   | Qt.ImhNoPredictiveText
                 text: model.password
                 onTextChanged: model.password = text
+                onAccepted: {
+                    if (!model.submitting)
+                        model.submit();
+                }
             }
             Item { width: 1; height: Theme.spacing.md; visible: model.registering }
             Item {

@@ -99,6 +99,10 @@ Rectangle {
                                   | Qt.ImhNoPredictiveText
                 text: model.newPassword
                 onTextChanged: model.newPassword = text
+                onAccepted: {
+                    if (!model.busy)
+                        model.reset();
+                }
             }
             Item { width: 1; height: Theme.spacing.xs; visible: model.error.length > 0 }
             AppText {
