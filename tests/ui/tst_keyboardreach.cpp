@@ -143,6 +143,41 @@ private Q_SLOTS:
         QCOMPARE(m_router->depth(), 2);
     }
 
+    void escapeClosesModalScreens_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("record") << u"/record"_qs << u"recordScreen"_qs;
+        QTest::newRow("tags") << u"/tags"_qs << u"tagsScreen"_qs;
+        QTest::newRow("about") << u"/about"_qs << u"aboutScreen"_qs;
+        QTest::newRow("sign-in") << u"/auth"_qs << u"authScreen"_qs;
+        QTest::newRow("password reset") << u"/forgot-password"_qs << u"forgotPasswordScreen"_qs;
+    }
+    void escapeClosesModalScreens()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, screen);
+        m_router->push(path);
+        QTRY_VERIFY(visible(screen));
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_COMPARE(m_router->depth(), 1);
+    }
+
+    // With edits, Escape asks first; Escape again answers "取消" and the edits stay.
+    void escapeOnAnEditedRecordAsks()
+    {
+        m_router->push(u"/record"_qs);
+        QTRY_VERIFY(visible(u"recordNote"_qs));
+        visible(u"recordNote"_qs)->setProperty("text", u"晚饭很好吃，还有甜点"_qs);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(visible(u"appDialogButton-0"_qs));
+        QCOMPARE(m_router->depth(), 2);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!visible(u"appDialogButton-0"_qs));
+        QCOMPARE(m_router->depth(), 2);
+        QCOMPARE(visible(u"recordNote"_qs)->property("text").toString(), u"晚饭很好吃，还有甜点"_qs);
+    }
+
     // A dialog that opens puts the focus on its first safe button, and shows it.
     void aDialogShowsItsFocusedButton()
     {

@@ -23,6 +23,13 @@ Rectangle {
         router: screen.router
     }
 
+    // Escape closes the screen as its ✕ does; an open dialog takes Escape first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: screen.visible
+        onActivated: model.close()
+    }
+
     Flickable {
         id: scroll
         anchors.fill: parent

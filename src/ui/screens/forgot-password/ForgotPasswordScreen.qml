@@ -24,6 +24,13 @@ Rectangle {
                                               : emailField.forceActiveFocus()
     }
 
+    // Escape closes the screen as its ✕ does; an open dialog takes Escape first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: screen.visible
+        onActivated: model.close()
+    }
+
     Component.onCompleted: emailField.forceActiveFocus()
 
     readonly property bool resetStep: model.step === "reset"

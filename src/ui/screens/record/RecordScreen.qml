@@ -26,6 +26,13 @@ Rectangle {
         }
     }
 
+    // Escape closes the screen as its ✕ does; an open dialog takes Escape first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: screen.visible && !model.dateInputOpen
+        onActivated: model.close()
+    }
+
     // In a wide window the form keeps a phone's measure, centred.
     readonly property real columnWidth: Math.min(screen.width - 2 * Theme.spacing.lg, 560)
 
