@@ -2,6 +2,7 @@
 #include "support/ChatTestContext.h"
 #include "support/QmlHarness.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -169,6 +170,13 @@ private Q_SLOTS:
 
         QTest::keyClick(&screen.harness.window(), Qt::Key_Return);
         QTRY_COMPARE(screen.shownMessages().value(0), QStringLiteral("今天\n升职了"));
+        // A screen reader reads the message as a text.
+        QAccessible::setActive(true);
+        QAccessibleInterface *message = QAccessible::queryAccessibleInterface(
+            screen.visible("chatMessageText"));
+        QVERIFY(message);
+        QCOMPARE(message->role(), QAccessible::StaticText);
+        QCOMPARE(message->text(QAccessible::Name), QStringLiteral("今天\n升职了"));
         QCOMPARE(screen.visible("chatField")->property("text").toString(), QString());
         QCOMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
     }
