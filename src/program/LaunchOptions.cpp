@@ -37,8 +37,7 @@ QString usage(const QCommandLineParser &parser, const QString &program)
     // The parser's own first line names the program only once an application object exists.
     const QString help = parser.helpText();
     return u"Usage: " + program + u" [options]" + help.mid(help.indexOf(u'\n')) +
-           u"\nEnvironment:\n  " +
-           QLatin1StringView(LaunchOptions::kApiBaseVariable) +
+           u"\nEnvironment:\n  " + QLatin1StringView(LaunchOptions::kApiBaseVariable) +
            u"   The Aurelo service when --api-base is not given;\n"
            u"                    without either, " +
            API_BASE + u".\n";
@@ -110,12 +109,21 @@ LaunchOptions LaunchOptions::read(const QStringList &arguments,
 QStringList LaunchOptions::withoutQtOptions(int argc, char **argv)
 {
     // As QGuiApplication and its platform plugins take them, with one dash or two.
-    static const QStringList withValue{
-        u"platform"_qs, u"platformpluginpath"_qs, u"platformtheme"_qs, u"plugin"_qs,
-        u"qwindowgeometry"_qs, u"geometry"_qs, u"qwindowtitle"_qs, u"title"_qs,
-        u"qwindowicon"_qs, u"icon"_qs, u"session"_qs, u"display"_qs, u"name"_qs, u"visual"_qs};
-    static const QStringList alone{u"reverse"_qs, u"testability"_qs, u"nograb"_qs,
-                                   u"dograb"_qs};
+    static const QStringList withValue{u"platform"_qs,
+                                       u"platformpluginpath"_qs,
+                                       u"platformtheme"_qs,
+                                       u"plugin"_qs,
+                                       u"qwindowgeometry"_qs,
+                                       u"geometry"_qs,
+                                       u"qwindowtitle"_qs,
+                                       u"title"_qs,
+                                       u"qwindowicon"_qs,
+                                       u"icon"_qs,
+                                       u"session"_qs,
+                                       u"display"_qs,
+                                       u"name"_qs,
+                                       u"visual"_qs};
+    static const QStringList alone{u"reverse"_qs, u"testability"_qs, u"nograb"_qs, u"dograb"_qs};
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);

@@ -1,6 +1,6 @@
-#include "ui/app/Router.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
+#include "ui/app/Router.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -175,7 +175,8 @@ private Q_SLOTS:
         QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
         QTRY_VERIFY(!visible(u"appDialogButton-0"_qs));
         QCOMPARE(m_router->depth(), 2);
-        QCOMPARE(visible(u"recordNote"_qs)->property("text").toString(), u"晚饭很好吃，还有甜点"_qs);
+        QCOMPARE(visible(u"recordNote"_qs)->property("text").toString(),
+                 u"晚饭很好吃，还有甜点"_qs);
     }
 
     // A dialog that opens puts the focus on its first safe button, and shows it.

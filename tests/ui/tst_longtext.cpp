@@ -1,9 +1,9 @@
-#include "ui/components/LongRun.h"
+#include "base/RandomSource.h"
+#include "program/AppContext.h"
 #include "support/MemoryStorage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
-#include "program/AppContext.h"
-#include "base/RandomSource.h"
+#include "ui/components/LongRun.h"
 
 #include <QTest>
 #include <QTextOption>
@@ -27,12 +27,10 @@ private Q_SLOTS:
         QTest::newRow("one letter more") << QString(longest + 1, u'a') << true;
         QTest::newRow("a megabyte of one letter") << QString(1024 * 1024, u'a') << true;
         QTest::newRow("English sentences")
-            << QString(u"a long day at work, then dinner with friends. "_qs.repeated(200))
-            << false;
+            << QString(u"a long day at work, then dinner with friends. "_qs.repeated(200)) << false;
         // Chinese breaks between any two characters.
         QTest::newRow("Chinese without spaces") << u"今天很开心"_qs.repeated(2000) << false;
-        QTest::newRow("a long run after some words")
-            << u"看这个 "_qs + QString(500, u'x') << true;
+        QTest::newRow("a long run after some words") << u"看这个 "_qs + QString(500, u'x') << true;
     }
     void whichTextsHoldALongRun()
     {
@@ -58,13 +56,13 @@ private Q_SLOTS:
         SeededRandom random(7);
         AppContext context(storage, clock, random);
         QmlHarness harness(context);
-        QQuickItem *words = harness.load(
-            "import Aurelo\nAppText { width: 400; text: \"晚饭很好吃 and a walk\" }");
+        QQuickItem *words =
+            harness.load("import Aurelo\nAppText { width: 400; text: \"晚饭很好吃 and a walk\" }");
         QVERIFY(words);
         QCOMPARE(words->property("wrapMode").toInt(),
                  int(QTextOption::WrapAtWordBoundaryOrAnywhere));
-        QQuickItem *run = harness.load(
-            "import Aurelo\nAppText { width: 400; text: \"a\".repeat(300000) }");
+        QQuickItem *run =
+            harness.load("import Aurelo\nAppText { width: 400; text: \"a\".repeat(300000) }");
         QVERIFY(run);
         QCOMPARE(run->property("wrapMode").toInt(), int(QTextOption::WrapAnywhere));
         QVERIFY(run->property("contentHeight").toReal() > 1000); // laid out, over many lines

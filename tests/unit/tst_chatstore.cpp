@@ -89,12 +89,10 @@ private Q_SLOTS:
         const qsizetype longest = ChatStore::kLongestMessage;
         const QString bound(longest, u'a');
         QTest::newRow("at the bound") << bound << bound;
-        QTest::newRow("a megabyte of one letter")
-            << QString(1024 * 1024, u'a') << bound + u"…";
+        QTest::newRow("a megabyte of one letter") << QString(1024 * 1024, u'a') << bound + u"…";
         // An emoji across the bound is dropped whole rather than split.
         const QString split = QString(longest - 1, u'a') + u"😀" + u"b";
-        QTest::newRow("an emoji across the bound")
-            << split << QString(longest - 1, u'a') + u"…";
+        QTest::newRow("an emoji across the bound") << split << QString(longest - 1, u'a') + u"…";
     }
     void longMessagesAreReadBackCut()
     {

@@ -76,10 +76,10 @@ private Q_SLOTS:
     void aProgramNoTimerCanStartIsRefused()
     {
         FixedClock clock = clockAt("2025-06-15T09:30:00");
-        DesktopNotificationAdapter adapter(
-            clock, {}, m_bus->connect(u"client"_qs),
-            ReminderTimer(m_units.path(), u"app.aurelo.test"_qs, u"/opt/\"Aurelo\"/aurelo"_qs,
-                          std::nullopt));
+        DesktopNotificationAdapter adapter(clock, {}, m_bus->connect(u"client"_qs),
+                                           ReminderTimer(m_units.path(), u"app.aurelo.test"_qs,
+                                                         u"/opt/\"Aurelo\"/aurelo"_qs,
+                                                         std::nullopt));
         QCOMPARE(answerOf(adapter.scheduleDailyReminder(7, 5)), std::optional(false));
         QVERIFY(!adapter.reminder().isScheduled());
         QVERIFY(!QFile::exists(adapter.timer().servicePath()));

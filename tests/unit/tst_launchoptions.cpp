@@ -178,8 +178,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("read");
         QTest::newRow("none") << QStringList{u"--record"_qs} << QStringList{u"--record"_qs};
         QTest::newRow("a platform, one dash and two")
-            << QStringList{u"-platform"_qs, u"offscreen"_qs, u"--record"_qs,
-                           u"--platformtheme"_qs, u"gtk3"_qs}
+            << QStringList{u"-platform"_qs, u"offscreen"_qs, u"--record"_qs, u"--platformtheme"_qs,
+                           u"gtk3"_qs}
             << QStringList{u"--record"_qs};
         QTest::newRow("flags and the debugger")
             << QStringList{u"-reverse"_qs, u"-qmljsdebugger=port:3768"_qs, u"--api-base"_qs,
@@ -209,8 +209,8 @@ private Q_SLOTS:
     // The usage names the program as it was started, with or without an application object.
     void usageNamesTheProgram()
     {
-        const LaunchOptions options = LaunchOptions::read(
-            {u"/opt/aurelo/bin/aurelo"_qs, u"--help"_qs}, environmentWith({}));
+        const LaunchOptions options =
+            LaunchOptions::read({u"/opt/aurelo/bin/aurelo"_qs, u"--help"_qs}, environmentWith({}));
         QCOMPARE(options.outcome, LaunchOptions::Outcome::Help);
         QVERIFY2(options.text.startsWith(u"Usage: /opt/aurelo/bin/aurelo [options]"_qs),
                  qPrintable(options.text));

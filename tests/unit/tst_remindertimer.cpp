@@ -126,8 +126,7 @@ private Q_SLOTS:
             << u"ExecStart=\"/home/mei/My Apps/Aurelo Velto/aurelo\" --remind"_qs;
         // Only specifiers are expanded in an executable's path: a `$` stays as it is.
         QTest::newRow("specifier and variable signs")
-            << u"/opt/100%/$HOME/aurelo"_qs
-            << u"ExecStart=\"/opt/100%%/$HOME/aurelo\" --remind"_qs;
+            << u"/opt/100%/$HOME/aurelo"_qs << u"ExecStart=\"/opt/100%%/$HOME/aurelo\" --remind"_qs;
         QTest::newRow("Chinese") << u"/home/梅/程序/aurelo"_qs
                                  << u"ExecStart=\"/home/梅/程序/aurelo\" --remind"_qs;
     }
