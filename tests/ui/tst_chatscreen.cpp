@@ -172,8 +172,8 @@ private Q_SLOTS:
         QTRY_COMPARE(screen.shownMessages().value(0), QStringLiteral("今天\n升职了"));
         // A screen reader reads the message as a text.
         QAccessible::setActive(true);
-        QAccessibleInterface *message = QAccessible::queryAccessibleInterface(
-            screen.visible("chatMessageText"));
+        QAccessibleInterface *message =
+            QAccessible::queryAccessibleInterface(screen.visible("chatMessageText"));
         QVERIFY(message);
         QCOMPARE(message->role(), QAccessible::StaticText);
         QCOMPARE(message->text(QAccessible::Name), QStringLiteral("今天\n升职了"));

@@ -159,12 +159,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recordedAfter");
         QTest::newRow("midnight") << u"2025-12-31T23:59:00"_qs << u"12月31日"_qs << u"晚上好"_qs
                                   << u"1月1日"_qs << u"夜深了"_qs << false;
-        QTest::newRow("six in the morning") << u"2025-06-15T05:59:00"_qs << u"6月15日"_qs
-                                            << u"夜深了"_qs << u"6月15日"_qs << u"早上好"_qs
-                                            << true;
-        QTest::newRow("six in the evening") << u"2025-06-15T17:59:00"_qs << u"6月15日"_qs
-                                            << u"下午好"_qs << u"6月15日"_qs << u"晚上好"_qs
-                                            << true;
+        QTest::newRow("six in the morning")
+            << u"2025-06-15T05:59:00"_qs << u"6月15日"_qs << u"夜深了"_qs << u"6月15日"_qs
+            << u"早上好"_qs << true;
+        QTest::newRow("six in the evening")
+            << u"2025-06-15T17:59:00"_qs << u"6月15日"_qs << u"下午好"_qs << u"6月15日"_qs
+            << u"晚上好"_qs << true;
     }
     void refreshesItselfAtEachBoundary()
     {

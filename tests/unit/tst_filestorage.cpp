@@ -219,7 +219,8 @@ private Q_SLOTS:
     // A save the system refuses says why in the sentence the record screen shows.
     void aRefusedSaveSaysWhyInChinese()
     {
-        const QString folder = u"/sys/aurelo-test-"_qs + QString::number(QCoreApplication::applicationPid());
+        const QString folder =
+            u"/sys/aurelo-test-"_qs + QString::number(QCoreApplication::applicationPid());
         if (!QFileInfo(u"/sys"_qs).isDir() || QDir().mkdir(folder)) {
             QDir().rmdir(folder);
             QSKIP("no folder here refuses a new folder");
@@ -230,7 +231,8 @@ private Q_SLOTS:
         QVERIFY(settings.hasHydrated());
         settings.setOnboarded(true);
         QVERIFY(settings.writeFailure());
-        QCOMPARE(*settings.writeFailure(), QStringLiteral("无法写入本机的存储（没有在这里读写的权限）。"));
+        QCOMPARE(*settings.writeFailure(),
+                 QStringLiteral("无法写入本机的存储（没有在这里读写的权限）。"));
     }
 
     void onlyThisUserMayReadTheData()
