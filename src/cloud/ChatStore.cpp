@@ -21,13 +21,28 @@ OrderedJson ChatStore::storedMessages() const
     return messages.is_array() ? messages : OrderedJson::array();
 }
 
+namespace {
+
+QString bounded(QString content)
+{
+    if (content.size() <= ChatStore::kLongestMessage)
+        return content;
+    qsizetype kept = ChatStore::kLongestMessage;
+    if (content.at(kept - 1).isHighSurrogate())
+        --kept;
+    content.truncate(kept);
+    return content + u'…';
+}
+
+} // namespace
+
 QList<ChatMessage> ChatStore::messages() const
 {
     QList<ChatMessage> messages;
     for (const OrderedJson &record : storedMessages()) {
         if (record.is_object()) {
             messages.append({fromJson(record.value("role", OrderedJson())),
-                             fromJson(record.value("content", OrderedJson()))});
+                             bounded(fromJson(record.value("content", OrderedJson())))});
         }
     }
     return messages;

@@ -11,6 +11,11 @@ class ChatStore final : public JsonStore
     Q_OBJECT
 
 public:
+    // A message is read back cut to this many characters and "…", four times what the service
+    // takes from the user: a reply past it (a runaway model) would otherwise be kept and laid out
+    // again at every start.
+    static constexpr qsizetype kLongestMessage = 8000;
+
     explicit ChatStore(KeyValueStorage &storage, QObject *parent = nullptr);
 
     [[nodiscard]] QList<ChatMessage> messages() const;

@@ -25,11 +25,15 @@ QCoro::Task<bool> DesktopNotificationAdapter::ensureNotificationPermission()
     return m_notifications.isAvailable();
 }
 
-QCoro::Task<> DesktopNotificationAdapter::scheduleDailyReminder(int hour, int minute)
+QCoro::Task<bool> DesktopNotificationAdapter::scheduleDailyReminder(int hour, int minute)
 {
+    // A reminder only while the program runs would be a promise half kept.
+    if (!m_timer.canStartProgram())
+        co_return false;
     m_reminder.schedule(hour, minute);
     // The timer works on a copy of its own: nothing of this object is touched once it runs.
     co_await m_timer.install(hour, minute);
+    co_return true;
 }
 
 QCoro::Task<> DesktopNotificationAdapter::cancelDailyReminder()

@@ -22,7 +22,7 @@ public:
 
     void configureNotifications() override;
     QCoro::Task<bool> ensureNotificationPermission() override;
-    QCoro::Task<> scheduleDailyReminder(int hour, int minute) override;
+    QCoro::Task<bool> scheduleDailyReminder(int hour, int minute) override;
     QCoro::Task<> cancelDailyReminder() override;
 
     // Arms the in-process reminder only, for a start that finds the reminder already on: its

@@ -14,7 +14,8 @@ public:
     // Whether reminders may be shown; asks the user when the system allows that. A failure while
     // asking answers false.
     virtual QCoro::Task<bool> ensureNotificationPermission() = 0;
-    virtual QCoro::Task<> scheduleDailyReminder(int hour, int minute) = 0;
+    // False when no reminder can be set up at all on this machine, so it must not be on.
+    virtual QCoro::Task<bool> scheduleDailyReminder(int hour, int minute) = 0;
     virtual QCoro::Task<> cancelDailyReminder() = 0;
 };
 

@@ -103,35 +103,33 @@ QString ReminderTimer::timerText(int hour, int minute) const
 
 QString ReminderTimer::serviceText() const
 {
+    const std::optional<QString> program = execPath(m_program);
+    if (!program)
+        return {};
     return u"[Unit]\n"
            u"Description=Aurelo daily reminder\n"
            u"\n"
            u"[Service]\n"
            u"Type=simple\n"
            u"ExecStart=" %
-           execWord(m_program) %
+           *program %
            u" --remind\n"
            // Pressing the reminder starts the program itself, which must outlive this run.
            u"KillMode=process\n";
 }
 
-QString ReminderTimer::execWord(const QString &word)
+std::optional<QString> ReminderTimer::execPath(const QString &path)
 {
+    if (!path.startsWith(u'/'))
+        return std::nullopt;
+    // Quoted for its spaces; only specifiers are expanded in an executable's path, `$` is not.
     QString quoted = QStringLiteral("\"");
-    for (const QChar c : word) {
-        switch (c.unicode()) {
-        case u'\\': quoted += u"\\\\"; break;
-        case u'"': quoted += u"\\\""; break;
-        case u'%': quoted += u"%%"; break; // a specifier
-        case u'$': quoted += u"$$"; break; // a variable
-        case u'\n': quoted += u"\\n"; break;
-        case u'\t': quoted += u"\\t"; break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                quoted += u"\\x" + QString::number(c.unicode(), 16).rightJustified(2, u'0');
-            else
-                quoted += c;
-        }
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u'"' || c == u'\'' || c == u'\\')
+            return std::nullopt;
+        if (c == u'%')
+            quoted += u'%';
+        quoted += c;
     }
     return quoted + u'"';
 }
@@ -150,6 +148,11 @@ QCoro::Task<ReminderTimer::Outcome> ReminderTimer::installWith(ReminderTimer tim
                                                                int minute)
 {
     Outcome outcome;
+    if (!timer.canStartProgram()) {
+        outcome.fileProblem = u"no unit can start a program at " + timer.m_program;
+        report("The reminder timer was not written:", outcome);
+        co_return outcome;
+    }
     if (!QDir().mkpath(timer.m_unitFolder))
         outcome.fileProblem = u"cannot make " + timer.m_unitFolder;
     if (outcome.fileProblem.isEmpty())

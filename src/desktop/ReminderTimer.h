@@ -16,7 +16,8 @@ public:
     // How a change went; both empty when it went through.
     struct Outcome
     {
-        QString fileProblem; // the unit files could not be written or removed
+        // The unit files could not be written or removed, or cannot name the program.
+        QString fileProblem;
         QString systemdProblem; // systemd did not take the change
         [[nodiscard]] bool ok() const { return fileProblem.isEmpty() && systemdProblem.isEmpty(); }
     };
@@ -36,9 +37,14 @@ public:
     [[nodiscard]] QString servicePath() const { return m_unitFolder + u'/' + serviceName(); }
 
     [[nodiscard]] QString timerText(int hour, int minute) const;
+    // Empty when the program's path cannot be written in a unit (see execPath()).
     [[nodiscard]] QString serviceText() const;
-    // One word of an ExecStart= line, quoted so that systemd reads back exactly `word`.
-    static QString execWord(const QString &word);
+    // The program's path as the first word of an ExecStart= line, so that systemd runs exactly
+    // `path`; nothing when no unit can name it: systemd refuses an executable whose path holds
+    // a quote, a backslash or a control character, and expands no variables in it.
+    static std::optional<QString> execPath(const QString &path);
+    // Whether this timer's program can be started from a unit at all.
+    [[nodiscard]] bool canStartProgram() const { return execPath(m_program).has_value(); }
 
     // Writes both units for hour:minute and has systemd enable and (re)start the timer.
     [[nodiscard]] QCoro::Task<Outcome> install(int hour, int minute) const;

@@ -56,6 +56,15 @@ void watchFrames(QQuickWindow *window, const StartupOptions &options)
 
 int runApplication(int argc, char **argv, const StartupOptions &options)
 {
+    // Before the application object, which needs a display: a start asked for something it
+    // cannot do says so even when another instance runs, and --help raises no window.
+    const LaunchOptions launch = LaunchOptions::read(LaunchOptions::withoutQtOptions(argc, argv),
+                                                     QProcessEnvironment::systemEnvironment());
+    switch (launch.outcome) {
+    case LaunchOptions::Outcome::Run: break;
+    case LaunchOptions::Outcome::Help: std::fputs(qPrintable(launch.text), stdout); return 0;
+    case LaunchOptions::Outcome::Refused: return fail(qPrintable(launch.text));
+    }
     // Named in the environment rather than through QQuickStyle, so the controls' library loads
     // with the first screen that uses a control, not before the first frame. Set before any
     // thread that might read the environment starts.
@@ -65,15 +74,6 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     // Its work uses the application object: it ends before that object does.
     const auto warmUpFirst = qScopeGuard([&warmUp] { warmUp.finish(); });
 
-    // Before the hand-over below: a start asked for something it cannot do says so even when
-    // another instance runs, and --help raises no window.
-    const LaunchOptions launch = LaunchOptions::read(QCoreApplication::arguments(),
-                                                     QProcessEnvironment::systemEnvironment());
-    switch (launch.outcome) {
-    case LaunchOptions::Outcome::Run: break;
-    case LaunchOptions::Outcome::Help: std::fputs(qPrintable(launch.text), stdout); return 0;
-    case LaunchOptions::Outcome::Refused: return fail(qPrintable(launch.text));
-    }
     warmUp.applicationReady();
 
     AppConfiguration config;

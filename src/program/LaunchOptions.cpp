@@ -32,10 +32,12 @@ QString shown(const QString &value)
     return text;
 }
 
-QString usage(const QCommandLineParser &parser)
+QString usage(const QCommandLineParser &parser, const QString &program)
 {
-    return parser.helpText() + u"\nEnvironment:\n  " +
-           QLatin1StringView(LaunchOptions::kApiBaseVariable) +
+    // The parser's own first line names the program only once an application object exists.
+    const QString help = parser.helpText();
+    return u"Usage: " + program + u" [options]" + help.mid(help.indexOf(u'\n')) +
+           u"\nEnvironment:\n  " + QLatin1StringView(LaunchOptions::kApiBaseVariable) +
            u"   The Aurelo service when --api-base is not given;\n"
            u"                    without either, " +
            API_BASE + u".\n";
@@ -71,7 +73,7 @@ LaunchOptions LaunchOptions::read(const QStringList &arguments,
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty())
         return refused(u"unexpected argument '" + shown(extra.first()) + u"'." + seeHelp);
     if (parser.isSet(help))
-        return ending(Outcome::Help, usage(parser));
+        return ending(Outcome::Help, usage(parser, arguments.value(0, u"aurelo"_qs)));
     if (parser.isSet(remind) && parser.isSet(record))
         return refused(u"--remind and --record cannot be given together." + seeHelp);
     const auto withModes = [&](LaunchOptions options) {
@@ -102,6 +104,43 @@ LaunchOptions LaunchOptions::read(const QStringList &arguments,
     options.apiBase = QUrl(address, QUrl::StrictMode);
     options.apiBaseSource = source;
     return withModes(options);
+}
+
+QStringList LaunchOptions::withoutQtOptions(int argc, char **argv)
+{
+    // As QGuiApplication and its platform plugins take them, with one dash or two.
+    static const QStringList withValue{u"platform"_qs,
+                                       u"platformpluginpath"_qs,
+                                       u"platformtheme"_qs,
+                                       u"plugin"_qs,
+                                       u"qwindowgeometry"_qs,
+                                       u"geometry"_qs,
+                                       u"qwindowtitle"_qs,
+                                       u"title"_qs,
+                                       u"qwindowicon"_qs,
+                                       u"icon"_qs,
+                                       u"session"_qs,
+                                       u"display"_qs,
+                                       u"name"_qs,
+                                       u"visual"_qs};
+    static const QStringList alone{u"reverse"_qs, u"testability"_qs, u"nograb"_qs, u"dograb"_qs};
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (i == 0 || !argument.startsWith(u'-') || argument.startsWith(u"--"_qs + u'-')) {
+            arguments.append(argument);
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(u"--"_qs) ? 2 : 1);
+        if (name.startsWith(u"qmljsdebugger="_qs) || alone.contains(name))
+            continue;
+        if (withValue.contains(name) && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        arguments.append(argument);
+    }
+    return arguments;
 }
 
 bool LaunchOptions::remindRequested(int argc, char **argv)

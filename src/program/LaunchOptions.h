@@ -15,9 +15,8 @@ class CredentialStore;
 //
 // The service address is --api-base, else the environment's AURELO_API_BASE (set and not
 // empty), else the build's API_BASE; an address given either way must pass apiBaseProblem(), the
-// rule the build's own value passed. Qt's own options (-platform …) are gone from the arguments
-// once the application object has read them. --remind is the daily timer's: show today's
-// reminder when it is due and end, without a window.
+// rule the build's own value passed. Qt's own options (-platform …) are left to Qt. --remind is
+// the daily timer's: show today's reminder when it is due and end, without a window.
 struct LaunchOptions
 {
     enum class Outcome {
@@ -39,10 +38,13 @@ struct LaunchOptions
     // Open on the record screen: a start from a pressed reminder.
     bool record = false;
 
-    // `arguments` as QCoreApplication::arguments() gives them, the program's name first. Call it
-    // once the application object exists: the usage takes the program's name from it.
+    // `arguments` with the program's name first and without Qt's own options, as
+    // withoutQtOptions() or QCoreApplication::arguments() gives them.
     [[nodiscard]] static LaunchOptions read(const QStringList &arguments,
                                             const QProcessEnvironment &environment);
+    // The raw command line less the options the application object takes for itself, so the
+    // options are read and answered before there is one: --help needs no display.
+    [[nodiscard]] static QStringList withoutQtOptions(int argc, char **argv);
 
     // How this run's composition root reaches the service.
     // Whether the raw arguments ask for the reminder-only run, before any application object.

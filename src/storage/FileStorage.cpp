@@ -1,5 +1,6 @@
 #include "FileStorage.h"
 
+#include "FileProblem.h"
 #include "StorageLog.h"
 #include "base/Clock.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@ const QString kSavingSuffix = QStringLiteral(".saving");
 
 QString systemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return FileProblem::fromError(error);
 }
 
 QByteArray native(const QString &path)
@@ -172,7 +172,7 @@ StoredRead FileStorage::read(const QString &key)
     if (::fstat(file.get(), &info) != 0)
         return StoredRead::unreadable(systemReason(errno));
     if (!S_ISREG(info.st_mode))
-        return StoredRead::unreadable(QStringLiteral("not a regular file"));
+        return StoredRead::unreadable(FileProblem::notRegularFile());
     // Spare room past the end lets the JSON reader parse the text where it lies.
     QByteArray text;
     text.reserve(qsizetype(info.st_size) + kReadPadding);
@@ -207,7 +207,7 @@ WriteOutcome FileStorage::makeFolder()
         return true;
     const QString parent = QFileInfo(m_folder).absolutePath();
     if (!QDir().mkpath(parent))
-        return WriteOutcome::failed(QStringLiteral("cannot make the folder ") + parent);
+        return WriteOutcome::failed(FileProblem::folderNotMade(parent));
     if (::mkdir(native(m_folder).constData(), kPrivateFolder) != 0 && errno != EEXIST)
         return WriteOutcome::failed(systemReason(errno));
     return true;
@@ -222,7 +222,7 @@ WriteOutcome FileStorage::replaceFile(const QString &path, const QByteArray &tex
     {
     };
     if (::stat(native(target).constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        return WriteOutcome::failed(QStringLiteral("not a regular file"));
+        return WriteOutcome::failed(FileProblem::notRegularFile());
 
     const QString temporary = target + kSavingSuffix;
     const QByteArray temporaryPath = native(temporary);

@@ -59,6 +59,15 @@ refusals() {
 
 refusals "with no instance running"
 
+# Without any display: the options are answered before the program would need one.
+nodisplay=(-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY)
+expect "--help without a display" 0 "Usage: $aurelo [options]" "${nodisplay[@]}" -- --help
+expect "refused --api-base without a display" 101 \
+    'given by --api-base cannot be used: it must use https' \
+    "${nodisplay[@]}" -- --api-base http://aurelo.example.com/api
+expect "unknown option without a display" 101 "error: Unknown option 'sync'." \
+    "${nodisplay[@]}" -- --sync
+
 # Now with one running: the same starts end the same way, and an accepted address hands over.
 # None of the starts above may have left a socket behind that the wait below would take for it.
 if compgen -G "$XDG_RUNTIME_DIR/aurelo-*" >/dev/null; then

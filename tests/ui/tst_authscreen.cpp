@@ -34,15 +34,18 @@ private Q_SLOTS:
                  2); // TextInput.Password
 
         QVERIFY(f.type(QStringLiteral("authEmailField"), QStringLiteral(" Mei@Example.com")));
-        QVERIFY(f.type(QStringLiteral("authPasswordField"), AccountTestContext::password()));
-        // Enter in a field submits nothing: the button does not turn busy and no call goes out.
+        // Enter in the address submits nothing: the button does not turn busy and no call goes
+        // out.
         QTest::keyClick(&f.harness.window(), Qt::Key_Return);
         QVERIFY(!f.visible(QStringLiteral("authSubmit"))->property("loading").toBool());
         QCOMPARE(callsUnderWay(f.world.network), 0);
         QCOMPARE(f.world.fake.count("POST", QStringLiteral("/auth/login")), 0);
 
-        QVERIFY(f.click(QStringLiteral("authSubmit")));
+        // Enter in the password signs in, as the button does.
+        QVERIFY(f.type(QStringLiteral("authPasswordField"), AccountTestContext::password()));
+        QTest::keyClick(&f.harness.window(), Qt::Key_Return);
         QTRY_COMPARE(f.router->depth(), 1);
+        QCOMPARE(f.world.fake.count("POST", QStringLiteral("/auth/login")), 1);
         QVERIFY(f.world.context.auth().isAuthed());
         QCOMPARE(f.world.fake.count("POST", QStringLiteral("/sync/pull")), 1);
         QTRY_COMPARE(text(f.visible(QStringLiteral("profileAccountTitle"))), QStringLiteral("小美"));

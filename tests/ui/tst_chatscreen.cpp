@@ -2,6 +2,7 @@
 #include "support/ChatTestContext.h"
 #include "support/QmlHarness.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,6 +149,36 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.visible("chatWelcome"));
         QVERIFY(!screen.visible("chatClear"));
         QTRY_COMPARE(chat.fake.count("DELETE", QStringLiteral("/chat/history")), 1);
+    }
+
+    // Enter sends, as the button does; Shift+Enter starts a new line instead.
+    void enterSendsAndShiftEnterBreaksTheLine()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        Screen screen(chat);
+        QVERIFY(screen.root);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(screen.visible("chatWelcome"));
+        QVERIFY(screen.type(QStringLiteral("今天")));
+        QTest::keyClick(&screen.harness.window(), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(screen.type(QStringLiteral("升职了")));
+        QTRY_COMPARE(screen.visible("chatField")->property("text").toString(),
+                     QStringLiteral("今天\n升职了"));
+        QVERIFY(screen.shownMessages().isEmpty());
+
+        QTest::keyClick(&screen.harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(screen.shownMessages().value(0), QStringLiteral("今天\n升职了"));
+        // A screen reader reads the message as a text.
+        QAccessible::setActive(true);
+        QAccessibleInterface *message =
+            QAccessible::queryAccessibleInterface(screen.visible("chatMessageText"));
+        QVERIFY(message);
+        QCOMPARE(message->role(), QAccessible::StaticText);
+        QCOMPARE(message->text(QAccessible::Name), QStringLiteral("今天\n升职了"));
+        QCOMPARE(screen.visible("chatField")->property("text").toString(), QString());
+        QCOMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
     }
 
     void failedSendShowsTheErrorAsTheReply()

@@ -184,8 +184,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen.dialogOpen());
         QVERIFY(screen.row(QStringLiteral("2025-06-03")));
 
+        // A short press opens the day on the record screen, and changes nothing.
         const QPoint at = Screen::centre(screen.row(QStringLiteral("2025-06-03")));
         QTest::mouseClick(&screen.harness.window(), Qt::LeftButton, {}, at);
+        Router *router = screen.harness.router();
+        QTRY_COMPARE(router->topPath(), QStringLiteral("/record?date=2025-06-03"));
+        QTRY_VERIFY(screen.item("recordScreen"));
+        QCOMPARE(screen.item("recordDateText")->property("text").toString(),
+                 QStringLiteral("6月3日 · 补记 ▾"));
+        router->back();
+        QTRY_VERIFY(screen.row(QStringLiteral("2025-06-03")));
+        QVERIFY(!screen.dialogOpen());
         // A press let go at once must not open the dialog late, when its hold time comes: a timer
         // started after the press, of twice the interval, fires after the row's own would have.
         QTest::mousePress(&screen.harness.window(), Qt::LeftButton, {}, at);
@@ -198,7 +207,8 @@ private Q_SLOTS:
         QVERIFY(holdTimeCame.wait(20000));
         QVERIFY(!screen.dialogOpen());
 
-        QVERIFY(screen.row(QStringLiteral("2025-06-03")));
+        router->back();
+        QTRY_VERIFY(screen.row(QStringLiteral("2025-06-03")));
         QVERIFY(screen.context.mood().deletedDates().isEmpty());
         QCOMPARE(screen.storage.writes.size(), writes);
     }

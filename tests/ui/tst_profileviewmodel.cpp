@@ -36,10 +36,10 @@ public:
             throw std::runtime_error("the question broke down");
         co_return permitted;
     }
-    QCoro::Task<> scheduleDailyReminder(int hour, int minute) override
+    QCoro::Task<bool> scheduleDailyReminder(int hour, int minute) override
     {
         log.append(QStringLiteral("schedule %1:%2").arg(hour).arg(minute));
-        co_return;
+        co_return schedulable;
     }
     QCoro::Task<> cancelDailyReminder() override
     {
@@ -49,6 +49,7 @@ public:
 
     bool permitted = false;
     bool askingFails = false;
+    bool schedulable = true;
     int answers = 0; // the caller goes on at once when an answer arrives
     QStringList log;
 };
@@ -251,6 +252,27 @@ private Q_SLOTS:
                      QStringLiteral("请在系统设置里允许「Aurelo」发送通知，才能收到每日提醒。"));
             QCOMPARE(buttonTexts(f.model), (QStringList{u"取消/cancel"_qs, u"去设置/"_qs}));
         }
+    }
+
+    // Permitted, but nothing on this machine can remind while the program is closed: the
+    // switch stays off and says why.
+    void aReminderThatCannotBeSetUpStaysOff()
+    {
+        Fixture f;
+        f.context.settings().setReminderTime(7, 5);
+        f.notifications.permitted = true;
+        f.notifications.schedulable = false;
+        QSignalSpy requested(f.model.dialogs(), &DialogQueue::requested);
+        f.model.requestReminder(true);
+        QTRY_COMPARE(requested.size(), 1);
+        QCOMPARE(f.notifications.log, (QStringList{u"ensure"_qs, u"schedule 7:5"_qs}));
+        QVERIFY(!f.model.reminderEnabled());
+        QVERIFY(!f.context.settings().reminderEnabled());
+        QCOMPARE(f.model.dialogs()->title(), QStringLiteral("无法开启每日提醒"));
+        QVERIFY(f.model.dialogs()->message().contains(u"反斜杠"_qs));
+        QCOMPARE(buttonTexts(f.model), QStringList{u"好/cancel"_qs});
+        f.model.requestReminder(true); // a later try is taken again
+        QTRY_COMPARE(f.notifications.answers, 2);
     }
 
     void permissionDialogButtons_data()

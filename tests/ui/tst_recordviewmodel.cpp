@@ -317,6 +317,64 @@ private Q_SLOTS:
         QVERIFY(!journal.context.mood().getByDate(journal.day(0)));
     }
 
+    // Closing asks before it throws edits away, and only then; "取消" keeps them on the screen.
+    void closingWithEditsAsksFirst_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("nothing touched") << u"none"_qs << false;
+        QTest::newRow("the note edited") << u"note"_qs << true;
+        QTest::newRow("the score moved") << u"score"_qs << true;
+        QTest::newRow("a tag picked") << u"tag"_qs << true;
+        QTest::newRow("a tag picked and dropped again") << u"tag twice"_qs << false;
+        QTest::newRow("the note edited back as it was") << u"note back"_qs << false;
+    }
+    void closingWithEditsAsksFirst()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, asks);
+        JournalContext journal;
+        journal.record(0, 6, QStringLiteral("晴天"), {QStringLiteral("p_work")});
+        Router router;
+        openRecord(router);
+        RecordViewModel model({journal.context.mood(), journal.context.tags(),
+                               journal.context.sync(), journal.context.clock()},
+                              &router, QStringLiteral("/record"));
+        if (edit == u"note" || edit == u"note back")
+            model.setNote(QStringLiteral("晴天，还去了公园"));
+        if (edit == u"note back")
+            model.setNote(QStringLiteral("晴天"));
+        if (edit == u"score")
+            model.setScore(7);
+        if (edit.startsWith(u"tag"))
+            model.toggleTag(QStringLiteral("p_food"));
+        if (edit == u"tag twice")
+            model.toggleTag(QStringLiteral("p_food"));
+        QCOMPARE(model.hasUnsavedEdits(), asks);
+
+        QSignalSpy requested(model.dialogs(), &DialogQueue::requested);
+        model.close();
+        if (!asks) {
+            QCOMPARE(requested.count(), 0);
+            QCOMPARE(router.rowCount(), 1);
+            return;
+        }
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(model.dialogs()->title(), QStringLiteral("放弃修改？"));
+        QCOMPARE(model.dialogs()->buttons().size(), 2);
+        QCOMPARE(router.rowCount(), 2);
+        model.close(); // a second press while asking asks nothing more
+        QCOMPARE(requested.count(), 1);
+
+        model.dialogs()->choose(0); // 取消
+        QCOMPARE(router.rowCount(), 2);
+        QVERIFY(model.hasUnsavedEdits());
+        model.close();
+        model.dialogs()->choose(1); // 放弃
+        QCOMPARE(router.rowCount(), 1);
+        QCOMPARE(journal.context.mood().getByDate(journal.day(0))->note(), QStringLiteral("晴天"));
+    }
+
     void whereASaveLeads_data()
     {
         QTest::addColumn<QList<int>>("recordedDaysAgo");

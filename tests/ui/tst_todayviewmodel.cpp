@@ -147,6 +147,57 @@ private Q_SLOTS:
         QCOMPARE(model.streak(), 2);
     }
 
+    // With nothing else happening, the screen turns over by itself at midnight and when the
+    // greeting changes.
+    void refreshesItselfAtEachBoundary_data()
+    {
+        QTest::addColumn<QString>("start"); // 100 ms before the boundary
+        QTest::addColumn<QString>("dateBefore");
+        QTest::addColumn<QString>("greetingBefore");
+        QTest::addColumn<QString>("dateAfter");
+        QTest::addColumn<QString>("greetingAfter");
+        QTest::addColumn<bool>("recordedAfter");
+        QTest::newRow("midnight") << u"2025-12-31T23:59:00"_qs << u"12月31日"_qs << u"晚上好"_qs
+                                  << u"1月1日"_qs << u"夜深了"_qs << false;
+        QTest::newRow("six in the morning")
+            << u"2025-06-15T05:59:00"_qs << u"6月15日"_qs << u"夜深了"_qs << u"6月15日"_qs
+            << u"早上好"_qs << true;
+        QTest::newRow("six in the evening")
+            << u"2025-06-15T17:59:00"_qs << u"6月15日"_qs << u"下午好"_qs << u"6月15日"_qs
+            << u"晚上好"_qs << true;
+    }
+    void refreshesItselfAtEachBoundary()
+    {
+        QFETCH(QString, start);
+        JournalContext journal(qPrintable(start));
+        journal.record(0, 6);
+        // A whole minute before: the wait is the minute, not a polling step.
+        {
+            TodayViewModel early({journal.context.mood(), journal.context.clock()});
+            QCOMPARE(early.boundaryInterval(), 60 * 1000 + 1);
+        }
+        journal.clock.advanceMSecs(59 * 1000 + 900);
+        TodayViewModel model({journal.context.mood(), journal.context.clock()});
+        QTEST(model.dateText(), "dateBefore");
+        QTEST(model.greeting(), "greetingBefore");
+        QVERIFY(model.recorded());
+
+        journal.clock.advanceMSecs(200);
+        QFETCH(QString, greetingAfter);
+        QTRY_COMPARE(model.greeting(), greetingAfter);
+        QTEST(model.dateText(), "dateAfter");
+        QTEST(model.recorded(), "recordedAfter");
+    }
+
+    // Far from any boundary it still looks again now and then: the clock may be set forward or
+    // the machine wake from sleep.
+    void theLongestWaitIsBounded()
+    {
+        JournalContext journal("2025-06-15T06:30:00");
+        TodayViewModel model({journal.context.mood(), journal.context.clock()});
+        QCOMPARE(model.boundaryInterval(), 15 * 60 * 1000);
+    }
+
     void theDayMovesOnWithTheClock()
     {
         JournalContext journal("2025-06-15T23:59:00");

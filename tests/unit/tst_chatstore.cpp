@@ -80,6 +80,32 @@ private Q_SLOTS:
         QVERIFY(store.messages().isEmpty());
     }
 
+    // A reply past the bound is read back cut, whole characters only; the stored text is the
+    // service's, untouched.
+    void longMessagesAreReadBackCut_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("read");
+        const qsizetype longest = ChatStore::kLongestMessage;
+        const QString bound(longest, u'a');
+        QTest::newRow("at the bound") << bound << bound;
+        QTest::newRow("a megabyte of one letter") << QString(1024 * 1024, u'a') << bound + u"…";
+        // An emoji across the bound is dropped whole rather than split.
+        const QString split = QString(longest - 1, u'a') + u"😀" + u"b";
+        QTest::newRow("an emoji across the bound") << split << QString(longest - 1, u'a') + u"…";
+    }
+    void longMessagesAreReadBackCut()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, read);
+        MemoryStorage storage;
+        ChatStore store(storage);
+        QTRY_VERIFY(store.hasHydrated());
+        store.add(assistant(content));
+        QCOMPARE(store.messages(), QList<ChatMessage>{assistant(read)});
+        QVERIFY(storage.values.value(StorageKeys::chat).size() >= content.size());
+    }
+
     void hydratesAfterTheEventLoop()
     {
         MemoryStorage storage;

@@ -54,9 +54,7 @@ private Q_SLOTS:
     {
         FixedClock clock = clockAt("2025-06-15T09:30:00");
         DesktopNotificationAdapter adapter(clock, {}, m_bus->connect(u"client"_qs), timer());
-        bool scheduled = false;
-        keep(adapter.scheduleDailyReminder(7, 5), scheduled);
-        QTRY_VERIFY(scheduled);
+        QCOMPARE(answerOf(adapter.scheduleDailyReminder(7, 5)), std::optional(true));
         QVERIFY(adapter.reminder().isScheduled());
         QCOMPARE(adapter.reminder().nextTime().toTimeZone(clock.timeZone()),
                  QDateTime(QDate(2025, 6, 16), QTime(7, 5), clock.timeZone()));
@@ -70,6 +68,20 @@ private Q_SLOTS:
         QTRY_VERIFY(cancelled);
         QVERIFY(!adapter.reminder().isScheduled());
         QVERIFY(!QFile::exists(adapter.timer().timerPath()));
+        QVERIFY(!QFile::exists(adapter.timer().servicePath()));
+    }
+
+    // A program no unit can start is not reminded of in this process alone either: the switch
+    // must stay off.
+    void aProgramNoTimerCanStartIsRefused()
+    {
+        FixedClock clock = clockAt("2025-06-15T09:30:00");
+        DesktopNotificationAdapter adapter(clock, {}, m_bus->connect(u"client"_qs),
+                                           ReminderTimer(m_units.path(), u"app.aurelo.test"_qs,
+                                                         u"/opt/\"Aurelo\"/aurelo"_qs,
+                                                         std::nullopt));
+        QCOMPARE(answerOf(adapter.scheduleDailyReminder(7, 5)), std::optional(false));
+        QVERIFY(!adapter.reminder().isScheduled());
         QVERIFY(!QFile::exists(adapter.timer().servicePath()));
     }
 

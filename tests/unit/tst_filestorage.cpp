@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -163,14 +164,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder") << QStringLiteral("folder")
-                                  << QStringLiteral("not a regular file");
-        QTest::newRow("a pipe") << QStringLiteral("pipe") << QStringLiteral("not a regular file");
+        // In the user's language: the reason stands inside a Chinese sentence.
+        const QString notAFile = QStringLiteral("这里不是普通文件，而是文件夹或其他特殊文件");
+        QTest::newRow("a folder") << QStringLiteral("folder") << notAFile;
+        QTest::newRow("a pipe") << QStringLiteral("pipe") << notAFile;
         // Reading this file fails with an I/O error whoever reads it.
         QTest::newRow("a read error")
-            << QStringLiteral("read error") << QStringLiteral("Input/output error");
+            << QStringLiteral("read error") << QStringLiteral("读写磁盘时出错");
         QTest::newRow("no read permission")
-            << QStringLiteral("no permission") << QStringLiteral("Permission denied");
+            << QStringLiteral("no permission") << QStringLiteral("没有在这里读写的权限");
     }
     void valueThatCannotBeRead()
     {
@@ -207,8 +209,30 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                  QStringList(QStringLiteral("velto-settings.json")));
-        if (kind == u"folder" || kind == u"pipe")
-            QVERIFY(!storage.write(StorageKeys::settings, "{}")); // the storage itself refuses
+        if (kind == u"folder" || kind == u"pipe") {
+            const WriteOutcome written = storage.write(StorageKeys::settings, "{}");
+            QVERIFY(!written); // the storage itself refuses
+            QCOMPARE(written.failure, reason);
+        }
+    }
+
+    // A save the system refuses says why in the sentence the record screen shows.
+    void aRefusedSaveSaysWhyInChinese()
+    {
+        const QString folder =
+            u"/sys/aurelo-test-"_qs + QString::number(QCoreApplication::applicationPid());
+        if (!QFileInfo(u"/sys"_qs).isDir() || QDir().mkdir(folder)) {
+            QDir().rmdir(folder);
+            QSKIP("no folder here refuses a new folder");
+        }
+        FileStorage storage(folder, m_clock);
+        SettingsStore settings(storage);
+        runLoadStep(settings);
+        QVERIFY(settings.hasHydrated());
+        settings.setOnboarded(true);
+        QVERIFY(settings.writeFailure());
+        QCOMPARE(*settings.writeFailure(),
+                 QStringLiteral("无法写入本机的存储（没有在这里读写的权限）。"));
     }
 
     void onlyThisUserMayReadTheData()

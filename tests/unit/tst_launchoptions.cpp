@@ -170,6 +170,52 @@ private Q_SLOTS:
 
     // The composition root built from a start's options sends every call to the address chosen,
     // and to no other.
+    // Read before the application object exists: Qt's own options, with their values, are left
+    // for it, and everything else reaches the reading as it was given.
+    void qtOptionsAreLeftToQt_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("none") << QStringList{u"--record"_qs} << QStringList{u"--record"_qs};
+        QTest::newRow("a platform, one dash and two")
+            << QStringList{u"-platform"_qs, u"offscreen"_qs, u"--record"_qs, u"--platformtheme"_qs,
+                           u"gtk3"_qs}
+            << QStringList{u"--record"_qs};
+        QTest::newRow("flags and the debugger")
+            << QStringList{u"-reverse"_qs, u"-qmljsdebugger=port:3768"_qs, u"--api-base"_qs,
+                           u"https://aurelo.example.com/api"_qs}
+            << QStringList{u"--api-base"_qs, u"https://aurelo.example.com/api"_qs};
+        QTest::newRow("ours and unknown ones stay")
+            << QStringList{u"--sync"_qs, u"--help"_qs, u"-platform"_qs}
+            << QStringList{u"--sync"_qs, u"--help"_qs, u"-platform"_qs};
+        QTest::newRow("after the end of options")
+            << QStringList{u"---platform"_qs, u"x"_qs} << QStringList{u"---platform"_qs, u"x"_qs};
+    }
+    void qtOptionsAreLeftToQt()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, read);
+        given.prepend(u"/usr/bin/aurelo"_qs);
+        std::vector<QByteArray> bytes;
+        for (const QString &argument : given)
+            bytes.push_back(argument.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &argument : bytes)
+            argv.push_back(argument.data());
+        read.prepend(u"/usr/bin/aurelo"_qs);
+        QCOMPARE(LaunchOptions::withoutQtOptions(int(argv.size()), argv.data()), read);
+    }
+
+    // The usage names the program as it was started, with or without an application object.
+    void usageNamesTheProgram()
+    {
+        const LaunchOptions options =
+            LaunchOptions::read({u"/opt/aurelo/bin/aurelo"_qs, u"--help"_qs}, environmentWith({}));
+        QCOMPARE(options.outcome, LaunchOptions::Outcome::Help);
+        QVERIFY2(options.text.startsWith(u"Usage: /opt/aurelo/bin/aurelo [options]"_qs),
+                 qPrintable(options.text));
+    }
+
     void composedClientCallsTheChosenService_data()
     {
         QTest::addColumn<bool>("onCommandLine");

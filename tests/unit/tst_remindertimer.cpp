@@ -5,7 +5,11 @@
 
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,14 +124,9 @@ private Q_SLOTS:
         QTest::newRow("spaces")
             << u"/home/mei/My Apps/Aurelo Velto/aurelo"_qs
             << u"ExecStart=\"/home/mei/My Apps/Aurelo Velto/aurelo\" --remind"_qs;
+        // Only specifiers are expanded in an executable's path: a `$` stays as it is.
         QTest::newRow("specifier and variable signs")
-            << u"/opt/100%/$HOME/aurelo"_qs
-            << u"ExecStart=\"/opt/100%%/$$HOME/aurelo\" --remind"_qs;
-        QTest::newRow("quotes and backslashes")
-            << u"/opt/\"a\"\\b/aurelo"_qs
-            << u"ExecStart=\"/opt/\\\"a\\\"\\\\b/aurelo\" --remind"_qs;
-        QTest::newRow("a line break")
-            << u"/opt/a\nb/aurelo"_qs << u"ExecStart=\"/opt/a\\nb/aurelo\" --remind"_qs;
+            << u"/opt/100%/$HOME/aurelo"_qs << u"ExecStart=\"/opt/100%%/$HOME/aurelo\" --remind"_qs;
         QTest::newRow("Chinese") << u"/home/梅/程序/aurelo"_qs
                                  << u"ExecStart=\"/home/梅/程序/aurelo\" --remind"_qs;
     }
@@ -139,6 +138,69 @@ private Q_SLOTS:
         QCOMPARE(timer.serviceText(), u"[Unit]\nDescription=Aurelo daily reminder\n\n[Service]\n"
                                       u"Type=simple\n"_qs +
                                           execStart + u"\nKillMode=process\n");
+    }
+
+    // systemd itself reads the units back and finds the program, wherever it lies.
+    void systemdAcceptsTheUnits_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << u"bin"_qs;
+        QTest::newRow("spaces") << u"My Apps/Aurelo Velto"_qs;
+        QTest::newRow("specifier and variable signs") << u"100%/$HOME/${USER}$$"_qs;
+        QTest::newRow("Chinese") << u"程序/心情"_qs;
+    }
+    void systemdAcceptsTheUnits()
+    {
+        QFETCH(QString, folder);
+        const QString analyze = QStandardPaths::findExecutable(u"systemd-analyze"_qs);
+        if (analyze.isEmpty())
+            QSKIP("systemd-analyze is not installed");
+        QTemporaryDir home;
+        const QString program = home.filePath(folder + u"/aurelo");
+        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+        QVERIFY(QFile::copy(u"/bin/true"_qs, program));
+        const ReminderTimer timer(home.filePath(u"units"_qs), kAppId, program, std::nullopt);
+        QVERIFY(timer.canStartProgram());
+        const std::optional<ReminderTimer::Outcome> outcome = answerOf(timer.install(8, 0));
+        QVERIFY(outcome);
+        QCOMPARE(outcome->fileProblem, QString());
+
+        QProcess verify;
+        verify.setProcessChannelMode(QProcess::MergedChannels);
+        verify.start(analyze,
+                     {u"verify"_qs, u"--man=no"_qs, timer.servicePath(), timer.timerPath()});
+        QVERIFY(verify.waitForFinished(30000));
+        const QString said = QString::fromLocal8Bit(verify.readAll());
+        QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0,
+                 qPrintable(timer.serviceText() + said));
+        QVERIFY2(said.trimmed().isEmpty(), qPrintable(said));
+    }
+
+    // A path systemd refuses to start: no unit is written, and the caller hears why.
+    void aPathNoUnitCanHoldIsReported_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("double quote") << u"/opt/\"a\"/aurelo"_qs;
+        QTest::newRow("single quote") << u"/home/mei/Mei's/aurelo"_qs;
+        QTest::newRow("backslash") << u"/opt/a\\b/aurelo"_qs;
+        QTest::newRow("tab") << u"/opt/a\tb/aurelo"_qs;
+        QTest::newRow("line break") << u"/opt/a\nb/aurelo"_qs;
+        QTest::newRow("delete") << u"/opt/a\x7f/aurelo"_qs;
+        QTest::newRow("not absolute") << u"aurelo"_qs;
+    }
+    void aPathNoUnitCanHoldIsReported()
+    {
+        QFETCH(QString, program);
+        QTemporaryDir home;
+        const ReminderTimer timer(home.path(), kAppId, program, std::nullopt);
+        QVERIFY(!timer.canStartProgram());
+        QCOMPARE(ReminderTimer::execPath(program), std::nullopt);
+        QCOMPARE(timer.serviceText(), QString());
+        const std::optional<ReminderTimer::Outcome> outcome = answerOf(timer.install(8, 0));
+        QVERIFY(outcome);
+        QVERIFY(outcome->fileProblem.contains(program));
+        QVERIFY(!QFile::exists(timer.servicePath()));
+        QVERIFY(!QFile::exists(timer.timerPath()));
     }
 
     // Without a systemd to tell, the units are still written, and taken away again.

@@ -139,6 +139,18 @@ void pinUnusable(AppContext &context)
 constexpr QSize kDesktop(1280, 800);
 
 // Runs the setups in turn, each given time to settle, then waits out 300 ms fades.
+// The keyboard's focus on the item of that objectName, as Tab leaves it.
+Shot::Setup focusOn(const char *objectName)
+{
+    return [name = QString::fromUtf8(objectName)](const ShotWindow &shot) {
+        QQuickItem *item = shot.item(name);
+        if (!item)
+            return false;
+        item->forceActiveFocus(Qt::TabFocusReason);
+        return true;
+    };
+}
+
 Shot::Setup steps(std::vector<Shot::Setup> setups)
 {
     return [setups = std::move(setups)](const ShotWindow &shot) {
@@ -376,6 +388,22 @@ std::vector<Shot> shots()
                 for (const int day : {12, 13, 14})
                     c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 5 + day % 3, {}, {}});
             }),
+        // Where the keyboard is, on each kind of pressable thing.
+        withData(frameShot("focus-today-edit", keys({Qt::Key_Tab})),
+                 [](AppContext &c) {
+                     c.mood().upsert({QStringLiteral("2025-06-15"), 8, {}, {}});
+                 }),
+        frameShot("focus-today-bottles", focusOn("todayBottles")),
+        frameShot("focus-analysis-period",
+                  steps({pressTab("analysis"), focusOn("periodSegment-month")})),
+        frameShot("focus-profile-account",
+                  steps({pressTab("profile"), focusOn("profileAccountCard")})),
+        frameShot("focus-profile-switch",
+                  steps({pressTab("profile"), focusOn("profileReminderSwitch")})),
+        frameShot("focus-profile-row", steps({pressTab("profile"), focusOn("profileRow-tags")})),
+        frameShot("record-discard",
+                  steps({push("/record"), clickTimes("scoreTrackArea", 1),
+                         clickTimes("recordClose", 1)})),
         frameShot("record-empty", push("/record")),
         frameShot("record-score", steps({push("/record"), clickTimes("scoreTrackArea", 1)})),
         withData(frameShot("record-extreme", push("/record")),

@@ -56,7 +56,7 @@ Popup {
         const first = buttonRepeater.itemAt(dialog.cancelIndex >= 0 ? dialog.cancelIndex
                                                                      : Math.max(0, safe));
         if (first)
-            first.forceActiveFocus(Qt.PopupFocusReason);
+            first.forceActiveFocus(Qt.TabFocusReason);
     }
     onClosed: {
         const index = dialog.pendingIndex;
@@ -120,6 +120,8 @@ Popup {
 
                 delegate: AbstractButton {
                     id: button
+                    // The control's own press action does not click it on Qt 6.4.
+                    Accessible.onPressAction: if (button.enabled) button.clicked()
 
                     required property int index
                     required property var modelData
@@ -155,7 +157,7 @@ Popup {
                         }
                         Rectangle {
                             objectName: "appDialogFocus-" + button.index
-                            visible: button.visualFocus
+                            visible: button.activeFocus
                             anchors.fill: parent
                             anchors.margins: -4
                             radius: Theme.radius.pill

@@ -14,6 +14,8 @@ import Aurelo
 // and minute, Enter closes; Escape closes either.
 AbstractButton {
     id: root
+    // The control's own press action does not click it on Qt 6.4.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     property date value
     property string mode: "date"
@@ -188,6 +190,8 @@ AbstractButton {
 
                         AbstractButton {
                             id: dayCell
+                            // The control's own press action does not click it on Qt 6.4.
+                            Accessible.onPressAction: if (dayCell.enabled) dayCell.clicked()
                             required property var modelData
                             readonly property bool selected: dayCell.modelData.selected === true
                             readonly property bool focused: dayCell.modelData.focused === true

@@ -93,6 +93,8 @@ Item {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, content.width)
             visible: !root.loading
+            // The button itself carries the title.
+            Accessible.ignored: true
             text: root.title
             color: Theme.colors.ink
             font.pixelSize: Theme.fontSize.body
@@ -108,6 +110,11 @@ Item {
             source: "AppBusyIndicator.qml"
             onLoaded: item.color = Theme.colors.ink
         }
+    }
+
+    FocusRing {
+        shown: root.activeFocus
+        radius: Theme.radius.pill
     }
 
     MouseArea {

@@ -79,7 +79,14 @@ Item {
             Accessible.description: scale.hasScore ? scale.numberText + " " + scale.label
                                                    : scale.label
             Accessible.focusable: true
+            Accessible.onIncreaseAction: scale.pressKey(Qt.Key_Right)
+            Accessible.onDecreaseAction: scale.pressKey(Qt.Key_Left)
             Keys.onPressed: event => event.accepted = scale.pressKey(event.key)
+            // The range and value a screen reader reads from a slider; 0 while none is chosen.
+            readonly property int value: root.score
+            readonly property int minimumValue: 1
+            readonly property int maximumValue: 10
+            readonly property int stepSize: 1
 
             function windowX(x: real): real {
                 return trackArea.mapToItem(null, x, 0).x

@@ -50,6 +50,8 @@ Item {
 
                 AbstractButton {
                     id: chip
+                    // The control's own press action does not click it on Qt 6.4.
+                    Accessible.onPressAction: if (chip.enabled) chip.clicked()
                     required property var modelData
                     readonly property bool selected:
                         root.selectedIds.indexOf(chip.modelData.id) >= 0
@@ -87,6 +89,8 @@ Item {
 
             AbstractButton {
                 id: addChip
+                // The control's own press action does not click it on Qt 6.4.
+                Accessible.onPressAction: if (addChip.enabled) addChip.clicked()
                 objectName: "tagAddChip"
                 visible: root.allowCreate && !pickerModel.adding
                 topPadding: Theme.spacing.sm
@@ -184,6 +188,8 @@ Item {
 
             AbstractButton {
                 id: confirmButton
+                // The control's own press action does not click it on Qt 6.4.
+                Accessible.onPressAction: if (confirmButton.enabled) confirmButton.clicked()
                 objectName: "tagConfirmButton"
                 topPadding: Theme.spacing.sm
                 bottomPadding: Theme.spacing.sm
@@ -213,6 +219,8 @@ Item {
 
             AbstractButton {
                 id: cancelButton
+                // The control's own press action does not click it on Qt 6.4.
+                Accessible.onPressAction: if (cancelButton.enabled) cancelButton.clicked()
                 objectName: "tagCancelButton"
                 padding: Theme.spacing.sm
                 focusPolicy: Qt.StrongFocus

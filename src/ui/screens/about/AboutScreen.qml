@@ -17,6 +17,13 @@ Rectangle {
         id: model
     }
 
+    // Escape closes the screen as its ✕ does; an open dialog takes Escape first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: screen.visible
+        onActivated: screen.router.back()
+    }
+
     Item {
         id: topBar
         width: parent.width

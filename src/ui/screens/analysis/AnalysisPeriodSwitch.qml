@@ -36,12 +36,26 @@ Rectangle {
                 height: label.implicitHeight + 2 * 8
                 radius: 10
                 color: segment.isCurrent ? Theme.colors.surface : "transparent"
-                Accessible.role: Accessible.Button
+                activeFocusOnTab: true
+                Accessible.role: Accessible.RadioButton
                 Accessible.name: segment.modelData.label
+                Accessible.focusable: true
+                Accessible.checkable: true
+                Accessible.checked: segment.isCurrent
+                Accessible.onPressAction: root.selected(segment.modelData.key)
+                Keys.onSpacePressed: root.selected(segment.modelData.key)
+                Keys.onReturnPressed: root.selected(segment.modelData.key)
+                Keys.onEnterPressed: root.selected(segment.modelData.key)
+
+                FocusRing {
+                    shown: segment.activeFocus
+                    gap: 1
+                }
 
                 AppText {
                     id: label
                     anchors.centerIn: parent
+                    Accessible.ignored: true
                     text: segment.modelData.label
                     color: segment.isCurrent ? Theme.colors.text : Theme.colors.textMuted
                     font.pixelSize: Theme.fontSize.body

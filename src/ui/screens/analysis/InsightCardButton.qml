@@ -7,6 +7,8 @@ import Aurelo
 // one is named.
 AbstractButton {
     id: root
+    // The control's own press action does not click it on Qt 6.4.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     property string title
     property string glyph

@@ -17,6 +17,8 @@ Item {
 
     AbstractButton {
         id: button
+        // The control's own press action does not click it on Qt 6.4.
+        Accessible.onPressAction: if (button.enabled) button.clicked()
         x: -padding
         y: -padding
         padding: Theme.spacing.sm

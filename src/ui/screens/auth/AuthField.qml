@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Aurelo
 
-// A text field of the sign-in and reset screens. Pressing Enter in it does nothing: on these
-// screens only the buttons and links act.
+// A text field of the sign-in and reset screens. Enter in a password field submits the form, as
+// the screen's handler of `accepted` says; in any other field it does nothing.
 TextField {
     id: root
 

@@ -6,6 +6,8 @@ import Aurelo
 // A line of text that acts when pressed, centred in its column.
 AbstractButton {
     id: root
+    // The control's own press action does not click it on Qt 6.4.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     property string label
     property color color: Theme.colors.brand

@@ -23,6 +23,13 @@ Rectangle {
         router: screen.router
     }
 
+    // Escape closes the screen as its ✕ does; an open dialog takes Escape first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: screen.visible
+        onActivated: model.close()
+    }
+
     Flickable {
         id: scroll
         anchors.fill: parent
@@ -101,6 +108,10 @@ Rectangle {
                                   | Qt.ImhNoPredictiveText
                 text: model.password
                 onTextChanged: model.password = text
+                onAccepted: {
+                    if (!model.submitting)
+                        model.submit();
+                }
             }
             Item { width: 1; height: Theme.spacing.md; visible: model.registering }
             Item {
@@ -121,6 +132,8 @@ Rectangle {
                 }
                 AbstractButton {
                     id: codeButton
+                    // The control's own press action does not click it on Qt 6.4.
+                    Accessible.onPressAction: if (codeButton.enabled) codeButton.clicked()
                     objectName: "authCodeButton"
                     anchors.right: parent.right
                     height: parent.height

@@ -85,9 +85,18 @@ Card {
                 name: "flag-outline"
                 color: Theme.colors.textMuted
                 size: 18
+                activeFocusOnTab: true
+                Accessible.focusable: true
+                Accessible.onPressAction: card.model.report()
+                Keys.onSpacePressed: card.model.report()
+                Keys.onReturnPressed: card.model.report()
+                Keys.onEnterPressed: card.model.report()
                 Accessible.role: Accessible.Button
                 Accessible.name: card.model.reportLabel
 
+                FocusRing {
+                    shown: parent.activeFocus
+                }
                 TapHandler {
                     margin: 8
                     onTapped: card.model.report()

@@ -128,9 +128,18 @@ Card {
                 color: Theme.colors.brand
                 font.pixelSize: Theme.fontSize.body
                 font.weight: 700
+                activeFocusOnTab: true
+                Accessible.focusable: true
+                Accessible.onPressAction: panel.model.send()
+                Keys.onSpacePressed: panel.model.send()
+                Keys.onReturnPressed: panel.model.send()
+                Keys.onEnterPressed: panel.model.send()
                 Accessible.role: Accessible.Button
                 Accessible.name: panel.model.sendLabel
 
+                FocusRing {
+                    shown: parent.activeFocus
+                }
                 TapHandler {
                     margin: 8
                     onTapped: panel.model.send()

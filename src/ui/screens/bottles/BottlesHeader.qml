@@ -18,9 +18,18 @@ Item {
         name: "close"
         color: Theme.colors.textMuted
         size: 26
+        activeFocusOnTab: true
+        Accessible.focusable: true
+        Accessible.onPressAction: header.model.close()
+        Keys.onSpacePressed: header.model.close()
+        Keys.onReturnPressed: header.model.close()
+        Keys.onEnterPressed: header.model.close()
         Accessible.role: Accessible.Button
         Accessible.name: header.model.closeLabel
 
+        FocusRing {
+            shown: parent.activeFocus
+        }
         TapHandler {
             margin: 10
             onTapped: header.model.close()
@@ -48,9 +57,18 @@ Item {
             name: "notifications-outline"
             color: Theme.colors.text
             size: 24
+            activeFocusOnTab: true
+            Accessible.focusable: true
+            Accessible.onPressAction: header.model.openNotifications()
+            Keys.onSpacePressed: header.model.openNotifications()
+            Keys.onReturnPressed: header.model.openNotifications()
+            Keys.onEnterPressed: header.model.openNotifications()
             Accessible.role: Accessible.Button
             Accessible.name: header.model.messagesLabel
 
+            FocusRing {
+                shown: parent.activeFocus
+            }
             TapHandler {
                 margin: 10
                 onTapped: header.model.openNotifications()

@@ -110,9 +110,18 @@ Popup {
             text: sheet.closeLabel
             color: Theme.colors.textMuted
             font.pixelSize: Theme.fontSize.body
+            activeFocusOnTab: true
+            Accessible.focusable: true
+            Accessible.onPressAction: sheet.closeRequested()
+            Keys.onSpacePressed: sheet.closeRequested()
+            Keys.onReturnPressed: sheet.closeRequested()
+            Keys.onEnterPressed: sheet.closeRequested()
             Accessible.role: Accessible.Button
             Accessible.name: sheet.closeLabel
 
+            FocusRing {
+                shown: parent.activeFocus
+            }
             TapHandler {
                 margin: 8
                 onTapped: sheet.closeRequested()

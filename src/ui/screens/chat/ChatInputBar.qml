@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 import Aurelo
 
 // The input bar: the message field, growing with its text up to 120 and scrolling beyond, and
-// the round send button. Enter starts a new line; only the button sends.
+// the round send button. Enter sends, as the button does; Shift+Enter starts a new line.
 Rectangle {
     id: bar
     objectName: "chatInputBar"
@@ -55,6 +55,13 @@ Rectangle {
             font.pixelSize: Theme.fontSize.body
             Accessible.name: bar.chat.placeholder
             onTextChanged: bar.chat.text = field.text
+            Keys.onPressed: event => {
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                        && !(event.modifiers & Qt.ShiftModifier)) {
+                    event.accepted = true;
+                    bar.chat.send();
+                }
+            }
 
             background: Rectangle {
                 radius: Theme.radius.lg

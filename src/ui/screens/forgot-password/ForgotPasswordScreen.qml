@@ -24,6 +24,13 @@ Rectangle {
                                               : emailField.forceActiveFocus()
     }
 
+    // Escape closes the screen as its ✕ does; an open dialog takes Escape first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: screen.visible
+        onActivated: model.close()
+    }
+
     Component.onCompleted: emailField.forceActiveFocus()
 
     readonly property bool resetStep: model.step === "reset"
@@ -99,6 +106,10 @@ Rectangle {
                                   | Qt.ImhNoPredictiveText
                 text: model.newPassword
                 onTextChanged: model.newPassword = text
+                onAccepted: {
+                    if (!model.busy)
+                        model.reset();
+                }
             }
             Item { width: 1; height: Theme.spacing.xs; visible: model.error.length > 0 }
             AppText {

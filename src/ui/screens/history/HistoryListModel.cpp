@@ -3,6 +3,7 @@
 #include "journal/DateKeys.h"
 #include "journal/MoodStore.h"
 #include "journal/MoodTexts.h"
+#include "ui/components/LongRun.h"
 
 #include <limits>
 
@@ -67,9 +68,18 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
         return QString(DateKeys::formatDate(date) + u" · " + DateKeys::weekday(date));
     }
     case LabelRole: return MoodTexts::scoreLabel(entry.score());
-    case NoteRole: return entry.note();
+    case NoteRole: return LongRun::shown(entry.note());
     case ScoreRole: return entry.score();
     case ScoreColorRole: return MoodTexts::scoreColor(entry.score()).main;
+    case SpokenRole: {
+        const QString date = entry.entryDate();
+        QString spoken = DateKeys::formatDate(date) + u" · " + DateKeys::weekday(date) +
+                         QStringLiteral("，%1 分，").arg(entry.score()) +
+                         MoodTexts::scoreLabel(entry.score());
+        if (!entry.note().isEmpty())
+            spoken += u"。" + LongRun::shown(entry.note());
+        return spoken;
+    }
     default: return {};
     }
 }
@@ -79,7 +89,7 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const
     return {
         {EntryIdRole, "entryId"},       {EntryDateRole, "entryDate"}, {DateLineRole, "dateLine"},
         {LabelRole, "label"},           {NoteRole, "note"},           {ScoreRole, "score"},
-        {ScoreColorRole, "scoreColor"},
+        {ScoreColorRole, "scoreColor"}, {SpokenRole, "spoken"},
     };
 }
 

@@ -27,6 +27,8 @@ public:
         NoteRole,
         ScoreRole,
         ScoreColorRole, // the main colour of the score's band
+        // The whole row as a screen reader says it: date, score, label and note.
+        SpokenRole,
     };
 
     explicit HistoryListModel(MoodStore &store, QObject *parent = nullptr);

@@ -2,7 +2,8 @@
 import QtQuick
 import Aurelo
 
-// Every recorded day, latest first. Holding a row offers to delete its day; a click does nothing.
+// Every recorded day, latest first. Pressing a row (or Enter on it) opens its day on the record
+// screen; holding it offers to delete the day.
 Rectangle {
     id: screen
     objectName: "historyScreen"
@@ -70,7 +71,15 @@ Rectangle {
             if (event.key === Qt.Key_Backspace) {
                 list.askToDeleteCurrent();
                 event.accepted = true;
+            } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                        || event.key === Qt.Key_Space) && list.currentItem) {
+                list.openDay(list.currentItem.entryDate);
+                event.accepted = true;
             }
+        }
+
+        function openDay(entryDate: string) {
+            screen.router.push(viewModel.recordPath(entryDate));
         }
 
         // Whether the dialog hands the keyboard back to the list when it closes.
@@ -109,13 +118,15 @@ Rectangle {
             required property string note
             required property int score
             required property color scoreColor
+            required property string spoken
 
             objectName: "historyRow-" + row.entryDate
             width: list.width
             height: content.height + 2 * Theme.spacing.md
             Accessible.role: Accessible.ListItem
-            Accessible.name: row.dateLine + " " + row.label
+            Accessible.name: row.spoken
             Accessible.selected: row.ListView.isCurrentItem
+            Accessible.onPressAction: list.openDay(row.entryDate)
 
             // Held down, the row warms and a bar runs along its foot until the hold is long enough.
             Rectangle {
@@ -219,6 +230,7 @@ Rectangle {
                 anchors.fill: parent
                 pressAndHoldInterval: viewModel.holdInterval
                 onPressed: list.currentIndex = row.index
+                onClicked: list.openDay(row.entryDate)
                 // The bar's frames can trail the hold's timer: it is full when the dialog comes.
                 onPressAndHold: {
                     holdGrowth.complete();

@@ -35,6 +35,11 @@ QString HistoryViewModel::title()
     return QStringLiteral("历史");
 }
 
+QString HistoryViewModel::recordPath(const QString &entryDate)
+{
+    return u"/record?date=" + entryDate;
+}
+
 QString HistoryViewModel::hint()
 {
     return QStringLiteral("长按某天可删除");

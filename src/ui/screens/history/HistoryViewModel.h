@@ -56,6 +56,8 @@ public:
     // A row was held: asks whether to delete its day. On "删除" the day's entry goes, and its
     // date is queued as deleted for the next sync; "取消" changes nothing.
     Q_INVOKABLE void requestDelete(const QString &entryDate);
+    // Where pressing a row leads: that day on the record screen.
+    Q_INVOKABLE static QString recordPath(const QString &entryDate);
 
 Q_SIGNALS:
     void emptyChanged();

@@ -5,6 +5,8 @@ import Aurelo
 // A row of the file sheet's list: a folder to enter, a file to pick, or "上一级".
 AbstractButton {
     id: root
+    // The control's own press action does not click it on Qt 6.4.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     property string label
     property string glyph

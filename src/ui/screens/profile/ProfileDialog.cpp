@@ -14,6 +14,7 @@ QString ProfileDialog::title() const
     switch (kind) {
     case Kind::NotificationPermission: return QStringLiteral("需要通知权限");
     case Kind::NotificationSettingsMissing: return QStringLiteral("无法打开系统设置");
+    case Kind::ReminderUnavailable: return QStringLiteral("无法开启每日提醒");
     case Kind::AppLockUnavailable: return QStringLiteral("无法开启 App 锁");
     case Kind::ExportFailed: return QStringLiteral("导出失败");
     case Kind::ExportCopied: return QStringLiteral("已复制导出数据");
@@ -34,6 +35,9 @@ QString ProfileDialog::message() const
         return QStringLiteral("请在系统设置里允许「Aurelo」发送通知，才能收到每日提醒。");
     case Kind::NotificationSettingsMissing:
         return QStringLiteral("请打开系统设置，在通知设置里允许「Aurelo」发送通知。");
+    case Kind::ReminderUnavailable:
+        return QStringLiteral("Aurelo 所在文件夹的路径里有引号、反斜杠或控制字符，系统的定时任务"
+                              "无法启动它。请把 Aurelo 移到路径里没有这些字符的文件夹后再试。");
     case Kind::AppLockUnavailable:
         return QStringLiteral("请先在系统「设置」里设置 Face ID / 触控 ID 或锁屏密码。");
     case Kind::ExportCopied:
@@ -61,6 +65,7 @@ QList<DialogButton> ProfileDialog::buttons() const
     case Kind::DeleteAccount:
         return {button(u"取消", u"cancel"), button(u"永久注销", u"destructive")};
     case Kind::NotificationSettingsMissing:
+    case Kind::ReminderUnavailable:
     case Kind::AppLockUnavailable:
     case Kind::ExportFailed:
     case Kind::ExportCopied:

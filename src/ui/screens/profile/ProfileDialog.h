@@ -12,6 +12,7 @@ struct ProfileDialog
     enum class Kind {
         NotificationPermission,
         NotificationSettingsMissing,
+        ReminderUnavailable,
         AppLockUnavailable,
         ExportFailed,
         ExportCopied,

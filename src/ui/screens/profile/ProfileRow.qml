@@ -8,6 +8,8 @@ import Aurelo
 // controls placed inside it take their own presses.
 AbstractButton {
     id: root
+    // The control's own press action does not click it on Qt 6.4.
+    Accessible.onPressAction: if (root.pressable && root.enabled) root.clicked()
 
     property string label
     property bool danger: false
@@ -27,6 +29,14 @@ AbstractButton {
     background: Rectangle {
         color: root.pressable && root.down ? Theme.colors.surfaceWarm : "transparent"
 
+        // Clear of the label, which starts at the row's edge.
+        FocusRing {
+            shown: root.activeFocus
+            gap: 0
+            anchors.leftMargin: -Theme.spacing.sm
+            anchors.rightMargin: -Theme.spacing.sm
+        }
+
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -44,6 +54,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: -0.5
             text: root.label
+            Accessible.ignored: true
             color: root.danger ? Theme.colors.danger : Theme.colors.text
             font.pixelSize: Theme.fontSize.body
             lines: 1

@@ -56,10 +56,18 @@ Rectangle {
                 focusPolicy: profile.accountOpensSignIn ? Qt.StrongFocus : Qt.NoFocus
                 Accessible.role: profile.accountOpensSignIn ? Accessible.Button : Accessible.Pane
                 Accessible.name: profile.accountTitle
+                Accessible.onPressAction: profile.activate("account")
                 onClicked: profile.activate("account")
 
-                background: Card {
-                    opacity: accountCard.down && profile.accountOpensSignIn ? 0.9 : 1
+                background: Item {
+                    Card {
+                        anchors.fill: parent
+                        opacity: accountCard.down && profile.accountOpensSignIn ? 0.9 : 1
+                    }
+                    FocusRing {
+                        shown: accountCard.activeFocus
+                        radius: Theme.radius.xl + 3
+                    }
                 }
                 contentItem: Column {
                     spacing: Theme.spacing.sm
@@ -129,9 +137,18 @@ Rectangle {
                             color: Theme.colors.brand
                             font.pixelSize: Theme.fontSize.body
                             font.weight: 700
+                            activeFocusOnTab: true
+                            Accessible.focusable: true
+                            Accessible.onPressAction: profile.openTimeSheet()
+                            Keys.onSpacePressed: profile.openTimeSheet()
+                            Keys.onReturnPressed: profile.openTimeSheet()
+                            Keys.onEnterPressed: profile.openTimeSheet()
                             Accessible.role: Accessible.Button
                             Accessible.name: profile.reminderTimeText
 
+                            FocusRing {
+                                shown: parent.activeFocus
+                            }
                             TapHandler {
                                 margin: 6
                                 onTapped: profile.openTimeSheet()

@@ -328,8 +328,12 @@ QCoro::Task<> ProfileViewModel::switchReminder(bool enabled)
     bool scheduled = true;
     try {
         const SettingsStore &settings = m_stores->settings;
-        co_await m_notifications->scheduleDailyReminder(settings.reminderHour(),
-                                                        settings.reminderMinute());
+        scheduled = co_await m_notifications->scheduleDailyReminder(settings.reminderHour(),
+                                                                    settings.reminderMinute());
+        if (!self)
+            co_return;
+        if (!scheduled)
+            showDialog(DialogKind::ReminderUnavailable);
     } catch (...) {
         scheduled = false; // a reminder that is not set up is not switched on
     }

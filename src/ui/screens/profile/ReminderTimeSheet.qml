@@ -92,6 +92,8 @@ Popup {
         Item { width: 1; height: Theme.spacing.md }
         AbstractButton {
             id: done
+            // The control's own press action does not click it on Qt 6.4.
+            Accessible.onPressAction: if (done.enabled) done.clicked()
             objectName: "reminderTimeDone"
             anchors.horizontalCenter: parent.horizontalCenter
             topPadding: Theme.spacing.md

@@ -5,6 +5,8 @@ import Aurelo
 // A button at the foot of a profile sheet: the action filled in the brand colour, "取消" quiet.
 AbstractButton {
     id: root
+    // The control's own press action does not click it on Qt 6.4.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     property string label
     property bool primary: false

@@ -6,6 +6,8 @@ import Aurelo
 // days already recorded).
 AbstractButton {
     id: root
+    // The control's own press action does not click it on Qt 6.4.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     property string label
     property bool chosen: false

@@ -26,6 +26,13 @@ Rectangle {
         }
     }
 
+    // Escape closes the screen as its ✕ does; an open dialog takes Escape first.
+    Shortcut {
+        sequence: "Esc"
+        enabled: screen.visible && !model.dateInputOpen
+        onActivated: model.close()
+    }
+
     // In a wide window the form keeps a phone's measure, centred.
     readonly property real columnWidth: Math.min(screen.width - 2 * Theme.spacing.lg, 560)
 
@@ -39,6 +46,8 @@ Rectangle {
 
         AbstractButton {
             id: closeButton
+            // The control's own press action does not click it on Qt 6.4.
+            Accessible.onPressAction: if (closeButton.enabled) closeButton.clicked()
             objectName: "recordClose"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
@@ -67,6 +76,8 @@ Rectangle {
 
         AbstractButton {
             id: dateButton
+            // The control's own press action does not click it on Qt 6.4.
+            Accessible.onPressAction: if (dateButton.enabled) dateButton.clicked()
             objectName: "recordDateButton"
             anchors.centerIn: parent
             topPadding: Theme.spacing.sm

@@ -257,13 +257,34 @@ void RecordViewModel::save()
 
 void RecordViewModel::close()
 {
+    if (m_saved || !hasUnsavedEdits()) {
+        leave();
+        return;
+    }
+    if (m_dialogs.showing())
+        return;
+    m_dialogs.confirm(QStringLiteral("放弃修改？"), QStringLiteral("这次的修改还没有保存。"),
+                      QStringLiteral("放弃"), [this] { leave(); });
+}
+
+bool RecordViewModel::hasUnsavedEdits() const
+{
+    QStringList tags = m_tagIds;
+    QStringList loadedTags = m_loadedTagIds;
+    tags.sort();
+    loadedTags.sort();
+    return m_score != m_loadedScore || m_note != m_loadedNote || tags != loadedTags;
+}
+
+void RecordViewModel::leave()
+{
     if (m_router)
         m_router->back();
 }
 
 void RecordViewModel::finishMilestone()
 {
-    close();
+    leave();
 }
 
 void RecordViewModel::loadEntry()
@@ -278,6 +299,9 @@ void RecordViewModel::loadEntry()
     }
     setNote(entry ? entry->note() : QString());
     m_tagIds = entry ? entry->tagIds() : QStringList();
+    m_loadedScore = m_score;
+    m_loadedNote = m_note;
+    m_loadedTagIds = m_tagIds;
     Q_EMIT selectionChanged();
     updateCanSave();
 }

@@ -139,8 +139,10 @@ public:
     Q_INVOKABLE void createTag(const QString &name);
     // Saves when allowed, then moves on: to the care screen, to the milestone, or back.
     Q_INVOKABLE void save();
-    // Leaves without saving.
+    // Leaves without saving; with unsaved edits only once "放弃修改？" is answered "放弃".
     Q_INVOKABLE void close();
+    // Whether score, tags or note differ from the day as it was loaded.
+    [[nodiscard]] bool hasUnsavedEdits() const;
     // The milestone dialog's button: the entry is saved, so the screen closes.
     Q_INVOKABLE void finishMilestone();
 
@@ -165,6 +167,7 @@ private:
     void reloadTags();
     void setDateInputOpen(bool open);
     void updateCanSave();
+    void leave();
 
     void attach(Stores stores);
 
@@ -180,6 +183,10 @@ private:
     QList<TagRow> m_tags;
     bool m_canSave = false;
     bool m_saved = false;
+    // The day as loaded, to tell whether closing loses anything.
+    int m_loadedScore = 0;
+    QString m_loadedNote;
+    QStringList m_loadedTagIds;
     QString m_milestoneTitle;
     QString m_milestoneMessage;
     QString m_saveFailure;

@@ -246,10 +246,22 @@ Rectangle {
             }
 
             Card {
+                id: bottlesCard
                 objectName: "todayBottles"
                 width: parent.width
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: model.bottlesLabel
+                Accessible.description: model.bottlesHint
+                Accessible.focusable: true
+                Accessible.onPressAction: bottlesCard.open()
+                Keys.onSpacePressed: bottlesCard.open()
+                Keys.onReturnPressed: bottlesCard.open()
+                Keys.onEnterPressed: bottlesCard.open()
+
+                function open() {
+                    screen.router.push(model.bottlesPath);
+                }
 
                 Item {
                     width: parent.width
@@ -292,11 +304,17 @@ Rectangle {
                             size: 18
                         }
                     }
+                    // Round the card, not its padded content.
+                    FocusRing {
+                        shown: bottlesCard.activeFocus
+                        radius: Theme.radius.xl + 3
+                        anchors.margins: -Theme.spacing.xl - 3
+                    }
                     // The whole card, its padding included, is pressable.
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -Theme.spacing.xl
-                        onClicked: screen.router.push(model.bottlesPath)
+                        onClicked: bottlesCard.open()
                     }
                 }
             }

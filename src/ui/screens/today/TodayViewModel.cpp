@@ -10,10 +10,26 @@
 #include "base/OneDecimal.h"
 #include "journal/MoodStore.h"
 #include "ui/app/StoreAccess.h"
+#include "ui/components/LongRun.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The hours at which the greeting changes (DateKeys::greeting), midnight first.
+constexpr std::array kGreetingHours{0, 6, 11, 14, 18};
+// A clock set forward or a machine woken from sleep is noticed within this.
+constexpr qint64 kLongestWaitMs = 15 * 60 * 1000;
+
+} // namespace
 
 TodayViewModel::TodayViewModel(QObject *parent)
     : QObject(parent)
 {
+    m_boundary.setSingleShot(true);
+    m_boundary.setTimerType(Qt::PreciseTimer);
+    connect(&m_boundary, &QTimer::timeout, this, &TodayViewModel::refresh);
 }
 
 TodayViewModel::TodayViewModel(Stores stores, QObject *parent)
@@ -104,11 +120,30 @@ void TodayViewModel::refresh()
     m_quote = u"「" + DailyQuote::quoteFor(today) + u"」";
     m_recorded = entry != nullptr;
     m_score = entry ? entry->score() : 0;
-    m_note = entry ? entry->note() : QString();
+    m_note = entry ? LongRun::shown(entry->note()) : QString();
     m_streak = MoodStatistics::computeStreak(mood.entries(), today);
     m_averageText =
         oneDecimalOrDash(MoodStatistics::weekAverage(mood.entries().entries(), today));
+    armBoundary();
     Q_EMIT changed();
+}
+
+void TodayViewModel::armBoundary()
+{
+    const Clock &clock = m_stores->clock;
+    const QDateTime now = clock.now();
+    const QDate today = clock.today();
+    QDateTime next(today.addDays(1), QTime(0, 0), clock.timeZone());
+    for (const int hour : kGreetingHours) {
+        const QDateTime at(today, QTime(hour, 0), clock.timeZone());
+        if (at > now) {
+            next = at;
+            break;
+        }
+    }
+    // A moment past the boundary, so the refresh it brings reads the new side of it.
+    const qint64 left = now.msecsTo(next) + 1;
+    m_boundary.start(int(std::clamp<qint64>(left, 1, kLongestWaitMs)));
 }
 
 QString TodayViewModel::emptyTitle()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QTimer>
 #include <QtQmlIntegration>
 
 #include <optional>
@@ -13,7 +14,8 @@ class Clock;
 
 // The home tab: the greeting, whether today is recorded, the streak, the week's mean and the
 // next milestone. It changes no store; it reads the journal again whenever the journal changes
-// (a save, a deletion, a sync, demonstration data) and when asked to, as the tab shows again.
+// (a save, a deletion, a sync, demonstration data), when asked to, as the tab shows again, and
+// at the next midnight or change of greeting, shown or not.
 class TodayViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -104,12 +106,15 @@ public:
 
     // Reads the journal and the clock again.
     Q_INVOKABLE void refresh();
+    // How long until the next refresh of its own: the next midnight or change of greeting.
+    [[nodiscard]] int boundaryInterval() const { return m_boundary.interval(); }
 
 Q_SIGNALS:
     void changed();
 
 private:
     void attach(Stores stores);
+    void armBoundary();
 
     std::optional<Stores> m_stores;
     QString m_dateText;
@@ -120,4 +125,5 @@ private:
     QString m_note;
     int m_streak = 0;
     QString m_averageText;
+    QTimer m_boundary;
 };
