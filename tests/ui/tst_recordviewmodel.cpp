@@ -338,7 +338,7 @@ private Q_SLOTS:
         Router router;
         openRecord(router);
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
-                               journal.context.sync(), journal.context.clock()},
+                               journal.context.clock()},
                               &router, QStringLiteral("/record"));
         if (edit == u"note" || edit == u"note back")
             model.setNote(QStringLiteral("晴天，还去了公园"));
