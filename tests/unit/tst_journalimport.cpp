@@ -2,10 +2,12 @@
 #include "journal/CsvReader.h"
 #include "storage/FileStorage.h"
 #include "journal/ImportDays.h"
+#include "journal/JournalCsv.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalImport.h"
 #include "storage/StorageKeys.h"
 #include "program/AppContext.h"
+#include "support/Draws.h"
 #include "support/JournalContext.h"
 #include "support/TestSetup.h"
 
@@ -510,6 +512,55 @@ private Q_SLOTS:
         QCOMPARE(bytesOf("velto-mood.json"), moodBefore);
         QCOMPARE(bytesOf("velto-tags.json"), tagsBefore);
         QCOMPARE(context.mood().entries().size(), 1);
+    }
+
+    // Our own table comes back as it went out, cell for cell: escaped tag names, guarded
+    // formulas, white space and line breaks at either end of a note, seeded awkward texts.
+    void ownCsvComesBackExactly()
+    {
+        JournalContext original;
+        MoodStore &mood = original.context.mood();
+        TagStore &tags = original.context.tags();
+        const QStringList awkwardTags = {u"a|b"_s, u"back\\slash"_s, u"semi;colon"_s,
+                                         u"=SUM(A1)"_s, u"'=x"_s, u" 空格 "_s};
+        QStringList tagIds;
+        for (const QString &name : awkwardTags)
+            tagIds.append(tags.addTag(name).id);
+        const QStringList awkwardNotes = {u"'=SUM(A1)"_s, u"=SUM(A1)"_s, u"''+1"_s,
+                                          u"  两头有空格  "_s, u"\u2028开头"_s, u"\t缩进"_s,
+                                          u"一\r\n二\r三\n"_s, u"'引号"_s, u"\"\""_s, u"\n"_s};
+        for (qsizetype i = 0; i < awkwardNotes.size(); ++i)
+            original.record(int(i), int(1 + i % 10), awkwardNotes.at(i),
+                            {tagIds.at(i % tagIds.size()), tagIds.at((i + 2) % tagIds.size())});
+
+        Draws draws(23);
+        QStringList drawnIds;
+        while (drawnIds.size() < 40) {
+            const QString name = draws.text(8);
+            if (!name.isEmpty() && !awkwardTags.contains(name))
+                drawnIds.append(tags.addTag(name).id);
+        }
+        for (int daysAgo = 20; daysAgo < 620; daysAgo += 1 + draws.below(3)) {
+            QStringList dayTags;
+            for (int t = draws.below(4); t > 0; --t) {
+                const QString id = drawnIds.at(draws.below(int(drawnIds.size())));
+                if (!dayTags.contains(id))
+                    dayTags.append(id);
+            }
+            original.record(daysAgo, 1 + draws.below(10), draws.text(40), dayTags);
+        }
+        const QByteArray exported = JournalCsv::text(mood, tags);
+
+        JournalContext restored;
+        const ImportFile file = JournalImport::read(exported);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.format, ImportFormat::AureloCsv);
+        QCOMPARE(file.skipped, 0);
+        const ImportResult result = JournalImport::apply(
+            file, ConflictChoice::KeepMine, restored.context.mood(), restored.context.tags());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(describe(restored.context.mood(), restored.context.tags()), describe(mood, tags));
+        QCOMPARE(JournalCsv::text(restored.context.mood(), restored.context.tags()), exported);
     }
 
     void roundTripIntoEmptyJournal()
