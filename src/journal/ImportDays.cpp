@@ -199,8 +199,17 @@ void ImportDays::skip(const QString &reason)
         m_problems.append(reason);
 }
 
+void ImportDays::note(const QString &what)
+{
+    ++m_unreadCount;
+    if (m_unread.size() < kProblemsKept)
+        m_unread.append(what);
+}
+
 void ImportDays::finish(ImportFile &file)
 {
+    file.unreadCount = m_unreadCount;
+    file.unread = m_unread;
     file.skipped = m_skipped;
     file.merged = m_merged;
     file.problems = m_problems;

@@ -30,6 +30,8 @@ public:
     void reserve(qsizetype days, qsizetype noteBytes, qsizetype tags);
     // A row or item left out; the first few reasons are kept for the preview.
     void skip(const QString &reason);
+    // A part of a row or item taken that could not be read; the first few are kept likewise.
+    void note(const QString &what);
 
     // Moves the days into `file`, oldest first; when there are none, sets its error instead.
     void finish(ImportFile &file);
@@ -82,6 +84,8 @@ private:
     int m_skipped = 0;
     int m_merged = 0;
     QStringList m_problems;
+    int m_unreadCount = 0;
+    QStringList m_unread;
 };
 
 namespace ImportDates {

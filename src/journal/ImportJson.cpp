@@ -49,22 +49,37 @@ QString textOr(const OrderedJson *value)
     return value ? fromJson(*value) : QString();
 }
 
-// Texts of a text or a list of texts, trimmed, empty ones left out.
-QStringList textsOf(const OrderedJson *value)
+// Texts of a text or a list of texts, trimmed, empty ones left out. A list may also hold groups,
+// {"type":"Emotions","entries":["joy",…]}, whose entries are the texts (the group's name is
+// not one). `unread` is set when some part is none of these.
+QStringList textsOf(const OrderedJson *value, bool &unread)
 {
     QStringList texts;
-    if (!value)
+    if (!value || value->is_null())
         return texts;
-    const auto take = [&texts](const OrderedJson &item) {
+    const auto take = [&](const OrderedJson &item) {
+        if (item.is_null())
+            return;
+        if (!item.is_string()) {
+            unread = true;
+            return;
+        }
         const QString text = trimmedText(fromJson(item));
         if (!text.isEmpty())
             texts.append(text);
     };
-    if (value->is_array()) {
-        for (const OrderedJson &item : *value)
-            take(item);
-    } else {
+    if (!value->is_array()) {
         take(*value);
+        return texts;
+    }
+    for (const OrderedJson &item : *value) {
+        const OrderedJson *entries = item.is_object() ? member(item, "entries") : nullptr;
+        if (entries && entries->is_array()) {
+            for (const OrderedJson &entry : *entries)
+                take(entry);
+        } else {
+            take(item);
+        }
     }
     return texts;
 }
@@ -236,13 +251,20 @@ ImportFile ImportJson::readBackup(const OrderedJson &root)
             continue;
         }
         QStringList tagNames;
-        for (const QString &name : textsOf(member(item, "tags"))) {
+        bool tagsUnread = false;
+        for (const QString &name : textsOf(member(item, "tags"), tagsUnread)) {
             if (!tagNames.contains(name))
                 tagNames.append(name);
         }
+        bool notesUnread = false;
+        const QString notes =
+            textsOf(member(item, "notes"), notesUnread).join(QStringLiteral("\n\n"));
+        if (tagsUnread)
+            days.note(at() + QStringLiteral("有标签无法读取，已略过"));
+        if (notesUnread)
+            days.note(at() + QStringLiteral("有备注无法读取，已略过"));
         const int score = (2 * sum + count) / (2 * count);
-        days.add(dateNumber, score, textsOf(member(item, "notes")).join(QStringLiteral("\n\n")),
-                 tagNames);
+        days.add(dateNumber, score, notes, tagNames);
         file.usedScoreTable = true;
     }
     days.finish(file);

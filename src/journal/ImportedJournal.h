@@ -189,6 +189,9 @@ struct ImportFile
     QStringList problems;
     // Rows or items that gave a date met earlier in the file, and were merged into that day.
     int merged = 0;
+    // Rows or items taken with a part left out that could not be read, and which: the first few.
+    int unreadCount = 0;
+    QStringList unread;
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };

@@ -163,6 +163,8 @@ ImportPreview JournalImport::preview(const ImportFile &file, const MoodStore &mo
     preview.skipped = file.skipped;
     preview.problems = file.problems;
     preview.merged = file.merged;
+    preview.unreadCount = file.unreadCount;
+    preview.unread = file.unread;
     if (file.usedScoreTable)
         preview.scoreTable = ImportScores::table();
     if (!file.ok())
@@ -272,6 +274,10 @@ QStringList ImportPreview::lines() const
         lines.append(QStringLiteral("跳过 %1 %2无法读取的记录，如 %3")
                          .arg(skipped)
                          .arg(unit, problems.value(0)));
+    if (unreadCount > 0)
+        lines.append(QStringLiteral("有 %1 %2的部分内容无法读取，已略过，如 %3")
+                         .arg(unreadCount)
+                         .arg(unit, unread.value(0)));
     return lines;
 }
 

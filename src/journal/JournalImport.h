@@ -47,6 +47,8 @@ struct ImportPreview
     int skipped = 0;
     QStringList problems;
     int merged = 0;
+    int unreadCount = 0;
+    QStringList unread;
 
     // The preview in words, one line each, for the screen to list.
     [[nodiscard]] QStringList lines() const;

@@ -190,6 +190,31 @@ private Q_SLOTS:
         QCOMPARE(file.problems, QStringList{QStringLiteral("第 3 项：分数「7」不在 1–5 之间")});
     }
 
+    // The current backup form groups tags ({"type":…,"entries":[…]}); what cannot be read at
+    // all is named in the preview rather than dropped without a word.
+    void readsGroupedTagsAndNamesWhatItCannotRead()
+    {
+        const ImportFile file = JournalImport::read(
+            R"({"version":5,"days":[)"
+            R"({"date":"2025-03-01","scores":[4],"notes":["好"],"tags":[)"
+            R"({"type":"Emotions","entries":["joy","calm"]},{"type":"Activities","entries":["跑步"]}]},)"
+            R"({"date":"2025-03-02","scores":[3],"tags":["旧式", 7, {"type":"x"}]}]})");
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        const QList<ImportedDay> expected = {
+            day("2025-03-01", 8, u"好"_s, {u"joy"_s, u"calm"_s, u"跑步"_s}),
+            day("2025-03-02", 6, {}, {u"旧式"_s}),
+        };
+        QCOMPARE(file.days, expected);
+        QCOMPARE(file.unreadCount, 1);
+        JournalContext journal;
+        const QStringList lines = JournalImport::preview(file, journal.context.mood(),
+                                                         journal.context.tags(),
+                                                         ConflictChoice::KeepMine)
+                                      .lines();
+        QVERIFY2(lines.contains(u"有 1 项的部分内容无法读取，已略过，如 第 2 项：有标签无法读取，已略过"_s),
+                 qPrintable(lines.join(u'\n')));
+    }
+
     void detectsFromContent_data()
     {
         QTest::addColumn<QByteArray>("bytes");
