@@ -244,6 +244,18 @@ void ImportDays::finish(ImportFile &file)
     *this = ImportDays();
 }
 
+std::vector<qint32> ImportedDays::dropAfter(qint32 latest)
+{
+    std::vector<qint32> dropped;
+    std::erase_if(m_days, [&](const Day &day) {
+        if (day.date <= latest)
+            return false;
+        dropped.push_back(day.date);
+        return true;
+    });
+    return dropped;
+}
+
 ImportedDay ImportedDays::at(qsizetype i) const
 {
     ImportedDay day{dateKeyOf(dateAt(i)), scoreAt(i), textFromUtf8(noteAt(i)), {}};

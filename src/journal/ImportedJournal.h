@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,9 @@ struct ImportOptions
 {
     std::optional<CsvColumns> columns; // the indices count; the header is read from the file
     std::optional<ScoreScale> scale;
+    // The last day a file may give, today where the user is: later days are left out, with the
+    // reason. Null takes every date.
+    QDate latest = {};
 };
 
 // One day as it will be saved; tags by name, matched to tags here when the import is applied.
@@ -102,6 +106,9 @@ public:
     }
     // Each name once; a name here may be carried by no day.
     [[nodiscard]] const QStringList &tagNames() const { return m_tagNames; }
+
+    // Leaves out the days dated after `latest` (yyyymmdd), and gives their dates in order.
+    std::vector<qint32> dropAfter(qint32 latest);
 
     bool operator==(const ImportedDays &other) const;
     friend bool operator==(const ImportedDays &days, const QList<ImportedDay> &list);

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+constexpr qsizetype kProblemsKept = 20;
 
 bool isSpace(char c)
 {
@@ -97,9 +98,40 @@ QStringList newNames(const ImportFile &file, const MoodStore &mood,
     }
     return names;
 }
+
+// A day after today would count as recent in every figure: it is left out, as a row that
+// cannot be read is.
+void leaveOutLaterDays(ImportFile &file, QDate latest)
+{
+    if (!file.ok() || !latest.isValid())
+        return;
+    const std::vector<qint32> dropped =
+        file.days.dropAfter(latest.year() * 10000 + latest.month() * 100 + latest.day());
+    for (const qint32 date : dropped) {
+        if (file.problems.size() < kProblemsKept)
+            file.problems.append(QStringLiteral("日期「%1」在今天之后").arg(dateKeyOf(date)));
+    }
+    file.skipped += int(dropped.size());
+    if (file.days.isEmpty()) {
+        file.error = QStringLiteral("文件里没有可以导入的日子。") + file.problems.first();
+        file.days = ImportedDays();
+    }
+}
+
+ImportFile readBytes(const QByteArray &bytes, const ImportOptions &options);
+
 } // namespace
 
 ImportFile JournalImport::read(const QByteArray &bytes, const ImportOptions &options)
+{
+    ImportFile file = readBytes(bytes, options);
+    leaveOutLaterDays(file, options.latest);
+    return file;
+}
+
+namespace {
+
+ImportFile readBytes(const QByteArray &bytes, const ImportOptions &options)
 {
     QByteArrayView text(bytes);
     if (text.startsWith(kByteOrderMark))
@@ -129,6 +161,8 @@ ImportFile JournalImport::read(const QByteArray &bytes, const ImportOptions &opt
                 .arg(firstBadLine(text)));
     return ImportCsv::read(decoded, options);
 }
+
+} // namespace
 
 ImportFile JournalImport::readFile(const QString &path, const ImportOptions &options)
 {

@@ -215,6 +215,29 @@ private Q_SLOTS:
                  qPrintable(lines.join(u'\n')));
     }
 
+    // Days after today are left out of every kind of file, with the reason.
+    void leavesOutDaysAfterToday()
+    {
+        ImportOptions options;
+        options.latest = QDate(2025, 6, 15);
+        const ImportFile csv = JournalImport::read(
+            "date,score,tags,note\r\n2025-06-15,7,,\r\n2025-06-16,8,,\r\n9999-12-31,9,,\r\n",
+            options);
+        QVERIFY2(csv.ok(), qPrintable(csv.error));
+        QCOMPARE(csv.days, QList<ImportedDay>{day("2025-06-15", 7)});
+        QCOMPARE(csv.skipped, 2);
+        QCOMPARE(csv.problems, (QStringList{u"日期「2025-06-16」在今天之后"_s,
+                                            u"日期「9999-12-31」在今天之后"_s}));
+
+        const ImportFile backup = JournalImport::read(
+            R"([{"date":"2030-01-01","scores":[5]},{"date":"2025-06-14","scores":[5]}])", options);
+        QCOMPARE(backup.days, QList<ImportedDay>{day("2025-06-14", 10)});
+        const ImportFile later = JournalImport::read(
+            R"({"app":"Velto","entries":[{"entryDate":"2030-01-01","score":5}]})", options);
+        QCOMPARE(later.error, u"文件里没有可以导入的日子。日期「2030-01-01」在今天之后"_s);
+        QVERIFY(later.days.isEmpty());
+    }
+
     void detectsFromContent_data()
     {
         QTest::addColumn<QByteArray>("bytes");
