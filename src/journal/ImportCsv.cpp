@@ -180,13 +180,18 @@ ImportFile ImportCsv::read(QStringView text, const ImportOptions &options)
             days.skip(at() + QStringLiteral("心情「%1」无法识别").arg(mood));
             continue;
         }
+        const QString note = exact ? JournalCsv::unguarded(fieldAt(record.fields, columns.note))
+                                   : trimmedText(fieldAt(record.fields, columns.note));
+        if (!ImportDays::noteFits(QStringView(note))) {
+            days.skip(at() + ImportDays::noteTooLong());
+            continue;
+        }
         if (exact) {
-            days.add(dateNumber, score, JournalCsv::unguarded(fieldAt(record.fields, columns.note)),
+            days.add(dateNumber, score, note,
                      JournalCsv::splitTagNames(
                          JournalCsv::unguarded(fieldAt(record.fields, columns.tags))));
             continue;
         }
-        const QString note = trimmedText(fieldAt(record.fields, columns.note));
         days.add(dateNumber, score, note,
                  splitTagNames(fieldAt(record.fields, columns.tags), separators));
     }

@@ -144,15 +144,34 @@ void ImportDays::addAppended(qint32 date, int score, const Note &note, qsizetype
         return;
     }
     ++m_merged;
-    merge(m_days[*found], score, note, firstTag);
+    merge(*found, score, note, firstTag);
 }
 
-// Rare: what is merged is written anew at the end of the buffers, and the day points there.
-void ImportDays::merge(Day &day, int score, const Note &note, qsizetype firstTag)
+bool ImportDays::noteFits(QStringView note)
 {
+    return note.size() <= kMostNoteCharacters || visibleLength(note) <= kMostNoteCharacters;
+}
+
+bool ImportDays::noteFits(QByteArrayView utf8)
+{
+    // A character is a byte at least: most notes are told by their size alone.
+    return utf8.size() <= kMostNoteCharacters ||
+           visibleLength(textFromUtf8(utf8)) <= kMostNoteCharacters;
+}
+
+QString ImportDays::noteTooLong()
+{
+    return QStringLiteral("备注超过 %1 字").arg(kMostNoteCharacters);
+}
+
+// The notes merged are only noted here, and joined once at the end: a date given thousands of
+// times is not written anew on each.
+void ImportDays::merge(size_t at, int score, const Note &note, qsizetype firstTag)
+{
+    Day &day = m_days[at];
     day.scoreSum += score;
     ++day.scoreCount;
-    if (note.size > 0 && day.noteSize == 0) {
+    if (note.size > 0 && day.noteSize == 0 && !day.joined) {
         day.noteBegin = note.begin;
         day.noteSize = note.size;
         day.noteInFile = note.inFile;
@@ -160,14 +179,37 @@ void ImportDays::merge(Day &day, int score, const Note &note, qsizetype firstTag
         day.jsonSize = m_jsonSize;
         day.jsonInFile = m_jsonInFile;
     } else if (note.size > 0) {
-        QByteArray joined = noteOf({day.noteBegin, day.noteSize, day.noteInFile}).toByteArray();
-        joined.append("\n\n").append(noteOf(note));
-        day.noteBegin = m_notes.size();
-        day.noteSize = joined.size();
-        day.noteInFile = false;
-        day.jsonBegin = ImportedDays::kNoJson;
-        day.jsonInFile = false;
-        m_notes.append(joined);
+        if (!day.joined) {
+            day.joined = true;
+            day.joinedBytes = day.noteSize;
+        }
+        const qsizetype bytes = day.joinedBytes + 2 + note.size;
+        bool fits = bytes <= kMostNoteCharacters;
+        if (!fits) {
+            if (day.joinedCharacters < 0) {
+                day.joinedCharacters =
+                    visibleLength(textFromUtf8(noteOf({day.noteBegin, day.noteSize, day.noteInFile})));
+                for (const MergedNote &merged : m_mergedNotes) {
+                    if (merged.day == at)
+                        day.joinedCharacters += 2 + visibleLength(textFromUtf8(noteOf(merged.note)));
+                }
+            }
+            const qsizetype characters =
+                day.joinedCharacters + 2 + visibleLength(textFromUtf8(noteOf(note)));
+            fits = characters <= kMostNoteCharacters;
+            if (fits)
+                day.joinedCharacters = characters;
+        } else if (day.joinedCharacters >= 0) {
+            day.joinedCharacters += 2 + visibleLength(textFromUtf8(noteOf(note)));
+        }
+        if (fits) {
+            day.joinedBytes = bytes;
+            m_mergedNotes.push_back({at, note});
+        } else {
+            this->note(QStringLiteral("%1：合并后的备注将超过 %2 字，多出的备注没有并入")
+                           .arg(dateKeyOf(day.date))
+                           .arg(kMostNoteCharacters));
+        }
     }
     const std::vector<qint32> added(m_tags.begin() + firstTag, m_tags.end());
     m_tags.resize(size_t(firstTag));
@@ -206,8 +248,39 @@ void ImportDays::note(const QString &what)
         m_unread.append(what);
 }
 
+void ImportDays::joinNotes()
+{
+    if (m_mergedNotes.empty())
+        return;
+    std::stable_sort(m_mergedNotes.begin(), m_mergedNotes.end(),
+                     [](const MergedNote &a, const MergedNote &b) { return a.day < b.day; });
+    qsizetype room = 0;
+    for (const Day &day : m_days)
+        room += day.joined ? day.joinedBytes : 0;
+    m_notes.reserve(m_notes.size() + room);
+    for (auto it = m_mergedNotes.cbegin(); it != m_mergedNotes.cend();) {
+        Day &day = m_days[it->day];
+        // Appending to m_notes may move it: the first note is copied before its place is taken.
+        const QByteArray first = noteOf({day.noteBegin, day.noteSize, day.noteInFile}).toByteArray();
+        const qsizetype begin = m_notes.size();
+        m_notes.append(first);
+        for (; it != m_mergedNotes.cend() && &m_days[it->day] == &day; ++it) {
+            m_notes.append("\n\n");
+            m_notes.append(noteOf(it->note));
+        }
+        day.noteBegin = begin;
+        day.noteSize = m_notes.size() - begin;
+        day.noteInFile = false;
+        day.jsonBegin = ImportedDays::kNoJson;
+        day.jsonSize = 0;
+        day.jsonInFile = false;
+    }
+    m_mergedNotes.clear();
+}
+
 void ImportDays::finish(ImportFile &file)
 {
+    joinNotes();
     file.unreadCount = m_unreadCount;
     file.unread = m_unread;
     file.skipped = m_skipped;

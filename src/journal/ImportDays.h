@@ -15,6 +15,13 @@
 class ImportDays
 {
 public:
+    // The longest note a day may have, in characters as a reader counts them, as the record
+    // screen bounds it. A longer note leaves its row out; a merged day's notes stop at it.
+    static constexpr int kMostNoteCharacters = 20000;
+    [[nodiscard]] static bool noteFits(QStringView note);
+    [[nodiscard]] static bool noteFits(QByteArrayView utf8);
+    [[nodiscard]] static QString noteTooLong();
+
     // `score` is already on the 1..10 scale; `date` a yyyymmdd number.
     void add(qint32 date, int score, const QString &note, const QStringList &tagNames);
     // The same with the note as UTF-8 and each tag as its place (see placeOfName); `noteJson`,
@@ -50,6 +57,10 @@ private:
         qsizetype jsonSize = 0;
         bool noteInFile = false;
         bool jsonInFile = false;
+        // With notes merged into it: their size joined, and their characters once counted.
+        bool joined = false;
+        qsizetype joinedBytes = 0;
+        qsizetype joinedCharacters = -1;
     };
     // A note given to add(), in the file or in the buffer.
     struct Note
@@ -64,7 +75,16 @@ private:
     [[nodiscard]] bool continuesOrder(qint32 date);
     // Takes the day whose tags were just appended to the buffer.
     void addAppended(qint32 date, int score, const Note &note, qsizetype firstTag);
-    void merge(Day &day, int score, const Note &note, qsizetype firstTag);
+    void merge(size_t at, int score, const Note &note, qsizetype firstTag);
+    // Writes each merged day's notes joined, in file order, once: merging stays linear.
+    void joinNotes();
+    // A note merged into the day at m_days[day], after those before it.
+    struct MergedNote
+    {
+        size_t day = 0;
+        Note note;
+    };
+    std::vector<MergedNote> m_mergedNotes;
 
     std::vector<Day> m_days;
     QByteArray m_file;

@@ -217,6 +217,7 @@ struct Pending
     // Where the note's escaped text sits in the file, when the journal writes it just so.
     qsizetype writtenBegin = -1;
     qsizetype writtenSize = 0;
+    int entry = 0; // its number in the stretch, from 1
 };
 
 // The place of each tag id among the names. A file knows a few dozen ids, used again and again:
@@ -475,6 +476,7 @@ private:
             stretch.tagIds.resize(size_t(pending.firstTag));
         } else {
             pending.tagCount = qsizetype(stretch.tagIds.size()) - pending.firstTag;
+            pending.entry = stretch.entries;
             stretch.pending.push_back(pending);
         }
         return true;
@@ -546,6 +548,11 @@ private:
                 }
                 const char *notes = pending.decodedNote ? stretch.decoded.constData() : m_text;
                 const QByteArrayView note(notes + pending.noteBegin, pending.noteSize);
+                if (!ImportDays::noteFits(note)) {
+                    m_days.skip(QStringLiteral("entries 第 %1 项：").arg(entriesBefore + pending.entry) +
+                                ImportDays::noteTooLong());
+                    continue;
+                }
                 std::optional<QByteArrayView> written;
                 if (!pending.decodedNote)
                     written = note;

@@ -177,8 +177,12 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
                     tagNames.append(name);
             }
         }
-        days.add(day.year() * 10000 + day.month() * 100 + day.day(), *value,
-                 textOr(member(entry, "note")), tagNames);
+        const QString note = textOr(member(entry, "note"));
+        if (!ImportDays::noteFits(QStringView(note))) {
+            days.skip(at() + ImportDays::noteTooLong());
+            continue;
+        }
+        days.add(day.year() * 10000 + day.month() * 100 + day.day(), *value, note, tagNames);
     }
     days.finish(file);
     if (file.ok())
@@ -263,6 +267,10 @@ ImportFile ImportJson::readBackup(const OrderedJson &root)
             days.note(at() + QStringLiteral("有标签无法读取，已略过"));
         if (notesUnread)
             days.note(at() + QStringLiteral("有备注无法读取，已略过"));
+        if (!ImportDays::noteFits(QStringView(notes))) {
+            days.skip(at() + ImportDays::noteTooLong());
+            continue;
+        }
         const int score = (2 * sum + count) / (2 * count);
         days.add(dateNumber, score, notes, tagNames);
         file.usedScoreTable = true;

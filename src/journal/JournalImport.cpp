@@ -8,6 +8,7 @@
 #include "storage/json/JsonParse.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
@@ -166,12 +167,24 @@ ImportFile readBytes(const QByteArray &bytes, const ImportOptions &options)
 
 ImportFile JournalImport::readFile(const QString &path, const ImportOptions &options)
 {
+    // A device, a pipe or a folder is no journal, and could be read without end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return refused(QStringLiteral("「%1」不是一个普通文件，无法导入").arg(path));
+    const QString tooLarge = QStringLiteral("文件「%1」超过 %2 MB，不像是日记的导出文件，无法导入")
+                                 .arg(path)
+                                 .arg(kMostFileBytes / (1024 * 1024));
+    if (info.size() > kMostFileBytes)
+        return refused(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(QStringLiteral("无法打开文件「%1」").arg(path));
-    const QByteArray bytes = file.readAll();
+    // Some files tell no size (those under /proc): the bound holds for what is read, too.
+    const QByteArray bytes = file.read(kMostFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return refused(QStringLiteral("无法读取文件「%1」").arg(path));
+    if (bytes.size() > kMostFileBytes)
+        return refused(tooLarge);
     return read(bytes, options);
 }
 

@@ -69,6 +69,9 @@ struct ImportResult
 
 namespace JournalImport {
 
+// A hundred years of this program's export is about 13 MB: a file beyond this is refused unread.
+inline constexpr qsizetype kMostFileBytes = 64 * 1024 * 1024;
+
 [[nodiscard]] ImportFile read(const QByteArray &bytes, const ImportOptions &options = {});
 [[nodiscard]] ImportFile readFile(const QString &path, const ImportOptions &options = {});
 

@@ -238,6 +238,53 @@ private Q_SLOTS:
         QVERIFY(later.days.isEmpty());
     }
 
+    // Rows of one date are merged in file order, and the joined note stops at the bound a
+    // note has on the record screen, saying so.
+    void mergedNotesStopAtTheBound()
+    {
+        QByteArray csv = "date,mood,note\n";
+        const QByteArray note(99, 'x');
+        for (int row = 0; row < 300; ++row)
+            csv += "2025-06-10,4," + QByteArray::number(row).rightJustified(3, '0') + note + "\n";
+        const ImportFile file = JournalImport::read(csv);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.days.size(), 1);
+        QCOMPARE(file.merged, 299);
+        const QString joined = file.days.first().note;
+        QVERIFY(joined.size() <= ImportDays::kMostNoteCharacters);
+        // 102 characters each, and the blank line between: 192 rows fit, the rest are named.
+        const QStringList pieces = joined.split(u"\n\n"_s);
+        QCOMPARE(pieces.size(), 192);
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            QVERIFY(pieces.at(i).startsWith(QString::number(i).rightJustified(3, u'0')));
+        QCOMPARE(file.unreadCount, 108);
+        QCOMPARE(file.unread.first(), u"2025-06-10：合并后的备注将超过 20000 字，多出的备注没有并入"_s);
+
+        // One note beyond the bound leaves its row out.
+        const ImportFile long_ = JournalImport::read("date,mood,note\n2025-06-10,4," +
+                                                     QByteArray(20001, 'y') +
+                                                     "\n2025-06-11,4,短\n");
+        QCOMPARE(long_.days, QList<ImportedDay>{day("2025-06-11", 8, u"短"_s)});
+        QCOMPARE(long_.problems, QStringList{u"第 2 行：备注超过 20000 字"_s});
+    }
+
+    // Only a regular file of a sensible size is read; anything else is refused with a reason.
+    void refusesWhatIsNoJournalFile()
+    {
+        QTemporaryDir folder;
+        const QString large = folder.filePath(u"large.csv"_s);
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(JournalImport::kMostFileBytes + 1)); // sparse: nothing is written
+        file.close();
+        QCOMPARE(JournalImport::readFile(large).error,
+                 u"文件「%1」超过 64 MB，不像是日记的导出文件，无法导入"_s.arg(large));
+        QCOMPARE(JournalImport::readFile(folder.path()).error,
+                 u"「%1」不是一个普通文件，无法导入"_s.arg(folder.path()));
+        QCOMPARE(JournalImport::readFile(u"/dev/zero"_s).error,
+                 u"「/dev/zero」不是一个普通文件，无法导入"_s);
+    }
+
     void detectsFromContent_data()
     {
         QTest::addColumn<QByteArray>("bytes");
