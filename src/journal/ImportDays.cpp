@@ -69,19 +69,36 @@ QByteArrayView ImportDays::noteOf(const Note &note) const
     return QByteArrayView((note.inFile ? m_file : m_notes).constData() + note.begin, note.size);
 }
 
-void ImportDays::add(qint32 date, int score, const QString &note, const QStringList &tagNames)
+void ImportDays::add(qint32 date, int score, const QString &note, const QStringList &tagNames,
+                     const EntryStamps &stamps)
 {
     const qsizetype noteBegin = m_notes.size();
     m_notes.append(note.toUtf8());
     const auto firstTag = qsizetype(m_tags.size());
     for (const QString &name : tagNames)
         m_tags.push_back(placeOfName(name));
+    const size_t before = m_days.size();
     addAppended(date, score, {noteBegin, m_notes.size() - noteBegin, false}, firstTag);
+    stamp(before, stamps);
+}
+
+void ImportDays::stamp(size_t daysBefore, const EntryStamps &stamps)
+{
+    if (m_days.size() == daysBefore ||
+        (stamps.id.isEmpty() && stamps.createdAt.isEmpty() && stamps.updatedAt.isEmpty()))
+        return;
+    Day &day = m_days.back();
+    day.stampBegin = m_stamps.size();
+    day.idSize = int(stamps.id.size());
+    day.createdSize = int(stamps.createdAt.size());
+    day.updatedSize = int(stamps.updatedAt.size());
+    m_stamps.append(stamps.id).append(stamps.createdAt).append(stamps.updatedAt);
 }
 
 void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
-                     std::optional<QByteArrayView> noteJson)
+                     std::optional<QByteArrayView> noteJson, const EntryStamps &stamps)
 {
+    const size_t before = m_days.size();
     Note kept{m_notes.size(), note.size(), isInFile(note)};
     if (kept.inFile) {
         kept.begin = note.data() - m_file.constData();
@@ -109,6 +126,7 @@ void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<cons
         m_noteJson.append(*noteJson);
     }
     addAppended(date, score, kept, firstTag);
+    stamp(before, stamps);
     m_jsonBegin = ImportedDays::kNoJson;
     m_jsonSize = 0;
     m_jsonInFile = false;
@@ -297,6 +315,18 @@ void ImportDays::finish(ImportFile &file)
     else if (m_indexed)
         std::sort(m_days.begin(), m_days.end(),
                   [](const Day &a, const Day &b) { return a.date < b.date; });
+    if (m_byCreation) {
+        // The export writes times in one form, so their texts sort as the times do.
+        const auto created = [this](const Day &day) {
+            return day.stampBegin < 0 ? QByteArrayView()
+                                      : QByteArrayView(m_stamps.constData() + day.stampBegin +
+                                                           day.idSize,
+                                                       day.createdSize);
+        };
+        std::stable_sort(m_days.begin(), m_days.end(), [&](const Day &a, const Day &b) {
+            return created(a) < created(b);
+        });
+    }
     ImportedDays days;
     days.m_days.reserve(m_days.size());
     for (const Day &day : m_days) {
@@ -304,13 +334,15 @@ void ImportDays::finish(ImportFile &file)
         const int score = (2 * day.scoreSum + day.scoreCount) / (2 * day.scoreCount);
         days.m_days.push_back({day.date, score, day.noteBegin, day.noteSize, day.firstTag,
                                day.tagCount, day.jsonBegin, day.jsonSize, day.noteInFile,
-                               day.jsonInFile});
+                               day.jsonInFile, day.stampBegin, day.idSize, day.createdSize,
+                               day.updatedSize});
     }
     if (std::any_of(m_days.cbegin(), m_days.cend(),
                     [](const Day &day) { return day.noteInFile || day.jsonInFile; }))
         days.m_file = std::move(m_file);
     days.m_notes = std::move(m_notes);
     days.m_noteJson = std::move(m_noteJson);
+    days.m_stamps = std::move(m_stamps);
     days.m_tags = std::move(m_tags);
     days.m_tagNames = std::move(m_tagNames);
     file.days = std::move(days);

@@ -23,11 +23,15 @@ public:
     [[nodiscard]] static QString noteTooLong();
 
     // `score` is already on the 1..10 scale; `date` a yyyymmdd number.
-    void add(qint32 date, int score, const QString &note, const QStringList &tagNames);
+    void add(qint32 date, int score, const QString &note, const QStringList &tagNames,
+             const EntryStamps &stamps = {});
     // The same with the note as UTF-8 and each tag as its place (see placeOfName); `noteJson`,
     // when given, is the note as the journal writes it between quotes.
     void add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
-             std::optional<QByteArrayView> noteJson = std::nullopt);
+             std::optional<QByteArrayView> noteJson = std::nullopt,
+             const EntryStamps &stamps = {});
+    // Days of a restore: they keep the order of their createdAt (the date deciding a tie).
+    void keepOrderOfCreation() { m_byCreation = true; }
     // The file the notes given to add() may be views into: those stay places in it, kept with
     // the days, instead of being copied.
     void setFile(const QByteArray &file) { m_file = file; }
@@ -57,6 +61,10 @@ private:
         qsizetype jsonSize = 0;
         bool noteInFile = false;
         bool jsonInFile = false;
+        qsizetype stampBegin = -1;
+        int idSize = 0;
+        int createdSize = 0;
+        int updatedSize = 0;
         // With notes merged into it: their size joined, and their characters once counted.
         bool joined = false;
         qsizetype joinedBytes = 0;
@@ -75,6 +83,8 @@ private:
     [[nodiscard]] bool continuesOrder(qint32 date);
     // Takes the day whose tags were just appended to the buffer.
     void addAppended(qint32 date, int score, const Note &note, qsizetype firstTag);
+    // Gives the day just added, when it is a new one, the stamps of the file.
+    void stamp(size_t daysBefore, const EntryStamps &stamps);
     void merge(size_t at, int score, const Note &note, qsizetype firstTag);
     // Writes each merged day's notes joined, in file order, once: merging stays linear.
     void joinNotes();
@@ -90,6 +100,8 @@ private:
     QByteArray m_file;
     QByteArray m_notes;
     QByteArray m_noteJson;
+    QByteArray m_stamps;
+    bool m_byCreation = false;
     // The JSON form of the note being added, for addAppended.
     qsizetype m_jsonBegin = ImportedDays::kNoJson;
     qsizetype m_jsonSize = 0;

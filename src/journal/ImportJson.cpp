@@ -131,6 +131,7 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
     for (const Tag &tag : PRESET_TAGS)
         names.insert(tag.id, tag.name);
     QStringList customNames;
+    QStringList customIds;
     if (const OrderedJson *tags = member(root, "customTags"); tags && tags->is_array()) {
         for (const OrderedJson &tag : *tags) {
             if (!tag.is_object())
@@ -140,12 +141,15 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
             if (name.isEmpty() || id.isEmpty())
                 continue;
             names.insert(id, name);
-            if (!customNames.contains(name))
+            if (!customNames.contains(name)) {
                 customNames.append(name);
+                customIds.append(id);
+            }
         }
     }
 
     ImportDays days;
+    days.keepOrderOfCreation();
     const OrderedJson &entries = *member(root, "entries");
     for (size_t i = 0; i < entries.size(); ++i) {
         const OrderedJson &entry = entries[i];
@@ -182,11 +186,21 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
             days.skip(at() + ImportDays::noteTooLong());
             continue;
         }
-        days.add(day.year() * 10000 + day.month() * 100 + day.day(), *value, note, tagNames);
+        const auto stamp = [&entry](const char *name) {
+            const OrderedJson *value = member(entry, name);
+            return value && value->is_string() ? fromJson(*value).toUtf8() : QByteArray();
+        };
+        const QByteArray id = stamp("id");
+        const QByteArray created = stamp("createdAt");
+        const QByteArray updated = stamp("updatedAt");
+        days.add(day.year() * 10000 + day.month() * 100 + day.day(), *value, note, tagNames,
+                 {id, created, updated});
     }
     days.finish(file);
-    if (file.ok())
+    if (file.ok()) {
         file.listedTagNames = customNames;
+        file.listedTagIds = customIds;
+    }
     return file;
 }
 

@@ -50,6 +50,14 @@ struct ImportOptions
     QDate latest = {};
 };
 
+// What this program's export keeps of an entry beyond its content, as written; empty for none.
+struct EntryStamps
+{
+    QByteArrayView id;
+    QByteArrayView createdAt;
+    QByteArrayView updatedAt;
+};
+
 // One day as it will be saved; tags by name, matched to tags here when the import is applied.
 struct ImportedDay
 {
@@ -104,6 +112,16 @@ public:
         const Day &day = m_days[size_t(i)];
         return std::span<const qint32>(m_tags).subspan(size_t(day.firstTag), size_t(day.tagCount));
     }
+    // The day's id and times as the file gave them (this program's export); empty otherwise.
+    [[nodiscard]] EntryStamps stampsAt(qsizetype i) const
+    {
+        const Day &day = m_days[size_t(i)];
+        if (day.stampBegin < 0)
+            return {};
+        const char *at = m_stamps.constData() + day.stampBegin;
+        return {QByteArrayView(at, day.idSize), QByteArrayView(at + day.idSize, day.createdSize),
+                QByteArrayView(at + day.idSize + day.createdSize, day.updatedSize)};
+    }
     // Each name once; a name here may be carried by no day.
     [[nodiscard]] const QStringList &tagNames() const { return m_tagNames; }
 
@@ -128,6 +146,10 @@ private:
         // Whether the note, or its JSON form, is a place in the file rather than in the buffers.
         bool noteInFile = false;
         bool jsonInFile = false;
+        qsizetype stampBegin = -1;
+        int idSize = 0;
+        int createdSize = 0;
+        int updatedSize = 0;
     };
     static constexpr qsizetype kNoJson = -1;
     static constexpr qsizetype kJsonIsNote = -2;
@@ -136,6 +158,7 @@ private:
     QByteArray m_file;
     QByteArray m_notes;
     QByteArray m_noteJson;
+    QByteArray m_stamps;
     std::vector<qint32> m_tags;
     QStringList m_tagNames;
 };
@@ -182,11 +205,14 @@ struct ImportFile
 {
     QString error;
     ImportFormat format = ImportFormat::AureloExport;
-    // One per date, oldest first.
+    // One per date, oldest first; this program's export in the order the journal held them,
+    // by createdAt (the date deciding a tie).
     ImportedDays days;
     // The tags the file lists of its own (an export's custom tags), in file order: they come
     // along, in that order, whether or not a day carries them.
     QStringList listedTagNames;
+    // The file's id of each of those tags, where it gave one.
+    QStringList listedTagIds;
     std::optional<CsvColumns> columns;
     ScoreScale scale = ScoreScale::TenLevel;
     // Whether some score went through the five-level table.

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
@@ -98,6 +100,28 @@ QStringList newNames(const ImportFile &file, const MoodStore &mood,
         }
     }
     return names;
+}
+
+// An id or a time of the export's that the journal can take as it is: of the forms this program
+// writes, needing no escape. Anything else is made anew.
+bool isPlainId(QByteArrayView id)
+{
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '_' || c == '-';
+    });
+}
+
+bool isPlainTime(QByteArrayView time)
+{
+    if (time.size() < 19 || time.size() > 35)
+        return false;
+    return std::all_of(time.begin(), time.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '.' || c == 'T' ||
+               c == 'Z' || c == '+';
+    });
 }
 
 // A day after today would count as recent in every figure: it is left out, as a row that
@@ -217,8 +241,15 @@ ImportPreview JournalImport::preview(const ImportFile &file, const MoodStore &mo
     if (!file.ok())
         return preview;
     preview.dayCount = int(file.days.size());
-    preview.firstDate = dateKeyOf(file.days.dateAt(0));
-    preview.lastDate = dateKeyOf(file.days.dateAt(file.days.size() - 1));
+    // A restore's days are in the journal's order, not the calendar's.
+    qint32 firstDate = file.days.dateAt(0);
+    qint32 lastDate = firstDate;
+    for (qsizetype i = 1; i < file.days.size(); ++i) {
+        firstDate = std::min(firstDate, file.days.dateAt(i));
+        lastDate = std::max(lastDate, file.days.dateAt(i));
+    }
+    preview.firstDate = dateKeyOf(firstDate);
+    preview.lastDate = dateKeyOf(lastDate);
     if (!mood.entries().isEmpty()) {
         for (qsizetype i = 0; i < file.days.size(); ++i) {
             if (mood.entries().findDate(file.days.dateAt(i)))
@@ -239,7 +270,10 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
     }
     QHash<QString, QString> ids = idsByName(tags);
     const QStringList names = newNames(file, mood, ids, choice);
-    const QList<Tag> created = tags.addTags(names);
+    QStringList wantedIds;
+    for (const QString &name : names)
+        wantedIds.append(file.listedTagIds.value(file.listedTagNames.indexOf(name)));
+    const QList<Tag> created = tags.addTags(names, wantedIds);
     for (const Tag &tag : created)
         ids.insert(tag.name, tag.id);
     result.tagsCreated = int(created.size());
@@ -257,6 +291,16 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
     for (qsizetype i = 0; i < days.size(); ++i)
         tagCount += qsizetype(days.tagsAt(i).size());
     tagViews.reserve(size_t(tagCount));
+    // A restore keeps each entry's id unless another entry here, or before it in the file,
+    // has it already: ids must stay unique for the sync.
+    const bool restore = file.format == ImportFormat::AureloExport;
+    QSet<QByteArray> takenIds;
+    QHash<QByteArray, qint32> idsHere;
+    if (restore) {
+        for (const MoodEntry &entry : mood.entries().entries())
+            idsHere.insert(entry.id().toUtf8(), entry.dateNumber());
+        takenIds.reserve(days.size());
+    }
     std::vector<MoodStore::DayDraft> drafts;
     drafts.reserve(size_t(days.size()));
     for (qsizetype i = 0; i < days.size(); ++i) {
@@ -269,9 +313,27 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
         const auto first = tagViews.size();
         for (const qint32 place : days.tagsAt(i))
             tagViews.emplace_back(tagIds[size_t(place)]);
-        drafts.push_back({days.dateAt(i), days.scoreAt(i), days.noteAt(i),
-                          std::span<const QByteArrayView>(tagViews).subspan(first),
-                          days.noteJsonAt(i)});
+        MoodStore::DayDraft draft{days.dateAt(i), days.scoreAt(i), days.noteAt(i),
+                                  std::span<const QByteArrayView>(tagViews).subspan(first),
+                                  days.noteJsonAt(i)};
+        // A day replaced here is the user's change made now, as an edit would be.
+        if (restore && !existing) {
+            const EntryStamps stamps = days.stampsAt(i);
+            if (isPlainId(stamps.id)) {
+                const QByteArray id = stamps.id.toByteArray();
+                const auto here = idsHere.constFind(id);
+                const bool usedHere = here != idsHere.cend() && *here != draft.date;
+                if (!usedHere && !takenIds.contains(id)) {
+                    takenIds.insert(id);
+                    draft.id = stamps.id;
+                }
+            }
+            if (isPlainTime(stamps.createdAt))
+                draft.createdAt = stamps.createdAt;
+            if (isPlainTime(stamps.updatedAt))
+                draft.updatedAt = stamps.updatedAt;
+        }
+        drafts.push_back(draft);
     }
     mood.putDays(drafts);
     return result;

@@ -24,9 +24,13 @@ class TagStore;
 //
 // Applying is all or nothing: one change of the tag store (the names no tag here has, matched
 // exactly as a sync matches them: presets first, then the oldest custom tag), then one change of
-// the mood store. Each day saved gets the time of the import as updatedAt, so the next sync
-// sends it as the newest version of its date; with KeepMine a day that already has an entry here
-// is not touched at all.
+// the mood store. A restore of this program's export keeps each new day's id, createdAt and
+// updatedAt (a new id where the file's is missing, malformed or taken here), in the order the
+// journal held them, and the custom tags keep their ids where no tag here has them, so the
+// figures that break ties by that order, and the newest-wins sync, see the journal as it was.
+// A day of another file, or one that replaces an entry here (TakeImported), gets the time of the
+// import as updatedAt, so the next sync sends it as the newest version of its date; with
+// KeepMine a day that already has an entry here is not touched at all.
 enum class ConflictChoice { KeepMine, TakeImported };
 
 struct ImportPreview

@@ -85,12 +85,13 @@ private Q_SLOTS:
         const ImportFile file = JournalImport::read(fixture(QStringLiteral("export.json")));
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(file.format, ImportFormat::AureloExport);
-        // The entry tagged with an id no tag of the file has keeps its other tags.
+        // The entry tagged with an id no tag of the file has keeps its other tags; the days
+        // come in the order the journal held them, by createdAt.
         const QList<ImportedDay> expected = {
             day("2025-06-08", 4, QStringLiteral("早点睡了"), {QStringLiteral("睡眠")}),
-            day("2025-06-09", 6),
             day("2025-06-10", 9, QStringLiteral("和\"小猫\"晒太阳\n一整个下午\\"),
                 {QStringLiteral("猫"), QStringLiteral("咖啡"), QStringLiteral("休息")}),
+            day("2025-06-09", 6),
         };
         QCOMPARE(file.days, expected);
         QCOMPARE(file.listedTagNames, (QStringList{QStringLiteral("咖啡"), QStringLiteral("猫"),
@@ -495,9 +496,13 @@ private Q_SLOTS:
         } else {
             QCOMPARE(after, mine);
         }
-        // What the import brought carries the time of the import, so the next sync sends it.
-        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-10"))->updatedAt(), importTime);
-        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-08"))->createdAt(), importTime);
+        // What the restore brought new keeps its own id and times, as the export had them.
+        const MoodEntry restored = *mood.getByDate(QStringLiteral("2025-06-08"));
+        QCOMPARE(restored.id(), u"mbqjmjnsr"_s);
+        QCOMPARE(restored.createdAt(), u"2025-06-10T13:15:01.000Z"_s);
+        QCOMPARE(restored.updatedAt(), u"2025-06-10T13:18:01.000Z"_s);
+        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-10"))->updatedAt(),
+                 u"2025-06-10T13:16:01.000Z"_s);
     }
 
     void tagsMatchedByNameInOneChange()
@@ -656,6 +661,85 @@ private Q_SLOTS:
         QVERIFY2(result.ok(), qPrintable(result.error));
         QCOMPARE(describe(restored.context.mood(), restored.context.tags()), describe(mood, tags));
         QCOMPARE(JournalCsv::text(restored.context.mood(), restored.context.tags()), exported);
+    }
+
+    // Export, clear, import: the journal is what it was, entry for entry in its own order (which
+    // breaks the ties of the week's and year's figures), with its ids and times and the custom
+    // tags' ids; exporting it again gives the same file.
+    void restoreGivesTheJournalBack()
+    {
+        JournalContext journal;
+        MoodStore &mood = journal.context.mood();
+        TagStore &tags = journal.context.tags();
+        const Tag cat = tags.addTag(QStringLiteral("猫"));
+        const Tag walk = tags.addTag(QStringLiteral("散步"));
+        // Recorded out of date order, one edited later, two in the same millisecond.
+        const QList<std::pair<int, int>> saves = {{2, 8}, {5, 8}, {0, 3}, {9, 8}, {5, 6}, {1, 8}};
+        for (const auto &[daysAgo, score] : saves) {
+            journal.record(daysAgo, score, QStringLiteral("第 %1 天").arg(daysAgo),
+                           {daysAgo % 2 ? cat.id : walk.id, QStringLiteral("p_rest")});
+            if (daysAgo != 9)
+                journal.clock.advanceMSecs(61'000);
+        }
+        const MoodJournal before = mood.entries();
+        const QByteArray exported = JournalExport::text(mood, tags, journal.clock);
+
+        mood.clearAll();
+        tags.removeTag(cat.id);
+        tags.removeTag(walk.id);
+        journal.clock.advanceMSecs(3'600'000);
+        const ImportFile file = JournalImport::read(exported);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        const ImportResult result = JournalImport::apply(file, ConflictChoice::KeepMine, mood, tags);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+
+        QCOMPARE(customNames(tags), (QStringList{u"猫"_s, u"散步"_s}));
+        QCOMPARE(tags.customTags().first().id, cat.id);
+        QCOMPARE(tags.customTags().last().id, walk.id);
+        QVERIFY(mood.entries() == before);
+        const auto withoutTime = [](const QByteArray &text) {
+            QList<QByteArray> lines = text.split('\n');
+            lines.removeIf([](const QByteArray &line) { return line.contains("exportedAt"); });
+            return lines;
+        };
+        QCOMPARE(withoutTime(JournalExport::text(mood, tags, journal.clock)), withoutTime(exported));
+    }
+
+    // An id the journal has for another day, or one given twice, or one not of an id's form,
+    // gives way to a new one; the entry keeps its times.
+    void restoreMakesNewIdsWhereNeeded()
+    {
+        JournalContext journal;
+        MoodStore &mood = journal.context.mood();
+        journal.record(0, 5);
+        const QString taken = mood.getByDate(journal.day(0))->id();
+        const auto entry = [](const char *id, const char *date) -> QByteArray {
+            return "{\"id\":\"" + QByteArray(id) + "\",\"entryDate\":\"" + date +
+                   "\",\"score\":7,\"note\":\"\",\"tagIds\":[],"
+                   "\"createdAt\":\"2025-01-01T00:00:00.000Z\","
+                   "\"updatedAt\":\"2025-01-02T00:00:00.000Z\"}";
+        };
+        const QByteArray file = "{\"app\":\"Velto\",\"exportedAt\":\"2025-06-15T01:30:00.250Z\","
+                                "\"entries\":[" +
+                                entry(taken.toUtf8().constData(), "2025-06-01") + "," +
+                                entry("twice", "2025-06-02") + "," + entry("twice", "2025-06-03") +
+                                "," + entry("bad id", "2025-06-04") + "," +
+                                entry("kept", "2025-06-05") + "],\"customTags\":[]}";
+        const ImportResult result = JournalImport::apply(
+            JournalImport::read(file), ConflictChoice::KeepMine, mood, journal.context.tags());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QSet<QString> ids;
+        for (const MoodEntry &e : mood.entries().entries()) {
+            ids.insert(e.id());
+            if (e.entryDate() != journal.day(0))
+                QCOMPARE(e.updatedAt(), u"2025-01-02T00:00:00.000Z"_s);
+        }
+        QCOMPARE(ids.size(), 6);
+        QCOMPARE(mood.getByDate(u"2025-06-02"_s)->id(), u"twice"_s);
+        QCOMPARE(mood.getByDate(u"2025-06-05"_s)->id(), u"kept"_s);
+        QVERIFY(mood.getByDate(u"2025-06-01"_s)->id() != taken);
+        QVERIFY(mood.getByDate(u"2025-06-03"_s)->id() != u"twice"_s);
+        QVERIFY(mood.getByDate(u"2025-06-04"_s)->id() != u"bad id"_s);
     }
 
     void roundTripIntoEmptyJournal()
