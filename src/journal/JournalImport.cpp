@@ -294,7 +294,8 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
     // A restore keeps each entry's id unless another entry here, or before it in the file,
     // has it already: ids must stay unique for the sync.
     const bool restore = file.format == ImportFormat::AureloExport;
-    QSet<QByteArray> takenIds;
+    // Views into the file's days, which outlive this: no id is copied.
+    QSet<QByteArrayView> takenIds;
     QHash<QByteArray, qint32> idsHere;
     if (restore) {
         for (const MoodEntry &entry : mood.entries().entries())
@@ -320,11 +321,11 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
         if (restore && !existing) {
             const EntryStamps stamps = days.stampsAt(i);
             if (isPlainId(stamps.id)) {
-                const QByteArray id = stamps.id.toByteArray();
-                const auto here = idsHere.constFind(id);
+                const auto here =
+                    idsHere.isEmpty() ? idsHere.cend() : idsHere.constFind(stamps.id.toByteArray());
                 const bool usedHere = here != idsHere.cend() && *here != draft.date;
-                if (!usedHere && !takenIds.contains(id)) {
-                    takenIds.insert(id);
+                if (!usedHere && !takenIds.contains(stamps.id)) {
+                    takenIds.insert(stamps.id);
                     draft.id = stamps.id;
                 }
             }
