@@ -76,10 +76,14 @@ CsvReader::Parsed CsvReader::parse(QStringView text, bool keepLineBreaks)
             record.line = line;
             continue;
         }
-        field.append(c);
+        // The rest of an unquoted field at once: a quote inside it is a plain character.
+        qsizetype end = i + 1;
+        while (end < size && text[end] != u',' && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        field.append(text.sliced(i, end - i));
         fieldStarted = true;
         recordHasText = true;
-        ++i;
+        i = end;
     }
     endRecord();
     return parsed;
