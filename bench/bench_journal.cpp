@@ -168,6 +168,8 @@ int main(int argc, char **argv)
         {"hydrate_36500", "BM_Hydrate/36500", "BM_ReadAndParseFloor/36500"},
         // bench_import.cpp: importing the exported journal against loading it.
         {"import_36500", "BM_Import/36500", "BM_Hydrate/36500"},
+        {"import_csv_36500", "BM_ImportCsv/36500", "BM_Hydrate/36500"},
+        {"import_one_date_10000", "BM_ImportOneDate/10000", ""},
         {"statistics_3650", "BM_AnalysisStatistics/3650", ""},
         {"statistics_36500", "BM_AnalysisStatistics/36500", ""},
         // bench_stores.cpp: ten times the members in about ten times the time.

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +16,9 @@ namespace {
 std::optional<QString> foreseenFailure(const QString &path)
 {
     const QFileInfo file(path);
+    // A link in a shared folder may point at any file of this user's: it is never followed.
+    if (file.isSymLink())
+        return QStringLiteral("所选的文件是一个链接，为安全起见不会替换它，请换一个文件名。");
     if (file.fileName().isEmpty() || file.isDir())
         return QStringLiteral("这是一个文件夹，请给文件起个名字。");
     const QFileInfo folder(file.absolutePath());
@@ -54,27 +59,25 @@ QString ExportFile::write(const QString &path, const QByteArray &bytes)
 {
     if (const std::optional<QString> failure = foreseenFailure(path))
         return *failure;
-    QSaveFile file(path);
-    // Each step reads errno right after the system call that set it.
+    // Written beside the chosen name and renamed onto it: the rename replaces that name itself,
+    // so whatever is there (a link planted since the check included) is not written through.
+    // A temporary file is created new and readable by this user alone.
+    const QFileInfo chosen(path);
+    QTemporaryFile file(chosen.absolutePath() + u"/." + chosen.fileName() + u".XXXXXX");
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open())
         return reason(errno, file.error());
-    // The journal is private: the export is for this user alone, whatever file it replaces.
     errno = 0;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString failure = reason(errno, file.error());
-        file.cancelWriting();
-        return failure;
-    }
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        const QString failure = reason(errno, file.error());
-        file.cancelWriting();
-        return failure;
-    }
-    errno = 0;
-    if (!file.commit())
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return reason(errno, file.error());
+    errno = 0;
+    if (::fsync(file.handle()) != 0)
+        return reason(errno, QFileDevice::WriteError);
+    errno = 0;
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(chosen.absoluteFilePath()).constData()) != 0)
+        return reason(errno, QFileDevice::RenameError);
+    file.setAutoRemove(false);
     return {};
 }
 

@@ -23,7 +23,8 @@ namespace ExportFile {
 [[nodiscard]] ExportFormat formatFor(const QString &path, const QString &filterLabel = {});
 
 // Writes all of `bytes` to `path`, replacing the file only once everything is written, readable
-// by this user alone. Empty on success, else the reason in Chinese.
+// by this user alone. Only `path` itself is written: a link there is refused, never followed.
+// Empty on success, else the reason in Chinese.
 [[nodiscard]] QString write(const QString &path, const QByteArray &bytes);
 
 // The reason for a failed step: from errno when the system gave one (0 when not), else from

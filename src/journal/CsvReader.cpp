@@ -1,6 +1,6 @@
 #include "CsvReader.h"
 
-CsvReader::Parsed CsvReader::parse(QStringView text)
+CsvReader::Parsed CsvReader::parse(QStringView text, bool keepLineBreaks)
 {
     Parsed parsed;
     Record record;
@@ -47,7 +47,7 @@ CsvReader::Parsed CsvReader::parse(QStringView text)
                 if (q == u'\n')
                     ++line;
                 // A line break inside a field is kept as the program writes one: LF.
-                if (q != u'\r' || i + 1 >= size || text[i + 1] != u'\n')
+                if (keepLineBreaks || q != u'\r' || i + 1 >= size || text[i + 1] != u'\n')
                     field.append(q);
                 ++i;
             }
@@ -76,10 +76,14 @@ CsvReader::Parsed CsvReader::parse(QStringView text)
             record.line = line;
             continue;
         }
-        field.append(c);
+        // The rest of an unquoted field at once: a quote inside it is a plain character.
+        qsizetype end = i + 1;
+        while (end < size && text[end] != u',' && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        field.append(text.sliced(i, end - i));
         fieldStarted = true;
         recordHasText = true;
-        ++i;
+        i = end;
     }
     endRecord();
     return parsed;

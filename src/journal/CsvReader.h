@@ -22,6 +22,8 @@ struct Parsed
     QString error; // a quote left open, naming its line
 };
 
-[[nodiscard]] Parsed parse(QStringView text);
+// Line breaks inside quotes become LF, unless `keepLineBreaks` (a file of this program, which
+// writes a note's own line breaks as they are).
+[[nodiscard]] Parsed parse(QStringView text, bool keepLineBreaks = false);
 
 } // namespace CsvReader

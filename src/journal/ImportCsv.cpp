@@ -3,6 +3,7 @@
 #include "CsvReader.h"
 #include "ImportDays.h"
 #include "ImportScores.h"
+#include "JournalCsv.h"
 #include "base/TrimmedText.h"
 
 #include <algorithm>
@@ -60,6 +61,16 @@ ScoreScale scaleOf(const QList<CsvReader::Record> &records, int column)
     return ScoreScale::FiveLevel;
 }
 
+// Whether the first line is exactly the header this program writes.
+bool hasOwnHeader(QStringView text)
+{
+    const auto header = QLatin1String(JournalCsv::kHeader.data(), JournalCsv::kHeader.size());
+    if (!text.startsWith(header))
+        return false;
+    const QStringView rest = text.sliced(header.size());
+    return rest.isEmpty() || rest.front() == u'\r' || rest.front() == u'\n';
+}
+
 } // namespace
 
 CsvColumns ImportCsv::detectColumns(const QStringList &header)
@@ -79,7 +90,9 @@ CsvColumns ImportCsv::detectColumns(const QStringList &header)
 ImportFile ImportCsv::read(QStringView text, const ImportOptions &options)
 {
     ImportFile file;
-    CsvReader::Parsed parsed = CsvReader::parse(text);
+    // Our own file comes back exactly: no trimming, its own escapes undone.
+    const bool exact = hasOwnHeader(text) && !options.columns;
+    CsvReader::Parsed parsed = CsvReader::parse(text, exact);
     if (!parsed.error.isEmpty()) {
         file.error = parsed.error;
         return file;
@@ -129,7 +142,8 @@ ImportFile ImportCsv::read(QStringView text, const ImportOptions &options)
                                        [](const QString &f) { return trimmedText(f).isEmpty(); });
         if (blank)
             continue;
-        const QString date = trimmedText(fieldAt(record.fields, columns.date));
+        const QString date = trimmedText(exact ? JournalCsv::unguarded(fieldAt(record.fields, columns.date))
+                                               : fieldAt(record.fields, columns.date));
         const auto at = [&record] { return QStringLiteral("第 %1 行：").arg(record.line); };
         if (date.isEmpty()) {
             days.skip(at() + QStringLiteral("没有日期"));
@@ -166,7 +180,18 @@ ImportFile ImportCsv::read(QStringView text, const ImportOptions &options)
             days.skip(at() + QStringLiteral("心情「%1」无法识别").arg(mood));
             continue;
         }
-        const QString note = trimmedText(fieldAt(record.fields, columns.note));
+        const QString note = exact ? JournalCsv::unguarded(fieldAt(record.fields, columns.note))
+                                   : trimmedText(fieldAt(record.fields, columns.note));
+        if (!ImportDays::noteFits(QStringView(note))) {
+            days.skip(at() + ImportDays::noteTooLong());
+            continue;
+        }
+        if (exact) {
+            days.add(dateNumber, score, note,
+                     JournalCsv::splitTagNames(
+                         JournalCsv::unguarded(fieldAt(record.fields, columns.tags))));
+            continue;
+        }
         days.add(dateNumber, score, note,
                  splitTagNames(fieldAt(record.fields, columns.tags), separators));
     }

@@ -4,8 +4,8 @@
 
 #include <QStringView>
 
-// The CSV readers of an import: this program's own CSV (date,score,tags,note, scores 1..10, tags
-// split on ";" or "|"), and the usual layout of other journals' exports, whose columns are
+// The CSV readers of an import: this program's own CSV (the exact header date,score,tags,note,
+// read back as JournalCsv writes it: every cell as written, tags split at unescaped "|"), and the usual layout of other journals' exports, whose columns are
 // found by their header names: a date (date, full_date, 日期, …), a mood (a number 1..5 or
 // 1..10, or a mood word), activities or tags (split on "|", ";" or ","), and a note.
 //

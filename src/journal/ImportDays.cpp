@@ -69,19 +69,36 @@ QByteArrayView ImportDays::noteOf(const Note &note) const
     return QByteArrayView((note.inFile ? m_file : m_notes).constData() + note.begin, note.size);
 }
 
-void ImportDays::add(qint32 date, int score, const QString &note, const QStringList &tagNames)
+void ImportDays::add(qint32 date, int score, const QString &note, const QStringList &tagNames,
+                     const EntryStamps &stamps)
 {
     const qsizetype noteBegin = m_notes.size();
     m_notes.append(note.toUtf8());
     const auto firstTag = qsizetype(m_tags.size());
     for (const QString &name : tagNames)
         m_tags.push_back(placeOfName(name));
+    const size_t before = m_days.size();
     addAppended(date, score, {noteBegin, m_notes.size() - noteBegin, false}, firstTag);
+    stamp(before, stamps);
+}
+
+void ImportDays::stamp(size_t daysBefore, const EntryStamps &stamps)
+{
+    if (m_days.size() == daysBefore ||
+        (stamps.id.isEmpty() && stamps.createdAt.isEmpty() && stamps.updatedAt.isEmpty()))
+        return;
+    Day &day = m_days.back();
+    day.stampBegin = m_stamps.size();
+    day.idSize = int(stamps.id.size());
+    day.createdSize = int(stamps.createdAt.size());
+    day.updatedSize = int(stamps.updatedAt.size());
+    m_stamps.append(stamps.id).append(stamps.createdAt).append(stamps.updatedAt);
 }
 
 void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
-                     std::optional<QByteArrayView> noteJson)
+                     std::optional<QByteArrayView> noteJson, const EntryStamps &stamps)
 {
+    const size_t before = m_days.size();
     Note kept{m_notes.size(), note.size(), isInFile(note)};
     if (kept.inFile) {
         kept.begin = note.data() - m_file.constData();
@@ -109,6 +126,7 @@ void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<cons
         m_noteJson.append(*noteJson);
     }
     addAppended(date, score, kept, firstTag);
+    stamp(before, stamps);
     m_jsonBegin = ImportedDays::kNoJson;
     m_jsonSize = 0;
     m_jsonInFile = false;
@@ -144,15 +162,34 @@ void ImportDays::addAppended(qint32 date, int score, const Note &note, qsizetype
         return;
     }
     ++m_merged;
-    merge(m_days[*found], score, note, firstTag);
+    merge(*found, score, note, firstTag);
 }
 
-// Rare: what is merged is written anew at the end of the buffers, and the day points there.
-void ImportDays::merge(Day &day, int score, const Note &note, qsizetype firstTag)
+bool ImportDays::noteFits(QStringView note)
 {
+    return note.size() <= kMostNoteCharacters || visibleLength(note) <= kMostNoteCharacters;
+}
+
+bool ImportDays::noteFits(QByteArrayView utf8)
+{
+    // A character is a byte at least: most notes are told by their size alone.
+    return utf8.size() <= kMostNoteCharacters ||
+           visibleLength(textFromUtf8(utf8)) <= kMostNoteCharacters;
+}
+
+QString ImportDays::noteTooLong()
+{
+    return QStringLiteral("备注超过 %1 字").arg(kMostNoteCharacters);
+}
+
+// The notes merged are only noted here, and joined once at the end: a date given thousands of
+// times is not written anew on each.
+void ImportDays::merge(size_t at, int score, const Note &note, qsizetype firstTag)
+{
+    Day &day = m_days[at];
     day.scoreSum += score;
     ++day.scoreCount;
-    if (note.size > 0 && day.noteSize == 0) {
+    if (note.size > 0 && day.noteSize == 0 && !day.joined) {
         day.noteBegin = note.begin;
         day.noteSize = note.size;
         day.noteInFile = note.inFile;
@@ -160,14 +197,37 @@ void ImportDays::merge(Day &day, int score, const Note &note, qsizetype firstTag
         day.jsonSize = m_jsonSize;
         day.jsonInFile = m_jsonInFile;
     } else if (note.size > 0) {
-        QByteArray joined = noteOf({day.noteBegin, day.noteSize, day.noteInFile}).toByteArray();
-        joined.append("\n\n").append(noteOf(note));
-        day.noteBegin = m_notes.size();
-        day.noteSize = joined.size();
-        day.noteInFile = false;
-        day.jsonBegin = ImportedDays::kNoJson;
-        day.jsonInFile = false;
-        m_notes.append(joined);
+        if (!day.joined) {
+            day.joined = true;
+            day.joinedBytes = day.noteSize;
+        }
+        const qsizetype bytes = day.joinedBytes + 2 + note.size;
+        bool fits = bytes <= kMostNoteCharacters;
+        if (!fits) {
+            if (day.joinedCharacters < 0) {
+                day.joinedCharacters =
+                    visibleLength(textFromUtf8(noteOf({day.noteBegin, day.noteSize, day.noteInFile})));
+                for (const MergedNote &merged : m_mergedNotes) {
+                    if (merged.day == at)
+                        day.joinedCharacters += 2 + visibleLength(textFromUtf8(noteOf(merged.note)));
+                }
+            }
+            const qsizetype characters =
+                day.joinedCharacters + 2 + visibleLength(textFromUtf8(noteOf(note)));
+            fits = characters <= kMostNoteCharacters;
+            if (fits)
+                day.joinedCharacters = characters;
+        } else if (day.joinedCharacters >= 0) {
+            day.joinedCharacters += 2 + visibleLength(textFromUtf8(noteOf(note)));
+        }
+        if (fits) {
+            day.joinedBytes = bytes;
+            m_mergedNotes.push_back({at, note});
+        } else {
+            this->note(QStringLiteral("%1：合并后的备注将超过 %2 字，多出的备注没有并入")
+                           .arg(dateKeyOf(day.date))
+                           .arg(kMostNoteCharacters));
+        }
     }
     const std::vector<qint32> added(m_tags.begin() + firstTag, m_tags.end());
     m_tags.resize(size_t(firstTag));
@@ -199,8 +259,48 @@ void ImportDays::skip(const QString &reason)
         m_problems.append(reason);
 }
 
+void ImportDays::note(const QString &what)
+{
+    ++m_unreadCount;
+    if (m_unread.size() < kProblemsKept)
+        m_unread.append(what);
+}
+
+void ImportDays::joinNotes()
+{
+    if (m_mergedNotes.empty())
+        return;
+    std::stable_sort(m_mergedNotes.begin(), m_mergedNotes.end(),
+                     [](const MergedNote &a, const MergedNote &b) { return a.day < b.day; });
+    qsizetype room = 0;
+    for (const Day &day : m_days)
+        room += day.joined ? day.joinedBytes : 0;
+    m_notes.reserve(m_notes.size() + room);
+    for (auto it = m_mergedNotes.cbegin(); it != m_mergedNotes.cend();) {
+        Day &day = m_days[it->day];
+        // Appending to m_notes may move it: the first note is copied before its place is taken.
+        const QByteArray first = noteOf({day.noteBegin, day.noteSize, day.noteInFile}).toByteArray();
+        const qsizetype begin = m_notes.size();
+        m_notes.append(first);
+        for (; it != m_mergedNotes.cend() && &m_days[it->day] == &day; ++it) {
+            m_notes.append("\n\n");
+            m_notes.append(noteOf(it->note));
+        }
+        day.noteBegin = begin;
+        day.noteSize = m_notes.size() - begin;
+        day.noteInFile = false;
+        day.jsonBegin = ImportedDays::kNoJson;
+        day.jsonSize = 0;
+        day.jsonInFile = false;
+    }
+    m_mergedNotes.clear();
+}
+
 void ImportDays::finish(ImportFile &file)
 {
+    joinNotes();
+    file.unreadCount = m_unreadCount;
+    file.unread = m_unread;
     file.skipped = m_skipped;
     file.merged = m_merged;
     file.problems = m_problems;
@@ -215,6 +315,18 @@ void ImportDays::finish(ImportFile &file)
     else if (m_indexed)
         std::sort(m_days.begin(), m_days.end(),
                   [](const Day &a, const Day &b) { return a.date < b.date; });
+    if (m_byCreation) {
+        // The export writes times in one form, so their texts sort as the times do.
+        const auto created = [this](const Day &day) {
+            return day.stampBegin < 0 ? QByteArrayView()
+                                      : QByteArrayView(m_stamps.constData() + day.stampBegin +
+                                                           day.idSize,
+                                                       day.createdSize);
+        };
+        std::stable_sort(m_days.begin(), m_days.end(), [&](const Day &a, const Day &b) {
+            return created(a) < created(b);
+        });
+    }
     ImportedDays days;
     days.m_days.reserve(m_days.size());
     for (const Day &day : m_days) {
@@ -222,17 +334,31 @@ void ImportDays::finish(ImportFile &file)
         const int score = (2 * day.scoreSum + day.scoreCount) / (2 * day.scoreCount);
         days.m_days.push_back({day.date, score, day.noteBegin, day.noteSize, day.firstTag,
                                day.tagCount, day.jsonBegin, day.jsonSize, day.noteInFile,
-                               day.jsonInFile});
+                               day.jsonInFile, day.stampBegin, day.idSize, day.createdSize,
+                               day.updatedSize});
     }
     if (std::any_of(m_days.cbegin(), m_days.cend(),
                     [](const Day &day) { return day.noteInFile || day.jsonInFile; }))
         days.m_file = std::move(m_file);
     days.m_notes = std::move(m_notes);
     days.m_noteJson = std::move(m_noteJson);
+    days.m_stamps = std::move(m_stamps);
     days.m_tags = std::move(m_tags);
     days.m_tagNames = std::move(m_tagNames);
     file.days = std::move(days);
     *this = ImportDays();
+}
+
+std::vector<qint32> ImportedDays::dropAfter(qint32 latest)
+{
+    std::vector<qint32> dropped;
+    std::erase_if(m_days, [&](const Day &day) {
+        if (day.date <= latest)
+            return false;
+        dropped.push_back(day.date);
+        return true;
+    });
+    return dropped;
 }
 
 ImportedDay ImportedDays::at(qsizetype i) const

@@ -15,12 +15,23 @@
 class ImportDays
 {
 public:
+    // The longest note a day may have, in characters as a reader counts them, as the record
+    // screen bounds it. A longer note leaves its row out; a merged day's notes stop at it.
+    static constexpr int kMostNoteCharacters = 20000;
+    [[nodiscard]] static bool noteFits(QStringView note);
+    [[nodiscard]] static bool noteFits(QByteArrayView utf8);
+    [[nodiscard]] static QString noteTooLong();
+
     // `score` is already on the 1..10 scale; `date` a yyyymmdd number.
-    void add(qint32 date, int score, const QString &note, const QStringList &tagNames);
+    void add(qint32 date, int score, const QString &note, const QStringList &tagNames,
+             const EntryStamps &stamps = {});
     // The same with the note as UTF-8 and each tag as its place (see placeOfName); `noteJson`,
     // when given, is the note as the journal writes it between quotes.
     void add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
-             std::optional<QByteArrayView> noteJson = std::nullopt);
+             std::optional<QByteArrayView> noteJson = std::nullopt,
+             const EntryStamps &stamps = {});
+    // Days of a restore: they keep the order of their createdAt (the date deciding a tie).
+    void keepOrderOfCreation() { m_byCreation = true; }
     // The file the notes given to add() may be views into: those stay places in it, kept with
     // the days, instead of being copied.
     void setFile(const QByteArray &file) { m_file = file; }
@@ -30,6 +41,8 @@ public:
     void reserve(qsizetype days, qsizetype noteBytes, qsizetype tags);
     // A row or item left out; the first few reasons are kept for the preview.
     void skip(const QString &reason);
+    // A part of a row or item taken that could not be read; the first few are kept likewise.
+    void note(const QString &what);
 
     // Moves the days into `file`, oldest first; when there are none, sets its error instead.
     void finish(ImportFile &file);
@@ -48,6 +61,14 @@ private:
         qsizetype jsonSize = 0;
         bool noteInFile = false;
         bool jsonInFile = false;
+        qsizetype stampBegin = -1;
+        int idSize = 0;
+        int createdSize = 0;
+        int updatedSize = 0;
+        // With notes merged into it: their size joined, and their characters once counted.
+        bool joined = false;
+        qsizetype joinedBytes = 0;
+        qsizetype joinedCharacters = -1;
     };
     // A note given to add(), in the file or in the buffer.
     struct Note
@@ -62,12 +83,25 @@ private:
     [[nodiscard]] bool continuesOrder(qint32 date);
     // Takes the day whose tags were just appended to the buffer.
     void addAppended(qint32 date, int score, const Note &note, qsizetype firstTag);
-    void merge(Day &day, int score, const Note &note, qsizetype firstTag);
+    // Gives the day just added, when it is a new one, the stamps of the file.
+    void stamp(size_t daysBefore, const EntryStamps &stamps);
+    void merge(size_t at, int score, const Note &note, qsizetype firstTag);
+    // Writes each merged day's notes joined, in file order, once: merging stays linear.
+    void joinNotes();
+    // A note merged into the day at m_days[day], after those before it.
+    struct MergedNote
+    {
+        size_t day = 0;
+        Note note;
+    };
+    std::vector<MergedNote> m_mergedNotes;
 
     std::vector<Day> m_days;
     QByteArray m_file;
     QByteArray m_notes;
     QByteArray m_noteJson;
+    QByteArray m_stamps;
+    bool m_byCreation = false;
     // The JSON form of the note being added, for addAppended.
     qsizetype m_jsonBegin = ImportedDays::kNoJson;
     qsizetype m_jsonSize = 0;
@@ -82,6 +116,8 @@ private:
     int m_skipped = 0;
     int m_merged = 0;
     QStringList m_problems;
+    int m_unreadCount = 0;
+    QStringList m_unread;
 };
 
 namespace ImportDates {

@@ -217,6 +217,9 @@ struct Pending
     // Where the note's escaped text sits in the file, when the journal writes it just so.
     qsizetype writtenBegin = -1;
     qsizetype writtenSize = 0;
+    int entry = 0; // its number in the stretch, from 1
+    // As written in the file; empty when escaped (no id or time of the program's is).
+    EntryStamps stamps;
 };
 
 // The place of each tag id among the names. A file knows a few dozen ids, used again and again:
@@ -422,8 +425,10 @@ private:
         ++stretch.entries;
         QByteArrayView raw;
         bool escaped = false;
-        if (!scan.take('{') || !scan.member("id") || !scan.text(raw, escaped) || !scan.take(',') ||
-            !scan.member("entryDate") || !scan.text(raw, escaped))
+        if (!scan.take('{') || !scan.member("id") || !scan.text(raw, escaped))
+            return false;
+        const QByteArrayView id = escaped ? QByteArrayView() : raw;
+        if (!scan.take(',') || !scan.member("entryDate") || !scan.text(raw, escaped))
             return false;
         const QByteArrayView date = decoded(raw, escaped, stretch.scratch);
         const qint32 number = dateNumberOf(date);
@@ -460,10 +465,13 @@ private:
             if (!scan.take(']'))
                 return false;
         }
-        if (!scan.take(',') || !scan.member("createdAt") || !scan.text(raw, escaped) ||
-            !scan.take(',') || !scan.member("updatedAt") || !scan.text(raw, escaped) ||
+        if (!scan.take(',') || !scan.member("createdAt") || !scan.text(raw, escaped))
+            return false;
+        const QByteArrayView created = escaped ? QByteArrayView() : raw;
+        if (!scan.take(',') || !scan.member("updatedAt") || !scan.text(raw, escaped) ||
             !scan.take('}'))
             return false;
+        pending.stamps = {id, created, escaped ? QByteArrayView() : raw};
 
         if (!validDate) {
             stretch.skipped.emplace_back(stretch.entries,
@@ -475,6 +483,7 @@ private:
             stretch.tagIds.resize(size_t(pending.firstTag));
         } else {
             pending.tagCount = qsizetype(stretch.tagIds.size()) - pending.firstTag;
+            pending.entry = stretch.entries;
             stretch.pending.push_back(pending);
         }
         return true;
@@ -513,11 +522,15 @@ private:
             places.set(presetIds.back(), m_days.placeOfName(tag.name));
         }
         QStringList customNames;
+        QStringList customIds;
         for (const auto &[id, name] : m_customTags) {
             places.set(id, m_days.placeOfName(name));
-            if (!customNames.contains(name))
+            if (!customNames.contains(name)) {
                 customNames.append(name);
+                customIds.append(QString::fromUtf8(id));
+            }
         }
+        m_days.keepOrderOfCreation();
 
         qsizetype days = 0;
         qsizetype noteBytes = 0;
@@ -546,20 +559,27 @@ private:
                 }
                 const char *notes = pending.decodedNote ? stretch.decoded.constData() : m_text;
                 const QByteArrayView note(notes + pending.noteBegin, pending.noteSize);
+                if (!ImportDays::noteFits(note)) {
+                    m_days.skip(QStringLiteral("entries 第 %1 项：").arg(entriesBefore + pending.entry) +
+                                ImportDays::noteTooLong());
+                    continue;
+                }
                 std::optional<QByteArrayView> written;
                 if (!pending.decodedNote)
                     written = note;
                 else if (pending.writtenBegin >= 0)
                     written = QByteArrayView(m_text + pending.writtenBegin, pending.writtenSize);
-                m_days.add(pending.date, pending.score, note, tags, written);
+                m_days.add(pending.date, pending.score, note, tags, written, pending.stamps);
             }
             entriesBefore += stretch.entries;
         }
         ImportFile file;
         file.format = ImportFormat::AureloExport;
         m_days.finish(file);
-        if (file.ok())
+        if (file.ok()) {
             file.listedTagNames = customNames;
+            file.listedTagIds = customIds;
+        }
         return file;
     }
 

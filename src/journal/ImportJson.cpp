@@ -49,22 +49,37 @@ QString textOr(const OrderedJson *value)
     return value ? fromJson(*value) : QString();
 }
 
-// Texts of a text or a list of texts, trimmed, empty ones left out.
-QStringList textsOf(const OrderedJson *value)
+// Texts of a text or a list of texts, trimmed, empty ones left out. A list may also hold groups,
+// {"type":"Emotions","entries":["joy",…]}, whose entries are the texts (the group's name is
+// not one). `unread` is set when some part is none of these.
+QStringList textsOf(const OrderedJson *value, bool &unread)
 {
     QStringList texts;
-    if (!value)
+    if (!value || value->is_null())
         return texts;
-    const auto take = [&texts](const OrderedJson &item) {
+    const auto take = [&](const OrderedJson &item) {
+        if (item.is_null())
+            return;
+        if (!item.is_string()) {
+            unread = true;
+            return;
+        }
         const QString text = trimmedText(fromJson(item));
         if (!text.isEmpty())
             texts.append(text);
     };
-    if (value->is_array()) {
-        for (const OrderedJson &item : *value)
-            take(item);
-    } else {
+    if (!value->is_array()) {
         take(*value);
+        return texts;
+    }
+    for (const OrderedJson &item : *value) {
+        const OrderedJson *entries = item.is_object() ? member(item, "entries") : nullptr;
+        if (entries && entries->is_array()) {
+            for (const OrderedJson &entry : *entries)
+                take(entry);
+        } else {
+            take(item);
+        }
     }
     return texts;
 }
@@ -116,6 +131,7 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
     for (const Tag &tag : PRESET_TAGS)
         names.insert(tag.id, tag.name);
     QStringList customNames;
+    QStringList customIds;
     if (const OrderedJson *tags = member(root, "customTags"); tags && tags->is_array()) {
         for (const OrderedJson &tag : *tags) {
             if (!tag.is_object())
@@ -125,12 +141,15 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
             if (name.isEmpty() || id.isEmpty())
                 continue;
             names.insert(id, name);
-            if (!customNames.contains(name))
+            if (!customNames.contains(name)) {
                 customNames.append(name);
+                customIds.append(id);
+            }
         }
     }
 
     ImportDays days;
+    days.keepOrderOfCreation();
     const OrderedJson &entries = *member(root, "entries");
     for (size_t i = 0; i < entries.size(); ++i) {
         const OrderedJson &entry = entries[i];
@@ -162,12 +181,26 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
                     tagNames.append(name);
             }
         }
-        days.add(day.year() * 10000 + day.month() * 100 + day.day(), *value,
-                 textOr(member(entry, "note")), tagNames);
+        const QString note = textOr(member(entry, "note"));
+        if (!ImportDays::noteFits(QStringView(note))) {
+            days.skip(at() + ImportDays::noteTooLong());
+            continue;
+        }
+        const auto stamp = [&entry](const char *name) {
+            const OrderedJson *value = member(entry, name);
+            return value && value->is_string() ? fromJson(*value).toUtf8() : QByteArray();
+        };
+        const QByteArray id = stamp("id");
+        const QByteArray created = stamp("createdAt");
+        const QByteArray updated = stamp("updatedAt");
+        days.add(day.year() * 10000 + day.month() * 100 + day.day(), *value, note, tagNames,
+                 {id, created, updated});
     }
     days.finish(file);
-    if (file.ok())
+    if (file.ok()) {
         file.listedTagNames = customNames;
+        file.listedTagIds = customIds;
+    }
     return file;
 }
 
@@ -236,13 +269,24 @@ ImportFile ImportJson::readBackup(const OrderedJson &root)
             continue;
         }
         QStringList tagNames;
-        for (const QString &name : textsOf(member(item, "tags"))) {
+        bool tagsUnread = false;
+        for (const QString &name : textsOf(member(item, "tags"), tagsUnread)) {
             if (!tagNames.contains(name))
                 tagNames.append(name);
         }
+        bool notesUnread = false;
+        const QString notes =
+            textsOf(member(item, "notes"), notesUnread).join(QStringLiteral("\n\n"));
+        if (tagsUnread)
+            days.note(at() + QStringLiteral("有标签无法读取，已略过"));
+        if (notesUnread)
+            days.note(at() + QStringLiteral("有备注无法读取，已略过"));
+        if (!ImportDays::noteFits(QStringView(notes))) {
+            days.skip(at() + ImportDays::noteTooLong());
+            continue;
+        }
         const int score = (2 * sum + count) / (2 * count);
-        days.add(dateNumber, score, textsOf(member(item, "notes")).join(QStringLiteral("\n\n")),
-                 tagNames);
+        days.add(dateNumber, score, notes, tagNames);
         file.usedScoreTable = true;
     }
     days.finish(file);

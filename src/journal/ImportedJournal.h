@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,17 @@ struct ImportOptions
 {
     std::optional<CsvColumns> columns; // the indices count; the header is read from the file
     std::optional<ScoreScale> scale;
+    // The last day a file may give, today where the user is: later days are left out, with the
+    // reason. Null takes every date.
+    QDate latest = {};
+};
+
+// What this program's export keeps of an entry beyond its content, as written; empty for none.
+struct EntryStamps
+{
+    QByteArrayView id;
+    QByteArrayView createdAt;
+    QByteArrayView updatedAt;
 };
 
 // One day as it will be saved; tags by name, matched to tags here when the import is applied.
@@ -100,8 +112,21 @@ public:
         const Day &day = m_days[size_t(i)];
         return std::span<const qint32>(m_tags).subspan(size_t(day.firstTag), size_t(day.tagCount));
     }
+    // The day's id and times as the file gave them (this program's export); empty otherwise.
+    [[nodiscard]] EntryStamps stampsAt(qsizetype i) const
+    {
+        const Day &day = m_days[size_t(i)];
+        if (day.stampBegin < 0)
+            return {};
+        const char *at = m_stamps.constData() + day.stampBegin;
+        return {QByteArrayView(at, day.idSize), QByteArrayView(at + day.idSize, day.createdSize),
+                QByteArrayView(at + day.idSize + day.createdSize, day.updatedSize)};
+    }
     // Each name once; a name here may be carried by no day.
     [[nodiscard]] const QStringList &tagNames() const { return m_tagNames; }
+
+    // Leaves out the days dated after `latest` (yyyymmdd), and gives their dates in order.
+    std::vector<qint32> dropAfter(qint32 latest);
 
     bool operator==(const ImportedDays &other) const;
     friend bool operator==(const ImportedDays &days, const QList<ImportedDay> &list);
@@ -121,6 +146,10 @@ private:
         // Whether the note, or its JSON form, is a place in the file rather than in the buffers.
         bool noteInFile = false;
         bool jsonInFile = false;
+        qsizetype stampBegin = -1;
+        int idSize = 0;
+        int createdSize = 0;
+        int updatedSize = 0;
     };
     static constexpr qsizetype kNoJson = -1;
     static constexpr qsizetype kJsonIsNote = -2;
@@ -129,6 +158,7 @@ private:
     QByteArray m_file;
     QByteArray m_notes;
     QByteArray m_noteJson;
+    QByteArray m_stamps;
     std::vector<qint32> m_tags;
     QStringList m_tagNames;
 };
@@ -175,11 +205,14 @@ struct ImportFile
 {
     QString error;
     ImportFormat format = ImportFormat::AureloExport;
-    // One per date, oldest first.
+    // One per date, oldest first; this program's export in the order the journal held them,
+    // by createdAt (the date deciding a tie).
     ImportedDays days;
     // The tags the file lists of its own (an export's custom tags), in file order: they come
     // along, in that order, whether or not a day carries them.
     QStringList listedTagNames;
+    // The file's id of each of those tags, where it gave one.
+    QStringList listedTagIds;
     std::optional<CsvColumns> columns;
     ScoreScale scale = ScoreScale::TenLevel;
     // Whether some score went through the five-level table.
@@ -189,6 +222,9 @@ struct ImportFile
     QStringList problems;
     // Rows or items that gave a date met earlier in the file, and were merged into that day.
     int merged = 0;
+    // Rows or items taken with a part left out that could not be read, and which: the first few.
+    int unreadCount = 0;
+    QStringList unread;
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };

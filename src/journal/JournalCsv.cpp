@@ -11,11 +11,9 @@ constexpr QByteArrayView kLineEnd = "\r\n";
 constexpr char16_t kTagSeparator = u'|';
 constexpr char16_t kEscape = u'\\';
 
-bool startsLikeAFormula(const QString &value)
+bool isFormulaStart(QChar c)
 {
-    if (value.isEmpty())
-        return false;
-    switch (value.front().unicode()) {
+    switch (c.unicode()) {
     case u'=':
     case u'+':
     case u'-':
@@ -24,6 +22,16 @@ bool startsLikeAFormula(const QString &value)
     case u'\r': return true;
     default: return false;
     }
+}
+
+// Apostrophes already in front of such a start get one more, so the reader can take exactly
+// one away and give back what was written.
+bool startsLikeAFormula(QStringView value)
+{
+    qsizetype at = 0;
+    while (at < value.size() && value[at] == u'\'')
+        ++at;
+    return at < value.size() && isFormulaStart(value[at]);
 }
 
 bool needsQuotes(const QString &value)
@@ -50,6 +58,36 @@ QString JournalCsv::joinTagNames(const QStringList &names)
         }
     }
     return joined;
+}
+
+QString JournalCsv::unguarded(QStringView cell)
+{
+    if (cell.startsWith(u'\'') && startsLikeAFormula(cell.sliced(1)))
+        return cell.sliced(1).toString();
+    return cell.toString();
+}
+
+QStringList JournalCsv::splitTagNames(QStringView joined)
+{
+    QStringList names;
+    QString name;
+    const auto take = [&] {
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+        name.clear();
+    };
+    for (qsizetype i = 0; i < joined.size(); ++i) {
+        const QChar c = joined[i];
+        if (c == kEscape && i + 1 < joined.size()) {
+            name.append(joined[++i]);
+        } else if (c == kTagSeparator) {
+            take();
+        } else {
+            name.append(c);
+        }
+    }
+    take();
+    return names;
 }
 
 QByteArray JournalCsv::textField(const QString &value)
@@ -81,7 +119,8 @@ QByteArray JournalCsv::text(const MoodStore &mood, const TagStore &tags)
         QStringList tagNames;
         for (const QString &id : it->tagIds())
             tagNames.append(names.value(id, missing));
-        out.append(it->entryDate().toUtf8());
+        // A key written by an older version may be anything: it is a cell like the others.
+        out.append(textField(it->entryDate()));
         out.append(',');
         out.append(QByteArray::number(it->score()));
         out.append(',');

@@ -15,8 +15,9 @@ class TagStore;
 // and "\|", so splitting at every "|" not preceded by "\" gives the names back. A tag that no
 // longer exists is named "标签", as the screens name it.
 //
-// A text cell (tags, note) that begins with = + - @, a tab or a CR gets a leading apostrophe, so
-// a spreadsheet shows it as text instead of running it as a formula.
+// A cell (date, tags, note) that begins with = + - @, a tab or a CR, after any apostrophes, gets
+// one more leading apostrophe, so a spreadsheet shows it as text instead of running it as a
+// formula; the import takes exactly that one away again (JournalCsv::unguarded).
 namespace JournalCsv {
 
 inline constexpr QByteArrayView kHeader = "date,score,tags,note";
@@ -27,5 +28,9 @@ inline constexpr QByteArrayView kHeader = "date,score,tags,note";
 [[nodiscard]] QByteArray textField(const QString &value);
 // Tag names joined as above.
 [[nodiscard]] QString joinTagNames(const QStringList &names);
+
+// The reverse of the two above, for a cell of a file with this header, already unquoted.
+[[nodiscard]] QString unguarded(QStringView cell);
+[[nodiscard]] QStringList splitTagNames(QStringView joined);
 
 } // namespace JournalCsv

@@ -8,13 +8,17 @@
 #include "storage/json/JsonParse.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+constexpr qsizetype kProblemsKept = 20;
 
 bool isSpace(char c)
 {
@@ -97,9 +101,62 @@ QStringList newNames(const ImportFile &file, const MoodStore &mood,
     }
     return names;
 }
+
+// An id or a time of the export's that the journal can take as it is: of the forms this program
+// writes, needing no escape. Anything else is made anew.
+bool isPlainId(QByteArrayView id)
+{
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '_' || c == '-';
+    });
+}
+
+bool isPlainTime(QByteArrayView time)
+{
+    if (time.size() < 19 || time.size() > 35)
+        return false;
+    return std::all_of(time.begin(), time.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '.' || c == 'T' ||
+               c == 'Z' || c == '+';
+    });
+}
+
+// A day after today would count as recent in every figure: it is left out, as a row that
+// cannot be read is.
+void leaveOutLaterDays(ImportFile &file, QDate latest)
+{
+    if (!file.ok() || !latest.isValid())
+        return;
+    const std::vector<qint32> dropped =
+        file.days.dropAfter(latest.year() * 10000 + latest.month() * 100 + latest.day());
+    for (const qint32 date : dropped) {
+        if (file.problems.size() < kProblemsKept)
+            file.problems.append(QStringLiteral("日期「%1」在今天之后").arg(dateKeyOf(date)));
+    }
+    file.skipped += int(dropped.size());
+    if (file.days.isEmpty()) {
+        file.error = QStringLiteral("文件里没有可以导入的日子。") + file.problems.first();
+        file.days = ImportedDays();
+    }
+}
+
+ImportFile readBytes(const QByteArray &bytes, const ImportOptions &options);
+
 } // namespace
 
 ImportFile JournalImport::read(const QByteArray &bytes, const ImportOptions &options)
+{
+    ImportFile file = readBytes(bytes, options);
+    leaveOutLaterDays(file, options.latest);
+    return file;
+}
+
+namespace {
+
+ImportFile readBytes(const QByteArray &bytes, const ImportOptions &options)
 {
     QByteArrayView text(bytes);
     if (text.startsWith(kByteOrderMark))
@@ -130,14 +187,28 @@ ImportFile JournalImport::read(const QByteArray &bytes, const ImportOptions &opt
     return ImportCsv::read(decoded, options);
 }
 
+} // namespace
+
 ImportFile JournalImport::readFile(const QString &path, const ImportOptions &options)
 {
+    // A device, a pipe or a folder is no journal, and could be read without end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return refused(QStringLiteral("「%1」不是一个普通文件，无法导入").arg(path));
+    const QString tooLarge = QStringLiteral("文件「%1」超过 %2 MB，不像是日记的导出文件，无法导入")
+                                 .arg(path)
+                                 .arg(kMostFileBytes / (1024 * 1024));
+    if (info.size() > kMostFileBytes)
+        return refused(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(QStringLiteral("无法打开文件「%1」").arg(path));
-    const QByteArray bytes = file.readAll();
+    // Some files tell no size (those under /proc): the bound holds for what is read, too.
+    const QByteArray bytes = file.read(kMostFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return refused(QStringLiteral("无法读取文件「%1」").arg(path));
+    if (bytes.size() > kMostFileBytes)
+        return refused(tooLarge);
     return read(bytes, options);
 }
 
@@ -163,13 +234,22 @@ ImportPreview JournalImport::preview(const ImportFile &file, const MoodStore &mo
     preview.skipped = file.skipped;
     preview.problems = file.problems;
     preview.merged = file.merged;
+    preview.unreadCount = file.unreadCount;
+    preview.unread = file.unread;
     if (file.usedScoreTable)
         preview.scoreTable = ImportScores::table();
     if (!file.ok())
         return preview;
     preview.dayCount = int(file.days.size());
-    preview.firstDate = dateKeyOf(file.days.dateAt(0));
-    preview.lastDate = dateKeyOf(file.days.dateAt(file.days.size() - 1));
+    // A restore's days are in the journal's order, not the calendar's.
+    qint32 firstDate = file.days.dateAt(0);
+    qint32 lastDate = firstDate;
+    for (qsizetype i = 1; i < file.days.size(); ++i) {
+        firstDate = std::min(firstDate, file.days.dateAt(i));
+        lastDate = std::max(lastDate, file.days.dateAt(i));
+    }
+    preview.firstDate = dateKeyOf(firstDate);
+    preview.lastDate = dateKeyOf(lastDate);
     if (!mood.entries().isEmpty()) {
         for (qsizetype i = 0; i < file.days.size(); ++i) {
             if (mood.entries().findDate(file.days.dateAt(i)))
@@ -190,7 +270,10 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
     }
     QHash<QString, QString> ids = idsByName(tags);
     const QStringList names = newNames(file, mood, ids, choice);
-    const QList<Tag> created = tags.addTags(names);
+    QStringList wantedIds;
+    for (const QString &name : names)
+        wantedIds.append(file.listedTagIds.value(file.listedTagNames.indexOf(name)));
+    const QList<Tag> created = tags.addTags(names, wantedIds);
     for (const Tag &tag : created)
         ids.insert(tag.name, tag.id);
     result.tagsCreated = int(created.size());
@@ -208,6 +291,17 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
     for (qsizetype i = 0; i < days.size(); ++i)
         tagCount += qsizetype(days.tagsAt(i).size());
     tagViews.reserve(size_t(tagCount));
+    // A restore keeps each entry's id unless another entry here, or before it in the file,
+    // has it already: ids must stay unique for the sync.
+    const bool restore = file.format == ImportFormat::AureloExport;
+    // Views into the file's days, which outlive this: no id is copied.
+    QSet<QByteArrayView> takenIds;
+    QHash<QByteArray, qint32> idsHere;
+    if (restore) {
+        for (const MoodEntry &entry : mood.entries().entries())
+            idsHere.insert(entry.id().toUtf8(), entry.dateNumber());
+        takenIds.reserve(days.size());
+    }
     std::vector<MoodStore::DayDraft> drafts;
     drafts.reserve(size_t(days.size()));
     for (qsizetype i = 0; i < days.size(); ++i) {
@@ -220,9 +314,27 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
         const auto first = tagViews.size();
         for (const qint32 place : days.tagsAt(i))
             tagViews.emplace_back(tagIds[size_t(place)]);
-        drafts.push_back({days.dateAt(i), days.scoreAt(i), days.noteAt(i),
-                          std::span<const QByteArrayView>(tagViews).subspan(first),
-                          days.noteJsonAt(i)});
+        MoodStore::DayDraft draft{days.dateAt(i), days.scoreAt(i), days.noteAt(i),
+                                  std::span<const QByteArrayView>(tagViews).subspan(first),
+                                  days.noteJsonAt(i)};
+        // A day replaced here is the user's change made now, as an edit would be.
+        if (restore && !existing) {
+            const EntryStamps stamps = days.stampsAt(i);
+            if (isPlainId(stamps.id)) {
+                const auto here =
+                    idsHere.isEmpty() ? idsHere.cend() : idsHere.constFind(stamps.id.toByteArray());
+                const bool usedHere = here != idsHere.cend() && *here != draft.date;
+                if (!usedHere && !takenIds.contains(stamps.id)) {
+                    takenIds.insert(stamps.id);
+                    draft.id = stamps.id;
+                }
+            }
+            if (isPlainTime(stamps.createdAt))
+                draft.createdAt = stamps.createdAt;
+            if (isPlainTime(stamps.updatedAt))
+                draft.updatedAt = stamps.updatedAt;
+        }
+        drafts.push_back(draft);
     }
     mood.putDays(drafts);
     return result;
@@ -272,6 +384,10 @@ QStringList ImportPreview::lines() const
         lines.append(QStringLiteral("跳过 %1 %2无法读取的记录，如 %3")
                          .arg(skipped)
                          .arg(unit, problems.value(0)));
+    if (unreadCount > 0)
+        lines.append(QStringLiteral("有 %1 %2的部分内容无法读取，已略过，如 %3")
+                         .arg(unreadCount)
+                         .arg(unit, unread.value(0)));
     return lines;
 }
 

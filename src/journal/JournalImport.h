@@ -24,9 +24,13 @@ class TagStore;
 //
 // Applying is all or nothing: one change of the tag store (the names no tag here has, matched
 // exactly as a sync matches them: presets first, then the oldest custom tag), then one change of
-// the mood store. Each day saved gets the time of the import as updatedAt, so the next sync
-// sends it as the newest version of its date; with KeepMine a day that already has an entry here
-// is not touched at all.
+// the mood store. A restore of this program's export keeps each new day's id, createdAt and
+// updatedAt (a new id where the file's is missing, malformed or taken here), in the order the
+// journal held them, and the custom tags keep their ids where no tag here has them, so the
+// figures that break ties by that order, and the newest-wins sync, see the journal as it was.
+// A day of another file, or one that replaces an entry here (TakeImported), gets the time of the
+// import as updatedAt, so the next sync sends it as the newest version of its date; with
+// KeepMine a day that already has an entry here is not touched at all.
 enum class ConflictChoice { KeepMine, TakeImported };
 
 struct ImportPreview
@@ -47,6 +51,8 @@ struct ImportPreview
     int skipped = 0;
     QStringList problems;
     int merged = 0;
+    int unreadCount = 0;
+    QStringList unread;
 
     // The preview in words, one line each, for the screen to list.
     [[nodiscard]] QStringList lines() const;
@@ -66,6 +72,9 @@ struct ImportResult
 };
 
 namespace JournalImport {
+
+// A hundred years of this program's export is about 13 MB: a file beyond this is refused unread.
+inline constexpr qsizetype kMostFileBytes = 64 * 1024 * 1024;
 
 [[nodiscard]] ImportFile read(const QByteArray &bytes, const ImportOptions &options = {});
 [[nodiscard]] ImportFile readFile(const QString &path, const ImportOptions &options = {});

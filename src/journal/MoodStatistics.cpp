@@ -87,10 +87,11 @@ std::optional<double> average(std::span<const MoodEntry> entries)
 std::optional<double> weekAverage(std::span<const MoodEntry> entries, QDate today)
 {
     const qint32 cutoff = numberOf(today.addDays(-6));
+    const qint32 last = numberOf(today);
     qint64 sum = 0;
     qint64 count = 0;
     for (const MoodEntry &entry : entries) {
-        if (entry.dateNumber() >= cutoff) {
+        if (entry.dateNumber() >= cutoff && entry.dateNumber() <= last) {
             sum += entry.score();
             ++count;
         }

@@ -21,7 +21,7 @@ namespace MoodStatistics {
 [[nodiscard]] int computeStreak(const MoodJournal &journal, QDate today);
 
 // Means of the scores: over all given entries, and over those dated from six days before today
-// on (later dates count too).
+// up to today (a later date, pulled or stored by an older version, is not among them).
 [[nodiscard]] std::optional<double> average(std::span<const MoodEntry> entries);
 [[nodiscard]] std::optional<double> weekAverage(std::span<const MoodEntry> entries, QDate today);
 

@@ -306,6 +306,12 @@ void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
             } else {
                 id = QByteArrayView(newId, newIds.write(newPlace++, newId) - newId);
             }
+            if (!day.id.isEmpty())
+                id = day.id;
+            if (!day.createdAt.isEmpty())
+                created = day.createdAt;
+            const QByteArrayView updated = day.updatedAt.isEmpty() ? QByteArrayView(now)
+                                                                   : day.updatedAt;
             date.truncate(0);
             appendDateKeyOf(date, day.date);
             const bool noteIsJson = day.noteJson.has_value();
@@ -315,7 +321,7 @@ void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
                                          noteIsJson ? *day.noteJson : day.note,
                                          day.tagIds,
                                          created,
-                                         now,
+                                         updated,
                                          noteIsJson,
                                          existing == nullptr};
             const qsizetype room = 4 + date.size() + MoodEntry::maxTextSize(parts);

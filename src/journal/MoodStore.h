@@ -47,6 +47,11 @@ public:
         std::span<const QByteArrayView> tagIds;
         // The note escaped as the journal writes it, without quotes, when the caller has it.
         std::optional<QByteArrayView> noteJson = {};
+        // A restore's own id and times, each as the journal writes it; empty for the usual: the
+        // id and createdAt of the entry replaced, or new ones, and now.
+        QByteArrayView id = {};
+        QByteArrayView createdAt = {};
+        QByteArrayView updatedAt = {};
     };
 
     MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource &random,

@@ -1,5 +1,8 @@
 #include "TagStore.h"
 
+#include <QSet>
+#include <algorithm>
+
 #include "PresetTags.h"
 #include "storage/StorageKeys.h"
 #include "base/Ids.h"
@@ -53,14 +56,27 @@ Tag TagStore::addTag(const QString &name)
     return tag;
 }
 
-QList<Tag> TagStore::addTags(const QStringList &names)
+QList<Tag> TagStore::addTags(const QStringList &names, const QStringList &ids)
 {
     QList<Tag> added;
     if (names.isEmpty())
         return added;
+    QSet<QString> taken;
+    for (const Tag &tag : allTags())
+        taken.insert(tag.id);
+    const auto isFree = [&taken](const QString &id) {
+        return id.startsWith(u"c_") && id.size() <= 64 && !taken.contains(id) &&
+               std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+                   return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_' || c == u'-');
+               });
+    };
     OrderedJson tags = storedTags();
-    for (const QString &name : names) {
-        Tag tag{Ids::customTagId(m_clock, m_random), name, QStringLiteral("自定义"), std::nullopt};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        const QString wanted = ids.value(i);
+        Tag tag{isFree(wanted) ? wanted : Ids::customTagId(m_clock, m_random), name,
+                QStringLiteral("自定义"), std::nullopt};
+        taken.insert(tag.id);
         tags.push_back({{"id", toJson(tag.id)},
                         {"name", toJson(tag.name)},
                         {"category", toJson(tag.category)}});

@@ -24,8 +24,9 @@ public:
     [[nodiscard]] QList<Tag> customTags() const;
     // Takes the name as typed: a tag may share its name with a preset or another custom tag.
     Tag addTag(const QString &name);
-    // The tags addTag would make of each name in turn, in one change.
-    QList<Tag> addTags(const QStringList &names);
+    // The tags addTag would make of each name in turn, in one change. A tag keeps the id of the
+    // same place in `ids` (a restore) when that is a custom tag's id no tag here has.
+    QList<Tag> addTags(const QStringList &names, const QStringList &ids = {});
     // Presets cannot be removed; their ids, like unknown ones, leave the list as it is.
     void removeTag(const QString &id);
     // The presets in their order, then the custom tags.

@@ -62,10 +62,25 @@ LaunchOptions LaunchOptions::read(const QStringList &arguments,
         QStringLiteral("Show today's reminder if it is due, then end; what the daily timer runs."));
     const QCommandLineOption record(QStringLiteral("record"),
                                     QStringLiteral("Open on the record screen."));
+    // Listed here for --help; such a run never gets this far (ImportRequest reads it).
+    const QCommandLineOption import(
+        QStringLiteral("import"),
+        QStringLiteral("Import FILE into the journal without a window, keeping the days already "
+                       "recorded; then end."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption dryRun(
+        QStringLiteral("dry-run"),
+        QStringLiteral("With --import: print what would be imported, and change nothing."));
+    const QCommandLineOption takeImported(
+        QStringLiteral("take-imported"),
+        QStringLiteral("With --import: the file's days replace those already recorded."));
     parser.addOption(help);
     parser.addOption(apiBase);
     parser.addOption(remind);
     parser.addOption(record);
+    parser.addOption(import);
+    parser.addOption(dryRun);
+    parser.addOption(takeImported);
 
     const QString seeHelp = QStringLiteral(" aurelo --help lists the options.");
     if (!parser.parse(arguments))

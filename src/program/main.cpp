@@ -1,4 +1,5 @@
 #include "AppStartup.h"
+#include "ImportRun.h"
 #include "ReminderRun.h"
 #include "LaunchOptions.h"
 
@@ -11,5 +12,8 @@ int main(int argc, char *argv[])
     // Before any application object: the reminder-only run has no window and needs no display.
     if (LaunchOptions::remindRequested(argc, argv))
         return runReminderOnly(argc, argv);
+    // So too the import from the command line: it parses its options before the application.
+    if (ImportRequest::requested(argc, argv))
+        return runImportOnly(argc, argv);
     return runApplication(argc, argv);
 }

@@ -153,18 +153,14 @@ private Q_SLOTS:
         Fixture f;
         ImportSheetModel &sheet = *f.model.importSheet();
         QSignalSpy refused(&sheet, &ImportSheetModel::refused);
-        // A pipe holds the first read until the test writes to it, after the second was chosen.
+        // The first read is refused (a pipe is no file to import, and is not waited on), but
+        // only after the second was chosen.
         QTemporaryDir folder;
-        const QString slow = folder.filePath(QStringLiteral("slow.json"));
-        QCOMPARE(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
-        sheet.load(slow);
+        const QString pipe = folder.filePath(QStringLiteral("pipe.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        sheet.load(pipe);
         sheet.load(fixture(QStringLiteral("backup.json")));
         QTRY_VERIFY(sheet.isOpen());
-        {
-            QFile writer(slow);
-            QVERIFY(writer.open(QIODevice::WriteOnly));
-            QVERIFY(writer.write("{ not json") > 0);
-        }
         // Both reads done and delivered: the earlier one's refusal never shows.
         QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
         QCoreApplication::sendPostedEvents();

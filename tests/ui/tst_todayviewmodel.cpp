@@ -48,8 +48,9 @@ private Q_SLOTS:
             << "6.3" << "再 2 天，达成 3 天里程碑";
         QTest::newRow("seven days ago is outside the week")
             << QList<Day>{{7, 1}} << 0 << QString() << "happy" << "–" << QString();
-        QTest::newRow("a future day counts only in the mean")
-            << QList<Day>{{-1, 9}} << 0 << QString() << "happy" << "9.0" << QString();
+        // Pulled, or stored by an older version: a day after today is not within the last seven.
+        QTest::newRow("a future day counts in no figure")
+            << QList<Day>{{-1, 9}} << 0 << QString() << "happy" << "–" << QString();
         QTest::newRow("streak on a milestone aims at the next")
             << QList<Day>{{1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}} << 7
             << "Pibo已经陪你 7 天啦" << "good" << "7.0" << "再 7 天，达成 14 天里程碑";

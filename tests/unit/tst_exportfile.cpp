@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +110,58 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("a,b\r\n"));
         QCOMPARE(int(file.permissions() & 0x00ff), 0);
+    }
+
+    // A link at the chosen name, planted by someone else in a shared folder, would have the
+    // journal replace its target elsewhere, or create one: the write is refused and nothing
+    // outside the chosen name changes.
+    void linksAreNeverWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("to a file of this user") << false;
+        QTest::newRow("dangling") << true;
+    }
+    void linksAreNeverWrittenThrough()
+    {
+        QFETCH(bool, dangling);
+        QTemporaryDir elsewhere;
+        QTemporaryDir shared;
+        const QString target = elsewhere.filePath(u"mine.txt"_qs);
+        if (!dangling) {
+            QFile mine(target);
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+            mine.write("mine");
+        }
+        const QString chosen = shared.filePath(u"导出.json"_qs);
+        QVERIFY(QFile::link(target, chosen));
+
+        QCOMPARE(ExportFile::write(chosen, "{}"),
+                 u"所选的文件是一个链接，为安全起见不会替换它，请换一个文件名。"_qs);
+        QCOMPARE(QFileInfo(chosen).symLinkTarget(), target);
+        QCOMPARE(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot),
+                 QStringList{u"导出.json"_qs});
+        QFile mine(target);
+        QCOMPARE(mine.exists(), !dangling);
+        if (!dangling) {
+            QVERIFY(mine.open(QIODevice::ReadOnly));
+            QCOMPARE(mine.readAll(), QByteArray("mine"));
+        }
+    }
+
+    // Replacing a file there before leaves only the new one, and no temporary beside it.
+    void replacesAFileInPlace()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"导出.json"_qs);
+        QCOMPARE(ExportFile::write(path, "old"), QString());
+        QCOMPARE(ExportFile::write(path, "new"), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("new"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot),
+                 QStringList{u"导出.json"_qs});
     }
 
     void realFailuresNameTheirReason_data()

@@ -1,4 +1,7 @@
+#include "journal/CsvReader.h"
 #include "journal/JournalCsv.h"
+#include "storage/StorageKeys.h"
+#include "support/HydratedStore.h"
 #include "support/Golden.h"
 #include "support/JournalContext.h"
 
@@ -34,6 +37,33 @@ private Q_SLOTS:
                         JournalCsv::text(j.context.mood(), j.context.tags()));
     }
 
+    // Keys an older version could store: each is a cell like any other, guarded and quoted, so
+    // no line is split and no formula runs.
+    void storedKeysAreGuardedCells()
+    {
+        const auto entry = [](const char *key) -> QByteArray {
+            return "\"" + QByteArray(key) + "\":{\"id\":\"a\",\"entryDate\":\"" + key +
+                   "\",\"score\":5,\"note\":\"n\",\"tagIds\":[],\"createdAt\":\"t\","
+                   "\"updatedAt\":\"t\"}";
+        };
+        MemoryStorage storage(StorageKeys::mood,
+                              "{\"state\":{\"entries\":{" + entry("=1+1") + "," +
+                                  entry("2025-06\\r\\n-01") + "," + entry("2025-06-02") +
+                                  "},\"deletedDates\":[]},\"version\":0}");
+        FixedClock clock = clockAt("2025-06-15T09:30:00");
+        SeededRandom random(1);
+        auto mood = hydratedStore<MoodStore>(storage, clock, random);
+        auto tags = hydratedStore<TagStore>(storage, clock, random);
+        QCOMPARE(mood->entries().size(), 3);
+        const QByteArray text = JournalCsv::text(*mood, *tags);
+        QVERIFY(text.contains("\r\n'=1+1,5,,n\r\n"));
+        QVERIFY(text.contains("\r\n\"2025-06\r\n-01\",5,,n\r\n"));
+        const CsvReader::Parsed parsed = CsvReader::parse(QString::fromUtf8(text));
+        QCOMPARE(parsed.records.size(), 4);
+        for (const CsvReader::Record &record : parsed.records)
+            QCOMPARE(record.fields.size(), 4);
+    }
+
     void emptyJournalIsTheHeaderAlone()
     {
         JournalContext j;
@@ -61,6 +91,7 @@ private Q_SLOTS:
         QTest::newRow("formula with comma") << u"=A1,B1"_qs << QByteArray("\"'=A1,B1\"");
         QTest::newRow("sign inside only") << u"1+1=2"_qs << QByteArray("1+1=2");
         QTest::newRow("apostrophe first") << u"'引号"_qs << QByteArray("'引号");
+        QTest::newRow("apostrophe before a formula") << u"'=1"_qs << QByteArray("''=1");
     }
     void textField()
     {

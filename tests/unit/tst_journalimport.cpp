@@ -2,10 +2,12 @@
 #include "journal/CsvReader.h"
 #include "storage/FileStorage.h"
 #include "journal/ImportDays.h"
+#include "journal/JournalCsv.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalImport.h"
 #include "storage/StorageKeys.h"
 #include "program/AppContext.h"
+#include "support/Draws.h"
 #include "support/JournalContext.h"
 #include "support/TestSetup.h"
 
@@ -83,12 +85,13 @@ private Q_SLOTS:
         const ImportFile file = JournalImport::read(fixture(QStringLiteral("export.json")));
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(file.format, ImportFormat::AureloExport);
-        // The entry tagged with an id no tag of the file has keeps its other tags.
+        // The entry tagged with an id no tag of the file has keeps its other tags; the days
+        // come in the order the journal held them, by createdAt.
         const QList<ImportedDay> expected = {
             day("2025-06-08", 4, QStringLiteral("早点睡了"), {QStringLiteral("睡眠")}),
-            day("2025-06-09", 6),
             day("2025-06-10", 9, QStringLiteral("和\"小猫\"晒太阳\n一整个下午\\"),
                 {QStringLiteral("猫"), QStringLiteral("咖啡"), QStringLiteral("休息")}),
+            day("2025-06-09", 6),
         };
         QCOMPARE(file.days, expected);
         QCOMPARE(file.listedTagNames, (QStringList{QStringLiteral("咖啡"), QStringLiteral("猫"),
@@ -186,6 +189,101 @@ private Q_SLOTS:
         };
         QCOMPARE(file.days, expected);
         QCOMPARE(file.problems, QStringList{QStringLiteral("第 3 项：分数「7」不在 1–5 之间")});
+    }
+
+    // The current backup form groups tags ({"type":…,"entries":[…]}); what cannot be read at
+    // all is named in the preview rather than dropped without a word.
+    void readsGroupedTagsAndNamesWhatItCannotRead()
+    {
+        const ImportFile file = JournalImport::read(
+            R"({"version":5,"days":[)"
+            R"({"date":"2025-03-01","scores":[4],"notes":["好"],"tags":[)"
+            R"({"type":"Emotions","entries":["joy","calm"]},{"type":"Activities","entries":["跑步"]}]},)"
+            R"({"date":"2025-03-02","scores":[3],"tags":["旧式", 7, {"type":"x"}]}]})");
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        const QList<ImportedDay> expected = {
+            day("2025-03-01", 8, u"好"_s, {u"joy"_s, u"calm"_s, u"跑步"_s}),
+            day("2025-03-02", 6, {}, {u"旧式"_s}),
+        };
+        QCOMPARE(file.days, expected);
+        QCOMPARE(file.unreadCount, 1);
+        JournalContext journal;
+        const QStringList lines = JournalImport::preview(file, journal.context.mood(),
+                                                         journal.context.tags(),
+                                                         ConflictChoice::KeepMine)
+                                      .lines();
+        QVERIFY2(lines.contains(u"有 1 项的部分内容无法读取，已略过，如 第 2 项：有标签无法读取，已略过"_s),
+                 qPrintable(lines.join(u'\n')));
+    }
+
+    // Days after today are left out of every kind of file, with the reason.
+    void leavesOutDaysAfterToday()
+    {
+        ImportOptions options;
+        options.latest = QDate(2025, 6, 15);
+        const ImportFile csv = JournalImport::read(
+            "date,score,tags,note\r\n2025-06-15,7,,\r\n2025-06-16,8,,\r\n9999-12-31,9,,\r\n",
+            options);
+        QVERIFY2(csv.ok(), qPrintable(csv.error));
+        QCOMPARE(csv.days, QList<ImportedDay>{day("2025-06-15", 7)});
+        QCOMPARE(csv.skipped, 2);
+        QCOMPARE(csv.problems, (QStringList{u"日期「2025-06-16」在今天之后"_s,
+                                            u"日期「9999-12-31」在今天之后"_s}));
+
+        const ImportFile backup = JournalImport::read(
+            R"([{"date":"2030-01-01","scores":[5]},{"date":"2025-06-14","scores":[5]}])", options);
+        QCOMPARE(backup.days, QList<ImportedDay>{day("2025-06-14", 10)});
+        const ImportFile later = JournalImport::read(
+            R"({"app":"Velto","entries":[{"entryDate":"2030-01-01","score":5}]})", options);
+        QCOMPARE(later.error, u"文件里没有可以导入的日子。日期「2030-01-01」在今天之后"_s);
+        QVERIFY(later.days.isEmpty());
+    }
+
+    // Rows of one date are merged in file order, and the joined note stops at the bound a
+    // note has on the record screen, saying so.
+    void mergedNotesStopAtTheBound()
+    {
+        QByteArray csv = "date,mood,note\n";
+        const QByteArray note(99, 'x');
+        for (int row = 0; row < 300; ++row)
+            csv += "2025-06-10,4," + QByteArray::number(row).rightJustified(3, '0') + note + "\n";
+        const ImportFile file = JournalImport::read(csv);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.days.size(), 1);
+        QCOMPARE(file.merged, 299);
+        const QString joined = file.days.first().note;
+        QVERIFY(joined.size() <= ImportDays::kMostNoteCharacters);
+        // 102 characters each, and the blank line between: 192 rows fit, the rest are named.
+        const QStringList pieces = joined.split(u"\n\n"_s);
+        QCOMPARE(pieces.size(), 192);
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            QVERIFY(pieces.at(i).startsWith(QString::number(i).rightJustified(3, u'0')));
+        QCOMPARE(file.unreadCount, 108);
+        QCOMPARE(file.unread.first(), u"2025-06-10：合并后的备注将超过 20000 字，多出的备注没有并入"_s);
+
+        // One note beyond the bound leaves its row out.
+        const ImportFile long_ = JournalImport::read("date,mood,note\n2025-06-10,4," +
+                                                     QByteArray(20001, 'y') +
+                                                     "\n2025-06-11,4,短\n");
+        QCOMPARE(long_.days, QList<ImportedDay>{day("2025-06-11", 8, u"短"_s)});
+        QCOMPARE(long_.problems, QStringList{u"第 2 行：备注超过 20000 字"_s});
+    }
+
+    // Only a regular file of a sensible size is read; anything else is refused with a reason.
+    void refusesWhatIsNoJournalFile()
+    {
+        QTemporaryDir folder;
+        const QString large = folder.filePath(u"large.csv"_s);
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(JournalImport::kMostFileBytes + 1)); // sparse: nothing is written
+        file.close();
+        QCOMPARE(JournalImport::readFile(large).error,
+                 u"文件「%1」超过 64 MB，不像是日记的导出文件，无法导入"_s.arg(large));
+        QCOMPARE(JournalImport::readFile(folder.path()).error,
+                 u"「%1」不是一个普通文件，无法导入"_s.arg(folder.path()));
+        QCOMPARE(JournalImport::readFile(u"/dev/zero"_s).error,
+                 u"「/dev/zero」不是一个普通文件，无法导入"_s);
     }
 
     void detectsFromContent_data()
@@ -398,9 +496,13 @@ private Q_SLOTS:
         } else {
             QCOMPARE(after, mine);
         }
-        // What the import brought carries the time of the import, so the next sync sends it.
-        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-10"))->updatedAt(), importTime);
-        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-08"))->createdAt(), importTime);
+        // What the restore brought new keeps its own id and times, as the export had them.
+        const MoodEntry restored = *mood.getByDate(QStringLiteral("2025-06-08"));
+        QCOMPARE(restored.id(), u"mbqjmjnsr"_s);
+        QCOMPARE(restored.createdAt(), u"2025-06-10T13:15:01.000Z"_s);
+        QCOMPARE(restored.updatedAt(), u"2025-06-10T13:18:01.000Z"_s);
+        QCOMPARE(mood.getByDate(QStringLiteral("2025-06-10"))->updatedAt(),
+                 u"2025-06-10T13:16:01.000Z"_s);
     }
 
     void tagsMatchedByNameInOneChange()
@@ -510,6 +612,134 @@ private Q_SLOTS:
         QCOMPARE(bytesOf("velto-mood.json"), moodBefore);
         QCOMPARE(bytesOf("velto-tags.json"), tagsBefore);
         QCOMPARE(context.mood().entries().size(), 1);
+    }
+
+    // Our own table comes back as it went out, cell for cell: escaped tag names, guarded
+    // formulas, white space and line breaks at either end of a note, seeded awkward texts.
+    void ownCsvComesBackExactly()
+    {
+        JournalContext original;
+        MoodStore &mood = original.context.mood();
+        TagStore &tags = original.context.tags();
+        const QStringList awkwardTags = {u"a|b"_s, u"back\\slash"_s, u"semi;colon"_s,
+                                         u"=SUM(A1)"_s, u"'=x"_s, u" 空格 "_s};
+        QStringList tagIds;
+        for (const QString &name : awkwardTags)
+            tagIds.append(tags.addTag(name).id);
+        const QStringList awkwardNotes = {u"'=SUM(A1)"_s, u"=SUM(A1)"_s, u"''+1"_s,
+                                          u"  两头有空格  "_s, u"\u2028开头"_s, u"\t缩进"_s,
+                                          u"一\r\n二\r三\n"_s, u"'引号"_s, u"\"\""_s, u"\n"_s};
+        for (qsizetype i = 0; i < awkwardNotes.size(); ++i)
+            original.record(int(i), int(1 + i % 10), awkwardNotes.at(i),
+                            {tagIds.at(i % tagIds.size()), tagIds.at((i + 2) % tagIds.size())});
+
+        Draws draws(23);
+        QStringList drawnIds;
+        while (drawnIds.size() < 40) {
+            const QString name = draws.text(8);
+            if (!name.isEmpty() && !awkwardTags.contains(name))
+                drawnIds.append(tags.addTag(name).id);
+        }
+        for (int daysAgo = 20; daysAgo < 620; daysAgo += 1 + draws.below(3)) {
+            QStringList dayTags;
+            for (int t = draws.below(4); t > 0; --t) {
+                const QString id = drawnIds.at(draws.below(int(drawnIds.size())));
+                if (!dayTags.contains(id))
+                    dayTags.append(id);
+            }
+            original.record(daysAgo, 1 + draws.below(10), draws.text(40), dayTags);
+        }
+        const QByteArray exported = JournalCsv::text(mood, tags);
+
+        JournalContext restored;
+        const ImportFile file = JournalImport::read(exported);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(file.format, ImportFormat::AureloCsv);
+        QCOMPARE(file.skipped, 0);
+        const ImportResult result = JournalImport::apply(
+            file, ConflictChoice::KeepMine, restored.context.mood(), restored.context.tags());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(describe(restored.context.mood(), restored.context.tags()), describe(mood, tags));
+        QCOMPARE(JournalCsv::text(restored.context.mood(), restored.context.tags()), exported);
+    }
+
+    // Export, clear, import: the journal is what it was, entry for entry in its own order (which
+    // breaks the ties of the week's and year's figures), with its ids and times and the custom
+    // tags' ids; exporting it again gives the same file.
+    void restoreGivesTheJournalBack()
+    {
+        JournalContext journal;
+        MoodStore &mood = journal.context.mood();
+        TagStore &tags = journal.context.tags();
+        const Tag cat = tags.addTag(QStringLiteral("猫"));
+        const Tag walk = tags.addTag(QStringLiteral("散步"));
+        // Recorded out of date order, one edited later, two in the same millisecond.
+        const QList<std::pair<int, int>> saves = {{2, 8}, {5, 8}, {0, 3}, {9, 8}, {5, 6}, {1, 8}};
+        for (const auto &[daysAgo, score] : saves) {
+            journal.record(daysAgo, score, QStringLiteral("第 %1 天").arg(daysAgo),
+                           {daysAgo % 2 ? cat.id : walk.id, QStringLiteral("p_rest")});
+            if (daysAgo != 9)
+                journal.clock.advanceMSecs(61'000);
+        }
+        const MoodJournal before = mood.entries();
+        const QByteArray exported = JournalExport::text(mood, tags, journal.clock);
+
+        mood.clearAll();
+        tags.removeTag(cat.id);
+        tags.removeTag(walk.id);
+        journal.clock.advanceMSecs(3'600'000);
+        const ImportFile file = JournalImport::read(exported);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        const ImportResult result = JournalImport::apply(file, ConflictChoice::KeepMine, mood, tags);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+
+        QCOMPARE(customNames(tags), (QStringList{u"猫"_s, u"散步"_s}));
+        QCOMPARE(tags.customTags().first().id, cat.id);
+        QCOMPARE(tags.customTags().last().id, walk.id);
+        QVERIFY(mood.entries() == before);
+        const auto withoutTime = [](const QByteArray &text) {
+            QList<QByteArray> lines = text.split('\n');
+            lines.removeIf([](const QByteArray &line) { return line.contains("exportedAt"); });
+            return lines;
+        };
+        QCOMPARE(withoutTime(JournalExport::text(mood, tags, journal.clock)), withoutTime(exported));
+    }
+
+    // An id the journal has for another day, or one given twice, or one not of an id's form,
+    // gives way to a new one; the entry keeps its times.
+    void restoreMakesNewIdsWhereNeeded()
+    {
+        JournalContext journal;
+        MoodStore &mood = journal.context.mood();
+        journal.record(0, 5);
+        const QString taken = mood.getByDate(journal.day(0))->id();
+        const auto entry = [](const char *id, const char *date) -> QByteArray {
+            return "{\"id\":\"" + QByteArray(id) + "\",\"entryDate\":\"" + date +
+                   "\",\"score\":7,\"note\":\"\",\"tagIds\":[],"
+                   "\"createdAt\":\"2025-01-01T00:00:00.000Z\","
+                   "\"updatedAt\":\"2025-01-02T00:00:00.000Z\"}";
+        };
+        const QByteArray file = "{\"app\":\"Velto\",\"exportedAt\":\"2025-06-15T01:30:00.250Z\","
+                                "\"entries\":[" +
+                                entry(taken.toUtf8().constData(), "2025-06-01") + "," +
+                                entry("twice", "2025-06-02") + "," + entry("twice", "2025-06-03") +
+                                "," + entry("bad id", "2025-06-04") + "," +
+                                entry("kept", "2025-06-05") + "],\"customTags\":[]}";
+        const ImportResult result = JournalImport::apply(
+            JournalImport::read(file), ConflictChoice::KeepMine, mood, journal.context.tags());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QSet<QString> ids;
+        for (const MoodEntry &e : mood.entries().entries()) {
+            ids.insert(e.id());
+            if (e.entryDate() != journal.day(0))
+                QCOMPARE(e.updatedAt(), u"2025-01-02T00:00:00.000Z"_s);
+        }
+        QCOMPARE(ids.size(), 6);
+        QCOMPARE(mood.getByDate(u"2025-06-02"_s)->id(), u"twice"_s);
+        QCOMPARE(mood.getByDate(u"2025-06-05"_s)->id(), u"kept"_s);
+        QVERIFY(mood.getByDate(u"2025-06-01"_s)->id() != taken);
+        QVERIFY(mood.getByDate(u"2025-06-03"_s)->id() != u"twice"_s);
+        QVERIFY(mood.getByDate(u"2025-06-04"_s)->id() != u"bad id"_s);
     }
 
     void roundTripIntoEmptyJournal()

@@ -1,7 +1,9 @@
+#include "journal/ImportJson.h"
 #include "journal/JournalImport.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 #include "storage/StorageKeys.h"
+#include "storage/json/JsonParse.h"
 #include "support/JournalContext.h"
 
 #include <QFile>
@@ -72,8 +74,9 @@ void importThroughDrafts(const ImportFile &file, ConflictChoice choice, MoodStor
 
 } // namespace
 
-// An import stores, byte for byte, what saving its days one draft after another stores: the
-// days go from the file's bytes into the journal without becoming texts, and lose nothing.
+// An import stores, byte for byte, what saving its days one draft after another stores (a
+// restore: what the same file read as texts stores): the days go from the file's bytes into the
+// journal without becoming texts, and lose nothing.
 class TestJournalImportBytes : public QObject
 {
     Q_OBJECT
@@ -125,7 +128,17 @@ private Q_SLOTS:
         const ImportResult result =
             JournalImport::apply(file, choice, imported.context.mood(), imported.context.tags());
         QVERIFY2(result.ok(), qPrintable(result.error));
-        importThroughDrafts(file, choice, drafted.context.mood(), drafted.context.tags());
+        if (file.format == ImportFormat::AureloExport) {
+            // A restore keeps ids and times, which drafts cannot carry: the file read the
+            // general way, as texts, stores the same.
+            const ImportFile general = ImportJson::readExport(parseJson(bytes));
+            QVERIFY2(general.ok(), qPrintable(general.error));
+            QVERIFY(JournalImport::apply(general, choice, drafted.context.mood(),
+                                         drafted.context.tags())
+                        .ok());
+        } else {
+            importThroughDrafts(file, choice, drafted.context.mood(), drafted.context.tags());
+        }
 
         QCOMPARE(imported.stored(StorageKeys::tags), drafted.stored(StorageKeys::tags));
         QCOMPARE(imported.stored(StorageKeys::mood), drafted.stored(StorageKeys::mood));

@@ -1,7 +1,9 @@
+#include "journal/ImportJson.h"
 #include "journal/JournalImport.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 #include "storage/StorageKeys.h"
+#include "storage/json/JsonParse.h"
 #include "support/JournalContext.h"
 
 #include <QtTest>
@@ -39,8 +41,8 @@ struct Journal : JournalContext
 } // namespace
 
 // A note the export holds in the very form the journal writes is stored as the file has it;
-// any other form is decoded and written anew. Either way the journal stores what saving the
-// same days as drafts stores.
+// any other form is decoded and written anew. Either way the journal stores what importing the
+// same days read as texts stores.
 class TestJournalImportWritten : public QObject
 {
     Q_OBJECT
@@ -102,11 +104,14 @@ private Q_SLOTS:
         const ImportResult result = JournalImport::apply(
             file, ConflictChoice::TakeImported, imported.context.mood(), imported.context.tags());
         QVERIFY2(result.ok(), qPrintable(result.error));
-        drafted.context.tags().addTags({QStringLiteral("猫")});
-        const QString cat = drafted.context.tags().allTags().constLast().id;
-        drafted.context.mood().putAll(
-            {{QStringLiteral("2025-06-09"), 7, text, {cat}},
-             {QStringLiteral("2025-06-11"), 3, QStringLiteral("平常的一天"), {}}});
+        // A restore keeps the entries' ids and times, which drafts cannot carry: the file read
+        // the general way, its note decoded to a text, must store the same.
+        const ImportFile general = ImportJson::readExport(parseJson(exportWithNote(note)));
+        QVERIFY2(general.ok(), qPrintable(general.error));
+        QVERIFY(!general.days.noteJsonAt(0));
+        QVERIFY(JournalImport::apply(general, ConflictChoice::TakeImported,
+                                     drafted.context.mood(), drafted.context.tags())
+                    .ok());
 
         QCOMPARE(imported.stored(), drafted.stored());
         QCOMPARE(imported.context.mood().entries(), drafted.context.mood().entries());

@@ -119,6 +119,9 @@ private Q_SLOTS:
         reordered.replace(R"({"state":)", R"({"version":0,"state":)")
             .replace(R"(,"version":0})", "}");
         QTest::newRow("version first") << reordered;
+        // As another editor saves it; the other stores read such a file too.
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + kCompact;
+        QTest::newRow("byte-order mark, indented") << "\xEF\xBB\xBF" + pretty(kCompact);
     }
     void otherFormsReadTheSame()
     {

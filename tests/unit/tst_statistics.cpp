@@ -144,11 +144,15 @@ private Q_SLOTS:
                                 entry(QStringLiteral("2025-03-03"), 1),
                                 entry(QStringLiteral("2025-03-10"), 4)}
             << 6.0;
-        QTest::newRow("later dates count")
+        // A day after today (a pulled or older entry) is not within the last seven.
+        QTest::newRow("later dates do not count")
             << today
             << QList<MoodEntry>{entry(QStringLiteral("2025-03-12"), 9),
+                                entry(QStringLiteral("2030-01-01"), 10),
                                 entry(QStringLiteral("2025-03-09"), 4)}
-            << 6.5;
+            << 4.0;
+        QTest::newRow("only later dates")
+            << today << QList<MoodEntry>{entry(QStringLiteral("9999-12-31"), 7)} << -1.0;
         QTest::newRow("across New Year")
             << QDate(2025, 1, 3)
             << QList<MoodEntry>{entry(QStringLiteral("2024-12-28"), 3),

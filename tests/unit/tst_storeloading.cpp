@@ -348,6 +348,27 @@ private Q_SLOTS:
         }
     }
 
+    // A file another editor saved with a byte-order mark is read by every store, the journal
+    // too: its entries are there, and the first change keeps nothing aside.
+    void byteOrderMarkIsRead()
+    {
+        QList<std::pair<QString, QByteArray>> files = validFiles();
+        files.append({StorageKeys::mood,
+                      envelope(R"({"entries":{"2024-12-31":{"id":"a","entryDate":"2024-12-31",)"
+                               R"("score":7,"note":"","tagIds":[],"createdAt":"t","updatedAt":"t"}},)"
+                               R"("deletedDates":[]})")});
+        for (const auto &[key, valid] : files) {
+            MemoryStorage storage;
+            storage.values.insert(key, "\xEF\xBB\xBF" + valid);
+            AnyStore any = makeStore(key, storage, m_clock, m_random);
+            QCoreApplication::processEvents();
+            if (auto *mood = qobject_cast<MoodStore *>(any.store.get()))
+                QVERIFY2(!mood->entries().isEmpty(), qPrintable(key));
+            any.change();
+            QVERIFY2(storage.keptAside.isEmpty(), qPrintable(key));
+        }
+    }
+
     // A bounded fuzz run: mutations of a valid file of each store, from fixed seeds. No input
     // crashes a start, and nothing stored is lost without a copy kept aside.
     void mutatedFilesNeverLoseData()

@@ -426,6 +426,10 @@ namespace MoodStateCodec {
 
 Envelope read(const QByteArray &text)
 {
+    // A journal saved by another editor may begin with a byte-order mark, as the other stores
+    // take it: the rest is read as it stands.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        return read(text.sliced(3));
     if (std::optional<Envelope> compact = readCompact(text))
         return std::move(*compact);
     return readEnvelope(text);

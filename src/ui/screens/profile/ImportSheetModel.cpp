@@ -1,5 +1,6 @@
 #include "ImportSheetModel.h"
 
+#include "base/Clock.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 
@@ -8,10 +9,12 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
-ImportSheetModel::ImportSheetModel(MoodStore &mood, TagStore &tags, QObject *parent)
+ImportSheetModel::ImportSheetModel(MoodStore &mood, TagStore &tags, const Clock &clock,
+                                   QObject *parent)
     : QObject(parent)
     , m_mood(mood)
     , m_tags(tags)
+    , m_clock(clock)
 {
     // The preview counts the days already here; a change meanwhile must show.
     connect(&m_mood, &MoodStore::changed, this, [this] {
@@ -32,7 +35,10 @@ QCoro::Task<> ImportSheetModel::read(QString path)
     // A century of days, or a file on a slow mount, is read without holding up the window.
     // The future is made before the co_await: g++ 12 destroys a lambda's captures twice when
     // the lambda is written inside the awaited expression.
-    QFuture<ImportFile> read = QtConcurrent::run([path] { return JournalImport::readFile(path); });
+    ImportOptions options;
+    options.latest = m_clock.today();
+    QFuture<ImportFile> read =
+        QtConcurrent::run([path, options] { return JournalImport::readFile(path, options); });
     ImportFile file = co_await read;
     if (!self || reading != m_reads)
         co_return;

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QStringList>
 
+class Clock;
 class MoodStore;
 class TagStore;
 
@@ -34,7 +35,8 @@ class ImportSheetModel : public QObject
     Q_PROPERTY(QString confirmLabel READ confirmLabel CONSTANT)
 
 public:
-    ImportSheetModel(MoodStore &mood, TagStore &tags, QObject *parent = nullptr);
+    ImportSheetModel(MoodStore &mood, TagStore &tags, const Clock &clock,
+                     QObject *parent = nullptr);
 
     // Reads `path` on a worker thread; then opens the preview, or reports why the file cannot be
     // imported. Of two reads under way, only the later one is shown.
@@ -72,6 +74,7 @@ private:
 
     MoodStore &m_mood;
     TagStore &m_tags;
+    const Clock &m_clock;
     bool m_open = false;
     QString m_fileName;
     ImportFile m_file;

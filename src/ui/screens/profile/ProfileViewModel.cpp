@@ -110,7 +110,7 @@ void ProfileViewModel::attach(Stores stores)
     connect(&m_syncAge, &QTimer::timeout, this, &ProfileViewModel::accountChanged);
     m_syncAge.start();
     connect(&m_stores->settings, &SettingsStore::changed, this, &ProfileViewModel::settingsChanged);
-    m_importSheet.emplace(m_stores->mood, m_stores->tags);
+    m_importSheet.emplace(m_stores->mood, m_stores->tags, m_stores->clock);
     connect(&m_fileSheet, &FileSheetModel::saveChosen, this,
             [this](const QString &path, bool csv) {
                 writeExport(path, csv ? ExportFormat::Csv : ExportFormat::Json);
