@@ -1,16 +1,10 @@
 # Sourced by the lock's end-to-end tests: a private D-Bus session with the accessibility bus, a
 # display of its own, and a data folder whose settings hold the app lock with a PIN.
-# Defines what session.sh does, tree and start_aurelo (sets $app).
+# Defines what session.sh does, tree, start_aurelo (sets $app) and start_window (sets $window).
 # The caller sets $aurelo and $pin_hash first.
 
 source "$here/session.sh"
-private_session "$@"
-scratch_folders
-mkdir -p "$XDG_DATA_HOME/Aurelo"
-start_display
-start_accessibility_bus
-app=""
-stop_at_exit app
+screen_reader_session "$@"
 
 # Past the introduction, the lock on, with the PIN as the program stores it.
 printf '{"state":{"reminderEnabled":false,"reminderHour":21,"reminderMinute":0,"appLockEnabled":true,"onboarded":true,"pinHash":"%s","pinFailures":0,"pinRetryAt":null},"version":0}' \
@@ -25,4 +19,11 @@ tree() { /usr/bin/python3 "$here/lock_tree.py" "$@"; }
 start_aurelo() {
     "$aurelo" 2>"$scratch/aurelo.err" &
     app=$!
+}
+
+# Starts the program and waits for its window.
+start_window() {
+    start_aurelo
+    window="$(main_window)"
+    [ -n "$window" ] || fail "no window titled 'Aurelo Velto': $(cat "$scratch/aurelo.err")"
 }

@@ -6,13 +6,7 @@ aurelo="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 source "$here/session.sh"
-private_session "$@"
-scratch_folders
-mkdir -p "$XDG_DATA_HOME/Aurelo"
-start_display
-start_accessibility_bus
-app=""
-stop_at_exit app
+screen_reader_session "$@"
 
 # Past the introduction, with today and yesterday recorded.
 printf '{"state":{"reminderEnabled":false,"reminderHour":21,"reminderMinute":0,"appLockEnabled":false,"onboarded":true,"pinHash":null,"pinFailures":0,"pinRetryAt":null},"version":0}' \

@@ -60,6 +60,18 @@ start_accessibility_bus() {
     accessibility_bus_answers || fail "no accessibility bus: $(cat "$scratch/atspi.log")"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
+# All of the above for a test that reads the program as a screen reader does, with the data
+# folder made for the test to fill; $app, the program's process once started, goes at exit.
+screen_reader_session() {
+    private_session "$@"
+    scratch_folders
+    mkdir -p "$XDG_DATA_HOME/Aurelo"
+    start_display
+    start_accessibility_bus
+    app=""
+    stop_at_exit app
+}
+
 accessibility_bus_answers() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1
