@@ -5,17 +5,11 @@
 set -uo pipefail
 aurelo="$1"
 
-scratch="$(mktemp -d)"
+source "$(dirname "$0")/session.sh"
+scratch_folders
 first=""
-cleanup() {
-    [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+stop_at_exit first
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset AURELO_API_BASE
 
 failed=0 passed=0
@@ -77,14 +71,7 @@ if compgen -G "$XDG_RUNTIME_DIR/aurelo-*" >/dev/null; then
 fi
 "$aurelo" --api-base=http://127.0.0.1:9/api >"$scratch/first.out" 2>"$scratch/first.err" &
 first=$!
-# Waits for the first to answer on its hand-over socket; the bound only ends a start that
-# never gets there.
-for _ in $(seq 600); do
-    compgen -G "$XDG_RUNTIME_DIR/aurelo-*" >/dev/null && break
-    kill -0 "$first" 2>/dev/null || break
-    sleep 0.1
-done
-if ! compgen -G "$XDG_RUNTIME_DIR/aurelo-*" >/dev/null; then
+if ! wait_for_instance "$first"; then
     echo "FAIL: the first instance never listened: $(cat "$scratch/first.err")" >&2
     exit 1
 fi

@@ -7,16 +7,10 @@ set -uo pipefail
 aurelo="$1"
 data="$2" # the import fixtures
 
-scratch="$(mktemp -d)"
+source "$(dirname "$0")/session.sh"
+scratch_folders
 first=""
-cleanup() {
-    [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+stop_at_exit first
 unset AURELO_API_BASE DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 journal="$XDG_DATA_HOME/Aurelo/velto-mood.json"
 
@@ -70,11 +64,7 @@ before="$(cat "$journal")"
 QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "$aurelo" --api-base=http://127.0.0.1:9/api \
     >"$scratch/first.out" 2>"$scratch/first.err" &
 first=$!
-for _ in $(seq 600); do
-    compgen -G "$XDG_RUNTIME_DIR/aurelo-*" >/dev/null && break
-    kill -0 "$first" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_instance "$first"
 run --import "$data/aurelo.csv" --take-imported
 if [ "$status" -ne 101 ] || ! grep -qF "is running on its data folder" "$scratch/err" ||
     [ "$(cat "$journal")" != "$before" ]; then

@@ -10,9 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 pin_hash='$argon2id$v=19$m=65536,t=3,p=1$AobtAoc9lZF9GDchO09FCA$sWQGL0pgJoWi+SJsuIdznZOLrkcnn7USxh3ZoJC6loY'
 source "$here/lock_session.sh"
 
-start_aurelo
-window="$(main_window)"
-[ -n "$window" ] || fail "no window titled 'Aurelo Velto': $(cat "$scratch/aurelo.err")"
+start_window
 tree locked
 tree press 2 4 6 8 确定
 tree shows 编辑今天 今天 我的

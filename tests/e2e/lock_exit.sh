@@ -9,9 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 pin_hash='$argon2id$v=19$m=262144,t=12,p=1$RM7xzN7Ldc3Ij4iBSCpCjw$cEuxLAeAFr3Ouy9rjtnTDvcEC0FHztkjRwoG6SvoHt8'
 source "$here/lock_session.sh"
 
-start_aurelo
-window="$(main_window)"
-[ -n "$window" ] || fail "no window titled 'Aurelo Velto': $(cat "$scratch/aurelo.err")"
+start_window
 tree locked
 # The press answers once the pad has sent the PIN on: the check runs from then on.
 tree press 1 3 5 7 确定

@@ -14,6 +14,10 @@ import time
 
 import pyatspi
 
+sys.dont_write_bytecode = True  # keeps the source folder clean of the module's compiled copy
+import atspi_tree  # noqa: E402
+from atspi_tree import text_of  # noqa: E402
+
 # What the lock's overlay itself lists: the pad's keys, its title and message, the way out.
 PAD_KEYS = [str(d) for d in range(10)] + ["删除", "确定"]
 OVERLAY_ACTIONS = set(PAD_KEYS) | {"忘记 PIN？", "解锁"}
@@ -21,57 +25,11 @@ OVERLAY_ACTIONS = set(PAD_KEYS) | {"忘记 PIN？", "解锁"}
 CONTENT_NAMES = {"编辑今天", "今天", "分析", "倾诉", "历史", "我的", "漂流瓶", "保存", "关闭"}
 # Today's note, as the test's journal holds it.
 NOTE = "只给自己看的笔记"
-WAIT_SECONDS = 60
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and "aurelo" in (app.name or "").lower():
-            return app
-    return None
-
-
-def text_of(node):
-    try:
-        text = node.queryText()
-        return text.getText(0, text.characterCount)
-    except NotImplementedError:
-        return ""
-
-
-def nodes(node):
-    """Every node under `node`, each as (accessible, name, states, action names)."""
-    found = []
-    try:
-        states = set(node.getState().getStates())
-    except Exception:
-        states = set()
-    try:
-        action = node.queryAction()
-        actions = [action.getName(i) for i in range(action.nActions)]
-    except NotImplementedError:
-        actions = []
-    found.append((node, node.name or "", states, actions))
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            found.extend(nodes(child))
-    return found
 
 
 def tree():
-    # A node can go while the walk is under way (the overlay leaving, a screen opening): then the
-    # walk starts again.
-    for _ in range(50):
-        try:
-            app = application()
-            return nodes(app) if app is not None else []
-        except Exception:
-            time.sleep(0.1)
-    app = application()
-    return nodes(app) if app is not None else []
+    """Every node of the program, each as (accessible, name, states, action names)."""
+    return [(e["node"], e["name"], e["states"], e["actions"]) for e in atspi_tree.tree()]
 
 
 def describe(listed):
@@ -84,16 +42,7 @@ def describe(listed):
 
 
 def wait_for(check, what):
-    """Calls check(tree) until it answers None (done) or the time is up; fails with its last word."""
-    deadline = time.monotonic() + WAIT_SECONDS
-    problem = "not looked at yet"
-    while time.monotonic() < deadline:
-        listed = tree()
-        problem = check(listed) if listed else "no application named aurelo"
-        if problem is None:
-            return listed
-        time.sleep(0.2)
-    sys.exit(f"FAIL: {what}: {problem}\n{describe(tree())}")
+    return atspi_tree.wait_for(tree, check, what, describe)
 
 
 def named(listed, name):

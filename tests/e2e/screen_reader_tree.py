@@ -6,54 +6,15 @@ switch and the signed-out account card answer Press. Exits 1 with the tree when 
     screen_reader_tree.py NOTE_TODAY NOTE_YESTERDAY
 """
 import sys
-import time
 
 import pyatspi
 
-WAIT_SECONDS = 60
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and "aurelo" in (app.name or "").lower():
-            return app
-    return None
-
-
-def walk(node, found):
-    try:
-        states = set(node.getState().getStates())
-    except Exception:
-        states = set()
-    if pyatspi.STATE_SHOWING not in states and node.getRole() != pyatspi.ROLE_APPLICATION:
-        return
-    try:
-        action = node.queryAction()
-        actions = [action.getName(i) for i in range(action.nActions)]
-    except NotImplementedError:
-        actions = []
-    found.append({"node": node, "name": node.name or "", "role": node.getRoleName(),
-                  "states": states, "actions": actions})
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            walk(child, found)
+sys.dont_write_bytecode = True  # keeps the source folder clean of the module's compiled copy
+import atspi_tree  # noqa: E402
 
 
 def tree():
-    # A node can go while the walk is under way (a screen opening): the walk starts again.
-    for _ in range(50):
-        try:
-            app = application()
-            found = []
-            if app is not None:
-                walk(app, found)
-            return found
-        except Exception:
-            time.sleep(0.1)
-    return []
+    return atspi_tree.tree(showing_only=True)
 
 
 def describe(listed):
@@ -61,17 +22,9 @@ def describe(listed):
 
 
 def wait_for(check, what):
-    """Calls check(tree) until it answers None or the time is up; fails with its last word."""
-    deadline = time.monotonic() + WAIT_SECONDS
-    problem = "not looked at yet"
-    while time.monotonic() < deadline:
-        listed = tree()
-        problem = check(listed) if listed else "no application named aurelo"
-        if problem is None:
-            print(f"ok: {what}")
-            return listed
-        time.sleep(0.2)
-    sys.exit(f"FAIL: {what}: {problem}\n{describe(tree())}")
+    listed = atspi_tree.wait_for(tree, check, what, describe)
+    print(f"ok: {what}")
+    return listed
 
 
 def find(listed, name, role=None):

@@ -6,36 +6,15 @@ set -euo pipefail
 aurelo="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-scratch="$(mktemp -d)"
-first="" xvfb=""
-cleanup() {
-    [ -n "$first" ] && kill "$first" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and names it once it accepts clients, so no other X server
-# starting on this machine at the same moment can take the display from under this test.
-mkfifo "$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-read -r display <"$scratch/display" || fail "Xvfb named no display: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$display"
-
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-export QT_QUICK_BACKEND=software
+source "$here/session.sh"
+scratch_folders
+start_display
+first=""
+stop_at_exit first
 
 "$aurelo" &
 first=$!
-# Waits until the window is mapped; the bound only ends a start that never opens one.
-window="$(timeout 90 xdotool search --sync --onlyvisible --name '^Aurelo Velto$' | head -n 1 || true)"
+window="$(main_window)"
 [ -n "$window" ] || fail "no window titled 'Aurelo Velto'"
 [ "$(xdotool getwindowname "$window")" = "Aurelo Velto" ] || fail "title"
 geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
