@@ -203,13 +203,8 @@ ImportFile JournalImport::readFile(const QString &path, const ImportOptions &opt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(QStringLiteral("无法打开文件「%1」").arg(path));
-    // Some files tell no size (those under /proc): the bound holds for what is read, too. Room
-    // for the whole bound is asked for only when the size told is passed: a buffer of the bound
-    // costs more to make than the file takes to read.
-    const qint64 told = std::clamp<qint64>(info.size(), 0, kMostFileBytes);
-    QByteArray bytes = file.read(told + 1);
-    if (bytes.size() > told && file.error() == QFileDevice::NoError)
-        bytes += file.read(kMostFileBytes + 1 - bytes.size());
+    // Some files tell no size (those under /proc): the bound holds for what is read, too.
+    const QByteArray bytes = file.read(kMostFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return refused(QStringLiteral("无法读取文件「%1」").arg(path));
     if (bytes.size() > kMostFileBytes)
