@@ -136,10 +136,11 @@ ImportFile ImportCsv::read(QStringView text, const ImportOptions &options)
     const QString separators = own ? QStringLiteral(";|；") : QStringLiteral(";|,；，、");
 
     ImportDays days;
+    days.reserve(records.size() - 1, text.size(), 0);
     for (qsizetype r = 1; r < records.size(); ++r) {
         const CsvReader::Record &record = records.at(r);
         const bool blank = std::all_of(record.fields.cbegin(), record.fields.cend(),
-                                       [](const QString &f) { return trimmedText(f).isEmpty(); });
+                                       [](const QString &f) { return QStringView(f).trimmed().isEmpty(); });
         if (blank)
             continue;
         const QString date = trimmedText(exact ? JournalCsv::unguarded(fieldAt(record.fields, columns.date))

@@ -92,7 +92,15 @@ void ImportDays::stamp(size_t daysBefore, const EntryStamps &stamps)
     day.idSize = int(stamps.id.size());
     day.createdSize = int(stamps.createdAt.size());
     day.updatedSize = int(stamps.updatedAt.size());
-    m_stamps.append(stamps.id).append(stamps.createdAt).append(stamps.updatedAt);
+    // Three appends a day cost more than the copies: room is made once, as for the notes.
+    m_stamps.resize(day.stampBegin + stamps.id.size() + stamps.createdAt.size() +
+                    stamps.updatedAt.size());
+    char *at = m_stamps.data() + day.stampBegin;
+    for (const QByteArrayView part : {stamps.id, stamps.createdAt, stamps.updatedAt}) {
+        if (!part.isEmpty())
+            std::memcpy(at, part.data(), size_t(part.size()));
+        at += part.size();
+    }
 }
 
 void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
@@ -250,6 +258,8 @@ void ImportDays::reserve(qsizetype days, qsizetype noteBytes, qsizetype tags)
     m_days.reserve(size_t(days));
     m_notes.reserve(noteBytes);
     m_tags.reserve(size_t(tags));
+    if (m_byCreation)
+        m_stamps.reserve(days * 96); // an id and two times, as this program writes them
 }
 
 void ImportDays::skip(const QString &reason)
@@ -310,22 +320,58 @@ void ImportDays::finish(ImportFile &file)
                          : QStringLiteral("文件里没有可以导入的日子。") + m_problems.first();
         return;
     }
-    if (!m_indexed && m_direction < 0)
-        std::reverse(m_days.begin(), m_days.end());
-    else if (m_indexed)
-        std::sort(m_days.begin(), m_days.end(),
-                  [](const Day &a, const Day &b) { return a.date < b.date; });
     if (m_byCreation) {
-        // The export writes times in one form, so their texts sort as the times do.
+        // The export writes times in one form, so their texts sort as the times do; the dates
+        // are distinct by now, so (createdAt, date) orders the days wholly. An export is mostly
+        // in that order already, and the days are large: only their places are sorted.
         const auto created = [this](const Day &day) {
             return day.stampBegin < 0 ? QByteArrayView()
                                       : QByteArrayView(m_stamps.constData() + day.stampBegin +
                                                            day.idSize,
                                                        day.createdSize);
         };
-        std::stable_sort(m_days.begin(), m_days.end(), [&](const Day &a, const Day &b) {
-            return created(a) < created(b);
-        });
+        const auto before = [&](const Day &a, const Day &b) {
+            const int order = created(a).compare(created(b));
+            return order < 0 || (order == 0 && a.date < b.date);
+        };
+        if (!std::is_sorted(m_days.begin(), m_days.end(), before)) {
+            // The first sixteen bytes of a time, as numbers, tell most pairs apart without a
+            // call to compare: a text shorter than another it begins sorts first, as with 0s.
+            struct Key
+            {
+                quint64 high;
+                quint64 low;
+                quint32 day;
+            };
+            const auto word = [](QByteArrayView text, qsizetype from) {
+                quint64 value = 0;
+                for (qsizetype i = from; i < from + 8; ++i)
+                    value = (value << 8) | (i < text.size() ? uchar(text[i]) : 0u);
+                return value;
+            };
+            std::vector<Key> keys(m_days.size());
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const QByteArrayView text = created(m_days[i]);
+                keys[i] = {word(text, 0), word(text, 8), quint32(i)};
+            }
+            std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+                if (a.high != b.high)
+                    return a.high < b.high;
+                if (a.low != b.low)
+                    return a.low < b.low;
+                return before(m_days[a.day], m_days[b.day]);
+            });
+            std::vector<Day> sorted;
+            sorted.reserve(m_days.size());
+            for (const Key &key : keys)
+                sorted.push_back(m_days[key.day]);
+            m_days = std::move(sorted);
+        }
+    } else if (!m_indexed && m_direction < 0) {
+        std::reverse(m_days.begin(), m_days.end());
+    } else if (m_indexed) {
+        std::sort(m_days.begin(), m_days.end(),
+                  [](const Day &a, const Day &b) { return a.date < b.date; });
     }
     ImportedDays days;
     days.m_days.reserve(m_days.size());

@@ -324,9 +324,12 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
                 const auto here =
                     idsHere.isEmpty() ? idsHere.cend() : idsHere.constFind(stamps.id.toByteArray());
                 const bool usedHere = here != idsHere.cend() && *here != draft.date;
-                if (!usedHere && !takenIds.contains(stamps.id)) {
+                if (!usedHere) {
+                    // One look into the set: it grows only for an id not given before.
+                    const qsizetype takenBefore = takenIds.size();
                     takenIds.insert(stamps.id);
-                    draft.id = stamps.id;
+                    if (takenIds.size() != takenBefore)
+                        draft.id = stamps.id;
                 }
             }
             if (isPlainTime(stamps.createdAt))

@@ -303,8 +303,10 @@ void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
                 existingCreated = existing->createdAt().toUtf8();
                 id = existingId;
                 created = existingCreated;
-            } else {
+            } else if (day.id.isEmpty()) {
                 id = QByteArrayView(newId, newIds.write(newPlace++, newId) - newId);
+            } else {
+                ++newPlace; // the place stays the entry's, as the batch counts them
             }
             if (!day.id.isEmpty())
                 id = day.id;

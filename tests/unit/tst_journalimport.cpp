@@ -742,6 +742,32 @@ private Q_SLOTS:
         QVERIFY(mood.getByDate(u"2025-06-04"_s)->id() != u"bad id"_s);
     }
 
+    // A restore's days follow createdAt whatever order the file lists them in, times that agree
+    // in their first minutes included; a tie goes to the earlier date.
+    void restoreOrdersDaysByCreation()
+    {
+        const auto entry = [](const char *date, const char *created) -> QByteArray {
+            return "{\"id\":\"e" + QByteArray(date).right(2) + "\",\"entryDate\":\"" + date +
+                   "\",\"score\":7,\"note\":\"\",\"tagIds\":[],\"createdAt\":\"" + created +
+                   "\",\"updatedAt\":\"2025-01-02T00:00:00.000Z\"}";
+        };
+        const QByteArray text = "{\"app\":\"Velto\",\"exportedAt\":\"2025-06-15T01:30:00.250Z\","
+                                "\"entries\":[" +
+                                entry("2025-06-05", "2025-01-01T00:00:30.000Z") + "," +
+                                entry("2025-06-04", "2025-01-01T00:00:10.000Z") + "," +
+                                entry("2025-06-01", "2025-01-01T00:00:10.000Z") + "," +
+                                entry("2025-06-03", "2025-01-01T00:00:10.000Z") + "," +
+                                entry("2025-06-02", "2024-12-31T23:59:59.000Z") +
+                                "],\"customTags\":[]}";
+        const ImportFile file = JournalImport::read(text);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QStringList dates;
+        for (qsizetype i = 0; i < file.days.size(); ++i)
+            dates.append(file.days.at(i).date);
+        QCOMPARE(dates, (QStringList{u"2025-06-02"_s, u"2025-06-01"_s, u"2025-06-03"_s,
+                                     u"2025-06-04"_s, u"2025-06-05"_s}));
+    }
+
     void roundTripIntoEmptyJournal()
     {
         JournalContext original;
