@@ -129,6 +129,13 @@ RequestOptions post(QString token, QByteArray body)
     return options;
 }
 
+// A pull of what changed after `cursor`, or of the whole journal without one.
+RequestOptions pullRequest(QString token, std::optional<qint64> cursor)
+{
+    return post(std::move(token), cursor ? "{\"cursor\":" + QByteArray::number(*cursor) + '}'
+                                         : QByteArrayLiteral("{}"));
+}
+
 } // namespace
 
 CloudSync::CloudSync(MoodStore &mood, TagStore &tags, AuthStore &auth, ApiClient &api,
@@ -334,7 +341,8 @@ CloudSync::Outgoing CloudSync::pushBodies(const QSet<qint32> *only) const
 }
 
 QCoro::Task<std::optional<ServiceError>> CloudSync::send(QList<QByteArray> bodies, QString token,
-                                                         QMap<qint32, QString> *refused)
+                                                         QMap<qint32, QString> *refused,
+                                                         quint64 mark)
 {
     const QPointer<CloudSync> alive(this);
     for (QByteArray &body : bodies) {
@@ -346,6 +354,7 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::send(QList<QByteArray> bodie
             co_return pushed.error();
         readRefused(pushed.data(), refused);
     }
+    m_mood.clearDeletedBefore(mark);
     co_return std::nullopt;
 }
 
@@ -435,17 +444,11 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
     }
     refused.insert(outgoing.refused);
     if (std::optional<ServiceError> failed =
-            co_await send(std::move(outgoing.bodies), *token, &refused))
+            co_await send(std::move(outgoing.bodies), *token, &refused, mark))
         co_return failed;
-    if (!alive)
-        co_return abandoned();
-    m_mood.clearDeletedBefore(mark);
 
-    RequestOptions pull;
-    pull.method = "POST";
-    pull.body = cursor ? OrderedJson{{"cursor", *cursor}} : OrderedJson::object();
-    pull.token = *token;
-    ServiceResult pulled = co_await m_api.apiFetch(QStringLiteral("/sync/pull"), std::move(pull));
+    ServiceResult pulled =
+        co_await m_api.apiFetch(QStringLiteral("/sync/pull"), pullRequest(*token, cursor));
     if (!alive)
         co_return abandoned();
     if (!pulled)
@@ -463,16 +466,10 @@ QCoro::Task<std::optional<ServiceError>> CloudSync::syncNow()
         Outgoing everything = pushBodies(nullptr);
         refused = everything.refused;
         if (std::optional<ServiceError> failed =
-                co_await send(std::move(everything.bodies), *token, &refused))
+                co_await send(std::move(everything.bodies), *token, &refused, mark))
             co_return failed;
-        if (!alive)
-            co_return abandoned();
-        m_mood.clearDeletedBefore(mark);
-        RequestOptions again;
-        again.method = "POST";
-        again.body = OrderedJson::object();
-        again.token = *token;
-        pulled = co_await m_api.apiFetch(QStringLiteral("/sync/pull"), std::move(again));
+        pulled = co_await m_api.apiFetch(QStringLiteral("/sync/pull"),
+                                         pullRequest(*token, std::nullopt));
         if (!alive)
             co_return abandoned();
         if (!pulled)

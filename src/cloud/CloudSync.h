@@ -105,9 +105,10 @@ private:
         QMap<qint32, QString> refused;
     };
     [[nodiscard]] Outgoing pushBodies(const QSet<qint32> *only) const;
-    // Sends the bodies in turn; adds the days the service refused to `refused`.
+    // Sends the bodies in turn; adds the days the service refused to `refused`. Once all have
+    // gone, the deletions queued before `mark` have reached the service and leave the queue.
     QCoro::Task<std::optional<ServiceError>> send(QList<QByteArray> bodies, QString token,
-                                                  QMap<qint32, QString> *refused);
+                                                  QMap<qint32, QString> *refused, quint64 mark);
     struct Pulled
     {
         QList<MoodStore::Draft> drafts;
