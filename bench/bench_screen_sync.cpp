@@ -187,18 +187,31 @@ void BM_SyncSave(benchmark::State &state)
     state.counters["bytes:sync_save_36500_received"] = double(received);
 }
 
+// The two sync routes of the world's service asked by a plain access manager, with its token.
+struct BareClient
+{
+    explicit BareClient(const SyncWorld &world)
+        : pushUrl(world.fake.base().toString() + u"/sync/push")
+        , pullUrl(world.fake.base().toString() + u"/sync/pull")
+        , token(world.context->auth().token().value_or(QString()).toUtf8())
+    { }
+    QByteArray push(const QByteArray &body) { return post(network, pushUrl, token, body); }
+    QByteArray pull(const QByteArray &body) { return post(network, pullUrl, token, body); }
+
+    QNetworkAccessManager network;
+    const QUrl pushUrl;
+    const QUrl pullUrl;
+    const QByteArray token;
+};
+
 void BM_SaveAndBareRequests(benchmark::State &state)
 {
     SyncedWorld world(int(state.range(0)));
-    QNetworkAccessManager network;
-    const QString base = world.fake.base().toString();
-    const QUrl push(base + u"/sync/push");
-    const QUrl pull(base + u"/sync/pull");
-    const QByteArray token = world.context->auth().token().value_or(QString()).toUtf8();
+    BareClient bare(world);
     for (auto _ : state) {
         world.save();
-        benchmark::DoNotOptimize(post(network, push, token, world.changePush).size());
-        benchmark::DoNotOptimize(post(network, pull, token, world.changePull).size());
+        benchmark::DoNotOptimize(bare.push(world.changePush).size());
+        benchmark::DoNotOptimize(bare.pull(world.changePull).size());
         state.PauseTiming();
         world.fake.clearRequests();
         state.ResumeTiming();
@@ -237,14 +250,10 @@ QByteArray post(QNetworkAccessManager &network, const QUrl &url, const QByteArra
 void BM_BarePushPull(benchmark::State &state)
 {
     SyncWorld world(int(state.range(0)));
-    QNetworkAccessManager network;
-    const QString base = world.fake.base().toString();
-    const QUrl push(base + u"/sync/push");
-    const QUrl pull(base + u"/sync/pull");
-    const QByteArray token = world.context->auth().token().value_or(QString()).toUtf8();
+    BareClient bare(world);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(post(network, push, token, world.pushBody).size());
-        const QByteArray journal = post(network, pull, token, QByteArrayLiteral("{}"));
+        benchmark::DoNotOptimize(bare.push(world.pushBody).size());
+        const QByteArray journal = bare.pull(QByteArrayLiteral("{}"));
         if (journal.size() < world.pushBody.size() / 2)
             state.SkipWithError("the pull brought no journal");
         state.PauseTiming();
