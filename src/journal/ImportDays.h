@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportedJournal.h"
+#include "MoodStore.h"
 
 #include <QHash>
 #include <QStringView>
@@ -15,9 +16,9 @@
 class ImportDays
 {
 public:
-    // The longest note a day may have, in characters as a reader counts them, as the record
-    // screen bounds it. A longer note leaves its row out; a merged day's notes stop at it.
-    static constexpr int kMostNoteCharacters = 20000;
+    // The longest note a day may have, the journal's own bound. A longer note leaves its row
+    // out; a merged day's notes stop at it.
+    static constexpr int kMostNoteCharacters = MoodStore::kMaxNoteLength;
     [[nodiscard]] static bool noteFits(QStringView note);
     [[nodiscard]] static bool noteFits(QByteArrayView utf8);
     [[nodiscard]] static QString noteTooLong();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "journal/MoodStore.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQmlIntegration>
@@ -22,7 +24,7 @@ public:
     explicit LongRun(QObject *parent = nullptr);
 
     // As many characters as a note takes: a longer one, pulled or loaded, is shown cut.
-    static constexpr qsizetype kLongestShown = 20000;
+    static constexpr qsizetype kLongestShown = MoodStore::kMaxNoteLength;
 
     Q_INVOKABLE static bool in(const QString &text);
     // `text` up to kLongestShown characters, whole ones only, then "…".
