@@ -35,18 +35,18 @@ std::string normalised(std::string_view utf8)
     return fold(utf8).text;
 }
 
-bool speaksOfSelfHarm(std::string_view utf8)
+namespace {
+
+bool crisisIn(const std::vector<Hit> &hits)
 {
-    const std::vector<Hit> hits = builtInWordLists().find(fold(utf8));
     return std::any_of(hits.begin(), hits.end(),
                        [](const Hit &hit) { return hit.list == List::Crisis; });
 }
 
-std::string heldReason(std::string_view utf8)
+std::string reasonIn(const Folded &text, const std::vector<Hit> &hits)
 {
-    const Folded text = fold(utf8);
     std::optional<List> first;
-    for (const Hit &hit : builtInWordLists().find(text)) {
+    for (const Hit &hit : hits) {
         if (hit.list == List::Crisis || (hit.list == List::Handles && !idFollows(text, hit.end)))
             continue;
         const List list = hit.list == List::Handles ? List::Contact : hit.list;
@@ -56,6 +56,28 @@ std::string heldReason(std::string_view utf8)
     if ((!first || *first > List::Contact) && holdsMobileNumber(text))
         first = List::Contact;
     return first ? std::string(reasonOf(*first)) : std::string();
+}
+
+} // namespace
+
+bool speaksOfSelfHarm(std::string_view utf8)
+{
+    return crisisIn(builtInWordLists().find(fold(utf8)));
+}
+
+std::string heldReason(std::string_view utf8)
+{
+    const Folded text = fold(utf8);
+    return reasonIn(text, builtInWordLists().find(text));
+}
+
+Verdict judged(std::string_view utf8)
+{
+    const Folded text = fold(utf8);
+    const std::vector<Hit> hits = builtInWordLists().find(text);
+    if (crisisIn(hits))
+        return {true, "crisis"};
+    return {false, reasonIn(text, hits)};
 }
 
 const std::string &crisisResources()

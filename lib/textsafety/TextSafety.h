@@ -18,6 +18,14 @@ std::string normalised(std::string_view utf8);
 bool speaksOfSelfHarm(std::string_view utf8);
 // Why a bottle or comment is held: "abuse", "sexual", "contact", "spam", "illegal", or empty.
 std::string heldReason(std::string_view utf8);
+// Both checks of a bottle or comment on one normalisation: a text of suicide or self-harm is
+// held as "crisis", before any other reason.
+struct Verdict
+{
+    bool crisis = false;
+    std::string held; // "crisis", a reason of heldReason, or empty: it drifts
+};
+Verdict judged(std::string_view utf8);
 // The one crisis paragraph the answers carry: the national psychological assistance hotline
 // 12356 (24 hours in most regions), and 110 / 120 for immediate danger; no other number.
 const std::string &crisisResources();

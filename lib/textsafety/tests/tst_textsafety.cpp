@@ -41,6 +41,9 @@ private Q_SLOTS:
         const std::string_view utf8(text.constData(), std::size_t(text.size()));
         QCOMPARE(textsafety::speaksOfSelfHarm(utf8), crisis);
         QCOMPARE(QString::fromStdString(textsafety::heldReason(utf8)), held);
+        const textsafety::Verdict verdict = textsafety::judged(utf8);
+        QCOMPARE(verdict.crisis, crisis);
+        QCOMPARE(QString::fromStdString(verdict.held), crisis ? u"crisis"_s : held);
     }
 
     void theNormalisedForm_data()

@@ -183,8 +183,7 @@ std::string throwBottle(ServiceContext &context, const Request &request,
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string content = checkedContent(body);
-    const bool inCrisis = textsafety::speaksOfSelfHarm(content);
-    const std::string filtered = inCrisis ? std::string("crisis") : textsafety::heldReason(content);
+    const auto [inCrisis, filtered] = textsafety::judged(content);
     const std::int64_t now = context.now();
     context.database.write([&](SqlConnection &c) {
         throwIfLimited(
@@ -265,8 +264,7 @@ std::string comment(ServiceContext &context, const Request &request, const std::
     const std::string bottleId = bottleIdOf(request);
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string content = checkedContent(body);
-    const bool inCrisis = textsafety::speaksOfSelfHarm(content);
-    const std::string held = inCrisis ? std::string("crisis") : textsafety::heldReason(content);
+    const auto [inCrisis, held] = textsafety::judged(content);
     const std::int64_t now = context.now();
     context.database.write([&](SqlConnection &c) {
         const auto author = openBottleAuthor(c, bottleId);
