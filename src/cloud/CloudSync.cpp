@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "AuthStore.h"
 #include "CloudLog.h"
+#include "base/AssignIfChanged.h"
 #include "base/TrimmedText.h"
 #include "journal/DateKeys.h"
 #include "storage/json/JsonText.h"
@@ -199,11 +200,8 @@ QList<CloudSync::RefusedDay> CloudSync::refusedDays() const
 void CloudSync::noteRefusedDays()
 {
     const std::optional<SyncState> &state = m_mood.syncState();
-    QMap<qint32, QString> refused = state ? state->refused : QMap<qint32, QString>();
-    if (refused == m_refused)
-        return;
-    m_refused = std::move(refused);
-    Q_EMIT refusedDaysChanged();
+    assignIfChanged(this, m_refused, state ? state->refused : QMap<qint32, QString>(),
+                    &CloudSync::refusedDaysChanged);
 }
 
 QString CloudSync::account() const

@@ -1,5 +1,6 @@
 #include "BottlesCommentPanelModel.h"
 
+#include "base/AssignIfChanged.h"
 #include "base/TrimmedText.h"
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
@@ -69,10 +70,7 @@ QString BottlesCommentPanelModel::noticeStyled() const
 
 void BottlesCommentPanelModel::setNotice(const QString &notice)
 {
-    if (notice == m_notice)
-        return;
-    m_notice = notice;
-    Q_EMIT noticeChanged();
+    assignIfChanged(this, m_notice, notice, &BottlesCommentPanelModel::noticeChanged);
 }
 
 void BottlesCommentPanelModel::setText(const QString &text)

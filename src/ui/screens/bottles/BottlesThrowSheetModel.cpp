@@ -55,10 +55,7 @@ QString BottlesThrowSheetModel::resultStyled() const
 
 void BottlesThrowSheetModel::setResult(const QString &result)
 {
-    if (result == m_result)
-        return;
-    m_result = result;
-    Q_EMIT resultChanged();
+    assignIfChanged(this, m_result, result, &BottlesThrowSheetModel::resultChanged);
 }
 
 void BottlesThrowSheetModel::setText(const QString &text)
