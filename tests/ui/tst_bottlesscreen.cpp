@@ -227,9 +227,10 @@ private Q_SLOTS:
         QVERIFY(shown.endsWith(QStringLiteral("你不必一个人扛着。")));
         QVERIFY(!notice->property("truncated").toBool());
         QVERIFY(notice->property("lineCount").toInt() >= 3);
-        const auto [noticeTop, noticeBottom] = verticalSpan(notice);
-        QVERIFY(noticeBottom <= verticalSpan(field).first);
-        QVERIFY(noticeTop >= verticalSpan(screen.visible("bottleCommentsEmpty")).second);
+        // Once the panel has been laid out around it (a busy machine may take a frame longer).
+        QTRY_VERIFY(verticalSpan(notice).second <= verticalSpan(field).first);
+        QTRY_VERIFY(verticalSpan(notice).first >=
+                    verticalSpan(screen.visible("bottleCommentsEmpty")).second);
     }
 
     void aHeldBottleShowsTheServiceWordsInTheSheet()

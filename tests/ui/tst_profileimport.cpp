@@ -1,6 +1,7 @@
 #include "journal/JournalImport.h"
 #include "support/ProfileWithPortal.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,9 +159,18 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString pipe = folder.filePath(QStringLiteral("pipe.json"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // The readers' threads are held until both files are chosen, so the first read cannot
+        // end before the second choice, however the threads are scheduled.
+        QThreadPool &pool = *QThreadPool::globalInstance();
+        const int threads = pool.maxThreadCount();
+        pool.setMaxThreadCount(1);
+        QSemaphore held;
+        pool.start([&held] { held.acquire(); });
         sheet.load(pipe);
         sheet.load(fixture(QStringLiteral("backup.json")));
+        held.release();
         QTRY_VERIFY(sheet.isOpen());
+        pool.setMaxThreadCount(threads);
         // Both reads done and delivered: the earlier one's refusal never shows.
         QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
         QCoreApplication::sendPostedEvents();
