@@ -18,7 +18,12 @@ tree press 编辑今天
 tree shows 保存
 tree reads 只给自己看的笔记
 
-/usr/bin/python3 "$here/close_window.py" "$window"
+# Asked again each second while it stays open: on a busy machine the first request has been
+# seen to go unanswered, and a user would press close again.
+for _ in $(seq 30); do
+    /usr/bin/python3 "$here/close_window.py" "$window"
+    for _ in $(seq 10); do kill -0 "$app" 2>/dev/null || break 2; sleep 0.1; done
+done
 status=0
 wait "$app" || status=$?
 app=""
