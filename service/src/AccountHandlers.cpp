@@ -5,7 +5,7 @@
 #include "Database.h"
 #include "JsonWriter.h"
 #include "Log.h"
-#include "Mailer.h"
+#include "MailQueue.h"
 #include "RateLimits.h"
 #include "RequestBody.h"
 #include "Sessions.h"
@@ -109,27 +109,28 @@ std::string signedIn(const std::string &user, const TokenPair &tokens)
     return R"({"user":)" + user + R"(,"tokens":)" + sessions::tokensJson(tokens) + "}";
 }
 
-// Argon2id under the slots that bound its memory, on this worker thread.
-template <typename Work> auto withHashingSlot(ServiceContext &context, Work &&work)
+// Argon2id on the hashing pool, whose threads bound how many run at once. `password` is a view
+// of the awaiting caller's request.
+boost::asio::awaitable<std::string> hashed(ServiceContext &context, std::string_view password)
 {
-    context.hashingSlots.acquire();
-    struct Release
-    {
-        ServiceContext &context;
-        ~Release() { context.hashingSlots.release(); }
-    } release{context};
-    return work();
-}
-
-std::string hashed(ServiceContext &context, std::string_view password)
-{
-    auto hash = withHashingSlot(context, [&] {
-        return crypto::hashPassword(password, context.config.passwordOps,
-                                    context.config.passwordMemory);
-    });
+    const ServiceContext *c = &context;
+    const std::string_view *typed = &password;
+    std::optional<std::string> hash = co_await context.hashing.run<std::optional<std::string>>(
+        [c, typed] {
+            return crypto::hashPassword(*typed, c->config.passwordOps, c->config.passwordMemory);
+        });
     if (!hash)
         throw ApiError(503, texts::unavailable);
-    return *hash;
+    co_return *hash;
+}
+
+boost::asio::awaitable<bool> verified(ServiceContext &context, std::string_view encoded,
+                                      std::string_view password)
+{
+    const std::string_view *stored = &encoded;
+    const std::string_view *typed = &password;
+    co_return co_await context.hashing.run<bool>(
+        [stored, typed] { return crypto::verifyPassword(*stored, *typed); });
 }
 
 std::string codeHash(const ServiceContext &context, const std::string &purpose,
@@ -196,13 +197,28 @@ std::string minutes(const ServiceContext &context)
     return std::to_string(context.config.codeLifetime.count() / 60);
 }
 
-const std::string &dummyHash(ServiceContext &context)
+// Unknown addresses take as long to refuse as wrong passwords. The first few may each make one;
+// the first made is kept.
+boost::asio::awaitable<std::string> dummyHash(ServiceContext &context)
 {
-    // Unknown addresses take as long to refuse as wrong passwords.
-    static std::once_flag once;
-    static std::string hash;
-    std::call_once(once, [&] { hash = hashed(context, crypto::newToken()); });
-    return hash;
+    static std::mutex lock;
+    static std::string kept;
+    std::string known;
+    {
+        const std::scoped_lock held(lock);
+        known = kept;
+    }
+    if (!known.empty())
+        co_return known;
+    const std::string secret = crypto::newToken();
+    const std::string made = co_await hashed(context, secret);
+    {
+        const std::scoped_lock held(lock);
+        if (kept.empty())
+            kept = made;
+        known = kept;
+    }
+    co_return known;
 }
 
 } // namespace
@@ -235,30 +251,32 @@ std::string sendRegisterCode(ServiceContext &context, const Request &request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = emailFrom(body);
-    std::optional<std::string> code;
     context.database.write([&](SqlConnection &c) {
         limitCodeRequests(c, context, email, request);
         // A taken address gets a notice instead of a code; the answer is the same, so this
         // endpoint tells no one which addresses have accounts.
-        if (c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty())
-            code = storeCode(c, context, purposeRegister, email);
+        if (c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty()) {
+            const std::string code = storeCode(c, context, purposeRegister, email);
+            MailQueue::add(c, {email, "Aurelo 注册验证码",
+                               "你的 Aurelo 注册验证码是 " + code + "，" + minutes(context) +
+                                   " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件。",
+                               code},
+                           context.now());
+        } else {
+            MailQueue::add(c,
+                           {email,
+                            "Aurelo 注册提醒",
+                            "这个邮箱已经注册过 Aurelo。如果忘记了密码，请在登录页选择"
+                            "“忘记密码？”重新设置。\n如果这不是你本人的操作，请忽略这封邮件。",
+                            {}},
+                           context.now());
+        }
     });
-    if (code) {
-        context.mailer.send({email, "Aurelo 注册验证码",
-                             "你的 Aurelo 注册验证码是 " + *code + "，" + minutes(context) +
-                                 " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件。",
-                             *code});
-    } else {
-        context.mailer.send({email,
-                             "Aurelo 注册提醒",
-                             "这个邮箱已经注册过 Aurelo。如果忘记了密码，请在登录页选择"
-                             "“忘记密码？”重新设置。\n如果这不是你本人的操作，请忽略这封邮件。",
-                             {}});
-    }
+    context.mail.wake();
     return "null";
 }
 
-std::string registerAccount(ServiceContext &context, const Request &request)
+boost::asio::awaitable<std::string> registerAccount(ServiceContext &context, Request request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = emailFrom(body);
@@ -278,7 +296,7 @@ std::string registerAccount(ServiceContext &context, const Request &request)
     });
     if (!right)
         throw ApiError(400, texts::badCode);
-    const std::string passwordHash = hashed(context, password);
+    const std::string passwordHash = co_await hashed(context, password);
 
     std::string answer;
     context.database.write([&](SqlConnection &c) {
@@ -299,10 +317,10 @@ std::string registerAccount(ServiceContext &context, const Request &request)
                           sessions::start(c, context.config, id, now));
     });
     logline::info("account registered");
-    return answer;
+    co_return answer;
 }
 
-std::string login(ServiceContext &context, const Request &request)
+boost::asio::awaitable<std::string> login(ServiceContext &context, Request request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = normalizedEmail(body.text("email"));
@@ -321,10 +339,13 @@ std::string login(ServiceContext &context, const Request &request)
                               "WHERE email = $1",
                               {email});
     });
-    const std::string &stored = account.empty() ? dummyHash(context) : account.text(0, 1);
-    const bool right =
-        withHashingSlot(context, [&] { return crypto::verifyPassword(stored, password); }) &&
-        !account.empty();
+    std::string stored;
+    if (account.empty())
+        stored = co_await dummyHash(context);
+    else
+        stored = account.text(0, 1);
+    const bool matches = co_await verified(context, stored, password);
+    const bool right = matches && !account.empty();
 
     if (!right) {
         if (!email.empty()) {
@@ -342,7 +363,7 @@ std::string login(ServiceContext &context, const Request &request)
         answer = signedIn(userJson(id, email, account.text(0, 2), account.integer(0, 3)),
                           sessions::start(c, context.config, id, context.now()));
     });
-    return answer;
+    co_return answer;
 }
 
 std::string refresh(ServiceContext &context, const Request &request)
@@ -383,24 +404,25 @@ std::string forgotPassword(ServiceContext &context, const Request &request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = emailFrom(body);
-    std::optional<std::string> code;
     context.database.write([&](SqlConnection &c) {
         limitCodeRequests(c, context, email, request);
-        // An address without an account gets nothing, and the same answer.
-        if (!c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty())
-            code = storeCode(c, context, purposeReset, email);
+        // An address without an account gets nothing, and the same answer. The mail is only
+        // queued here: the answer comes before any word with the relay, whether it is up or not.
+        if (!c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty()) {
+            const std::string code = storeCode(c, context, purposeReset, email);
+            MailQueue::add(c, {email, "Aurelo 密码重置验证码",
+                               "你的 Aurelo 密码重置验证码是 " + code + "，" + minutes(context) +
+                                   " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件，"
+                                   "你的密码不会改变。",
+                               code},
+                           context.now());
+        }
     });
-    if (code) {
-        context.mailer.send({email, "Aurelo 密码重置验证码",
-                             "你的 Aurelo 密码重置验证码是 " + *code + "，" + minutes(context) +
-                                 " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件，"
-                                 "你的密码不会改变。",
-                             *code});
-    }
+    context.mail.wake();
     return "null";
 }
 
-std::string resetPassword(ServiceContext &context, const Request &request)
+boost::asio::awaitable<std::string> resetPassword(ServiceContext &context, Request request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = emailFrom(body);
@@ -413,7 +435,7 @@ std::string resetPassword(ServiceContext &context, const Request &request)
         [&](SqlConnection &c) { right = checkCode(c, context, purposeReset, email, code, false); });
     if (!right)
         throw ApiError(400, texts::badCode);
-    const std::string passwordHash = hashed(context, password);
+    const std::string passwordHash = co_await hashed(context, password);
     context.database.write([&](SqlConnection &c) {
         const std::int64_t now = context.now();
         if (c.query("DELETE FROM codes WHERE purpose = $1 AND email = $2 RETURNING 1",
@@ -429,7 +451,7 @@ std::string resetPassword(ServiceContext &context, const Request &request)
         sessions::revokeAll(c, account.text(0, 0), now);
         ratelimits::forget(c, "login-failures:" + email);
     });
-    return "null";
+    co_return "null";
 }
 
 std::string deleteAccount(ServiceContext &context, const std::string &accountId)
