@@ -171,8 +171,10 @@ bool ServiceProcess::start()
         return false;
     static const QRegularExpression listening(
         QStringLiteral("listening on https?://127\\.0\\.0\\.1:(\\d+)/api"));
+    // Started again after terminate(), the earlier run's words stay before these.
+    const qsizetype from = m_output.size();
     for (;;) {
-        const QRegularExpressionMatch match = listening.match(m_output);
+        const QRegularExpressionMatch match = listening.match(m_output, from);
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
             return true;

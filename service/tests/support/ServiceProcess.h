@@ -51,6 +51,7 @@ public:
     // Before start(): the service may hold at most `count` descriptors (soft and hard limit).
     void limitDescriptors(int count) { m_descriptorLimit = count; }
 
+    // Also again after terminate(), on the same data folder and database.
     bool start();
     [[nodiscard]] quint16 port() const { return m_port; }
     [[nodiscard]] qint64 pid() const { return m_process.processId(); }
