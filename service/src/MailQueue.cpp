@@ -88,13 +88,12 @@ void MailQueue::run()
 std::optional<std::int64_t> MailQueue::sendDue()
 {
     for (;;) {
-        const std::int64_t now = m_clock.nowMs();
         SqlRows due;
         m_database.read([&](SqlConnection &c) {
             due = c.query("SELECT id, recipient, subject, body, code, created_at, attempts, "
                           "next_attempt_at FROM mail_queue WHERE next_attempt_at <= $1 "
                           "ORDER BY next_attempt_at LIMIT $2",
-                          {now, rowsPerRound});
+                          {m_clock.nowMs(), rowsPerRound});
         });
         for (std::size_t r = 0; r < due.size(); ++r) {
             {
@@ -104,6 +103,9 @@ std::optional<std::int64_t> MailQueue::sendDue()
             }
             const std::string &id = due.text(r, 0);
             const std::int64_t attempts = due.integer(r, 6) + 1;
+            // Read after the row: never older than the request that queued it, even when a test
+            // has just moved the clock back.
+            const std::int64_t now = m_clock.nowMs();
             if (due.integer(r, 5) + std::int64_t(m_keepFor.count()) * 1000 < now) {
                 m_database.write([&](SqlConnection &c) {
                     c.query("DELETE FROM mail_queue WHERE id = $1", {id});
