@@ -232,8 +232,8 @@ std::string normalizedEmail(std::string_view text)
     const std::string_view local = std::string_view(email).substr(0, at);
     const std::string_view domain = std::string_view(email).substr(at + 1);
     const auto isAlnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
-    // The unquoted form only, without the quote marks it allows either: an address is pasted
-    // into mail headers and log lines, and no provider hands out the quoted kind.
+    // The plain form, less the apostrophe and backtick it would allow: an address goes into
+    // mail headers and log lines, and no provider hands out quoted ones.
     constexpr std::string_view localMarks = ".!#$%&*+-/=?^_{|}~";
     if (!std::all_of(local.begin(), local.end(),
                      [&](char c) { return isAlnum(c) || localMarks.find(c) != npos; }) ||

@@ -231,8 +231,8 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
             const auto limit = rateLimit(value);
             if (!limit)
                 return refuse(flag + " needs COUNT/SECONDS");
-            (flag == "--limit-codes-per-client" ? config.codesPerClient
-                                                : config.loginsPerClient) = *limit;
+            (flag == "--limit-codes-per-client" ? config.codesPerClient : config.loginsPerClient) =
+                *limit;
         } else if (flag == "--sign-in-free-tries") {
             const auto n = number(value);
             if (!n || *n < 1 || *n > 1000)

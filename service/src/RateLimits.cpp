@@ -27,14 +27,15 @@ std::int64_t ms(std::chrono::seconds s)
 }
 
 // The wait after `failures` failures in a row, in SQL over the parameters $n … $n+3 that
-// throttleParams() gives: none before the free tries are used, then doubling up to the longest.
+// appendThrottleParams() adds: none before the free tries are used, then doubling up to the
+// longest.
 std::string waitAfter(std::string_view failures, int n)
 {
     const auto p = [n](int i) { return "$" + std::to_string(n + i); };
     const std::string f(failures);
-    return "(CASE WHEN " + f + " < " + p(0) + " THEN 0 WHEN " + f + " - " + p(0) +
-           " >= " + p(1) + " THEN CAST(" + p(2) + " AS BIGINT) ELSE CAST(" + p(3) +
-           " AS BIGINT) << CAST(" + f + " - " + p(0) + " AS INTEGER) END)";
+    return "(CASE WHEN " + f + " < " + p(0) + " THEN 0 WHEN " + f + " - " + p(0) + " >= " + p(1) +
+           " THEN CAST(" + p(2) + " AS BIGINT) ELSE CAST(" + p(3) + " AS BIGINT) << CAST(" + f +
+           " - " + p(0) + " AS INTEGER) END)";
 }
 
 void appendThrottleParams(std::vector<SqlValue> &params, const Throttle &throttle)
@@ -44,8 +45,7 @@ void appendThrottleParams(std::vector<SqlValue> &params, const Throttle &throttl
     std::int64_t doublings = 0;
     while ((first << doublings) < longest)
         ++doublings;
-    params.insert(params.end(),
-                  {std::int64_t(throttle.freeTries), doublings, longest, first});
+    params.insert(params.end(), {std::int64_t(throttle.freeTries), doublings, longest, first});
 }
 
 } // namespace

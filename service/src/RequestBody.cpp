@@ -37,8 +37,7 @@ bool holdsNul(simdjson::dom::element value)
                 return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -326,7 +326,9 @@ private Q_SLOTS:
     {
         QCOMPARE(m_service->registerAccount(alice, password).status, 200);
         int address = 0;
-        const auto from = [&address]() -> QByteArray { return "10.1.0." + QByteArray::number(++address); };
+        const auto from = [&address]() -> QByteArray {
+            return "10.1.0." + QByteArray::number(++address);
+        };
         for (int i = 0; i < 5; ++i)
             QCOMPARE(login(alice, QStringLiteral("guess %1").arg(i), from()).status, 400);
         for (const int wait : {1, 2, 4, 8, 16, 32, 60, 60}) {
@@ -487,7 +489,8 @@ private Q_SLOTS:
         const QString blank = QStringLiteral("密码不能全是空格");
         const QString control = QStringLiteral("密码不能包含换行、制表符等控制字符");
         const QString common = QStringLiteral("这个密码太常见，容易被猜到，请换一个");
-        QTest::newRow("seven characters") << QStringLiteral("pass wd") << QStringLiteral("密码至少 8 位");
+        QTest::newRow("seven characters")
+            << QStringLiteral("pass wd") << QStringLiteral("密码至少 8 位");
         QTest::newRow("eight spaces") << QString(8, u' ') << blank;
         QTest::newRow("ideographic and no-break spaces")
             << QStringLiteral("\u3000\u3000\u00a0\u00a0\u3000\u3000 \u3000") << blank;
@@ -495,14 +498,14 @@ private Q_SLOTS:
         QTest::newRow("a line break") << QStringLiteral("correct horse\n") << control;
         QTest::newRow("DEL") << QStringLiteral("correct\x7fhorse") << control;
         QTest::newRow("a C1 control") << QStringLiteral("correct\u0085horse") << control;
-        QTest::newRow("eight NULs") << QString(8, QChar(0))
-                                    << QStringLiteral("请求格式不正确：文本不能包含空字符");
+        QTest::newRow("eight NULs")
+            << QString(8, QChar(0)) << QStringLiteral("请求格式不正确：文本不能包含空字符");
         QTest::newRow("the address") << alice << QStringLiteral("密码不能与邮箱相同");
         QTest::newRow("the address, other case")
             << QStringLiteral("Alice@Example.com") << QStringLiteral("密码不能与邮箱相同");
         for (const char *word : {"password", "Password1", "qwerty123", "11111111", "12345678",
-                                 "1qaz2wsx", "qwertyuiop", "woaini1314", "woaini520",
-                                 "zhangwei123", "iloveyou", "19901990", "abc123456"})
+                                 "1qaz2wsx", "qwertyuiop", "woaini1314", "woaini520", "zhangwei123",
+                                 "iloveyou", "19901990", "abc123456"})
             QTest::newRow(word) << QString::fromLatin1(word) << common;
     }
     void refusesWeakPasswords()
@@ -550,16 +553,37 @@ private Q_SLOTS:
     void refusesAddressesOfNoSaneForm_data()
     {
         QTest::addColumn<QString>("address");
-        for (const char *address :
-             {"alice@example.com'--", "\"alice\"@example.com", "ali'ce@example.com",
-              "ali`ce@example.com", "alice smith@example.com", "alice@exa mple.com",
-              "alice@@example.com", "alice@bob@example.com", "alice@example", "alice@localhost",
-              "alice@.example.com", "alice@example..com", "alice@example.com.", ".alice@example.com",
-              "alice.@example.com", "al..ice@example.com", "alice@-example.com",
-              "alice@example-.com", "alice@exam_ple.com", "alice@example.c", "alice@10.0.0.1",
-              "alice@[10.0.0.1]", "alice\x01@example.com", "alice@example.com\x7f",
-              "alice\u0085@example.com", "alice<b>@example.com", "alice,bob@example.com",
-              "alice\\@example.com", "@example.com", "alice@", "\u7528\u6237@example.com"})
+        for (const char *address : {"alice@example.com'--",
+                                    "\"alice\"@example.com",
+                                    "ali'ce@example.com",
+                                    "ali`ce@example.com",
+                                    "alice smith@example.com",
+                                    "alice@exa mple.com",
+                                    "alice@@example.com",
+                                    "alice@bob@example.com",
+                                    "alice@example",
+                                    "alice@localhost",
+                                    "alice@.example.com",
+                                    "alice@example..com",
+                                    "alice@example.com.",
+                                    ".alice@example.com",
+                                    "alice.@example.com",
+                                    "al..ice@example.com",
+                                    "alice@-example.com",
+                                    "alice@example-.com",
+                                    "alice@exam_ple.com",
+                                    "alice@example.c",
+                                    "alice@10.0.0.1",
+                                    "alice@[10.0.0.1]",
+                                    "alice\x01@example.com",
+                                    "alice@example.com\x7f",
+                                    "alice\u0085@example.com",
+                                    "alice<b>@example.com",
+                                    "alice,bob@example.com",
+                                    "alice\\@example.com",
+                                    "@example.com",
+                                    "alice@",
+                                    "\u7528\u6237@example.com"})
             QTest::newRow(address) << QString::fromUtf8(address);
     }
     void refusesAddressesOfNoSaneForm()
@@ -569,11 +593,13 @@ private Q_SLOTS:
         const std::pair<const char *, QJsonObject> entries[] = {
             {"/auth/register/send-code", object({{"email", address}})},
             {"/auth/register",
-             object({{"email", address}, {"password", password}, {"code", QStringLiteral("123456")}})},
+             object(
+                 {{"email", address}, {"password", password}, {"code", QStringLiteral("123456")}})},
             {"/auth/login", object({{"email", address}, {"password", password}})},
             {"/auth/forgot-password", object({{"email", address}})},
             {"/auth/reset-password",
-             object({{"email", address}, {"password", password}, {"code", QStringLiteral("123456")}})},
+             object(
+                 {{"email", address}, {"password", password}, {"code", QStringLiteral("123456")}})},
         };
         for (const auto &[path, body] : entries) {
             const HttpAnswer answer = m_service->post(path, body);
@@ -589,12 +615,13 @@ private Q_SLOTS:
     {
         int client = 0;
         for (const QString &address :
-             {QStringLiteral("alice+diary@example.com"), QStringLiteral("o.brien@mail.example.co.uk"),
+             {QStringLiteral("alice+diary@example.com"),
+              QStringLiteral("o.brien@mail.example.co.uk"),
               QStringLiteral("user_1@sub-domain.example.cn"), QStringLiteral("12345678@qq.com"),
               QStringLiteral("  MiXed@Example.ORG ")}) {
-            const HttpAnswer sent = m_service->post("/auth/register/send-code",
-                                                    object({{"email", address}}), {},
-                                                    "10.10.0." + QByteArray::number(++client));
+            const HttpAnswer sent =
+                m_service->post("/auth/register/send-code", object({{"email", address}}), {},
+                                "10.10.0." + QByteArray::number(++client));
             QVERIFY2(sent.status == 200, qPrintable(address + u' ' + sent.error()));
             QCOMPARE(m_service->latestCode(address.trimmed().toLower()).size(), 6);
         }

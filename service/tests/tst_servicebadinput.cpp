@@ -217,7 +217,8 @@ private Q_SLOTS:
              R"({"email":"alice@example.com","password":"password-a\u0000"})"},
             {"refresh token", "POST", "/auth/refresh", R"({"refreshToken":"\u0000"})"},
             {"logout token", "POST", "/auth/logout", R"({"refreshToken":"x\u0000"})"},
-            {"forgot email", "POST", "/auth/forgot-password", R"({"email":"alice@example.com\u0000"})"},
+            {"forgot email", "POST", "/auth/forgot-password",
+             R"({"email":"alice@example.com\u0000"})"},
             {"reset password", "POST", "/auth/reset-password",
              R"({"email":"alice@example.com","code":"123456","password":"password-z\u0000"})"},
             {"chat message", "POST", "/chat", R"({"message":"你好\u0000"})"},
@@ -230,8 +231,8 @@ private Q_SLOTS:
              R"({"cursor":0,"extra":[{"deep":["\u0000"]}]})"},
         };
         for (const auto &row : rows)
-            QTest::newRow(row.name) << QByteArray(row.method) << QByteArray(row.path)
-                                    << QByteArray(row.body);
+            QTest::newRow(row.name)
+                << QByteArray(row.method) << QByteArray(row.path) << QByteArray(row.body);
     }
     void refusesNulInEveryText()
     {
