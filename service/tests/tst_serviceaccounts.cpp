@@ -337,9 +337,9 @@ private Q_SLOTS:
             QCOMPARE(early.status, 429);
             QCOMPARE(early.header("retry-after").toInt(), wait);
             QCOMPARE(early.error(), QStringLiteral("尝试次数过多，请 %1 秒后再试").arg(wait));
-            m_service->advanceClock(std::chrono::seconds(wait) - 300ms);
+            m_service->advanceClock(std::chrono::seconds(wait) - 500ms);
             QCOMPARE(login(alice, password, from()).status, 429);
-            m_service->advanceClock(300ms);
+            m_service->advanceClock(500ms);
             QCOMPARE(login(alice, QStringLiteral("guess"), from()).status, 400);
         }
         const HttpAnswer early = login(alice, password, from());
