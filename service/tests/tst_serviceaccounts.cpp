@@ -423,6 +423,18 @@ private Q_SLOTS:
         QCOMPARE(login(alice, password, "10.7.0.1").header("retry-after").toInt(), 2);
     }
 
+    void theFreeTriesAreASetting()
+    {
+        m_service = std::make_unique<ServiceProcess>(
+            m_database->url(),
+            QStringList{QStringLiteral("--sign-in-free-tries"), QStringLiteral("2")});
+        QVERIFY2(m_service->start(), qPrintable(m_service->output()));
+        QCOMPARE(m_service->registerAccount(alice, password).status, 200);
+        QCOMPARE(login(alice, QStringLiteral("guess 1"), "10.11.0.1").status, 400);
+        QCOMPARE(login(alice, QStringLiteral("guess 2"), "10.11.0.2").status, 400);
+        QCOMPARE(login(alice, password, "10.11.0.3").header("retry-after").toInt(), 1);
+    }
+
     // Tries that arrive together each claim their place before the password is hashed, so no
     // more of them are hashed than the throttle lets through, however many workers run.
     void triesAtOnceCannotPassTheThrottle_data()
