@@ -1,6 +1,8 @@
 // The start-up floor: a bare Qt Quick window of the program's size with one line of Chinese in
 // the program's font, quitting after its first swapped frame, which it reports as
-// "first-frame-ns: N" (CLOCK_MONOTONIC) like aurelo-startup-probe.
+// "first-frame-ns: N" (CLOCK_MONOTONIC) like aurelo-startup-probe, then "rss-kb: N", its resident
+// memory then.
+#include "ProcessMemory.h"
 #include "ui/app/AppFonts.h"
 
 #include <QGuiApplication>
@@ -37,6 +39,7 @@ int main(int argc, char *argv[])
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("first-frame-ns: %lld\n", now.tv_sec * 1'000'000'000LL + now.tv_nsec);
+        std::printf("rss-kb: %lld\n", residentKilobytes());
         std::fflush(stdout);
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }, Qt::SingleShotConnection);

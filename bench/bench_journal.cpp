@@ -1,5 +1,5 @@
 // The journal's hot paths beside their floors: a save with its write-through beside the bare
-// atomic write of the same bytes, hydration beside reading and parsing the same bytes, and the
+// durable replace of the same bytes, hydration beside reading and parsing the same bytes, and the
 // statistics of one analysis redraw.
 #include "Hydration.h"
 #include "JournalFixture.h"
@@ -12,11 +12,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <simdjson.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,15 +67,25 @@ void BM_Upsert(benchmark::State &state)
     }
 }
 
-void BM_AtomicWriteFloor(benchmark::State &state)
+// The least a save that survives a power cut does: the bytes to a new file in one write, that
+// file's data to the disk, the rename over the old one, and the folder's entries to the disk.
+void BM_DurableWriteFloor(benchmark::State &state)
 {
     StoredJournal stored(int(state.range(0)));
-    const QString path = stored.storage.pathOf(QStringLiteral("velto-mood"));
+    const QByteArray path = QFile::encodeName(stored.storage.pathOf(QStringLiteral("velto-mood")));
+    const QByteArray temporary = path + ".floor";
+    const QByteArray folder = QFile::encodeName(stored.folder.path());
     for (auto _ : state) {
-        QSaveFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(stored.envelope);
-        if (!file.commit())
+        const int file = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                0600);
+        const auto size = size_t(stored.envelope.size());
+        if (file < 0 || ::write(file, stored.envelope.constData(), size) != ssize_t(size) ||
+            ::fdatasync(file) != 0 || ::close(file) != 0)
+            std::abort();
+        if (::rename(temporary.constData(), path.constData()) != 0)
+            std::abort();
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0)
             std::abort();
     }
 }
@@ -96,13 +107,13 @@ void BM_Hydrate(benchmark::State &state)
 void BM_ReadAndParseFloor(benchmark::State &state)
 {
     StoredJournal stored(int(state.range(0)));
-    const QString path = stored.storage.pathOf(QStringLiteral("velto-mood"));
+    const std::string path =
+        QFile::encodeName(stored.storage.pathOf(QStringLiteral("velto-mood"))).toStdString();
+    // One parser for every load, its buffers made once: a fresh one per load mostly measures
+    // the kernel handing out their pages.
+    simdjson::dom::parser parser;
     for (auto _ : state) {
-        simdjson::dom::parser parser; // loading happens once per run, with a parser of its own
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray text = file.readAll();
-        const simdjson::padded_string padded(text.data(), size_t(text.size()));
+        const simdjson::padded_string padded = simdjson::padded_string::load(path).value();
         simdjson::dom::element root = parser.parse(padded).value();
         // Visit every entry's members, as a reader must.
         size_t visited = 0;
@@ -150,7 +161,7 @@ void configure(benchmark::internal::Benchmark *benchmark)
 }
 
 BENCHMARK(BM_Upsert)->Apply(configure);
-BENCHMARK(BM_AtomicWriteFloor)->Apply(configure);
+BENCHMARK(BM_DurableWriteFloor)->Apply(configure);
 BENCHMARK(BM_Hydrate)->Apply(configure);
 BENCHMARK(BM_ReadAndParseFloor)->Apply(configure);
 BENCHMARK(BM_AnalysisStatistics)->Apply(configure);
@@ -162,8 +173,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({
-        {"upsert_3650", "BM_Upsert/3650", "BM_AtomicWriteFloor/3650"},
-        {"upsert_36500", "BM_Upsert/36500", "BM_AtomicWriteFloor/36500"},
+        {"upsert_3650", "BM_Upsert/3650", "BM_DurableWriteFloor/3650"},
+        {"upsert_36500", "BM_Upsert/36500", "BM_DurableWriteFloor/36500"},
         {"hydrate_3650", "BM_Hydrate/3650", "BM_ReadAndParseFloor/3650"},
         {"hydrate_36500", "BM_Hydrate/36500", "BM_ReadAndParseFloor/36500"},
         // bench_import.cpp: importing the exported journal against loading it.

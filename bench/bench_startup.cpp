@@ -1,7 +1,9 @@
 // Start-up of the real program on an empty journal beside a bare Qt Quick window, and, given a
 // data folder holding a large journal, on that one too: whole processes, started in turn, each
-// timed from just before it is spawned to the first frame it reports and to its exit. Prints the
-// medians, then `time:` and `ratio:` lines.
+// timed from just before it is spawned to the first frame it reports and to its exit. Every
+// start stands against the bare window. Then the resident memory of the program after it has
+// shown every tab, beside the bare window's after its first frame. Prints the medians, then
+// `time:` and `ratio:` lines (memory as `time: rss_*_mb`).
 // Usage: aurelo_startup_bench PROGRAM FLOOR [RUNS [LARGE_DATA_HOME]]
 #include <poll.h>
 #include <signal.h>
@@ -25,10 +27,14 @@ namespace {
 // A start that takes this long is stuck (a gate that never opens, say), not slow.
 constexpr long long kGiveUpNs = 30'000'000'000LL;
 
+// Runs whose resident memory is taken: it varies far less than time does.
+constexpr int kMemoryRuns = 5;
+
 struct Timing
 {
     double firstFrameMs;
     double processMs;
+    double residentMb;
 };
 
 long long monotonicNs()
@@ -38,9 +44,9 @@ long long monotonicNs()
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
-// Runs `program` once, with XDG_DATA_HOME set to `dataHome` when there is one; nothing when it
-// failed or never reported a frame.
-std::optional<Timing> runOnce(const char *program, const char *dataHome)
+// Runs `program` once, with XDG_DATA_HOME set to `dataHome` when there is one and `option` as its
+// one argument when there is one; nothing when it failed or never reported a frame.
+std::optional<Timing> runOnce(const char *program, const char *dataHome, const char *option)
 {
     std::vector<std::string> variables;
     for (char **variable = environ; *variable; ++variable) {
@@ -61,7 +67,7 @@ std::optional<Timing> runOnce(const char *program, const char *dataHome)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char *argv[] = {const_cast<char *>(program), nullptr};
+    char *argv[] = {const_cast<char *>(program), const_cast<char *>(option), nullptr};
 
     const long long started = monotonicNs();
     pid_t pid = 0;
@@ -94,10 +100,14 @@ std::optional<Timing> runOnce(const char *program, const char *dataHome)
     const long long ended = monotonicNs();
 
     const auto at = text.find("first-frame-ns: ");
-    if (stuck || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
+    const auto rss = text.find("rss-kb: ");
+    if (stuck || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos ||
+        rss == std::string::npos)
         return std::nullopt;
     const long long frame = std::atoll(text.c_str() + at + std::strlen("first-frame-ns: "));
-    return Timing{double(frame - started) / 1e6, double(ended - started) / 1e6};
+    const long long kilobytes = std::atoll(text.c_str() + rss + std::strlen("rss-kb: "));
+    return Timing{double(frame - started) / 1e6, double(ended - started) / 1e6,
+                  double(kilobytes) / 1024};
 }
 
 double median(std::vector<double> values)
@@ -111,21 +121,37 @@ struct Series
 {
     const char *program;
     const char *dataHome = nullptr;
+    const char *option = nullptr;
     std::vector<double> firstFrame;
     std::vector<double> process;
+    std::vector<double> resident;
 
     bool add()
     {
-        const auto timing = runOnce(program, dataHome);
+        const auto timing = runOnce(program, dataHome, option);
         if (!timing) {
             std::fprintf(stderr, "%s failed or showed no first frame\n", program);
             return false;
         }
         firstFrame.push_back(timing->firstFrameMs);
         process.push_back(timing->processMs);
+        resident.push_back(timing->residentMb);
         return true;
     }
 };
+
+// Each in turn, starting from a different one each round, so a slow spell of the machine hits
+// all alike.
+bool runInTurn(const std::vector<Series *> &order, int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (!order[(std::size_t(i) + k) % order.size()]->add())
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -150,14 +176,16 @@ int main(int argc, char **argv)
     std::vector<Series *> order{&program, &floor};
     if (largeHome)
         order.push_back(&large);
-    for (int i = 0; i < runs; ++i) {
-        // Each in turn, starting from a different one each round, so a slow spell of the
-        // machine hits all alike.
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            if (!order[(std::size_t(i) + k) % order.size()]->add())
-                return 1;
-        }
-    }
+    if (!runInTurn(order, runs))
+        return 1;
+    // The memory of a program in use: every tab made, as after a look around.
+    Series visitedEmpty{argv[1], nullptr, "--visit-every-tab"};
+    Series visitedLarge{argv[1], largeHome, "--visit-every-tab"};
+    std::vector<Series *> visits{&visitedEmpty};
+    if (largeHome)
+        visits.push_back(&visitedLarge);
+    if (!runInTurn(visits, kMemoryRuns))
+        return 1;
 
     const double frame = median(program.firstFrame);
     const double frameFloor = median(floor.firstFrame);
@@ -174,9 +202,13 @@ int main(int argc, char **argv)
     std::printf("time: startup_empty %.3f\n", frame);
     if (largeHome) {
         const double frameLarge = median(large.firstFrame);
-        std::printf("ratio: startup_36500 %.2f\n", frameLarge / frame);
+        std::printf("ratio: startup_36500 %.2f\n", frameLarge / frameFloor);
         std::printf("time: startup_36500 %.3f\n", frameLarge);
         std::printf("time: startup_36500_process %.3f\n", median(large.process));
     }
+    std::printf("time: rss_empty_mb %.1f\n", median(visitedEmpty.resident));
+    if (largeHome)
+        std::printf("time: rss_36500_mb %.1f\n", median(visitedLarge.resident));
+    std::printf("time: rss_bare_window_mb %.1f\n", median(floor.resident));
     return 0;
 }

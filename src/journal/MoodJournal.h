@@ -30,6 +30,13 @@ public:
         for (auto slot = m_index.rbegin(); slot != m_index.rend(); ++slot)
             visit(m_entries[size_t(slot->second)]);
     }
+    // The yyyymmdd numbers of the keys that are dates, latest first, for as long as `visit`
+    // returns true.
+    template <typename Visit> void whileDatesLatestFirst(Visit &&visit) const
+    {
+        for (auto slot = m_index.rbegin(); slot != m_index.rend() && visit(slot->first); ++slot) {
+        }
+    }
     [[nodiscard]] QString keyAt(qsizetype i) const;
     // The yyyymmdd number of entry `i`'s key; 0 for a key of another shape.
     [[nodiscard]] qint32 keyNumberAt(qsizetype i) const { return m_keyNumbers[size_t(i)]; }

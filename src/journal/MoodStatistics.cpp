@@ -16,6 +16,14 @@ qint32 numberOf(QDate date)
     return date.year() * 10000 + date.month() * 100 + date.day();
 }
 
+// The number of the day before that of `number`; only a month's first day needs the calendar.
+qint32 dayBefore(qint32 number)
+{
+    if (number % 100 > 1)
+        return number - 1;
+    return numberOf(QDate(number / 10000, number / 100 % 100, 1).addDays(-1));
+}
+
 int yearOf(qint32 number)
 {
     return number / 10000;
@@ -63,14 +71,20 @@ namespace MoodStatistics {
 
 int computeStreak(const MoodJournal &journal, QDate today)
 {
-    QDate day = today;
-    if (!journal.findDate(numberOf(day)))
-        day = day.addDays(-1);
+    qint32 expected = numberOf(today);
+    if (!journal.findDate(expected))
+        expected = dayBefore(expected);
+    // A streak can be a century long: the dates are walked back once, not looked up one by one.
     int streak = 0;
-    while (journal.findDate(numberOf(day))) {
+    journal.whileDatesLatestFirst([&](qint32 date) {
+        if (date > expected)
+            return true; // after the day the streak ends on
+        if (date != expected)
+            return false;
         ++streak;
-        day = day.addDays(-1);
-    }
+        expected = dayBefore(expected);
+        return true;
+    });
     return streak;
 }
 

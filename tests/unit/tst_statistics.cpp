@@ -85,6 +85,16 @@ private Q_SLOTS:
         QTest::newRow("today after a gap") << today << QList<int>{0, 2, 3} << 1;
         QTest::newRow("across February end") << QDate(2025, 3, 2) << QList<int>{0, 1, 2, 3} << 4;
         QTest::newRow("across New Year") << QDate(2025, 1, 1) << QList<int>{1, 2, 3} << 3;
+        QTest::newRow("across a leap day") << QDate(2024, 3, 1) << QList<int>{0, 1, 2} << 3;
+        QTest::newRow("a missed last day of a month")
+            << QDate(2025, 5, 1) << QList<int>{0, 2, 3} << 1;
+        QTest::newRow("a missed first day of a month")
+            << QDate(2025, 5, 2) << QList<int>{0, 2, 3} << 1;
+        QTest::newRow("days after today neither count nor break it")
+            << today << QList<int>{-2, -1, 0, 1} << 2;
+        QTest::newRow("days after an unrecorded today") << today << QList<int>{-1, 1, 2} << 2;
+        QTest::newRow("only days after today") << today << QList<int>{-3, -1} << 0;
+        QTest::newRow("added out of order") << today << QList<int>{2, 0, 3, 1, 5} << 4;
     }
     void streak()
     {

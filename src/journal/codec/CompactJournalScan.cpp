@@ -2,9 +2,12 @@
 
 #include "storage/json/JsonCursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+constexpr qsizetype kSampledEntries = 64;
 
 class Cursor
 {
@@ -33,14 +36,11 @@ public:
         if (peek() != '"')
             return false;
         begin = m_at + 1;
-        const void *close = std::memchr(m_data + begin, '"', size_t(m_end - begin));
-        if (!close)
+        const qsizetype length = JsonValue::plainStringEnd(m_data + begin, m_end - begin);
+        if (length < 0)
             return false;
-        const qsizetype end = static_cast<const char *>(close) - m_data;
-        if (JsonValue::hasBackslashOrControl(m_data + begin, end - begin))
-            return false;
-        size = end - begin;
-        m_at = end + 1;
+        size = length;
+        m_at = begin + length + 1;
         return true;
     }
 
@@ -135,9 +135,16 @@ bool scan(const QByteArray &text, qsizetype &at, MoodJournal &journal)
 {
     Cursor cursor(text, at);
     if (!cursor.literal("}")) {
+        qsizetype count = 0;
         do {
             if (!scanEntry(text, cursor, journal))
                 return false;
+            // The first entries tell about how many the rest of the text holds: room for all of
+            // them is made once, rather than by doubling and moving every entry each time.
+            if (++count == kSampledEntries) {
+                const qsizetype perEntry = std::max<qsizetype>((cursor.at() - at) / count, 1);
+                journal.reserve(count + (text.size() - cursor.at()) / perEntry * 5 / 4);
+            }
         } while (cursor.literal(","));
         if (!cursor.literal("}"))
             return false;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <simdjson.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isSpace(char c)
@@ -393,25 +397,34 @@ QByteArrayView decodeString(QByteArrayView content, QByteArray &scratch, bool &r
     return scratch;
 }
 
-bool hasBackslashOrControl(const char *data, qsizetype size)
+qsizetype plainStringEnd(const char *data, qsizetype size)
 {
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
     qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        const quint64 control = (word - ones * 0x20) & ~word & highs;
-        const quint64 backslash = word ^ (ones * '\\');
-        if (control | ((backslash - ones) & ~backslash & highs))
-            return true;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1f);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const int quotes = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote));
+        // Unsigned: a byte is a control character when its minimum with 0x1f is itself.
+        const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash),
+                                          _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes));
+        const int stops = _mm_movemask_epi8(stop);
+        if (quotes | stops) {
+            const int first = __builtin_ctz(unsigned(quotes | stops));
+            return (quotes >> first) & 1 ? i + first : -1;
+        }
     }
+#endif
     for (; i < size; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
+        if (c == '"')
+            return i;
         if (c < 0x20 || c == '\\')
-            return true;
+            return -1;
     }
-    return false;
+    return -1;
 }
 
 bool nameIs(QByteArrayView content, QByteArrayView name)

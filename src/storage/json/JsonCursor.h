@@ -62,9 +62,10 @@ QByteArray compact(QByteArrayView value);
 QByteArrayView decodeString(QByteArrayView content, QByteArray &scratch, bool &replaced);
 // Whether a member name written as `content` is `name`.
 bool nameIs(QByteArrayView content, QByteArrayView name);
-// Whether any byte is a backslash or a control character, so that a string's content holds an
-// escape (or is not JSON); eight bytes at a time, for the readers' fast paths.
-bool hasBackslashOrControl(const char *data, qsizetype size);
+// Where the content of a string that starts at `data` ends: the offset of its closing quote, or
+// -1 when a backslash or a control character comes first (the content holds an escape, or is not
+// JSON) or no quote comes at all. Sixteen bytes at a time, for the readers' fast paths.
+qsizetype plainStringEnd(const char *data, qsizetype size);
 
 [[nodiscard]] inline bool isString(QByteArrayView value)
 {
