@@ -28,7 +28,8 @@ Words wordsOf(const PeriodFacts &facts)
     switch (facts.period) {
     case Period::week: return {facts.current ? "这一周" : "那一周", "前一周"};
     case Period::month: return {facts.current ? "这个月" : facts.span.label, "上个月"};
-    case Period::year: return {facts.current ? "今年" : facts.span.label, facts.current ? "去年" : "前一年"};
+    case Period::year:
+        return {facts.current ? "今年" : facts.span.label, facts.current ? "去年" : "前一年"};
     }
     return {"", ""};
 }
@@ -192,9 +193,8 @@ std::string summaryText(const PeriodFacts &facts)
                "想记的时候再来就好，不用勉强自己。";
     }
 
-    std::string text = words.current + "你记录了 " +
-                       std::to_string(facts.recordedDays) + " 天心情，平均 " +
-                       tenthsText(facts.meanTenths) + " 分。";
+    std::string text = words.current + "你记录了 " + std::to_string(facts.recordedDays) +
+                       " 天心情，平均 " + tenthsText(facts.meanTenths) + " 分。";
     if (facts.recordedDays >= facts.elapsedDays && facts.recordedDays > 1)
         text += "每一天都没有落下，谢谢你这样认真地陪着自己。";
 
@@ -259,8 +259,7 @@ std::string factsForAi(const PeriodFacts &facts)
     if (!facts.worse.empty())
         out += "心情偏低的日子常有的标签：" + quoted(facts.worse) + "\n";
     if (facts.previousMeanTenths)
-        out += words.previous + "的平均分：" + tenthsText(*facts.previousMeanTenths) +
-               "\n";
+        out += words.previous + "的平均分：" + tenthsText(*facts.previousMeanTenths) + "\n";
     return out;
 }
 

@@ -44,9 +44,8 @@ TagDifference compared(const std::string &tag, const Sums &with, const Sums &wit
     const double spread = std::sqrt(a + b);
     double margin = 0;
     if (spread > 0) {
-        const double freedom =
-            (a + b) * (a + b) /
-            (a * a / double(with.count - 1) + b * b / double(without.count - 1));
+        const double freedom = (a + b) * (a + b) /
+                               (a * a / double(with.count - 1) + b * b / double(without.count - 1));
         margin = studentTQuantile(0.975, freedom) * spread;
     }
     out.low = out.difference - margin;
@@ -60,8 +59,8 @@ TagDifference compared(const std::string &tag, const Sums &with, const Sums &wit
 
 } // namespace
 
-std::vector<TagDifference> tagDifferences(const std::vector<JournalDay> &days,
-                                          calendar::Day first, calendar::Day last)
+std::vector<TagDifference> tagDifferences(const std::vector<JournalDay> &days, calendar::Day first,
+                                          calendar::Day last)
 {
     Sums all;
     std::unordered_map<std::string, Sums> tagged;
@@ -72,7 +71,8 @@ std::vector<TagDifference> tagDifferences(const std::vector<JournalDay> &days,
         all.add(day.score);
         seen.clear();
         for (const std::string &tag : day.tags) {
-            if (std::any_of(seen.begin(), seen.end(), [&](const std::string *s) { return *s == tag; }))
+            if (std::any_of(seen.begin(), seen.end(),
+                            [&](const std::string *s) { return *s == tag; }))
                 continue;
             seen.push_back(&tag);
             tagged[tag].add(day.score);
@@ -81,8 +81,7 @@ std::vector<TagDifference> tagDifferences(const std::vector<JournalDay> &days,
 
     std::vector<TagDifference> out;
     for (const auto &[tag, with] : tagged) {
-        const Sums without{all.count - with.count, all.sum - with.sum,
-                           all.squares - with.squares};
+        const Sums without{all.count - with.count, all.sum - with.sum, all.squares - with.squares};
         if (with.count < minDaysEachSide || without.count < minDaysEachSide)
             continue;
         out.push_back(compared(tag, with, without));

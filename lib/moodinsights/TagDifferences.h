@@ -31,7 +31,7 @@ inline constexpr int minDaysEachSide = 5;
 
 // Days in [first, last] only; a day's repeated tag counts once. Linear in the days and their tags;
 // sorted by difference, largest first (name on ties).
-std::vector<TagDifference> tagDifferences(const std::vector<JournalDay> &days,
-                                          calendar::Day first, calendar::Day last);
+std::vector<TagDifference> tagDifferences(const std::vector<JournalDay> &days, calendar::Day first,
+                                          calendar::Day last);
 
 } // namespace insights

@@ -1,8 +1,8 @@
+#include <QTest>
+
 #include <moodinsights/InsightWriter.h>
 #include <moodinsights/StudentT.h>
 #include <moodinsights/TagDifferences.h>
-
-#include <QTest>
 
 using insights::JournalDay;
 using insights::Lean;
@@ -64,16 +64,14 @@ private slots:
         QTest::addColumn<int>("lean");
         QTest::newRow("clearly better")
             << std::vector{8, 7, 9, 6, 8, 7} << std::vector{5, 6, 4, 5, 7, 3, 5}
-            << std::vector{7.5, 5.0, 2.5, 1.07090691987, 3.92909308013}
-            << int(Lean::clearlyBetter);
+            << std::vector{7.5, 5.0, 2.5, 1.07090691987, 3.92909308013} << int(Lean::clearlyBetter);
         QTest::newRow("a small difference stays unclear")
             << std::vector{6, 7, 5, 6, 8} << std::vector{5, 7, 6, 8, 4, 6, 7}
             << std::vector{6.4, 6.14285714286, 0.257142857143, -1.35665114532, 1.87093685961}
             << int(Lean::unclear);
         QTest::newRow("one side without spread")
             << std::vector{7, 7, 7, 7, 7} << std::vector{3, 5, 4, 6, 2}
-            << std::vector{7.0, 4.0, 3.0, 1.03675683852, 4.96324316148}
-            << int(Lean::clearlyBetter);
+            << std::vector{7.0, 4.0, 3.0, 1.03675683852, 4.96324316148} << int(Lean::clearlyBetter);
         QTest::newRow("clearly worse, sides swapped")
             << std::vector{3, 5, 4, 6, 2} << std::vector{7, 7, 7, 7, 7}
             << std::vector{4.0, 7.0, -3.0, -4.96324316148, -1.03675683852}
@@ -85,8 +83,8 @@ private slots:
         QFETCH(std::vector<int>, without);
         QFETCH(std::vector<double>, expected);
         QFETCH(int, lean);
-        const auto found =
-            insights::tagDifferences(journal(with, without), dayOf(2026, 1, 1), dayOf(2026, 12, 31));
+        const auto found = insights::tagDifferences(journal(with, without), dayOf(2026, 1, 1),
+                                                    dayOf(2026, 12, 31));
         // "其他" is on every day without the tag, so it is compared too, the other way round.
         QCOMPARE(found.size(), std::size_t(2));
         const auto &tag = found[0].tag == "散步" ? found[0] : found[1];
@@ -132,7 +130,8 @@ private slots:
         days.push_back({dayOf(2025, 11, 20), 5, {}});
         const calendar::Day today = dayOf(2026, 1, 4);
 
-        const auto december = insights::factsOf(insights::Period::month, dayOf(2025, 12, 9), today, days);
+        const auto december =
+            insights::factsOf(insights::Period::month, dayOf(2025, 12, 9), today, days);
         QVERIFY(!december.current);
         QCOMPARE(december.recordedDays, 31);
         QCOMPARE(december.elapsedDays, 31);
@@ -147,10 +146,13 @@ private slots:
         QCOMPARE(thisMonth.elapsedDays, 4);
         QVERIFY(insights::summaryText(thisMonth).starts_with("这个月还没有心情记录"));
 
-        const auto lastYear = insights::factsOf(insights::Period::year, dayOf(2025, 6, 1), today, days);
+        const auto lastYear =
+            insights::factsOf(insights::Period::year, dayOf(2025, 6, 1), today, days);
         QVERIFY(insights::summaryText(lastYear).starts_with("2025年你记录了 32 天心情"));
         // A period after today has no elapsed days.
-        QCOMPARE(insights::factsOf(insights::Period::week, dayOf(2026, 2, 1), today, days).elapsedDays, 0);
+        QCOMPARE(
+            insights::factsOf(insights::Period::week, dayOf(2026, 2, 1), today, days).elapsedDays,
+            0);
     }
 };
 
