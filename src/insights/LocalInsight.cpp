@@ -9,20 +9,19 @@
 
 namespace {
 
-calendar::Day dayOfNumber(qint32 number)
+qint32 numberOfDay(calendar::Day day)
 {
-    return std::chrono::sys_days(std::chrono::year(number / 10000) /
-                                 std::chrono::month(unsigned(number / 100 % 100)) /
-                                 unsigned(number % 100));
+    const std::chrono::year_month_day date(day);
+    return int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
 }
+
+} // namespace
 
 calendar::Day dayOf(QDate date)
 {
     return std::chrono::sys_days(std::chrono::year(date.year()) /
                                  std::chrono::month(unsigned(date.month())) / unsigned(date.day()));
 }
-
-} // namespace
 
 std::vector<insights::JournalDay> journalDays(const MoodJournal &journal, const TagStore &tags,
                                               calendar::Day first, calendar::Day last)
@@ -33,15 +32,13 @@ std::vector<insights::JournalDay> journalDays(const MoodJournal &journal, const 
             names.insert(tag.id.toUtf8(), tag.name.toStdString());
     }
     std::vector<insights::JournalDay> days;
-    for (const MoodEntry &entry : journal.entries()) {
-        const qint32 number = entry.dateNumber();
-        if (number == 0)
+    // Day by day through the span, so a short span of a long journal costs only its own days.
+    for (calendar::Day date = first; date <= last; date += std::chrono::days(1)) {
+        const MoodEntry *entry = journal.findDate(numberOfDay(date));
+        if (!entry)
             continue;
-        const calendar::Day date = dayOfNumber(number);
-        if (date < first || date > last)
-            continue;
-        insights::JournalDay day{date, entry.score(), {}};
-        entry.forEachTagId([&](QByteArrayView id) {
+        insights::JournalDay day{date, entry->score(), {}};
+        entry->forEachTagId([&](QByteArrayView id) {
             const auto name = names.constFind(QByteArray::fromRawData(id.data(), id.size()));
             if (name != names.cend() && !name->empty())
                 day.tags.push_back(*name);

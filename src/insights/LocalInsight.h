@@ -2,6 +2,7 @@
 
 #include "storage/JsonStore.h"
 
+#include <QDate>
 #include <QString>
 
 #include <moodinsights/InsightWriter.h>
@@ -11,6 +12,8 @@
 class Clock;
 class MoodJournal;
 class TagStore;
+
+calendar::Day dayOf(QDate date);
 
 // The journal's days between `first` and `last` as the shared writer reads them: tags by name,
 // unknown ids and empty names left out, as the sync sends them to the service.

@@ -515,6 +515,9 @@ std::vector<Shot> shots()
         // analysis and report
         // insight card
         withData(frameShot("insight-signed-out", pressTab("analysis")), analysisData),
+        withData(frameShot("insight-local", steps({pressTab("analysis"),
+                                                   clickTimes("insightLocalSummary", 1)})),
+                 analysisData),
         withData(signedIn(frameShot("insight-prompt", pressTab("analysis"))), analysisData),
         withData(signedIn(frameShot("insight-busy", steps({pressTab("analysis"),
                                                            clickTimes("insightGenerate", 1)})),
@@ -547,6 +550,11 @@ std::vector<Shot> shots()
                 insight["source"] = "local";
                 c.insights().setInsight(QStringLiteral("month"), std::move(insight));
             }),
+        withData(frameShot("tag-differences", push("/tag-differences?period=month")),
+                 analysisData),
+        withData(frameShot("tag-differences-year", push("/tag-differences?period=year")),
+                 analysisData),
+        frameShot("tag-differences-empty", push("/tag-differences?period=week")),
         frameShot("analysis-empty", pressTab("analysis")),
         withData(frameShot("analysis-week",
                            steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
