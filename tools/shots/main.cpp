@@ -7,9 +7,11 @@
 #include "program/AppContext.h"
 #include "textsafety/TextSafety.h"
 #include "ui/app/AppFonts.h"
+#include "ui/screens/pdfreport/PdfReport.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlExtensionPlugin>
@@ -884,6 +886,32 @@ int main(int argc, char **argv)
             world.storage().failWritesWith(shot.writeFailure);
         if (!renderShot(shot, world.context(), folder.absolutePath()))
             ++failed;
+    }
+    // The PDF report of the demo quarter with its notes, its pages as poppler draws them.
+    {
+        ShotWorld world(clock);
+        if (world.hydrated()) {
+            analysisData(world.context());
+            const QDate today = clock.today();
+            const QByteArray pdf = PdfReport::render(world.context().mood().entries(),
+                                                     world.context().tags(),
+                                                     {today.addDays(-89), today, true, today});
+            QFile file(folder.filePath(QStringLiteral("pdf-report.pdf")));
+            QProcess pages;
+            if (file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() &&
+                file.flush()) {
+                pages.start(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                             file.fileName(), folder.filePath(QStringLiteral("pdf-report"))});
+            }
+            if (!pages.waitForFinished(60000) || pages.exitCode() != 0) {
+                std::fputs("pdf-report: its pages could not be drawn\n", stderr);
+                ++failed;
+            }
+            file.remove();
+        } else {
+            ++failed;
+        }
     }
     return failed == 0 ? 0 : 1;
 }
