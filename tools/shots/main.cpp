@@ -603,6 +603,13 @@ std::vector<Shot> shots()
         withData(frameShot("profile-export",
                            steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
                  profileData),
+        withData(frameShot("profile-pdf-sheet",
+                           steps({pressTab("profile"), clickTimes("profileRow-pdfReport", 1)})),
+                 profileData),
+        withData(frameShot("profile-pdf-sheet-dates",
+                           steps({pressTab("profile"), clickTimes("profileRow-pdfReport", 1),
+                                  clickTimes("pdfReportSpan-custom", 1)})),
+                 profileData),
         withData(
             frameShot("profile-save-sheet",
                       steps({pressTab("profile"),
