@@ -1,5 +1,5 @@
 // The analysis tab's redraw on a ten-year journal: every figure of the week, month and year
-// sections recomputed, as after a save. Beside it, the year pixels drawn as one painted item and,
+// sections recomputed, as after a save; and on a hundred years with the year on show. Beside it, the year pixels drawn as one painted item and,
 // for comparison, rebuilt as 372 QML rectangles.
 #include "FigureRegistry.h"
 #include "Hydration.h"
@@ -26,6 +26,8 @@
 namespace {
 
 const FigureRegistration redraw{{"analysis_redraw_3650", "BM_AnalysisRedraw/3650", ""}};
+const FigureRegistration redrawYear{
+    {"analysis_redraw_year_36500", "BM_AnalysisRedrawYear/36500", ""}};
 const FigureRegistration painted{{"year_pixels_paint", "BM_YearPixelsPaint/372", ""}};
 const FigureRegistration repeater{{"year_pixels_repeater", "BM_YearPixelsRepeater/372", ""}};
 
@@ -60,6 +62,19 @@ void BM_AnalysisRedraw(benchmark::State &state)
     for (auto _ : state) {
         model.recompute();
         benchmark::DoNotOptimize(model.year()->pixels().constData());
+    }
+}
+
+// A hundred years, the year on show: the tag differences take the year's days.
+void BM_AnalysisRedrawYear(benchmark::State &state)
+{
+    BenchContext run(int(state.range(0)));
+    hydrateNow(run.context);
+    AnalysisViewModel model({run.context.mood(), run.context.tags(), run.context.clock()});
+    model.setPeriod(QStringLiteral("year"));
+    for (auto _ : state) {
+        model.recompute();
+        benchmark::DoNotOptimize(model.tagDifferences()->rows().constData());
     }
 }
 
@@ -126,6 +141,12 @@ void BM_YearPixelsRepeater(benchmark::State &state)
 
 BENCHMARK(BM_AnalysisRedraw)
     ->Arg(3650)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->MinTime(0.2);
+BENCHMARK(BM_AnalysisRedrawYear)
+    ->Arg(36500)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)

@@ -316,6 +316,60 @@ private Q_SLOTS:
         QCOMPARE(columns.at(0).color, moodMain(1));
     }
 
+    // What goes with better days: the period's days only (none after today), five on each side,
+    // sorted by difference, with the interval and the word for it; the card's line names the
+    // clear ones, and the week of the same journal has too few days to compare.
+    void tagDifferencesOfThePeriod()
+    {
+        Journal journal;
+        const int withSport[] = {8, 7, 9, 6, 8, 7};
+        const int withFood[] = {5, 6, 4, 5, 7, 3, 5};
+        int day = 1;
+        for (int score : withSport)
+            journal.add(QDate(2025, 6, day++).toString(Qt::ISODate), score,
+                        {QStringLiteral("p_sport")});
+        for (int score : withFood)
+            journal.add(QDate(2025, 6, day++).toString(Qt::ISODate), score,
+                        {QStringLiteral("p_food")});
+        journal.add(QStringLiteral("2025-06-20"), 1, {QStringLiteral("p_sport")});
+        journal.add(QStringLiteral("2025-05-31"), 1, {QStringLiteral("p_sport")});
+
+        AnalysisTagDifferences &found = *journal.model().tagDifferences();
+        const QList<TagDifferenceRow> rows = found.rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].tag, u"运动");
+        QCOMPARE(rows[0].lean, 1);
+        QCOMPARE(rows[0].leanLabel, u"明显更好");
+        QCOMPARE(rows[0].differenceText, u"+2.5 分");
+        QCOMPARE(rows[0].intervalText, u"95% 区间 +1.1 ~ +3.9 分");
+        QCOMPARE(rows[0].meansText, u"有它的日子 7.5 分（6 天） · 没有的日子 5.0 分（7 天）");
+        QCOMPARE(rows[1].tag, u"饮食");
+        QCOMPARE(rows[1].leanLabel, u"明显更差");
+        QVERIFY(rows[0].low > 0.5 && rows[0].point > rows[0].low && rows[0].high > rows[0].point);
+        QCOMPARE(found.summary(), u"「运动」的日子心情明显更好，「饮食」的日子明显更差。");
+        QCOMPARE(found.screenPath(), u"/tag-differences?period=month");
+
+        QSignalSpy changed(&found, &AnalysisTagDifferences::changed);
+        journal.model().setPeriod(QStringLiteral("week"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(found.rows().isEmpty());
+        QCOMPARE(found.summary(), u"标签再多用几天，就能看出哪些事和心情有关。");
+        QCOMPARE(found.screenPath(), u"/tag-differences?period=week");
+
+        // Unclear differences are listed, and said to be so.
+        journal.model().setPeriod(QStringLiteral("year"));
+        journal.add(QStringLiteral("2025-04-01"), 6, {QStringLiteral("p_sleep")});
+        for (int i = 0; i < 5; ++i)
+            journal.add(QDate(2025, 4, 2 + i).toString(Qt::ISODate), 5 + i % 3,
+                        {QStringLiteral("p_sleep")});
+        const QList<TagDifferenceRow> year = found.rows();
+        const auto sleep = std::find_if(year.begin(), year.end(),
+                                        [](const TagDifferenceRow &row) { return row.tag == u"睡眠"; });
+        QVERIFY(sleep != year.end());
+        QCOMPARE(sleep->leanLabel, u"还看不出来");
+        QCOMPARE(sleep->lean, 0);
+    }
+
     // A monthly mean takes the colour of its rounded value, halves up.
     void monthlyMeans()
     {

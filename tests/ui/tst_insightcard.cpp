@@ -74,6 +74,39 @@ private Q_SLOTS:
         QTRY_VERIFY(QmlHarness::findVisible(screen, QStringLiteral("analysisEmptyCard")));
         QVERIFY(!QmlHarness::findVisible(screen, QStringLiteral("insightCard")));
     }
+
+    // Signed out: beside the invitation, the summary written here, by a press and by the keyboard.
+    void signedOutWritesTheSummaryHere()
+    {
+        InsightTestContext run;
+        run.context.mood().upsert({QStringLiteral("2025-06-14"), 7, {}, {}});
+        QmlHarness harness(run.context);
+        QQuickItem *root = harness.loadFrame();
+        QVERIFY(root);
+        QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = QmlHarness::findVisible(root, QStringLiteral("insightCard"))));
+        QVERIFY(QmlHarness::findVisible(card, QStringLiteral("insightSignIn")));
+        QQuickItem *local = QmlHarness::findVisible(card, QStringLiteral("insightLocalSummary"));
+        QVERIFY(local);
+        QCOMPARE(local->property("title").toString(), u"在本机总结");
+
+        QVERIFY(harness.click(local));
+        QTRY_COMPARE(textOf(card, "insightBadge"), u"本地总结");
+        QVERIFY(textOf(card, "insightText").startsWith(u"这个月你记录了 1 天心情，平均 7.0 分。"));
+        QVERIFY(run.fake.requests().isEmpty());
+
+        // "重新生成" takes the keyboard's focus and writes it again, still here.
+        run.context.mood().upsert({QStringLiteral("2025-06-13"), 5, {}, {}});
+        QQuickItem *again = QmlHarness::findVisible(card, QStringLiteral("insightRegenerate"));
+        QVERIFY(again);
+        again->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(again->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QTRY_VERIFY(
+            textOf(card, "insightText").startsWith(u"这个月你记录了 2 天心情，平均 6.0 分。"));
+        QVERIFY(run.fake.requests().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestInsightCard)

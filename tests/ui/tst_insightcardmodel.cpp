@@ -1,8 +1,10 @@
-#include "ui/screens/analysis/InsightCardModel.h"
-#include "ui/app/Router.h"
 #include "insights/InsightStore.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
 #include "support/CallsUnderWay.h"
 #include "support/InsightTestContext.h"
+#include "ui/app/Router.h"
+#include "ui/screens/analysis/InsightCardModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -44,8 +46,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         Router router;
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         card.setRouter(&router);
         QCOMPARE(card.state(), InsightCardModel::SignedOut);
         QCOMPARE(card.title(), u"本月洞察");
@@ -68,8 +70,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         run.signIn();
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         card.setPeriod(QStringLiteral("year"));
         QCOMPARE(card.state(), InsightCardModel::Prompt);
         QCOMPARE(card.title(), u"年度洞察");
@@ -125,8 +127,8 @@ private Q_SLOTS:
         InsightTestContext run;
         run.signIn();
         run.context.insights().setInsight(QStringLiteral("week"), record("一周都不错。", source));
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         QCOMPARE(card.badge(), QString()); // month has nothing
         card.setPeriod(QStringLiteral("week"));
         QCOMPARE(card.state(), InsightCardModel::Stored);
@@ -141,8 +143,8 @@ private Q_SLOTS:
         run.context.insights().setInsight(QStringLiteral("week"),
                                           record("一周。", "ai", "2023-01-02T00:00:00.000Z"));
         run.context.insights().setInsight(QStringLiteral("year"), record("一年。", "local"));
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         QSignalSpy changed(&card, &InsightCardModel::changed);
         QCOMPARE(card.state(), InsightCardModel::Prompt);
         card.setPeriod(QStringLiteral("week"));
@@ -183,8 +185,8 @@ private Q_SLOTS:
         run.signIn();
         const OrderedJson old = record("上周睡得好的日子更开心。");
         run.context.insights().setInsight(QStringLiteral("week"), old);
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         card.setPeriod(QStringLiteral("week"));
         run.fake.script("POST", kGenerate, answer);
 
@@ -214,8 +216,8 @@ private Q_SLOTS:
         InsightTestContext run;
         run.signIn();
         run.context.insights().setInsight(QStringLiteral("week"), record("旧的一周。"));
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         run.fake.hold("POST", kGenerate);
         card.generate(); // for month
         QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
@@ -239,14 +241,56 @@ private Q_SLOTS:
         QCOMPARE(card.state(), InsightCardModel::Stored);
     }
 
+    // Signed out, the summary is written here from the journal, kept as any insight and written
+    // again by "重新生成"; nothing goes to the service, and signed in the card leaves it alone.
+    void signedOutSummarisesOnThisMachine()
+    {
+        InsightTestContext run;
+        MoodStore &mood = run.context.mood();
+        const QDate today = run.context.clock().today();
+        mood.upsert({today.toString(Qt::ISODate), 8, u"散步"_qs, {}});
+        mood.upsert({today.addDays(-1).toString(Qt::ISODate), 4, {}, {}});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
+        card.setPeriod(u"week"_qs);
+        QCOMPARE(card.state(), InsightCardModel::SignedOut);
+        QCOMPARE(card.localSummaryLabel(), u"在本机总结"_qs);
+
+        card.summariseLocally();
+        QCOMPARE(card.state(), InsightCardModel::Stored);
+        QCOMPARE(card.badge(), u"本地总结"_qs);
+        QVERIFY2(card.insightText().startsWith(u"这一周你记录了 2 天心情，平均 6.0 分。"_qs),
+                 qPrintable(card.insightText()));
+        QVERIFY(!card.insightText().contains(u"散步"_qs)); // a note is never quoted
+        const std::optional<OrderedJson> kept = run.context.insights().insight(u"week"_qs);
+        QVERIFY(kept);
+        QVERIFY(kept->value("source", OrderedJson()) == "local");
+        QVERIFY(kept->value("recordedDays", OrderedJson()) == 2);
+        QVERIFY(kept->value("averageScore", OrderedJson()) == 6.0);
+        QVERIFY(!run.context.insights().insight(u"month"_qs));
+
+        mood.upsert({today.addDays(-2).toString(Qt::ISODate), 9, {}, {}});
+        card.regenerate();
+        QVERIFY2(card.insightText().startsWith(u"这一周你记录了 3 天心情，平均 7.0 分。"_qs),
+                 qPrintable(card.insightText()));
+        QCOMPARE(callsUnderWay(run.network), 0);
+        QVERIFY(run.fake.requests().isEmpty());
+
+        run.signIn();
+        card.setPeriod(u"month"_qs);
+        card.summariseLocally();
+        QCOMPARE(card.state(), InsightCardModel::Prompt);
+        QVERIFY(!run.context.insights().insight(u"month"_qs));
+    }
+
     void signingOutEmptiesEveryPeriod()
     {
         InsightTestContext run;
         run.signIn();
         for (const char *period : {"week", "month", "year"})
             run.context.insights().setInsight(QString::fromLatin1(period), record("有记录。"));
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         QCOMPARE(card.state(), InsightCardModel::Stored);
 
         run.context.auth().logout();
@@ -261,8 +305,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         run.signIn();
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         run.fake.hold("POST", kGenerate);
         card.generate();
         QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
@@ -281,8 +325,8 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         run.signIn();
-        InsightCardModel card(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         run.fake.script("POST", kGenerate, FakeAnswer::failure(401, QStringLiteral("会话已失效")));
         run.fake.script("POST", QStringLiteral("/auth/refresh"),
                         FakeAnswer::failure(401, QStringLiteral("请重新登录")));
@@ -305,7 +349,8 @@ private Q_SLOTS:
         InsightTestContext run;
         run.signIn();
         auto card = std::make_unique<InsightCardModel>(InsightCardModel::Stores{
-            run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+            run.context.insights(), run.context.api(), run.context.auth(), run.context.clock(),
+            run.context.mood(), run.context.tags()});
         run.fake.script("POST", kGenerate,
                         FakeAnswer::ok(record("走了以后才到的洞察。")).after(100ms));
         card->generate();
@@ -313,8 +358,8 @@ private Q_SLOTS:
         card.reset();
 
         QTRY_VERIFY(run.context.insights().insight(QStringLiteral("month")));
-        InsightCardModel next(
-            {run.context.insights(), run.context.api(), run.context.auth(), run.context.clock()});
+        InsightCardModel next({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
         QCOMPARE(next.insightText(), u"走了以后才到的洞察。");
         QVERIFY(!next.busy());
     }

@@ -3,6 +3,7 @@
 #include "base/RandomSource.h"
 #include "cloud/AccountCalls.h"
 #include "insights/InsightStore.h"
+#include "insights/LocalInsight.h"
 #include "program/AppContext.h"
 #include "storage/FileStorage.h"
 #include "support/ProgramMachine.h"
@@ -120,8 +121,8 @@ private Q_SLOTS:
         registerWithAWeek(a);
         if (QTest::currentTestFailed())
             return;
-        InsightCardModel card(
-            {a.context().insights(), a.context().api(), a.context().auth(), a.context().clock()});
+        InsightCardModel card({a.context().insights(), a.context().api(), a.context().auth(),
+                               a.context().clock(), a.context().mood(), a.context().tags()});
         card.setPeriod(u"week"_qs);
         card.generate();
         QTRY_VERIFY_WITH_TIMEOUT(!card.busy(), 10000);
@@ -165,8 +166,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        InsightCardModel card(
-            {a.context().insights(), a.context().api(), a.context().auth(), a.context().clock()});
+        InsightCardModel card({a.context().insights(), a.context().api(), a.context().auth(),
+                               a.context().clock(), a.context().mood(), a.context().tags()});
         card.setPeriod(u"week"_qs);
         QCOMPARE(card.state(), InsightCardModel::Prompt);
         card.generate();
@@ -198,11 +199,62 @@ private Q_SLOTS:
 
         // Kept across a restart, shown without asking again.
         a.start();
-        InsightCardModel again(
-            {a.context().insights(), a.context().api(), a.context().auth(), a.context().clock()});
+        InsightCardModel again({a.context().insights(), a.context().api(), a.context().auth(),
+                                a.context().clock(), a.context().mood(), a.context().tags()});
         again.setPeriod(u"week"_qs);
         QCOMPARE(again.state(), InsightCardModel::Stored);
         QCOMPARE(again.insightText(), card.insightText());
+    }
+
+    // The summary written on a signed-out machine is the service's own for the same days, in
+    // each period, tags and the period before included.
+    void theLocalSummaryIsTheServicesOwn()
+    {
+        Machine a(m_service.base(), m_clock, 1);
+        registerOn(a, u"mei@example.com"_qs, u"小梅"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<Tag> tags = a.context().tags().allTags();
+        QVERIFY(tags.size() >= 3);
+        // From 1 April: a score that wanders, with one tag on better days, one on worse ones.
+        for (int i = 0; i < 76; ++i) {
+            const int score = 2 + (i * 7) % 9;
+            QStringList ids;
+            if (score >= 7)
+                ids << tags[0].id;
+            if (score <= 4)
+                ids << tags[1].id;
+            if (i % 5 == 0)
+                ids << tags[2].id;
+            a.context().mood().upsert(
+                {QDate(2025, 4, 1).addDays(i).toString(Qt::ISODate), score, u"笔记"_qs, ids});
+        }
+        QCOMPARE(outcome(QCoro::waitFor(a.context().sync().syncNow())), u"ok"_qs);
+        const QString token = *a.auth().token();
+        for (const char *period : {"week", "month", "year"}) {
+            const HttpAnswer direct = m_service->call(
+                "POST", QByteArray("/insights/generate?period=") + period, "{}", token);
+            QVERIFY2(direct.status == 200, direct.body.constData());
+            const QJsonObject service = direct.data();
+            QCOMPARE(service[u"source"_qs].toString(), u"summary"_qs);
+            const std::optional<OrderedJson> local =
+                localInsight(a.context().mood().entries(), a.context().tags(),
+                             QString::fromLatin1(period), a.context().clock());
+            QVERIFY(local);
+            QCOMPARE(fromJson((*local)["insight"]), service[u"insight"_qs].toString());
+            QCOMPARE(fromJson((*local)["periodLabel"]), service[u"periodLabel"_qs].toString());
+            QCOMPARE((*local)["recordedDays"].get<int>(), service[u"recordedDays"_qs].toInt());
+            QCOMPARE((*local)["averageScore"].get<double>(),
+                     service[u"averageScore"_qs].toDouble());
+            QCOMPARE(fromJson((*local)["startDate"]), service[u"startDate"_qs].toString());
+        }
+        const HttpAnswer month =
+            m_service->call("POST", "/insights/generate?period=month", "{}", token);
+        // The fixture reaches the tag sentences and the comparison with May.
+        QVERIFY2(month.data()[u"insight"_qs].toString().contains(u"上个月"_qs),
+                 month.body.constData());
+        QVERIFY2(month.data()[u"insight"_qs].toString().contains(u"的日子"_qs),
+                 month.body.constData());
     }
 
     void chatWithTheCompanion()

@@ -7,9 +7,11 @@
 #include "program/AppContext.h"
 #include "textsafety/TextSafety.h"
 #include "ui/app/AppFonts.h"
+#include "ui/screens/pdfreport/PdfReport.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlExtensionPlugin>
@@ -515,6 +517,9 @@ std::vector<Shot> shots()
         // analysis and report
         // insight card
         withData(frameShot("insight-signed-out", pressTab("analysis")), analysisData),
+        withData(frameShot("insight-local", steps({pressTab("analysis"),
+                                                   clickTimes("insightLocalSummary", 1)})),
+                 analysisData),
         withData(signedIn(frameShot("insight-prompt", pressTab("analysis"))), analysisData),
         withData(signedIn(frameShot("insight-busy", steps({pressTab("analysis"),
                                                            clickTimes("insightGenerate", 1)})),
@@ -547,6 +552,11 @@ std::vector<Shot> shots()
                 insight["source"] = "local";
                 c.insights().setInsight(QStringLiteral("month"), std::move(insight));
             }),
+        withData(frameShot("tag-differences", push("/tag-differences?period=month")),
+                 analysisData),
+        withData(frameShot("tag-differences-year", push("/tag-differences?period=year")),
+                 analysisData),
+        frameShot("tag-differences-empty", push("/tag-differences?period=week")),
         frameShot("analysis-empty", pressTab("analysis")),
         withData(frameShot("analysis-week",
                            steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
@@ -592,6 +602,13 @@ std::vector<Shot> shots()
                  profileData),
         withData(frameShot("profile-export",
                            steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
+                 profileData),
+        withData(frameShot("profile-pdf-sheet",
+                           steps({pressTab("profile"), clickTimes("profileRow-pdfReport", 1)})),
+                 profileData),
+        withData(frameShot("profile-pdf-sheet-dates",
+                           steps({pressTab("profile"), clickTimes("profileRow-pdfReport", 1),
+                                  clickTimes("pdfReportSpan-custom", 1)})),
                  profileData),
         withData(
             frameShot("profile-save-sheet",
@@ -876,6 +893,32 @@ int main(int argc, char **argv)
             world.storage().failWritesWith(shot.writeFailure);
         if (!renderShot(shot, world.context(), folder.absolutePath()))
             ++failed;
+    }
+    // The PDF report of the demo quarter with its notes, its pages as poppler draws them.
+    {
+        ShotWorld world(clock);
+        if (world.hydrated()) {
+            analysisData(world.context());
+            const QDate today = clock.today();
+            const QByteArray pdf = PdfReport::render(world.context().mood().entries(),
+                                                     world.context().tags(),
+                                                     {today.addDays(-89), today, true, today});
+            QFile file(folder.filePath(QStringLiteral("pdf-report.pdf")));
+            QProcess pages;
+            if (file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() &&
+                file.flush()) {
+                pages.start(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                             file.fileName(), folder.filePath(QStringLiteral("pdf-report"))});
+            }
+            if (!pages.waitForFinished(60000) || pages.exitCode() != 0) {
+                std::fputs("pdf-report: its pages could not be drawn\n", stderr);
+                ++failed;
+            }
+            file.remove();
+        } else {
+            ++failed;
+        }
     }
     return failed == 0 ? 0 : 1;
 }

@@ -2,11 +2,13 @@
 
 #include "ApiError.h"
 #include "Database.h"
-#include "InsightWriter.h"
 #include "JsonWriter.h"
+#include "LocalCalendar.h"
 #include "Log.h"
 #include "RequestBody.h"
 #include "companion/AiProvider.h"
+
+#include <moodinsights/InsightWriter.h>
 
 #include <simdjson.h>
 

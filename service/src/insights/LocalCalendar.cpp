@@ -3,20 +3,12 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 
 namespace calendar {
-
-namespace {
-std::chrono::year_month_day ymd(Day day)
-{
-    return std::chrono::year_month_day(day);
-}
-} // namespace
 
 void useTimeZone(const std::string &name)
 {
@@ -58,46 +50,6 @@ std::optional<Day> localDayIn(std::int64_t ms, std::string_view zone)
     const std::int64_t local = ms + raw + dst;
     const std::int64_t dayMs = 86'400'000;
     return Day(std::chrono::days(local >= 0 ? local / dayMs : (local - dayMs + 1) / dayMs));
-}
-
-std::optional<Day> parseDateKey(std::string_view key)
-{
-    int y = 0;
-    unsigned m = 0;
-    unsigned d = 0;
-    if (key.size() != 10 || std::sscanf(std::string(key).c_str(), "%4d-%2u-%2u", &y, &m, &d) != 3)
-        return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(m),
-                                           std::chrono::day(d)};
-    if (!date.ok())
-        return std::nullopt;
-    return Day(date);
-}
-
-std::string dateKey(Day day)
-{
-    const auto date = ymd(day);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
-                  unsigned(date.day()));
-    return text;
-}
-
-std::string monthDay(Day day)
-{
-    const auto date = ymd(day);
-    return std::to_string(unsigned(date.month())) + "月" + std::to_string(unsigned(date.day())) +
-           "日";
-}
-
-int yearOf(Day day)
-{
-    return int(ymd(day).year());
-}
-
-unsigned monthOf(Day day)
-{
-    return unsigned(ymd(day).month());
 }
 
 } // namespace calendar

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <chrono>
+#include <moodinsights/CalendarDays.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,19 +11,11 @@
 // request names one, the way its users count weeks.
 namespace calendar {
 
-using Day = std::chrono::sys_days;
-
 // Once at start, before any worker runs: the zone every later call uses.
 void useTimeZone(const std::string &name);
 
 Day localDay(std::int64_t ms);
 // The day of `ms` in the IANA zone `zone`; nothing for a name that is no known zone.
 std::optional<Day> localDayIn(std::int64_t ms, std::string_view zone);
-std::optional<Day> parseDateKey(std::string_view key);
-std::string dateKey(Day day);
-// "12月14日"
-std::string monthDay(Day day);
-int yearOf(Day day);
-unsigned monthOf(Day day);
 
 } // namespace calendar

@@ -23,7 +23,7 @@ struct Route
 };
 
 // The tabs first, in tab-bar order.
-inline constexpr std::array<Route, 13> ROUTES = {{
+inline constexpr std::array<Route, 14> ROUTES = {{
     {u"index", u"/", Presentation::Tab, u"今天", u"today/TodayScreen.qml"},
     {u"analysis", u"/analysis", Presentation::Tab, u"分析", u"analysis/AnalysisScreen.qml"},
     {u"chat", u"/chat", Presentation::Tab, u"倾诉", u"chat/ChatScreen.qml"},
@@ -37,6 +37,7 @@ inline constexpr std::array<Route, 13> ROUTES = {{
     {u"bottles", u"/bottles", Presentation::Plain, nullptr, u"bottles/BottlesScreen.qml"},
     {u"report", u"/report", Presentation::Plain, nullptr, u"report/ReportScreen.qml"},
     {u"tags", u"/tags", Presentation::Plain, nullptr, u"tags/TagsScreen.qml"},
+    {u"tag-differences", u"/tag-differences", Presentation::Plain, nullptr, u"analysis/TagDifferencesScreen.qml"},
 }};
 inline constexpr int TAB_COUNT = 5;
 // The path of the tab frame itself.

@@ -92,6 +92,13 @@ Rectangle {
                     }
                 }
 
+                Item { width: 1; height: Theme.spacing.lg }
+                AnalysisTagDifferencesCard {
+                    width: parent.width
+                    figures: model.tagDifferences
+                    router: screen.router
+                }
+
                 Item { width: 1; height: Theme.spacing.xl; visible: model.showDemoLink }
                 AppText {
                     objectName: "analysisDemoLink"

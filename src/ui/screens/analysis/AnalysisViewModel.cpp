@@ -19,6 +19,7 @@ AnalysisViewModel::AnalysisViewModel(QObject *parent)
     , m_week(this)
     , m_month(this)
     , m_year(this)
+    , m_tagDifferences(this)
 { }
 
 AnalysisViewModel::AnalysisViewModel(Stores stores, QObject *parent)
@@ -45,9 +46,12 @@ void AnalysisViewModel::setPeriod(const QString &period)
 {
     if (period != kWeek && period != kMonth && period != kYear)
         return;
+    const bool changed = period != m_period;
+    m_period = period;
     // Today is read afresh, so a screen left open past midnight shows the new day.
     recompute();
-    assignIfChanged(this, m_period, period, &AnalysisViewModel::periodChanged);
+    if (changed)
+        Q_EMIT periodChanged();
 }
 
 QList<AnalysisPeriod> AnalysisViewModel::periods()
@@ -95,5 +99,6 @@ void AnalysisViewModel::recompute()
     m_week.update(journal, tags, today);
     m_month.update(journal, tags, today);
     m_year.update(journal, today);
+    m_tagDifferences.update(journal, tags, m_period, today);
     assignIfChanged(this, m_entryCount, journal.size(), &AnalysisViewModel::entryCountChanged);
 }

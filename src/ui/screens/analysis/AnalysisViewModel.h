@@ -2,6 +2,7 @@
 
 #include "AnalysisMonthSectionModel.h"
 #include "AnalysisPeriod.h"
+#include "AnalysisTagDifferences.h"
 #include "AnalysisWeekSectionModel.h"
 #include "AnalysisYearSectionModel.h"
 
@@ -39,6 +40,8 @@ class AnalysisViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(AnalysisWeekSectionModel *week READ week CONSTANT)
     Q_PROPERTY(AnalysisMonthSectionModel *month READ month CONSTANT)
     Q_PROPERTY(AnalysisYearSectionModel *year READ year CONSTANT)
+    // What goes with better days in the selected period.
+    Q_PROPERTY(AnalysisTagDifferences *tagDifferences READ tagDifferences CONSTANT)
 
 public:
     // Below this many entries in all, the demo-data link shows.
@@ -74,6 +77,7 @@ public:
     [[nodiscard]] AnalysisWeekSectionModel *week() { return &m_week; }
     [[nodiscard]] AnalysisMonthSectionModel *month() { return &m_month; }
     [[nodiscard]] AnalysisYearSectionModel *year() { return &m_year; }
+    [[nodiscard]] AnalysisTagDifferences *tagDifferences() { return &m_tagDifferences; }
 
     // Fills the last 90 days with demo entries, at once and without asking.
     Q_INVOKABLE void seedDemo();
@@ -93,4 +97,5 @@ private:
     AnalysisWeekSectionModel m_week;
     AnalysisMonthSectionModel m_month;
     AnalysisYearSectionModel m_year;
+    AnalysisTagDifferences m_tagDifferences;
 };

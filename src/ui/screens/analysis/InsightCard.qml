@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Aurelo
 
 // The insight of the selected period on the warm card: the invitation to sign in, the request
@@ -81,6 +82,14 @@ Card {
                 title: card.signInLabel
                 onClicked: card.openSignIn()
             }
+            Item { width: 1; height: Theme.spacing.sm }
+            InsightCardButton {
+                objectName: "insightLocalSummary"
+                width: parent.width
+                quiet: true
+                title: card.localSummaryLabel
+                onClicked: card.summariseLocally()
+            }
         }
 
         // A request under way.
@@ -136,16 +145,22 @@ Card {
                     color: Theme.colors.textMuted
                     font.pixelSize: 11
                 }
-                Item {
+                AbstractButton {
                     id: regenerate
                     objectName: "insightRegenerate"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: regenerateRow.width
                     height: regenerateRow.height
+                    focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: card.regenerateLabel
+                    // The control's own press action does not click it on Qt 6.4.
+                    Accessible.onPressAction: regenerate.clicked()
+                    onClicked: card.regenerate()
+                    background: null
 
+                    FocusRing { shown: regenerate.visualFocus }
                     Row {
                         id: regenerateRow
                         spacing: 4
@@ -168,7 +183,7 @@ Card {
                         // A press a little beside the control still counts.
                         anchors.fill: parent
                         anchors.margins: -8
-                        onClicked: card.generate()
+                        onClicked: regenerate.clicked()
                     }
                 }
             }

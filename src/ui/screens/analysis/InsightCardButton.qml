@@ -12,6 +12,8 @@ AbstractButton {
 
     property string title
     property string glyph
+    // The second of two actions: a soft pill with a brand label.
+    property bool quiet
 
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
     topPadding: Theme.spacing.md
@@ -23,9 +25,16 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.title
 
+    focusPolicy: Qt.StrongFocus
+
     background: Rectangle {
         radius: Theme.radius.pill
-        color: Theme.colors.brand
+        color: root.quiet ? Theme.colors.brandSoft : Theme.colors.brand
+
+        FocusRing {
+            shown: root.visualFocus
+            radius: Theme.radius.pill
+        }
     }
 
     contentItem: Item {
@@ -40,13 +49,13 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.glyph !== ""
                 name: root.glyph
-                color: "white"
+                color: root.quiet ? Theme.colors.text : "white"
                 size: 15
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
-                color: "white"
+                color: root.quiet ? Theme.colors.text : "white"
                 font.pixelSize: Theme.fontSize.body
                 font.weight: 700
             }

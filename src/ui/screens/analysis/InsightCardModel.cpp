@@ -2,10 +2,13 @@
 
 #include "base/AssignIfChanged.h"
 #include "base/Clock.h"
-#include "cloud/InsightCalls.h"
-#include "insights/InsightStore.h"
 #include "cloud/ApiClient.h"
 #include "cloud/AuthStore.h"
+#include "cloud/InsightCalls.h"
+#include "insights/InsightStore.h"
+#include "insights/LocalInsight.h"
+#include "journal/MoodStore.h"
+#include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
 
 #include <QDateTime>
@@ -41,7 +44,8 @@ InsightCardModel::InsightCardModel(Stores stores, QObject *parent)
 void InsightCardModel::classBegin()
 {
     const StoreAccess &access = StoreAccess::of(this);
-    attach({access.insights(), access.api(), access.auth(), access.clock()});
+    attach({access.insights(), access.api(), access.auth(), access.clock(), access.mood(),
+            access.tags()});
 }
 
 void InsightCardModel::attach(Stores stores)
@@ -105,6 +109,11 @@ QString InsightCardModel::regenerateLabel()
     return QStringLiteral("重新生成");
 }
 
+QString InsightCardModel::localSummaryLabel()
+{
+    return QStringLiteral("在本机总结");
+}
+
 QString InsightCardModel::metaLineOf(const Insight &insight, const QTimeZone &zone)
 {
     QStringList parts;
@@ -150,7 +159,7 @@ void InsightCardModel::refresh(bool changedAnyway)
         view.metaLine = metaLineOf(insight, m_stores->clock.timeZone());
     }
     if (!m_signedIn)
-        view.state = SignedOut;
+        view.state = stored ? Stored : SignedOut; // a summary written here
     else if (m_busy)
         view.state = Busy;
     else
@@ -190,6 +199,24 @@ QCoro::Task<> InsightCardModel::request(QString period)
     if (!result.ok())
         m_error = ::errorMessage(result.error());
     refresh(true);
+}
+
+void InsightCardModel::regenerate()
+{
+    if (m_signedIn)
+        generate();
+    else
+        summariseLocally();
+}
+
+void InsightCardModel::summariseLocally()
+{
+    if (m_signedIn || m_busy)
+        return;
+    std::optional<OrderedJson> record =
+        localInsight(m_stores->mood.entries(), m_stores->tags, m_period, m_stores->clock);
+    if (record)
+        m_stores->insights.setInsight(m_period, std::move(*record));
 }
 
 void InsightCardModel::openSignIn()

@@ -15,6 +15,8 @@ class InsightStore;
 class ApiClient;
 class AuthStore;
 class Clock;
+class MoodStore;
+class TagStore;
 struct Insight;
 
 // The insight card on top of the analysis tab, for the period selected there. It asks the
@@ -27,6 +29,9 @@ struct Insight;
 //
 // A result that arrives after its account has signed out is dropped: signing out empties the
 // store, and nothing of that account may land in it afterwards.
+//
+// Signed out, the card can write the built-in summary on this machine instead, from the journal
+// and with nothing sent; it is kept in the store as any insight.
 class InsightCardModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -54,6 +59,7 @@ class InsightCardModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString promptHint READ promptHint CONSTANT)
     Q_PROPERTY(QString generateLabel READ generateLabel CONSTANT)
     Q_PROPERTY(QString regenerateLabel READ regenerateLabel CONSTANT)
+    Q_PROPERTY(QString localSummaryLabel READ localSummaryLabel CONSTANT)
 
 public:
     // The body on show, decided in this order.
@@ -68,6 +74,8 @@ public:
         ApiClient &api;
         AuthStore &auth;
         const Clock &clock;
+        const MoodStore &mood;
+        const TagStore &tags;
     };
     explicit InsightCardModel(Stores stores, QObject *parent = nullptr);
 
@@ -93,10 +101,15 @@ public:
     [[nodiscard]] static QString promptHint();
     [[nodiscard]] static QString generateLabel();
     [[nodiscard]] static QString regenerateLabel();
+    [[nodiscard]] static QString localSummaryLabel();
 
-    // "生成洞察" and "重新生成": one request for the period on show; nothing while signed out or
-    // while a request is running.
+    // "生成洞察": one request for the period on show; nothing while signed out or while a
+    // request is running.
     Q_INVOKABLE void generate();
+    // "重新生成": a new request, or signed out a new summary written here.
+    Q_INVOKABLE void regenerate();
+    // "在本机总结": the built-in summary of the period on show, written here; signed out only.
+    Q_INVOKABLE void summariseLocally();
     // "登录解锁": the sign-in screen.
     Q_INVOKABLE void openSignIn();
 

@@ -95,7 +95,7 @@ ProfileSheet {
         }
 
         Row {
-            visible: sheet.model.saving
+            visible: sheet.model.choosesFormat
             spacing: Theme.spacing.sm
 
             SheetChoice {

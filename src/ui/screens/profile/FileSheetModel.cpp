@@ -28,12 +28,21 @@ void FileSheetModel::openForSave(const QString &folder, const QString &suggested
 {
     m_fileName = suggestedName;
     m_format = ExportFile::formatFor(suggestedName);
+    m_report = false;
+    show(true, folder);
+}
+
+void FileSheetModel::openForReport(const QString &folder, const QString &suggestedName)
+{
+    m_fileName = suggestedName;
+    m_report = true;
     show(true, folder);
 }
 
 void FileSheetModel::openForImport(const QString &folder)
 {
     m_fileName.clear();
+    m_report = false;
     show(false, folder);
 }
 
@@ -49,6 +58,8 @@ void FileSheetModel::show(bool saving, const QString &folder)
 
 QString FileSheetModel::title() const
 {
+    if (m_report)
+        return QStringLiteral("导出 PDF 报告");
     return m_saving ? QStringLiteral("导出数据") : QStringLiteral("导入数据");
 }
 
@@ -157,7 +168,9 @@ void FileSheetModel::confirm()
     const QString path = m_location.filePath(m_fileName);
     const bool saving = m_saving;
     close();
-    if (saving)
+    if (saving && m_report)
+        Q_EMIT reportChosen(path);
+    else if (saving)
         Q_EMIT saveChosen(path, m_format == ExportFormat::Csv);
     else
         Q_EMIT openChosen(path);

@@ -18,6 +18,8 @@ class FileSheetModel : public QObject
 
     Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY openChanged)
+    // Saving the journal offers JSON or CSV; saving the PDF report offers nothing to choose.
+    Q_PROPERTY(bool choosesFormat READ choosesFormat NOTIFY openChanged)
     Q_PROPERTY(QString title READ title NOTIFY openChanged)
     Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY openChanged)
     Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
@@ -42,10 +44,12 @@ public:
     [[nodiscard]] static QString fileNameLabel();
 
     Q_INVOKABLE void openForSave(const QString &folder, const QString &suggestedName);
+    void openForReport(const QString &folder, const QString &suggestedName);
     Q_INVOKABLE void openForImport(const QString &folder);
 
     [[nodiscard]] bool isOpen() const { return m_open; }
     [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool choosesFormat() const { return m_saving && !m_report; }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString confirmLabel() const;
     [[nodiscard]] static QString cancelLabel();
@@ -75,6 +79,7 @@ Q_SIGNALS:
     void folderChanged();
     void fileNameChanged();
     void saveChosen(const QString &path, bool csv);
+    void reportChosen(const QString &path);
     void openChosen(const QString &path);
 
 private:
@@ -83,6 +88,7 @@ private:
 
     bool m_open = false;
     bool m_saving = true;
+    bool m_report = false;
     SaveLocation m_location;
     QString m_fileName;
     ExportFormat m_format = ExportFormat::Json;

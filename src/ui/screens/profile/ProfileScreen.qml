@@ -260,4 +260,9 @@ Rectangle {
         parent: screen.overlay
         model: profile.importSheet
     }
+
+    PdfReportSheet {
+        parent: screen.overlay
+        model: profile.pdfSheet
+    }
 }

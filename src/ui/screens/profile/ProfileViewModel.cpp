@@ -116,6 +116,13 @@ void ProfileViewModel::attach(Stores stores)
                 writeExport(path, csv ? ExportFormat::Csv : ExportFormat::Json);
             });
     connect(&m_fileSheet, &FileSheetModel::openChosen, &*m_importSheet, &ImportSheetModel::load);
+    m_pdfSheet.emplace(m_stores->mood.entries(), m_stores->clock);
+    connect(&*m_pdfSheet, &PdfReportSheetModel::confirmed, this,
+            [this](const PdfReport::Options &options) { startReportExport(options); });
+    connect(&m_fileSheet, &FileSheetModel::reportChosen, this, [this](const QString &path) {
+        if (m_pendingReport)
+            writeReport(path, *std::exchange(m_pendingReport, std::nullopt));
+    });
     connect(&*m_importSheet, &ImportSheetModel::refused, this,
             [this](const QString &fileName, const QString &reason) {
                 showDialog(DialogKind::ImportFailed, u"「" % fileName % u"」：" % reason);
@@ -235,7 +242,7 @@ QList<ProfileLinkRow> ProfileViewModel::linkRows() const
     if (signedIn())
         rows << row(u"sync", u"立即同步");
     return rows << row(u"report", u"年度报告") << row(u"tags", u"标签管理") << row(u"export", u"导出数据")
-                << row(u"import", u"导入数据") << row(u"about", u"关于Aurelo");
+                << row(u"pdfReport", u"导出 PDF 报告") << row(u"import", u"导入数据") << row(u"about", u"关于Aurelo");
 }
 
 QList<ProfileLinkRow> ProfileViewModel::dangerRows() const
@@ -272,6 +279,8 @@ void ProfileViewModel::activate(const QString &key)
         push(u'/' + key);
     } else if (key == u"export") {
         startExport();
+    } else if (key == u"pdfReport") {
+        m_pdfSheet->openSheet();
     } else if (key == u"import") {
         startImport();
     } else if (key == u"clearLocal") {
@@ -491,6 +500,48 @@ QCoro::Task<> ProfileViewModel::startExport()
         Q_EMIT exportRequested(QUrl::fromLocalFile(exportFolder()), suggestedExportFile());
         break;
     }
+}
+
+QCoro::Task<> ProfileViewModel::startReportExport(PdfReport::Options options)
+{
+    if (m_exportRunning)
+        co_return;
+    QPointer<ProfileViewModel> self(this);
+    m_exportRunning = true;
+    Q_EMIT exportingChanged();
+    const QString name = PdfReport::suggestedName(DateKeys::today(m_stores->clock));
+    const PortalFileChooser chooser = *m_fileChooser; // a copy: the model may go meanwhile
+    const bool portal = co_await chooser.isAvailable();
+    if (!self)
+        co_return;
+    PortalSaveChoice choice;
+    if (portal) {
+        const QList<PortalFileFilter> pdf{
+            PortalFileFilter{QStringLiteral("PDF 文件"), QStringList{QStringLiteral("*.pdf")}}};
+        choice = co_await chooser.saveFile(PdfReportSheetModel::title(), name, exportFolder(), pdf);
+        if (!self)
+            co_return;
+    }
+    m_exportRunning = false;
+    Q_EMIT exportingChanged();
+    switch (choice.outcome) {
+    case PortalSaveChoice::Outcome::Chosen: writeReport(choice.path, options); break;
+    case PortalSaveChoice::Outcome::Cancelled: break;
+    case PortalSaveChoice::Outcome::Failed:
+        m_pendingReport = options;
+        m_fileSheet.openForReport(exportFolder(), name);
+        break;
+    }
+}
+
+bool ProfileViewModel::writeReport(const QString &path, const PdfReport::Options &options)
+{
+    const QString failure =
+        ExportFile::write(path, PdfReport::render(m_stores->mood.entries(), m_stores->tags, options));
+    if (failure.isEmpty())
+        return true;
+    showDialog(DialogKind::ExportFailed, u"无法写入「" % QFileInfo(path).fileName() % u"」：" % failure);
+    return false;
 }
 
 QCoro::Task<> ProfileViewModel::startImport()

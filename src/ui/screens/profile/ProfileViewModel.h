@@ -3,6 +3,7 @@
 #include "PinSheetModel.h"
 #include "FileSheetModel.h"
 #include "ImportSheetModel.h"
+#include "ui/screens/pdfreport/PdfReportSheetModel.h"
 #include "ProfileDialog.h"
 #include "ProfileLinkRow.h"
 #include "ui/components/DialogQueue.h"
@@ -85,6 +86,8 @@ class ProfileViewModel : public QObject, public QQmlParserStatus
     // import preview; each shows while its `open` is true.
     Q_PROPERTY(FileSheetModel *fileSheet READ fileSheet CONSTANT)
     Q_PROPERTY(ImportSheetModel *importSheet READ importSheet CONSTANT)
+    // The span and notes of the PDF report, before the save dialog.
+    Q_PROPERTY(PdfReportSheetModel *pdfSheet READ pdfSheet CONSTANT)
 
 public:
     explicit ProfileViewModel(QObject *parent = nullptr);
@@ -142,6 +145,7 @@ public:
     [[nodiscard]] bool exporting() const { return m_exportRunning; }
     [[nodiscard]] FileSheetModel *fileSheet() { return &m_fileSheet; }
     [[nodiscard]] ImportSheetModel *importSheet() { return m_importSheet ? &*m_importSheet : nullptr; }
+    [[nodiscard]] PdfReportSheetModel *pdfSheet() { return m_pdfSheet ? &*m_pdfSheet : nullptr; }
 
     // Pressing the account card, a "›" row or a danger row, by key ("account", "sync", "report",
     // "tags", "export", "import", "about", "clearLocal", "logout", "deleteAccount").
@@ -195,6 +199,8 @@ private:
     QCoro::Task<> scheduleReminder(int hour, int minute);
     QCoro::Task<> deleteAccount();
     QCoro::Task<> startExport();
+    QCoro::Task<> startReportExport(PdfReport::Options options);
+    bool writeReport(const QString &path, const PdfReport::Options &options);
     QCoro::Task<> startImport();
     bool writeExport(const QString &path, ExportFormat format);
 
@@ -218,6 +224,9 @@ private:
     FileSheetModel m_fileSheet;
     // Made with the stores.
     std::optional<ImportSheetModel> m_importSheet;
+    std::optional<PdfReportSheetModel> m_pdfSheet;
+    // The report waiting for the program's own file sheet to name its file.
+    std::optional<PdfReport::Options> m_pendingReport;
     // A switch request still waiting for its answer; presses meanwhile are ignored.
     bool m_reminderRequestRunning = false;
     bool m_appLockRequestRunning = false;

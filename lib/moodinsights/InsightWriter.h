@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalCalendar.h"
+#include "CalendarDays.h"
 
 #include <optional>
 #include <string>
@@ -21,7 +21,8 @@ struct JournalDay
     std::vector<std::string> tags;
 };
 
-// The week is the seven days ending today; the month and the year are the calendar ones.
+// The week is the seven days ending with the day given; the month and the year are the calendar
+// ones holding it.
 struct PeriodSpan
 {
     calendar::Day first;
@@ -42,6 +43,7 @@ struct PeriodFacts
 {
     Period period = Period::week;
     PeriodSpan span;
+    bool current = true; // the span holds today
     int elapsedDays = 0; // days of the span up to today
     int recordedDays = 0;
     int meanTenths = 0; // meaningful with recorded days only
@@ -54,6 +56,10 @@ struct PeriodFacts
 
 // `days` may reach beyond the two periods; each fact takes only its own days.
 PeriodFacts factsOf(Period period, calendar::Day today, const std::vector<JournalDay> &days);
+// The same for the period that holds `shown` (for a week: the seven days ending with it), as it
+// stands on `today`.
+PeriodFacts factsOf(Period period, calendar::Day shown, calendar::Day today,
+                    const std::vector<JournalDay> &days);
 std::string summaryText(const PeriodFacts &facts);
 // The same facts as a list for an AI to write from; no note text, no names.
 std::string factsForAi(const PeriodFacts &facts);

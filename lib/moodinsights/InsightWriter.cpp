@@ -19,16 +19,17 @@ constexpr int steadyTenths = 5;
 
 struct Words
 {
-    const char *current;
-    const char *previous;
+    std::string current;
+    std::string previous;
 };
 
-Words wordsOf(Period period)
+Words wordsOf(const PeriodFacts &facts)
 {
-    switch (period) {
-    case Period::week: return {"这一周", "前一周"};
-    case Period::month: return {"这个月", "上个月"};
-    case Period::year: return {"今年", "去年"};
+    switch (facts.period) {
+    case Period::week: return {facts.current ? "这一周" : "那一周", "前一周"};
+    case Period::month: return {facts.current ? "这个月" : facts.span.label, "上个月"};
+    case Period::year:
+        return {facts.current ? "今年" : facts.span.label, facts.current ? "去年" : "前一年"};
     }
     return {"", ""};
 }
@@ -108,11 +109,19 @@ PeriodSpan previousSpan(Period period, calendar::Day today)
 
 PeriodFacts factsOf(Period period, calendar::Day today, const std::vector<JournalDay> &days)
 {
+    return factsOf(period, today, today, days);
+}
+
+PeriodFacts factsOf(Period period, calendar::Day shown, calendar::Day today,
+                    const std::vector<JournalDay> &days)
+{
     PeriodFacts facts;
     facts.period = period;
-    facts.span = currentSpan(period, today);
-    facts.elapsedDays = int((std::min(today, facts.span.last) - facts.span.first).count()) + 1;
-    const PeriodSpan previous = previousSpan(period, today);
+    facts.span = currentSpan(period, shown);
+    facts.elapsedDays =
+        std::max(0, int((std::min(today, facts.span.last) - facts.span.first).count()) + 1);
+    const PeriodSpan previous = previousSpan(period, shown);
+    facts.current = today >= facts.span.first && today <= facts.span.last;
 
     long long sum = 0;
     long long previousSum = 0;
@@ -177,16 +186,15 @@ PeriodFacts factsOf(Period period, calendar::Day today, const std::vector<Journa
 
 std::string summaryText(const PeriodFacts &facts)
 {
-    const Words words = wordsOf(facts.period);
+    const Words words = wordsOf(facts);
     if (facts.recordedDays == 0) {
-        return std::string(words.current) +
+        return words.current +
                "还没有心情记录。哪怕只记下一两天，我也能陪你一起看看这段时间的心情变化。"
                "想记的时候再来就好，不用勉强自己。";
     }
 
-    std::string text = std::string(words.current) + "你记录了 " +
-                       std::to_string(facts.recordedDays) + " 天心情，平均 " +
-                       tenthsText(facts.meanTenths) + " 分。";
+    std::string text = words.current + "你记录了 " + std::to_string(facts.recordedDays) +
+                       " 天心情，平均 " + tenthsText(facts.meanTenths) + " 分。";
     if (facts.recordedDays >= facts.elapsedDays && facts.recordedDays > 1)
         text += "每一天都没有落下，谢谢你这样认真地陪着自己。";
 
@@ -211,7 +219,7 @@ std::string summaryText(const PeriodFacts &facts)
     if (facts.previousMeanTenths) {
         const int change = facts.meanTenths - *facts.previousMeanTenths;
         const std::string before =
-            std::string(words.previous) + "的 " + tenthsText(*facts.previousMeanTenths) + " 分";
+            words.previous + "的 " + tenthsText(*facts.previousMeanTenths) + " 分";
         if (change >= steadyTenths)
             text += "比" + before + "高了 " + tenthsText(change) + " 分，在慢慢变好。";
         else if (change <= -steadyTenths)
@@ -237,7 +245,7 @@ std::string summaryText(const PeriodFacts &facts)
 
 std::string factsForAi(const PeriodFacts &facts)
 {
-    const Words words = wordsOf(facts.period);
+    const Words words = wordsOf(facts);
     std::string out = std::string("时间段：") + words.current + "（" + facts.span.label + "）\n";
     out += "记录天数：" + std::to_string(facts.recordedDays) + " / " +
            std::to_string(facts.elapsedDays) + "\n";
@@ -251,8 +259,7 @@ std::string factsForAi(const PeriodFacts &facts)
     if (!facts.worse.empty())
         out += "心情偏低的日子常有的标签：" + quoted(facts.worse) + "\n";
     if (facts.previousMeanTenths)
-        out += std::string(words.previous) + "的平均分：" + tenthsText(*facts.previousMeanTenths) +
-               "\n";
+        out += words.previous + "的平均分：" + tenthsText(*facts.previousMeanTenths) + "\n";
     return out;
 }
 
