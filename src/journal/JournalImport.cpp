@@ -355,7 +355,7 @@ int ImportPreview::unscoredRows() const
 {
     int rows = 0;
     for (const MoodWord &word : moodWords)
-        rows += word.score > 0 ? 0 : word.rows;
+        rows += word.chosen ? 0 : word.rows;
     return rows;
 }
 
@@ -383,20 +383,42 @@ QStringList ImportPreview::lines() const
     else if (dayCount > 1)
         lines.append(QStringLiteral("共 %1 天：%2 至 %3").arg(dayCount).arg(firstDate, lastDate));
     if (skipped > 0) {
-        const int unscored = unscoredRows();
-        if (unscored > 0 && unscored < skipped)
-            lines.append(QStringLiteral("跳过 %1 %2：%3 %2的心情词还没有分数，%4 %2无法读取，如 %5")
-                             .arg(skipped)
-                             .arg(unit)
-                             .arg(unscored)
-                             .arg(skipped - unscored)
-                             .arg(problems.value(0)));
-        else if (unscored > 0)
-            lines.append(QStringLiteral("跳过 %1 %2：心情词还没有分数").arg(skipped).arg(unit));
-        else
+        int skippedWords = 0;
+        for (const MoodWord &word : moodWords)
+            skippedWords += word.chosen && word.score == 0 ? word.rows : 0;
+        const int pending = unscoredRows();
+        const int other = skipped - pending - skippedWords;
+        // The first reason that is not a mood word's, for the rows that could not be read.
+        const auto example = [this] {
+            for (const QString &problem : problems) {
+                const bool aboutWord =
+                    std::any_of(moodWords.cbegin(), moodWords.cend(), [&](const MoodWord &word) {
+                        return problem.contains(QStringLiteral("心情「%1」").arg(word.word));
+                    });
+                if (!aboutWord)
+                    return problem;
+            }
+            return QString();
+        };
+        if (pending == 0 && skippedWords == 0) {
             lines.append(QStringLiteral("跳过 %1 %2无法读取的记录，如 %3")
                              .arg(skipped)
                              .arg(unit, problems.value(0)));
+        } else {
+            QStringList parts;
+            if (pending > 0)
+                parts.append(QStringLiteral("%1 %2的心情词还没有分数").arg(pending).arg(unit));
+            if (skippedWords > 0)
+                parts.append(QStringLiteral("%1 %2的心情词已选择跳过").arg(skippedWords).arg(unit));
+            if (other > 0) {
+                const QString shown = example();
+                parts.append(shown.isEmpty()
+                                 ? QStringLiteral("%1 %2无法读取").arg(other).arg(unit)
+                                 : QStringLiteral("%1 %2无法读取，如 %3").arg(other).arg(unit, shown));
+            }
+            lines.append(QStringLiteral("跳过 %1 %2：").arg(skipped).arg(unit) +
+                         parts.join(QStringLiteral("，")));
+        }
     }
     if (existingCount > 0)
         lines.append(QStringLiteral("其中 %1 天这里已有记录").arg(existingCount));

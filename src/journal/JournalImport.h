@@ -63,7 +63,7 @@ struct ImportPreview
 
     // The preview in words, one line each, for the screen to list: what is left out first.
     [[nodiscard]] QStringList lines() const;
-    // The rows left out because their mood word has no score.
+    // The rows left out because the user has neither scored nor skipped their mood word yet.
     [[nodiscard]] int unscoredRows() const;
     // How the scale reads, e.g. "分数按 1–10 分读取".
     [[nodiscard]] QString scaleLine() const;
