@@ -1,5 +1,7 @@
 #include "CsvReader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 char CsvReader::separatorOf(QByteArrayView text)
@@ -33,17 +35,29 @@ CsvReader::Table CsvReader::parse(QByteArrayView text, bool keepLineBreaks)
     table.separator = separator;
     const char *data = text.data();
     const qsizetype size = text.size();
-    // A row of a journal is rarely shorter than this.
-    table.records.reserve(size_t(size / 48 + 1));
-    table.fields.reserve(size_t(size / 12 + 1));
+    // Room for a record a line and the header's count of fields each, made once: counting the
+    // lines costs less than growing the lists, and far less than room for the worst case.
+    const qsizetype lines = qsizetype(std::count(text.begin(), text.end(), '\n')) + 1;
+    qsizetype headerFields = 1;
+    for (const char c : text.first(std::max<qsizetype>(0, text.indexOf('\n'))))
+        headerFields += c == separator;
+    table.records.reserve(size_t(lines));
+    table.fields.reserve(size_t(lines * headerFields));
 
     const auto isEnd = [&](qsizetype at) {
         return at >= size || data[at] == separator || data[at] == '\n' || data[at] == '\r';
     };
+    // One look-up a byte finds where a field, or the quoted part of one, may end.
+    std::array<bool, 256> endsPlain{};
+    std::array<bool, 256> endsQuoted{};
+    for (const char c : {separator, '\n', '\r', '"'})
+        endsPlain[uchar(c)] = true;
+    for (const char c : {'\n', '\r', '"'})
+        endsQuoted[uchar(c)] = true;
     // An unquoted copy of a quoted field; the buffer is as large as the text, so it never moves.
     const auto unquoted = [&](qsizetype from, qsizetype to) {
         if (!table.buffer)
-            table.buffer = std::make_unique<char[]>(size_t(size));
+            table.buffer = std::make_unique_for_overwrite<char[]>(size_t(size));
         char *out = table.buffer.get() + table.buffered;
         char *at = out;
         for (qsizetype k = from; k < to; ++k) {
@@ -76,6 +90,10 @@ CsvReader::Table CsvReader::parse(QByteArrayView text, bool keepLineBreaks)
                 bool closed = false;
                 qsizetype after = at;
                 for (; at < size; ++at) {
+                    while (at < size && !endsQuoted[uchar(data[at])])
+                        ++at;
+                    if (at == size)
+                        break;
                     const char c = data[at];
                     if (c == '\n') {
                         ++line;
@@ -108,8 +126,12 @@ CsvReader::Table CsvReader::parse(QByteArrayView text, bool keepLineBreaks)
                 i = after;
             } else {
                 qsizetype end = i;
-                while (!isEnd(end)) {
-                    record.lenient = record.lenient || data[end] == '"';
+                for (;;) {
+                    while (end < size && !endsPlain[uchar(data[end])])
+                        ++end;
+                    if (end == size || data[end] != '"')
+                        break;
+                    record.lenient = true;
                     ++end;
                 }
                 table.fields.push_back(QByteArrayView(data + i, end - i));

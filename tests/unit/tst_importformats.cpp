@@ -219,12 +219,12 @@ private Q_SLOTS:
         const ImportFile guessed = JournalImport::read(bytes, options);
         QVERIFY2(guessed.ok(), qPrintable(guessed.error));
         QCOMPARE(guessed.scale, ScoreScale::FiveLevel);
-        QCOMPARE(guessed.days.first(), day("2025-08-01", 6, u"first"_s, {u"a"_s, u"b"_s}));
+        QCOMPARE(guessed.days.first(), day("2025-05-11", 6, u"first"_s, {u"a"_s, u"b"_s}));
 
         options.scale = ScoreScale::TenLevel;
         const ImportFile ten = JournalImport::read(bytes, options);
-        QCOMPARE(ten.days, (QList<ImportedDay>{day("2025-08-01", 3, u"first"_s, {u"a"_s, u"b"_s}),
-                                               day("2025-08-02", 5, u"second"_s)}));
+        QCOMPARE(ten.days, (QList<ImportedDay>{day("2025-05-11", 3, u"first"_s, {u"a"_s, u"b"_s}),
+                                               day("2025-05-12", 5, u"second"_s)}));
 
         options.scale = ScoreScale::Custom;
         options.customLow = 1;
