@@ -98,7 +98,8 @@ CsvReader::Table CsvReader::parse(QByteArrayView text, bool keepLineBreaks)
                     if (c == '\n') {
                         ++line;
                     } else if (c == '\r') {
-                        changed = changed || (!keepLineBreaks && at + 1 < size && data[at + 1] == '\n');
+                        changed =
+                            changed || (!keepLineBreaks && at + 1 < size && data[at + 1] == '\n');
                     } else if (c == '"') {
                         if (at + 1 < size && data[at + 1] == '"') {
                             changed = true;

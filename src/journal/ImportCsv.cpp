@@ -17,10 +17,10 @@ namespace {
 using Names = std::initializer_list<const char16_t *>;
 
 // In order of preference: a file with both "full_date" and "date" dates by the first.
-const Names kDateNames = {u"full_date", u"date",      u"日期",      u"entrydate", u"entry_date",
-                          u"day",       u"timestamp", u"datetime", u"created_at", u"fecha",
-                          u"时间"};
-const Names kScoreNames = {u"score", u"mood",  u"分数",  u"心情",  u"评分",
+const Names kDateNames = {u"full_date",  u"date",  u"日期",      u"entrydate",
+                          u"entry_date", u"day",   u"timestamp", u"datetime",
+                          u"created_at", u"fecha", u"时间"};
+const Names kScoreNames = {u"score",  u"mood", u"分数",  u"心情",  u"评分",
                            u"rating", u"情绪", u"level", u"value", u"mood_score"};
 const Names kTagNames = {u"tags", u"activities", u"标签", u"活动", u"tagnames", u"tag"};
 const Names kNoteNames = {u"note", u"notes", u"备注", u"日记", u"memo", u"内容", u"text"};
@@ -255,8 +255,8 @@ public:
         }
         file.columns = columns;
         m_columns = columns;
-        file.scale = m_options.scale.value_or(own ? ScoreScale::TenLevel
-                                                  : scaleOf(table, columns.score));
+        file.scale =
+            m_options.scale.value_or(own ? ScoreScale::TenLevel : scaleOf(table, columns.score));
         const ImportScores::Range range =
             ImportScores::rangeOf(file.scale, m_options.customLow, m_options.customHigh);
         file.scaleLow = range.low;
@@ -298,8 +298,8 @@ private:
         }
         int year = 0;
         if (m_columns.year >= 0) {
-            const auto number = ImportScores::numberOf(
-                trimmed(table.field(record, m_columns.year), m_yearScratch));
+            const auto number =
+                ImportScores::numberOf(trimmed(table.field(record, m_columns.year), m_yearScratch));
             if (number && *number >= 1 && *number <= 9999 && *number == int(*number))
                 year = int(*number);
         }
@@ -312,8 +312,8 @@ private:
         }
         qint64 time = read.time;
         if (m_columns.time >= 0) {
-            const qint64 column = ImportDates::timeOfDay(
-                textFromUtf8(table.field(record, m_columns.time)));
+            const qint64 column =
+                ImportDates::timeOfDay(textFromUtf8(table.field(record, m_columns.time)));
             if (column != ImportDates::kNoTime)
                 time = column;
         }
@@ -349,8 +349,8 @@ private:
             const auto score =
                 ImportScores::scaled(*value, m_scale, m_options.customLow, m_options.customHigh);
             if (!score) {
-                const ImportScores::Range range = ImportScores::rangeOf(
-                    m_scale, m_options.customLow, m_options.customHigh);
+                const ImportScores::Range range =
+                    ImportScores::rangeOf(m_scale, m_options.customLow, m_options.customHigh);
                 m_days.skip(at() + QStringLiteral("分数「%1」不在 %2–%3 之间")
                                        .arg(textFromUtf8(mood), shownNumber(range.low),
                                             shownNumber(range.high)));

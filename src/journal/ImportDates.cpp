@@ -41,34 +41,37 @@ struct MonthName
 
 // Full names and the usual short forms; matched without regard to case, a final dot dropped.
 constexpr MonthName kMonths[] = {
-    {u"january", 1},    {u"jan", 1},       {u"february", 2},  {u"feb", 2},      {u"march", 3},
-    {u"mar", 3},        {u"april", 4},     {u"apr", 4},       {u"may", 5},      {u"june", 6},
-    {u"jun", 6},        {u"july", 7},      {u"jul", 7},       {u"august", 8},   {u"aug", 8},
-    {u"september", 9},  {u"sep", 9},       {u"sept", 9},      {u"october", 10}, {u"oct", 10},
-    {u"november", 11},  {u"nov", 11},      {u"december", 12}, {u"dec", 12},
-    {u"enero", 1},      {u"ene", 1},       {u"febrero", 2},   {u"marzo", 3},    {u"abril", 4},
-    {u"abr", 4},        {u"mayo", 5},      {u"junio", 6},     {u"julio", 7},    {u"agosto", 8},
-    {u"ago", 8},        {u"septiembre", 9}, {u"setiembre", 9}, {u"octubre", 10}, {u"noviembre", 11},
-    {u"diciembre", 12}, {u"dic", 12},
-    {u"janvier", 1},    {u"février", 2},   {u"fevrier", 2},   {u"mars", 3},     {u"avril", 4},
-    {u"mai", 5},        {u"juin", 6},      {u"juillet", 7},   {u"août", 8},     {u"aout", 8},
-    {u"septembre", 9},  {u"octobre", 10},  {u"novembre", 11}, {u"décembre", 12}, {u"decembre", 12},
-    {u"januar", 1},     {u"februar", 2},   {u"märz", 3},      {u"maerz", 3},    {u"juni", 6},
-    {u"juli", 7},       {u"oktober", 10},  {u"dezember", 12}, {u"dez", 12},     {u"okt", 10},
-    {u"gennaio", 1},    {u"febbraio", 2},  {u"aprile", 4},    {u"maggio", 5},   {u"giugno", 6},
-    {u"luglio", 7},     {u"settembre", 9}, {u"ottobre", 10},  {u"dicembre", 12},
-    {u"janeiro", 1},    {u"fevereiro", 2}, {u"março", 3},     {u"marco", 3},    {u"maio", 5},
-    {u"junho", 6},      {u"julho", 7},     {u"setembro", 9},  {u"outubro", 10}, {u"novembro", 11},
-    {u"dezembro", 12},
+    {u"january", 1},   {u"jan", 1},       {u"february", 2},   {u"feb", 2},
+    {u"march", 3},     {u"mar", 3},       {u"april", 4},      {u"apr", 4},
+    {u"may", 5},       {u"june", 6},      {u"jun", 6},        {u"july", 7},
+    {u"jul", 7},       {u"august", 8},    {u"aug", 8},        {u"september", 9},
+    {u"sep", 9},       {u"sept", 9},      {u"october", 10},   {u"oct", 10},
+    {u"november", 11}, {u"nov", 11},      {u"december", 12},  {u"dec", 12},
+    {u"enero", 1},     {u"ene", 1},       {u"febrero", 2},    {u"marzo", 3},
+    {u"abril", 4},     {u"abr", 4},       {u"mayo", 5},       {u"junio", 6},
+    {u"julio", 7},     {u"agosto", 8},    {u"ago", 8},        {u"septiembre", 9},
+    {u"setiembre", 9}, {u"octubre", 10},  {u"noviembre", 11}, {u"diciembre", 12},
+    {u"dic", 12},      {u"janvier", 1},   {u"février", 2},    {u"fevrier", 2},
+    {u"mars", 3},      {u"avril", 4},     {u"mai", 5},        {u"juin", 6},
+    {u"juillet", 7},   {u"août", 8},      {u"aout", 8},       {u"septembre", 9},
+    {u"octobre", 10},  {u"novembre", 11}, {u"décembre", 12},  {u"decembre", 12},
+    {u"januar", 1},    {u"februar", 2},   {u"märz", 3},       {u"maerz", 3},
+    {u"juni", 6},      {u"juli", 7},      {u"oktober", 10},   {u"dezember", 12},
+    {u"dez", 12},      {u"okt", 10},      {u"gennaio", 1},    {u"febbraio", 2},
+    {u"aprile", 4},    {u"maggio", 5},    {u"giugno", 6},     {u"luglio", 7},
+    {u"settembre", 9}, {u"ottobre", 10},  {u"dicembre", 12},  {u"janeiro", 1},
+    {u"fevereiro", 2}, {u"março", 3},     {u"marco", 3},      {u"maio", 5},
+    {u"junho", 6},     {u"julho", 7},     {u"setembro", 9},   {u"outubro", 10},
+    {u"novembro", 11}, {u"dezembro", 12},
 };
 
 // Words a written date may carry besides its day, month and year: weekdays and joining words.
 constexpr const char16_t *kFillers[] = {
-    u"de",      u"del",      u"of",     u"the",     u"le",       u"am",      u"um",
-    u"monday",  u"tuesday",  u"wednesday", u"thursday", u"friday", u"saturday", u"sunday",
-    u"mon",     u"tue",      u"tues",   u"wed",     u"thu",      u"thur",    u"thurs",
-    u"fri",     u"sat",      u"sun",    u"lunes",   u"martes",   u"miércoles", u"miercoles",
-    u"jueves",  u"viernes",  u"sábado", u"sabado",  u"domingo",
+    u"de",     u"del",     u"of",        u"the",      u"le",      u"am",        u"um",
+    u"monday", u"tuesday", u"wednesday", u"thursday", u"friday",  u"saturday",  u"sunday",
+    u"mon",    u"tue",     u"tues",      u"wed",      u"thu",     u"thur",      u"thurs",
+    u"fri",    u"sat",     u"sun",       u"lunes",    u"martes",  u"miércoles", u"miercoles",
+    u"jueves", u"viernes", u"sábado",    u"sabado",   u"domingo",
 };
 
 int monthOf(QStringView word)
@@ -124,7 +127,8 @@ qint64 clockTime(QStringView text)
     }
     QStringView rest = text.sliced(at).trimmed();
     int hours = hour;
-    if (rest.compare(u"am", Qt::CaseInsensitive) == 0 || rest.compare(u"a.m.", Qt::CaseInsensitive) == 0) {
+    if (rest.compare(u"am", Qt::CaseInsensitive) == 0 ||
+        rest.compare(u"a.m.", Qt::CaseInsensitive) == 0) {
         if (hour < 1 || hour > 12)
             return kNoTime;
         hours = hour % 12;
@@ -189,7 +193,8 @@ Read epoch(QStringView text, const QTimeZone &zone)
     const qint64 ms = text.size() >= 12 ? value : value * 1000;
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms, zone);
     const QDate date = at.date();
-    return {numberOf(date.year(), date.month(), date.day()), at.time().msecsSinceStartOfDay() / 1000};
+    return {numberOf(date.year(), date.month(), date.day()),
+            at.time().msecsSinceStartOfDay() / 1000};
 }
 
 // 6月22日, its year from elsewhere.
@@ -224,8 +229,8 @@ Read namedMonth(QStringView text, int columnYear)
     QString timeText;
     qsizetype at = 0;
     while (at < text.size()) {
-        while (at < text.size() && (text[at].isSpace() || text[at] == u',' || text[at] == u'-' ||
-                                    text[at] == u'/'))
+        while (at < text.size() &&
+               (text[at].isSpace() || text[at] == u',' || text[at] == u'-' || text[at] == u'/'))
             ++at;
         qsizetype end = at;
         while (end < text.size() && !text[end].isSpace() && text[end] != u',' &&

@@ -25,7 +25,8 @@ struct Read
 // - a count of seconds or milliseconds since 1970 (10 to 13 digits), a day in `zone`.
 // Day-first and month-first forms of numbers alone (05/01/2025) are refused: they cannot be told
 // apart.
-[[nodiscard]] Read read(QStringView text, int year = 0, const QTimeZone &zone = QTimeZone::systemTimeZone());
+[[nodiscard]] Read read(QStringView text, int year = 0,
+                        const QTimeZone &zone = QTimeZone::systemTimeZone());
 // The same over UTF-8, the common yyyy-mm-dd read without a copy.
 [[nodiscard]] Read readUtf8(QByteArrayView text, int year = 0,
                             const QTimeZone &zone = QTimeZone::systemTimeZone());

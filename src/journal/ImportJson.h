@@ -15,8 +15,8 @@
 // (or "entries", "data", "records"). Each day has `date` (a text ImportDates reads, or a count of
 // milliseconds); `scores` (the older backup writes `mood`), five-level, one number or a list,
 // half points allowed, or a mood word, whose mean on the 1..10 scale (each value through the
-// five-level table) rounded half up is the day's score; `notes`, a text or a list of texts joined by blank lines; `tags`, a list of
-// names.
+// five-level table) rounded half up is the day's score; `notes`, a text or a list of texts
+// joined by blank lines; `tags`, a list of names.
 //
 // An entry or day that cannot be read is left out and counted, naming its place ("第 3 项");
 // a file with none left is refused.

@@ -227,7 +227,10 @@ struct MoodWord
     bool chosen = false; // whether the user has decided: a score or skipping
 
     // Words differing only in case or surrounding space are one.
-    [[nodiscard]] static QString keyOf(QStringView word) { return word.trimmed().toString().toCaseFolded(); }
+    [[nodiscard]] static QString keyOf(QStringView word)
+    {
+        return word.trimmed().toString().toCaseFolded();
+    }
     bool operator==(const MoodWord &) const = default;
 };
 

@@ -434,9 +434,11 @@ QStringList ImportPreview::lines() const
                          .arg(name(columns->date), name(columns->score), name(columns->tags),
                               name(columns->note)));
         if (columns->year >= 0)
-            lines.append(QStringLiteral("没有年份的日期取「%1」列的年份").arg(columns->nameOf(columns->year)));
+            lines.append(QStringLiteral("没有年份的日期取「%1」列的年份")
+                             .arg(columns->nameOf(columns->year)));
         if (columns->time >= 0)
-            lines.append(QStringLiteral("同一天的备注按「%1」列的时间排列").arg(columns->nameOf(columns->time)));
+            lines.append(QStringLiteral("同一天的备注按「%1」列的时间排列")
+                             .arg(columns->nameOf(columns->time)));
     }
     if (columns || format == ImportFormat::JsonBackup)
         lines.append(scaleLine());
@@ -448,12 +450,13 @@ QStringList ImportPreview::lines() const
         lines.append(QStringLiteral("换算：") + rows.join(QStringLiteral("，")));
     }
     for (const MoodWord &word : moodWords) {
+        const QString rows = QStringLiteral("心情「%1」：%2 %3").arg(word.word).arg(word.rows).arg(unit);
         if (word.score > 0)
-            lines.append(QStringLiteral("心情「%1」：%2 %3 → %4 分").arg(word.word).arg(word.rows).arg(unit).arg(word.score));
+            lines.append(rows + QStringLiteral(" → %1 分").arg(word.score));
         else if (word.chosen)
-            lines.append(QStringLiteral("心情「%1」：%2 %3，已选择跳过").arg(word.word).arg(word.rows).arg(unit));
+            lines.append(rows + QStringLiteral("，已选择跳过"));
         else
-            lines.append(QStringLiteral("心情「%1」：%2 %3，还没有分数，暂不导入").arg(word.word).arg(word.rows).arg(unit));
+            lines.append(rows + QStringLiteral("，还没有分数，暂不导入"));
     }
     if (!newTagNames.isEmpty())
         lines.append(QStringLiteral("将新建 %1 个标签：%2")

@@ -64,7 +64,8 @@ private Q_SLOTS:
             << QStringList{u"第 5 行：没有心情或分数"_s};
         QTest::newRow("tabs, epoch milliseconds, 0 to 100")
             << u"tabs-hundred.csv"_s
-            << QList<ImportedDay>{day("2025-03-06", 6, u"first"_s), day("2025-03-07", 10, u"second"_s),
+            << QList<ImportedDay>{day("2025-03-06", 6, u"first"_s),
+                                  day("2025-03-07", 10, u"second"_s),
                                   day("2025-03-08", 1, u"third"_s)}
             << QStringList{};
         QTest::newRow("older pixels backup with mood")
@@ -93,14 +94,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("seconds"); // of the day, -1 for no time
         QTest::addColumn<bool>("needsYear");
-        QTest::newRow("month and day, year given") << u"June 22"_s << 2014 << 20140622 << -1 << false;
+        QTest::newRow("month and day, year given")
+            << u"June 22"_s << 2014 << 20140622 << -1 << false;
         QTest::newRow("month and day, no year") << u"June 22"_s << 0 << 0 << -1 << true;
         QTest::newRow("day, short month, year") << u"25 Feb 2014"_s << 0 << 20140225 << -1 << false;
-        QTest::newRow("the text's year wins") << u"25 Feb 2014"_s << 2020 << 20140225 << -1 << false;
+        QTest::newRow("the text's year wins")
+            << u"25 Feb 2014"_s << 2020 << 20140225 << -1 << false;
         QTest::newRow("spanish") << u"28 de octubre"_s << 2013 << 20131028 << -1 << false;
         QTest::newRow("weekday, ordinal, time")
             << u"Monday, June 22nd 2015 8:30 pm"_s << 0 << 20150622 << 20 * 3600 + 30 * 60 << false;
-        QTest::newRow("a short form not in the table") << u"3 févr. 2020"_s << 0 << 0 << -1 << false;
+        QTest::newRow("a short form not in the table")
+            << u"3 févr. 2020"_s << 0 << 0 << -1 << false;
         QTest::newRow("german") << u"3. März 2020"_s << 0 << 20200303 << -1 << false;
         QTest::newRow("chinese month and day") << u"6月22日"_s << 2019 << 20190622 << -1 << false;
         QTest::newRow("iso with an offset")
@@ -108,7 +112,8 @@ private Q_SLOTS:
         QTest::newRow("iso with a fraction and Z")
             << u"2025-06-10T07:05:09.123Z"_s << 0 << 20250610 << 7 * 3600 + 5 * 60 + 9 << false;
         // 2025-03-06T08:00:00Z, four in the afternoon in Shanghai.
-        QTest::newRow("epoch milliseconds") << u"1741248000000"_s << 0 << 20250306 << 16 * 3600 << false;
+        QTest::newRow("epoch milliseconds")
+            << u"1741248000000"_s << 0 << 20250306 << 16 * 3600 << false;
         QTest::newRow("epoch seconds") << u"1741248000"_s << 0 << 20250306 << 16 * 3600 << false;
         QTest::newRow("no such day") << u"February 30"_s << 2025 << 0 << -1 << false;
         QTest::newRow("two months") << u"June July 3"_s << 2025 << 0 << -1 << false;
@@ -169,8 +174,10 @@ private Q_SLOTS:
         const ImportFile first = JournalImport::read(bytes);
         QVERIFY2(first.ok(), qPrintable(first.error));
         QCOMPARE(first.days, (QList<ImportedDay>{day("2025-05-05", 8, u"five"_s)}));
-        QCOMPARE(first.moodWords, (QList<MoodWord>{{u"Medium [-]"_s, 2}, {u"Not so good"_s, 1},
-                                                   {u"bene"_s, 2}, {u"sleepy"_s, 1}}));
+        QCOMPARE(
+            first.moodWords,
+            (QList<MoodWord>{
+                {u"Medium [-]"_s, 2}, {u"Not so good"_s, 1}, {u"bene"_s, 2}, {u"sleepy"_s, 1}}));
         const ImportPreview preview = JournalImport::preview(
             first, journal.context.mood(), journal.context.tags(), ConflictChoice::KeepMine);
         QCOMPARE(preview.unscoredRows(), 6);
@@ -190,10 +197,10 @@ private Q_SLOTS:
                                                   day("2025-05-05", 8, u"five"_s)}));
         QCOMPARE(scored.skipped, 3);
         QCOMPARE(scored.problems.first(), u"第 4 行：心情「bene」已选择跳过"_s);
-        const QStringList again = JournalImport::preview(scored, journal.context.mood(),
-                                                         journal.context.tags(),
-                                                         ConflictChoice::KeepMine)
-                                      .lines();
+        const QStringList again =
+            JournalImport::preview(scored, journal.context.mood(), journal.context.tags(),
+                                   ConflictChoice::KeepMine)
+                .lines();
         QCOMPARE(again.value(2), u"跳过 3 行：1 行的心情词还没有分数，2 行的心情词已选择跳过"_s);
         QVERIFY(again.contains(u"心情「Medium [-]」：2 行 → 5 分"_s));
         QVERIFY(again.contains(u"心情「bene」：2 行，已选择跳过"_s));
@@ -250,10 +257,12 @@ private Q_SLOTS:
         QCOMPARE(file.warnedCount, 2);
         QCOMPARE(file.warned, (QStringList{u"第 2 行：有不成对的引号，已按原样读取"_s,
                                            u"第 4 行：有不成对的引号，已按原样读取"_s}));
-        QVERIFY(JournalImport::preview(file, journal.context.mood(), journal.context.tags(),
-                                       ConflictChoice::KeepMine)
-                    .lines()
-                    .contains(u"有 2 行含有不成对的引号，已按原样读取，请核对，如 第 2 行：有不成对的引号，已按原样读取"_s));
+        QVERIFY(
+            JournalImport::preview(file, journal.context.mood(), journal.context.tags(),
+                                   ConflictChoice::KeepMine)
+                .lines()
+                .contains(
+                    u"有 2 行含有不成对的引号，已按原样读取，请核对，如 第 2 行：有不成对的引号，已按原样读取"_s));
     }
 
     // "使用导入的" replaces the notes written here: the preview counts those that would change.
@@ -274,13 +283,12 @@ private Q_SLOTS:
     // Rows without any time keep the file's order; a separate time column orders them too.
     void notesOfOneDayInTimeOrder()
     {
-        const ImportFile file = JournalImport::read(
-            "date,time,mood,note\n"
-            "2025-01-02,21:00,4,late\n"
-            "2025-01-02,7:30 am,4,early\n"
-            "2025-01-02,12:00,4,noon\n"
-            "2025-01-03,,4,first\n"
-            "2025-01-03,,4,second\n");
+        const ImportFile file = JournalImport::read("date,time,mood,note\n"
+                                                    "2025-01-02,21:00,4,late\n"
+                                                    "2025-01-02,7:30 am,4,early\n"
+                                                    "2025-01-02,12:00,4,noon\n"
+                                                    "2025-01-03,,4,first\n"
+                                                    "2025-01-03,,4,second\n");
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(file.days.first().note, u"early\n\nnoon\n\nlate"_s);
         QCOMPARE(file.days.last().note, u"first\n\nsecond"_s);

@@ -255,12 +255,14 @@ QString ImportSheetModel::moodWordsLabel()
 
 QVariantList ImportSheetModel::moodWords() const
 {
-    const bool csv = m_file.format == ImportFormat::AureloCsv || m_file.format == ImportFormat::OtherCsv;
+    const bool csv =
+        m_file.format == ImportFormat::AureloCsv || m_file.format == ImportFormat::OtherCsv;
+    const QString unit = csv ? QStringLiteral("行") : QStringLiteral("项");
     QVariantList words;
     for (const MoodWord &word : m_file.moodWords)
         words.append(QVariantMap{
             {QStringLiteral("label"),
-             QStringLiteral("「%1」%2 %3").arg(word.word).arg(word.rows).arg(csv ? QStringLiteral("行") : QStringLiteral("项"))},
+             QStringLiteral("「%1」%2 %3").arg(word.word).arg(word.rows).arg(unit)},
             {QStringLiteral("score"), word.score},
             {QStringLiteral("skipped"), word.chosen && word.score == 0}});
     return words;
