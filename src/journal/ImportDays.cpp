@@ -13,22 +13,6 @@ namespace {
 
 constexpr int kProblemsKept = 20;
 
-// Reads 1..maxDigits digits at `at`; -1 when there is none.
-int readNumber(QStringView text, qsizetype &at, int maxDigits)
-{
-    int value = 0;
-    int digits = 0;
-    while (at < text.size() && digits < maxDigits && text[at].isDigit() &&
-           text[at].unicode() < 128) {
-        value = value * 10 + (text[at].unicode() - '0');
-        ++at;
-        ++digits;
-    }
-    if (digits == 0 || (at < text.size() && text[at].isDigit()))
-        return -1;
-    return value;
-}
-
 } // namespace
 
 bool ImportDays::continuesOrder(qint32 date)
@@ -104,10 +88,11 @@ void ImportDays::stamp(size_t daysBefore, const EntryStamps &stamps)
 }
 
 void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
-                     std::optional<QByteArrayView> noteJson, const EntryStamps &stamps)
+                     std::optional<QByteArrayView> noteJson, const EntryStamps &stamps,
+                     qint64 time)
 {
     const size_t before = m_days.size();
-    Note kept{m_notes.size(), note.size(), isInFile(note)};
+    Note kept{m_notes.size(), note.size(), isInFile(note), time};
     if (kept.inFile) {
         kept.begin = note.data() - m_file.constData();
     } else {
@@ -142,17 +127,18 @@ void ImportDays::add(qint32 date, int score, QByteArrayView note, std::span<cons
 
 void ImportDays::addAppended(qint32 date, int score, const Note &note, qsizetype firstTag)
 {
-    const Day day{date,
-                  score,
-                  1,
-                  note.begin,
-                  note.size,
-                  firstTag,
-                  qsizetype(m_tags.size()) - firstTag,
-                  m_jsonBegin,
-                  m_jsonSize,
-                  note.inFile,
-                  m_jsonInFile};
+    Day day{date,
+            score,
+            1,
+            note.begin,
+            note.size,
+            firstTag,
+            qsizetype(m_tags.size()) - firstTag,
+            m_jsonBegin,
+            m_jsonSize,
+            note.inFile,
+            m_jsonInFile};
+    day.noteTime = note.time;
     if (!m_indexed) {
         if (continuesOrder(date)) {
             m_days.push_back(day);
@@ -201,6 +187,7 @@ void ImportDays::merge(size_t at, int score, const Note &note, qsizetype firstTa
         day.noteBegin = note.begin;
         day.noteSize = note.size;
         day.noteInFile = note.inFile;
+        day.noteTime = note.time;
         day.jsonBegin = m_jsonBegin;
         day.jsonSize = m_jsonSize;
         day.jsonInFile = m_jsonInFile;
@@ -286,18 +273,27 @@ void ImportDays::joinNotes()
     for (const Day &day : m_days)
         room += day.joined ? day.joinedBytes : 0;
     m_notes.reserve(m_notes.size() + room);
+    std::vector<Note> parts;
+    QByteArray joined;
     for (auto it = m_mergedNotes.cbegin(); it != m_mergedNotes.cend();) {
         Day &day = m_days[it->day];
-        // Appending to m_notes may move it: the first note is copied before its place is taken.
-        const QByteArray first = noteOf({day.noteBegin, day.noteSize, day.noteInFile}).toByteArray();
-        const qsizetype begin = m_notes.size();
-        m_notes.append(first);
-        for (; it != m_mergedNotes.cend() && &m_days[it->day] == &day; ++it) {
-            m_notes.append("\n\n");
-            m_notes.append(noteOf(it->note));
+        parts.assign(1, {day.noteBegin, day.noteSize, day.noteInFile, day.noteTime});
+        for (; it != m_mergedNotes.cend() && &m_days[it->day] == &day; ++it)
+            parts.push_back(it->note);
+        if (std::all_of(parts.cbegin(), parts.cend(),
+                        [](const Note &part) { return part.time != ImportDates::kNoTime; }))
+            std::stable_sort(parts.begin(), parts.end(),
+                             [](const Note &a, const Note &b) { return a.time < b.time; });
+        // Built aside: appending a view of m_notes to m_notes could read what it moved.
+        joined.clear();
+        for (const Note &part : parts) {
+            if (!joined.isEmpty())
+                joined.append("\n\n");
+            joined.append(noteOf(part));
         }
-        day.noteBegin = begin;
-        day.noteSize = m_notes.size() - begin;
+        day.noteBegin = m_notes.size();
+        day.noteSize = joined.size();
+        m_notes.append(joined);
         day.noteInFile = false;
         day.jsonBegin = ImportedDays::kNoJson;
         day.jsonSize = 0;
@@ -435,39 +431,6 @@ bool operator==(const ImportedDays &days, const QList<ImportedDay> &list)
             return false;
     }
     return true;
-}
-
-qint32 ImportDates::dateNumber(QStringView text)
-{
-    text = text.trimmed();
-    qsizetype at = 0;
-    const qsizetype yearStart = at;
-    const int year = readNumber(text, at, 4);
-    if (year < 0 || at - yearStart != 4 || at >= text.size())
-        return 0;
-    const QChar separator = text[at];
-    const bool chinese = separator == u'年';
-    if (!chinese && separator != u'-' && separator != u'/' && separator != u'.')
-        return 0;
-    ++at;
-    const int month = readNumber(text, at, 2);
-    if (month < 0 || at >= text.size() || text[at] != (chinese ? QChar(u'月') : separator))
-        return 0;
-    ++at;
-    const int day = readNumber(text, at, 2);
-    if (day < 0)
-        return 0;
-    if (chinese) {
-        if (at >= text.size() || text[at] != u'日')
-            return 0;
-        ++at;
-    }
-    // A time may follow, after a space or a T; nothing else may.
-    if (at < text.size() && text[at] != u' ' && text[at] != u'T')
-        return 0;
-    if (!QDate::isValid(year, month, day))
-        return 0;
-    return year * 10000 + month * 100 + day;
 }
 
 QStringList splitTagNames(QStringView field, QStringView separators)

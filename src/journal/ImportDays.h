@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportDates.h"
 #include "ImportedJournal.h"
 #include "MoodStore.h"
 
@@ -12,7 +13,8 @@
 
 // Gathers the days of a file while it is read. A date given more than once becomes one day: its
 // score the mean of all its scores (on the 1..10 scale, rounded half up), its notes joined by a
-// blank line in file order, its tags each once in the order first met.
+// blank line in the order of their times where each has one, else in file order, its tags each
+// once in the order first met.
 class ImportDays
 {
 public:
@@ -30,7 +32,7 @@ public:
     // when given, is the note as the journal writes it between quotes.
     void add(qint32 date, int score, QByteArrayView note, std::span<const qint32> tags,
              std::optional<QByteArrayView> noteJson = std::nullopt,
-             const EntryStamps &stamps = {});
+             const EntryStamps &stamps = {}, qint64 time = ImportDates::kNoTime);
     // Days of a restore: they keep the order of their createdAt (the date deciding a tie).
     void keepOrderOfCreation() { m_byCreation = true; }
     // The file the notes given to add() may be views into: those stay places in it, kept with
@@ -70,6 +72,7 @@ private:
         bool joined = false;
         qsizetype joinedBytes = 0;
         qsizetype joinedCharacters = -1;
+        qint64 noteTime = ImportDates::kNoTime;
     };
     // A note given to add(), in the file or in the buffer.
     struct Note
@@ -77,6 +80,7 @@ private:
         qsizetype begin = 0;
         qsizetype size = 0;
         bool inFile = false;
+        qint64 time = ImportDates::kNoTime;
     };
     [[nodiscard]] bool isInFile(QByteArrayView text) const;
     [[nodiscard]] QByteArrayView noteOf(const Note &note) const;
@@ -87,7 +91,7 @@ private:
     // Gives the day just added, when it is a new one, the stamps of the file.
     void stamp(size_t daysBefore, const EntryStamps &stamps);
     void merge(size_t at, int score, const Note &note, qsizetype firstTag);
-    // Writes each merged day's notes joined, in file order, once: merging stays linear.
+    // Writes each merged day's notes joined, in time or file order, once: merging stays linear.
     void joinNotes();
     // A note merged into the day at m_days[day], after those before it.
     struct MergedNote
@@ -121,15 +125,6 @@ private:
     QStringList m_unread;
 };
 
-namespace ImportDates {
-
-// The yyyymmdd number of a date written in an unambiguous form: 2025-06-10, 2025/6/10,
-// 2025.06.10 or 2025年6月10日, optionally followed by a time ("2025-06-10 21:30",
-// "2025-06-10T21:30:00Z"), whose date is taken as written. 0 for anything else, day-first and
-// month-first forms included.
-[[nodiscard]] qint32 dateNumber(QStringView text);
-
-} // namespace ImportDates
 
 // Tag names of one field, split on any of `separators`, trimmed, empty and repeated ones left out.
 [[nodiscard]] QStringList splitTagNames(QStringView field, QStringView separators);

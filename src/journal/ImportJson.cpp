@@ -204,11 +204,16 @@ ImportFile ImportJson::readExport(const OrderedJson &root)
     return file;
 }
 
-ImportFile ImportJson::readBackup(const OrderedJson &root)
+ImportFile ImportJson::readBackup(const OrderedJson &root, const ImportOptions &options)
 {
     ImportFile file;
     file.format = ImportFormat::JsonBackup;
-    file.scale = ScoreScale::FiveLevel;
+    file.scale = options.scale.value_or(ScoreScale::FiveLevel);
+    const ImportScores::Range range =
+        ImportScores::rangeOf(file.scale, options.customLow, options.customHigh);
+    file.scaleLow = range.low;
+    file.scaleHigh = range.high;
+    ImportScores::MoodWordTally words(options.moodWordScores);
     const OrderedJson *list = root.is_array() ? &root : nullptr;
     if (!list && root.is_object()) {
         for (const char *name : kBackupLists) {
@@ -233,26 +238,52 @@ ImportFile ImportJson::readBackup(const OrderedJson &root)
             continue;
         }
         const OrderedJson *date = member(item, "date");
-        const qint32 dateNumber = date ? ImportDates::dateNumber(fromJson(*date)) : 0;
-        if (!dateNumber) {
-            days.skip(at() + (date ? QStringLiteral("日期「%1」无法识别").arg(shown(*date))
+        QString dateText;
+        if (date && date->is_string())
+            dateText = fromJson(*date);
+        else if (date && date->is_number_unsigned())
+            dateText = QString::number(date->get<quint64>());
+        const ImportDates::Read read = ImportDates::read(dateText, 0, options.zone);
+        if (!read.date) {
+            days.skip(at() + (date ? (read.needsYear ? QStringLiteral("日期「%1」没有年份")
+                                                     : QStringLiteral("日期「%1」无法识别"))
+                                         .arg(shown(*date))
                                    : QStringLiteral("没有日期")));
             continue;
         }
+        const qint32 dateNumber = read.date;
         const OrderedJson *scores = member(item, "scores");
         if (!scores)
             scores = member(item, "score");
+        if (!scores)
+            scores = member(item, "mood");
         int sum = 0;
         int count = 0;
         QString fault;
         const auto take = [&](const OrderedJson &value) {
-            std::optional<int> level = wholeNumber(value);
-            if (!level && value.is_string())
-                level = ImportScores::levelOfWord(fromJson(value));
-            const std::optional<int> score =
-                level ? ImportScores::fromFiveLevel(*level) : std::nullopt;
+            std::optional<int> score;
+            if (value.is_number()) {
+                score = ImportScores::scaled(value.get<double>(), file.scale, range.low,
+                                             range.high);
+            } else if (value.is_string()) {
+                const QString word = fromJson(value);
+                if (const auto number = ImportScores::numberOf(word.trimmed().toUtf8())) {
+                    score = ImportScores::scaled(*number, file.scale, range.low, range.high);
+                } else if (const auto level = ImportScores::levelOfWord(word)) {
+                    score = ImportScores::fromFiveLevel(*level);
+                } else {
+                    QString why;
+                    score = words.scoreOf(word, why);
+                    if (!score) {
+                        fault = why;
+                        return;
+                    }
+                }
+            }
             if (!score) {
-                fault = QStringLiteral("分数「%1」不在 1–5 之间").arg(shown(value));
+                fault = QStringLiteral("分数「%1」不在 %2–%3 之间")
+                            .arg(shown(value), QString::number(range.low),
+                                 QString::number(range.high));
                 return;
             }
             sum += *score;
@@ -287,9 +318,10 @@ ImportFile ImportJson::readBackup(const OrderedJson &root)
         }
         const int score = (2 * sum + count) / (2 * count);
         days.add(dateNumber, score, notes, tagNames);
-        file.usedScoreTable = true;
+        file.usedScoreTable = file.scale == ScoreScale::FiveLevel;
     }
     days.finish(file);
+    file.moodWords = words.words();
     return file;
 }
 

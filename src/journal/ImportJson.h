@@ -12,10 +12,11 @@
 // carries come along too.
 //
 // Another journal's JSON backup is a list of days, the document itself or its member "days"
-// (or "entries", "data", "records"). Each day has `date`; `scores`, five-level, one number or a
-// list, whose mean on the 1..10 scale (each value through the five-level table) rounded half up
-// is the day's score; `notes`, a text or a list of texts joined by blank lines; `tags`, a list of
-// names.
+// (or "entries", "data", "records"). Each day has `date` (a text ImportDates reads, or a count of
+// milliseconds); `scores` (the older backup writes `mood`), five-level, one number or a list,
+// half points allowed, or a mood word, whose mean on the 1..10 scale (each value through the
+// five-level table) rounded half up is the day's score; `notes`, a text or a list of texts
+// joined by blank lines; `tags`, a list of names.
 //
 // An entry or day that cannot be read is left out and counted, naming its place ("第 3 项");
 // a file with none left is refused.
@@ -25,7 +26,7 @@ namespace ImportJson {
 [[nodiscard]] bool isExport(const OrderedJson &root);
 
 [[nodiscard]] ImportFile readExport(const OrderedJson &root);
-[[nodiscard]] ImportFile readBackup(const OrderedJson &root);
+[[nodiscard]] ImportFile readBackup(const OrderedJson &root, const ImportOptions &options = {});
 
 // Why `text` is not JSON, naming the line of the first fault.
 [[nodiscard]] QString syntaxError(QByteArrayView text);

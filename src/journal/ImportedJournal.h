@@ -4,7 +4,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QHash>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <iterator>
 #include <optional>
@@ -20,10 +22,14 @@ enum class ImportFormat {
     JsonBackup, // another journal's JSON backup: a list of days
 };
 
-// How the numbers of a score column read. Mood words always go through the five-level table.
-enum class ScoreScale { TenLevel, FiveLevel };
+// How the numbers of a score column read: 1..5 (each level through the five-level table), 1..10
+// as they are, 0..100 or a range of the user's, spread evenly over 1..10. A half point or any
+// fraction is rounded half up once scaled. The built-in mood words always go through the
+// five-level table.
+enum class ScoreScale { TenLevel, FiveLevel, Hundred, Custom };
 
-// Which column of a CSV file holds what; -1 for none. Date and score are needed.
+// Which column of a CSV file holds what; -1 for none. Date and score are needed; a year column
+// completes dates written without one ("June 22"), a time column orders a day's notes.
 struct CsvColumns
 {
     QStringList header; // the header row as written
@@ -31,6 +37,8 @@ struct CsvColumns
     int score = -1;
     int tags = -1;
     int note = -1;
+    int year = -1;
+    int time = -1;
 
     // The header name of a column, empty for none.
     [[nodiscard]] QString nameOf(int column) const
@@ -45,6 +53,14 @@ struct ImportOptions
 {
     std::optional<CsvColumns> columns; // the indices count; the header is read from the file
     std::optional<ScoreScale> scale;
+    // The range of ScoreScale::Custom, lowest first.
+    double customLow = 1;
+    double customHigh = 10;
+    // The user's score (1..10) for a mood word of the file that is none of the built-in ones,
+    // by its key (MoodWord::keyOf); 0 leaves its rows out.
+    QHash<QString, int> moodWordScores;
+    // Where a count of seconds since 1970 falls on a day.
+    QTimeZone zone = QTimeZone::systemTimeZone();
     // The last day a file may give, today where the user is: later days are left out, with the
     // reason. Null takes every date.
     QDate latest = {};
@@ -199,6 +215,25 @@ inline ImportedDays::const_iterator ImportedDays::end() const
     return {this, size()};
 }
 
+// A mood word of a file that is none of the built-in five-level words ("Medium [-]", "bene"),
+// with the rows that give it.
+struct MoodWord
+{
+    QString word; // as first met
+    int rows = 0;
+    // The user's score for it, 1..10; 0 when none is given yet or the user skips it, and its
+    // rows are left out.
+    int score = 0;
+    bool chosen = false; // whether the user has decided: a score or skipping
+
+    // Words differing only in case or surrounding space are one.
+    [[nodiscard]] static QString keyOf(QStringView word)
+    {
+        return word.trimmed().toString().toCaseFolded();
+    }
+    bool operator==(const MoodWord &) const = default;
+};
+
 // A read file: either `error` says why it cannot be imported, and it holds no day (a CSV file
 // still tells its columns, so the user can choose others), or it holds at least one day.
 struct ImportFile
@@ -215,8 +250,15 @@ struct ImportFile
     QStringList listedTagIds;
     std::optional<CsvColumns> columns;
     ScoreScale scale = ScoreScale::TenLevel;
+    double scaleLow = 1; // the range read, for ScoreScale::Custom
+    double scaleHigh = 10;
     // Whether some score went through the five-level table.
     bool usedScoreTable = false;
+    // The mood words not in the table, in the order first met.
+    QList<MoodWord> moodWords;
+    // Rows read leniently (a stray quote), and which: the first few.
+    int warnedCount = 0;
+    QStringList warned;
     // Rows (CSV) or items (JSON) left out, and why: the first few of them.
     int skipped = 0;
     QStringList problems;

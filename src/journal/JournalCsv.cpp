@@ -67,6 +67,17 @@ QString JournalCsv::unguarded(QStringView cell)
     return cell.toString();
 }
 
+QByteArrayView JournalCsv::unguarded(QByteArrayView cell)
+{
+    // Every character that starts a formula is ASCII: the bytes tell it as the text would.
+    qsizetype at = 1;
+    while (at < cell.size() && cell[at] == '\'')
+        ++at;
+    if (cell.startsWith('\'') && at < cell.size() && isFormulaStart(QLatin1Char(cell[at])))
+        return cell.sliced(1);
+    return cell;
+}
+
 QStringList JournalCsv::splitTagNames(QStringView joined)
 {
     QStringList names;

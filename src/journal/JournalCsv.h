@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class MoodStore;
@@ -31,6 +32,7 @@ inline constexpr QByteArrayView kHeader = "date,score,tags,note";
 
 // The reverse of the two above, for a cell of a file with this header, already unquoted.
 [[nodiscard]] QString unguarded(QStringView cell);
+[[nodiscard]] QByteArrayView unguarded(QByteArrayView cell);
 [[nodiscard]] QStringList splitTagNames(QStringView joined);
 
 } // namespace JournalCsv

@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <simdjson.h>
 
 namespace {
 
@@ -175,16 +176,14 @@ ImportFile readBytes(const QByteArray &bytes, const ImportOptions &options)
         if (root.is_discarded())
             return refused(ImportJson::syntaxError(text));
         return ImportJson::isExport(root) ? ImportJson::readExport(root)
-                                          : ImportJson::readBackup(root);
+                                          : ImportJson::readBackup(root, options);
     }
 
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(text);
-    if (decoder.hasError())
+    if (!simdjson::validate_utf8(text.data(), size_t(text.size())))
         return refused(
             QStringLiteral("第 %1 行：不是 UTF-8 编码的文字，请将文件另存为 UTF-8 后再导入")
                 .arg(firstBadLine(text)));
-    return ImportCsv::read(decoded, options);
+    return ImportCsv::read(bytes, text, options);
 }
 
 } // namespace
@@ -231,6 +230,11 @@ ImportPreview JournalImport::preview(const ImportFile &file, const MoodStore &mo
     preview.formatName = formatName(file.format);
     preview.columns = file.columns;
     preview.scale = file.scale;
+    preview.scaleLow = file.scaleLow;
+    preview.scaleHigh = file.scaleHigh;
+    preview.moodWords = file.moodWords;
+    preview.warnedCount = file.warnedCount;
+    preview.warned = file.warned;
     preview.skipped = file.skipped;
     preview.problems = file.problems;
     preview.merged = file.merged;
@@ -252,8 +256,12 @@ ImportPreview JournalImport::preview(const ImportFile &file, const MoodStore &mo
     preview.lastDate = dateKeyOf(lastDate);
     if (!mood.entries().isEmpty()) {
         for (qsizetype i = 0; i < file.days.size(); ++i) {
-            if (mood.entries().findDate(file.days.dateAt(i)))
-                ++preview.existingCount;
+            const MoodEntry *here = mood.entries().findDate(file.days.dateAt(i));
+            if (!here)
+                continue;
+            ++preview.existingCount;
+            if (!here->note().isEmpty() && here->note().toUtf8() != file.days.noteAt(i))
+                ++preview.replacedNotes;
         }
     }
     preview.newTagNames = newNames(file, mood, idsByName(tags), choice);
@@ -343,20 +351,79 @@ ImportResult JournalImport::apply(const ImportFile &file, ConflictChoice choice,
     return result;
 }
 
+int ImportPreview::unscoredRows() const
+{
+    int rows = 0;
+    for (const MoodWord &word : moodWords)
+        rows += word.chosen ? 0 : word.rows;
+    return rows;
+}
+
+QString ImportPreview::scaleLine() const
+{
+    switch (scale) {
+    case ScoreScale::FiveLevel: return QStringLiteral("分数按 1–5 级读取");
+    case ScoreScale::TenLevel: return QStringLiteral("分数按 1–10 分读取");
+    case ScoreScale::Hundred: return QStringLiteral("分数按 0–100 读取，换算为 1–10 分");
+    case ScoreScale::Custom:
+        return QStringLiteral("分数按 %1–%2 读取，换算为 1–10 分")
+            .arg(QString::number(scaleLow, 'g', 6), QString::number(scaleHigh, 'g', 6));
+    }
+    return {};
+}
+
 QStringList ImportPreview::lines() const
 {
+    const bool csv = isCsv(format);
+    const QString unit = csv ? QStringLiteral("行") : QStringLiteral("项");
     QStringList lines;
     lines.append(QStringLiteral("文件类型：%1").arg(formatName));
     if (dayCount == 1)
         lines.append(QStringLiteral("共 1 天：%1").arg(firstDate));
     else if (dayCount > 1)
         lines.append(QStringLiteral("共 %1 天：%2 至 %3").arg(dayCount).arg(firstDate, lastDate));
+    if (skipped > 0) {
+        int skippedWords = 0;
+        for (const MoodWord &word : moodWords)
+            skippedWords += word.chosen && word.score == 0 ? word.rows : 0;
+        const int pending = unscoredRows();
+        const int other = skipped - pending - skippedWords;
+        // The first reason that is not a mood word's, for the rows that could not be read.
+        const auto example = [this] {
+            for (const QString &problem : problems) {
+                const bool aboutWord =
+                    std::any_of(moodWords.cbegin(), moodWords.cend(), [&](const MoodWord &word) {
+                        return problem.contains(QStringLiteral("心情「%1」").arg(word.word));
+                    });
+                if (!aboutWord)
+                    return problem;
+            }
+            return QString();
+        };
+        if (pending == 0 && skippedWords == 0) {
+            lines.append(QStringLiteral("跳过 %1 %2无法读取的记录，如 %3")
+                             .arg(skipped)
+                             .arg(unit, problems.value(0)));
+        } else {
+            QStringList parts;
+            if (pending > 0)
+                parts.append(QStringLiteral("%1 %2的心情词还没有分数").arg(pending).arg(unit));
+            if (skippedWords > 0)
+                parts.append(QStringLiteral("%1 %2的心情词已选择跳过").arg(skippedWords).arg(unit));
+            if (other > 0) {
+                const QString shown = example();
+                parts.append(shown.isEmpty()
+                                 ? QStringLiteral("%1 %2无法读取").arg(other).arg(unit)
+                                 : QStringLiteral("%1 %2无法读取，如 %3").arg(other).arg(unit, shown));
+            }
+            lines.append(QStringLiteral("跳过 %1 %2：").arg(skipped).arg(unit) +
+                         parts.join(QStringLiteral("，")));
+        }
+    }
     if (existingCount > 0)
         lines.append(QStringLiteral("其中 %1 天这里已有记录").arg(existingCount));
-    if (!newTagNames.isEmpty())
-        lines.append(QStringLiteral("将新建 %1 个标签：%2")
-                         .arg(newTagNames.size())
-                         .arg(newTagNames.join(QStringLiteral("、"))));
+    if (replacedNotes > 0)
+        lines.append(QStringLiteral("选「使用导入的」会替换这里的 %1 条备注").arg(replacedNotes));
     if (columns) {
         const auto name = [this](int column) {
             const QString header = columns->nameOf(column);
@@ -366,9 +433,15 @@ QStringList ImportPreview::lines() const
         lines.append(QStringLiteral("对应的列：日期%1，心情%2，标签%3，备注%4")
                          .arg(name(columns->date), name(columns->score), name(columns->tags),
                               name(columns->note)));
-        lines.append(scale == ScoreScale::TenLevel ? QStringLiteral("分数按 1–10 分读取")
-                                                   : QStringLiteral("分数按 1–5 级读取"));
+        if (columns->year >= 0)
+            lines.append(QStringLiteral("没有年份的日期取「%1」列的年份")
+                             .arg(columns->nameOf(columns->year)));
+        if (columns->time >= 0)
+            lines.append(QStringLiteral("同一天的备注按「%1」列的时间排列")
+                             .arg(columns->nameOf(columns->time)));
     }
+    if (columns || format == ImportFormat::JsonBackup)
+        lines.append(scaleLine());
     if (!scoreTable.isEmpty()) {
         QStringList rows;
         for (const ImportScores::Row &row : scoreTable)
@@ -376,21 +449,32 @@ QStringList ImportPreview::lines() const
                 QStringLiteral("%1 级（%2）→ %3 分").arg(row.level).arg(row.words).arg(row.score));
         lines.append(QStringLiteral("换算：") + rows.join(QStringLiteral("，")));
     }
-    const bool csv = isCsv(format);
-    const QString unit = csv ? QStringLiteral("行") : QStringLiteral("项");
+    for (const MoodWord &word : moodWords) {
+        const QString rows = QStringLiteral("心情「%1」：%2 %3").arg(word.word).arg(word.rows).arg(unit);
+        if (word.score > 0)
+            lines.append(rows + QStringLiteral(" → %1 分").arg(word.score));
+        else if (word.chosen)
+            lines.append(rows + QStringLiteral("，已选择跳过"));
+        else
+            lines.append(rows + QStringLiteral("，还没有分数，暂不导入"));
+    }
+    if (!newTagNames.isEmpty())
+        lines.append(QStringLiteral("将新建 %1 个标签：%2")
+                         .arg(newTagNames.size())
+                         .arg(newTagNames.join(QStringLiteral("、"))));
     if (merged > 0)
         lines.append(
-            QStringLiteral("有 %1 %2与前面的日期相同，已并入同一天：分数取平均，备注依次相连")
+            QStringLiteral("有 %1 %2与前面的日期相同，已并入同一天：分数取平均，备注按时间先后相连")
                 .arg(merged)
                 .arg(unit));
-    if (skipped > 0)
-        lines.append(QStringLiteral("跳过 %1 %2无法读取的记录，如 %3")
-                         .arg(skipped)
-                         .arg(unit, problems.value(0)));
     if (unreadCount > 0)
         lines.append(QStringLiteral("有 %1 %2的部分内容无法读取，已略过，如 %3")
                          .arg(unreadCount)
                          .arg(unit, unread.value(0)));
+    if (warnedCount > 0)
+        lines.append(QStringLiteral("有 %1 %2含有不成对的引号，已按原样读取，请核对，如 %3")
+                         .arg(warnedCount)
+                         .arg(unit, warned.value(0)));
     return lines;
 }
 

@@ -42,10 +42,17 @@ struct ImportPreview
     QString lastDate;
     // Days of the file that already have an entry here.
     int existingCount = 0;
+    // Of those, the days whose note here the file's would replace ("使用导入的").
+    int replacedNotes = 0;
     // The tags the import will create, in the order they are first met.
     QStringList newTagNames;
     std::optional<CsvColumns> columns;
     ScoreScale scale = ScoreScale::TenLevel;
+    double scaleLow = 1;
+    double scaleHigh = 10;
+    QList<MoodWord> moodWords;
+    int warnedCount = 0;
+    QStringList warned;
     // The five-level table, when the file's scores went through it; empty otherwise.
     QList<ImportScores::Row> scoreTable;
     int skipped = 0;
@@ -54,8 +61,12 @@ struct ImportPreview
     int unreadCount = 0;
     QStringList unread;
 
-    // The preview in words, one line each, for the screen to list.
+    // The preview in words, one line each, for the screen to list: what is left out first.
     [[nodiscard]] QStringList lines() const;
+    // The rows left out because the user has neither scored nor skipped their mood word yet.
+    [[nodiscard]] int unscoredRows() const;
+    // How the scale reads, e.g. "分数按 1–10 分读取".
+    [[nodiscard]] QString scaleLine() const;
 };
 
 struct ImportResult

@@ -441,6 +441,9 @@ void MoodStore::seedDemo()
     const QString now = m_clock.isoTimestamp();
     const QDate today = m_clock.today();
     MoodJournal filled = m_state.entries;
+    // Drawn newest first, stored oldest first: the days share one createdAt, and a restore
+    // orders such days by date, so an exported demo journal comes back in its own order.
+    std::vector<MoodEntry> drawn;
     for (int t = 0; t < kDemoDays; ++t) {
         // Calendar arithmetic on the date alone: a daylight-saving change cannot skip a day.
         const QString date = DateKeys::toKey(today.addDays(-t));
@@ -456,7 +459,11 @@ void MoodStore::seedDemo()
                 tagIds.append(QString::fromUtf16(tag));
         }
         const QString id = Ids::entryId(m_clock, m_random);
-        filled.put(date, MoodEntry(id, date, score, {}, tagIds, now, now));
+        drawn.emplace_back(id, date, score, QString(), tagIds, now, now);
+    }
+    for (auto entry = drawn.rbegin(); entry != drawn.rend(); ++entry) {
+        const QString date = entry->entryDate();
+        filled.put(date, std::move(*entry));
         noteChange(date);
     }
     m_state.entries = std::move(filled);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // "导入数据" in the real profile tab, where the desktop offers no file chooser (the test's bus
@@ -50,6 +51,30 @@ class TestImportSheet : public QObject
             const auto *dialogs =
                 model ? model->property("dialogs").value<DialogQueue *>() : nullptr;
             return dialogs ? dialogs->title() : QString();
+        }
+        // Presses the choice `objectName` in the preview's box as a screen reader does: the box
+        // scrolls and the sheet follows its height while the file is read again, so a pointer
+        // aimed at it can land beside it.
+        [[nodiscard]] bool pressInBox(const QString &objectName)
+        {
+            // A reading again rebuilds the choices: the old ones must be gone, not found.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!QTest::qWaitFor([&] { return shown(objectName); }))
+                return false;
+            QQuickItem *target = item(objectName);
+            return target->isEnabled() && QMetaObject::invokeMethod(target, "clicked");
+        }
+        // Whether the choice `objectName`, as now built, is the chosen one.
+        [[nodiscard]] bool chosen(const QString &objectName) const
+        {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QQuickItem *found = item(objectName);
+            return found && found->property("chosen").toBool();
+        }
+        [[nodiscard]] QString text(const QString &objectName) const
+        {
+            QQuickItem *found = item(objectName);
+            return found ? found->property("text").toString() : QString();
         }
         [[nodiscard]] int score(const char *date)
         {
@@ -138,6 +163,55 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->dialogTitle(), QStringLiteral("导入完成"));
         QVERIFY(screen->context.mood().entries().find(importedDay) != nullptr);
         QCOMPARE(screen->score("2025-06-09"), takeImported ? takenScore : keptScore);
+    }
+
+    // A table whose columns are named otherwise opens with the reason and the header's names;
+    // choosing the columns and the scale reads it again at once, and "导入" takes that reading.
+    void columnsAndScaleChosenInTheSheet()
+    {
+        auto screen = openSheet(QStringLiteral("own-names.csv"));
+        QVERIFY(screen);
+        QVERIFY(screen->press(QStringLiteral("fileSheetEntry-own-names.csv")));
+        QVERIFY(screen->press(QStringLiteral("fileSheetConfirm")));
+        QTRY_VERIFY(screen->shown(QStringLiteral("importSheetError")));
+        QCOMPARE(screen->text(QStringLiteral("importSheetError")),
+                 QStringLiteral("第 1 行：表头里没有日期列（如 date、日期）"));
+        QVERIFY(!screen->item(QStringLiteral("importConfirm"))->isEnabled());
+        QCOMPARE(screen->dialogTitle(), QString());
+
+        QVERIFY(screen->pressInBox(QStringLiteral("importColumn-0-0"))); // date: "When"
+        QTRY_VERIFY(screen->text(QStringLiteral("importSheetError")).contains(QStringLiteral("心情")));
+        QVERIFY(screen->pressInBox(QStringLiteral("importColumn-1-1"))); // mood: "How"
+        QTRY_VERIFY(!screen->shown(QStringLiteral("importSheetError")));
+        QVERIFY(screen->item(QStringLiteral("importConfirm"))->isEnabled());
+        QVERIFY(screen->pressInBox(QStringLiteral("importScale-1"))); // 1–10
+        QTRY_VERIFY(screen->chosen(QStringLiteral("importScale-1")));
+        QVERIFY(screen->press(QStringLiteral("importConfirm")));
+        QTRY_COMPARE(screen->dialogTitle(), QStringLiteral("导入完成"));
+        QCOMPARE(screen->score("2025-05-11"), 3);
+        QCOMPARE(screen->score("2025-05-12"), 5);
+    }
+
+    // Each mood word the program does not know gets the user's score, or is skipped, for all
+    // its rows.
+    void moodWordsScoredInTheSheet()
+    {
+        auto screen = openSheet(QStringLiteral("mood-words.csv"));
+        QVERIFY(screen);
+        QVERIFY(screen->press(QStringLiteral("fileSheetEntry-mood-words.csv")));
+        QVERIFY(screen->press(QStringLiteral("fileSheetConfirm")));
+        QTRY_VERIFY(screen->shown(QStringLiteral("importMoodWord-3")));
+        QVERIFY(screen->pressInBox(QStringLiteral("importMoodWordScore-0-5"))); // Medium [-]
+        QTRY_VERIFY(screen->chosen(QStringLiteral("importMoodWordScore-0-5")));
+        QVERIFY(screen->pressInBox(QStringLiteral("importMoodWordSkip-2"))); // bene
+        QTRY_VERIFY(screen->chosen(QStringLiteral("importMoodWordSkip-2")));
+        QVERIFY(screen->press(QStringLiteral("importConfirm")));
+        QTRY_COMPARE(screen->dialogTitle(), QStringLiteral("导入完成"));
+        QCOMPARE(screen->score("2025-05-01"), 5);
+        QCOMPARE(screen->score("2025-05-04"), 5);
+        QCOMPARE(screen->score("2025-05-03"), 0);
+        QCOMPARE(screen->score("2025-05-02"), 0); // no score given: not imported
+        QCOMPARE(screen->score("2025-05-05"), 8);
     }
 
     // A file that cannot be imported says why and changes nothing; "取消" changes nothing either.

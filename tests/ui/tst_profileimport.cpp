@@ -127,6 +127,8 @@ private Q_SLOTS:
         QVERIFY(f.importThroughPortal(fixture(QStringLiteral("aurelo.csv"))));
         ImportSheetModel &sheet = *f.model.importSheet();
         QVERIFY(sheet.hasConflicts());
+        // The note written here that day would go.
+        QCOMPARE(sheet.replacedNotes(), QStringLiteral("「使用导入的」会替换这里的 1 条备注"));
         QVERIFY(!sheet.takeImported()); // keeping one's own is the default
         QSignalSpy preview(&sheet, &ImportSheetModel::previewChanged);
         sheet.setTakeImported(takeImported);
@@ -185,7 +187,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("broken json") << QStringLiteral("broken.json");
         QTest::newRow("not utf-8") << QStringLiteral("not-utf8.csv");
-        QTest::newRow("no date column") << QStringLiteral("no-date-column.csv");
         QTest::newRow("unclosed quote") << QStringLiteral("unclosed-quote.csv");
         QTest::newRow("missing") << QStringLiteral("not-there.json");
     }
@@ -205,6 +206,25 @@ private Q_SLOTS:
         QCOMPARE(f.context.mood().entries().size(), 1);
         QCOMPARE(*f.context.mood().entries().find(u"2025-06-09"), mine);
         QCOMPARE(f.context.tags().customTags(), tags);
+    }
+
+    // A table whose header names no date column opens the sheet with the reason, so the user can
+    // point at the columns; until then "导入" changes nothing.
+    void noDateColumnOpensThePickers()
+    {
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        QVERIFY(f.importThroughPortal(fixture(QStringLiteral("no-date-column.csv"))));
+        ImportSheetModel &sheet = *f.model.importSheet();
+        QVERIFY(sheet.isOpen());
+        QCOMPARE(f.model.dialogs()->title(), QString());
+        QCOMPARE(sheet.error(), JournalImport::readFile(fixture(QStringLiteral("no-date-column.csv"))).error);
+        QVERIFY(!sheet.canConfirm());
+        QVERIFY(sheet.hasColumns());
+        QCOMPARE(sheet.columnPickers().size(), 4);
+        sheet.confirm();
+        QVERIFY(sheet.isOpen());
+        QCOMPARE(f.context.mood().entries().size(), 1);
     }
 
     void cancelledDialogDoesNothing()

@@ -58,10 +58,10 @@ private Q_SLOTS:
         const QByteArray text = JournalCsv::text(*mood, *tags);
         QVERIFY(text.contains("\r\n'=1+1,5,,n\r\n"));
         QVERIFY(text.contains("\r\n\"2025-06\r\n-01\",5,,n\r\n"));
-        const CsvReader::Parsed parsed = CsvReader::parse(QString::fromUtf8(text));
-        QCOMPARE(parsed.records.size(), 4);
+        const CsvReader::Table parsed = CsvReader::parse(text);
+        QCOMPARE(parsed.records.size(), size_t(4));
         for (const CsvReader::Record &record : parsed.records)
-            QCOMPARE(record.fields.size(), 4);
+            QCOMPARE(record.count, 4);
     }
 
     void emptyJournalIsTheHeaderAlone()

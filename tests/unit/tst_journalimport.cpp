@@ -391,18 +391,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<QStringList>>("records");
         QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QList<bool>>("warned");
         QTest::newRow("plain, CRLF")
             << QStringLiteral("a,b\r\n1,2\r\n")
-            << QList<QStringList>{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}} << QList<int>{1, 2};
+            << QList<QStringList>{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}} << QList<int>{1, 2}
+            << QList<bool>{false, false};
         QTest::newRow("quotes, doubled quotes, commas")
             << QStringLiteral("\"x, y\",\"say \"\"hi\"\"\",\n")
-            << QList<QStringList>{{u"x, y"_s, u"say \"hi\""_s, u""_s}} << QList<int>{1};
+            << QList<QStringList>{{u"x, y"_s, u"say \"hi\""_s, u""_s}} << QList<int>{1}
+            << QList<bool>{false};
         QTest::newRow("line break in quotes counts lines")
             << QStringLiteral("n\n\"one\r\ntwo\"\nlast")
-            << QList<QStringList>{{u"n"_s}, {u"one\ntwo"_s}, {u"last"_s}} << QList<int>{1, 2, 4};
+            << QList<QStringList>{{u"n"_s}, {u"one\ntwo"_s}, {u"last"_s}} << QList<int>{1, 2, 4}
+            << QList<bool>{false, false, false};
         QTest::newRow("blank lines left out, empty fields kept")
             << QStringLiteral("a\n\n,\n") << QList<QStringList>{{u"a"_s}, {u""_s, u""_s}}
-            << QList<int>{1, 3};
+            << QList<int>{1, 3} << QList<bool>{false, false};
+        // A quote that neither doubles nor ends its field is kept as written, the row marked.
+        QTest::newRow("stray quote inside quotes")
+            << QStringLiteral("id,note,n\n1,\"Hey, I missed \" it\",3\n2,ok,4\n")
+            << QList<QStringList>{{u"id"_s, u"note"_s, u"n"_s},
+                                  {u"1"_s, u"Hey, I missed \" it"_s, u"3"_s},
+                                  {u"2"_s, u"ok"_s, u"4"_s}}
+            << QList<int>{1, 2, 3} << QList<bool>{false, true, false};
+        QTest::newRow("stray quote in an unquoted field")
+            << QStringLiteral("a,b\n5 \"inch,x\n")
+            << QList<QStringList>{{u"a"_s, u"b"_s}, {u"5 \"inch"_s, u"x"_s}} << QList<int>{1, 2}
+            << QList<bool>{false, true};
+        QTest::newRow("space after a closing quote")
+            << QStringLiteral("\"a\" ,b\n") << QList<QStringList>{{u"a"_s, u"b"_s}}
+            << QList<int>{1} << QList<bool>{false};
+        QTest::newRow("semicolons told from the header")
+            << QStringLiteral("date;mood;note\n2025-01-01;4,5;\"a;b\"\n")
+            << QList<QStringList>{{u"date"_s, u"mood"_s, u"note"_s},
+                                  {u"2025-01-01"_s, u"4,5"_s, u"a;b"_s}}
+            << QList<int>{1, 2} << QList<bool>{false, false};
+        QTest::newRow("tabs told from the header")
+            << QStringLiteral("date\tmood,x\tnote\n2025-01-01\t4\ta, b\n")
+            << QList<QStringList>{{u"date"_s, u"mood,x"_s, u"note"_s},
+                                  {u"2025-01-01"_s, u"4"_s, u"a, b"_s}}
+            << QList<int>{1, 2} << QList<bool>{false, false};
     }
 
     void csvRecords()
@@ -410,16 +438,24 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QList<QStringList>, records);
         QFETCH(QList<int>, lines);
-        const CsvReader::Parsed parsed = CsvReader::parse(text);
+        const QByteArray bytes = text.toUtf8();
+        const CsvReader::Table parsed = CsvReader::parse(bytes);
         QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
         QList<QStringList> fields;
         QList<int> starts;
+        QList<bool> lenient;
         for (const CsvReader::Record &record : parsed.records) {
-            fields.append(record.fields);
+            QStringList row;
+            for (int c = 0; c < record.count; ++c)
+                row.append(QString::fromUtf8(parsed.field(record, c)));
+            fields.append(row);
             starts.append(record.line);
+            lenient.append(record.lenient);
         }
         QCOMPARE(fields, records);
         QCOMPARE(starts, lines);
+        QFETCH(QList<bool>, warned);
+        QCOMPARE(lenient, warned);
     }
 
     void previewTellsWhatWillHappen()

@@ -397,7 +397,9 @@ private Q_SLOTS:
 
         const MoodJournal &journal = store->entries();
         QCOMPARE(journal.keyAt(0), QStringLiteral("2025-06-13"));
-        QCOMPARE(journal.keyAt(1), QStringLiteral("2025-06-15")); // today first, then backwards
+        // Drawn from today backwards, stored oldest first: today last.
+        QCOMPARE(journal.keyAt(journal.size() - 1), QStringLiteral("2025-06-15"));
+        QVERIFY(journal.keyAt(1) < journal.keyAt(2));
         const MoodEntry today = *journal.find(QStringLiteral("2025-06-15"));
         QCOMPARE(today.score(), 6);
         QCOMPARE(today.tagIds(), QStringList({QStringLiteral("p_work"), QStringLiteral("p_fun")}));
@@ -447,7 +449,7 @@ private Q_SLOTS:
             const QDate date = QDate::fromString(entry.entryDate(), Qt::ISODate);
             QVERIFY(date <= QDate(2025, 4, 20) && date >= QDate(2025, 1, 21));
             if (previous.isValid())
-                QVERIFY(date < previous); // strictly backwards, one key per day
+                QVERIFY(date > previous); // strictly forwards, one key per day
             previous = date;
             QVERIFY(entry.score() >= 4 && entry.score() <= 8);
             QVERIFY(entry.note().isEmpty());

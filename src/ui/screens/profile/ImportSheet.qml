@@ -73,6 +73,15 @@ ProfileSheet {
                     onClicked: sheet.model.takeImported = true
                 }
             }
+            AppText {
+                objectName: "importReplacedNotes"
+                visible: text.length > 0
+                width: parent.width
+                text: sheet.model.replacedNotes
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.caption
+                wrapMode: Text.Wrap
+            }
         }
 
         Row {
@@ -88,6 +97,7 @@ ProfileSheet {
                 objectName: "importConfirm"
                 label: sheet.model.confirmLabel
                 primary: true
+                enabled: sheet.model.canConfirm
                 onClicked: sheet.model.confirm()
             }
         }

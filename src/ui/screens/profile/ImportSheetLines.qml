@@ -2,8 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Aurelo
 
-// The import preview's lines in a box that scrolls once they outgrow `maximumHeight`. A file of
-// its own, so that the line component is not built inside the sheet's deferred content.
+// The import preview's lines, and below them the choices over how the file is read, in a box
+// that scrolls once they outgrow `maximumHeight`. A file of its own, so that the line component
+// is not built inside the sheet's deferred content.
 Rectangle {
     id: box
 
@@ -23,6 +24,7 @@ Rectangle {
         contentWidth: width
         contentHeight: lines.height
         boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
         Column {
             id: lines
@@ -30,6 +32,15 @@ Rectangle {
             width: box.width - 2 * Theme.spacing.md
             spacing: Theme.spacing.sm
 
+            AppText {
+                objectName: "importSheetError"
+                visible: box.model.error.length > 0
+                width: lines.width
+                text: box.model.error
+                color: Theme.colors.danger
+                font.pixelSize: Theme.fontSize.body
+                wrapMode: Text.Wrap
+            }
             Repeater {
                 model: box.model.lines
 
@@ -44,6 +55,10 @@ Rectangle {
                     font.pixelSize: Theme.fontSize.body
                     wrapMode: Text.Wrap
                 }
+            }
+            ImportSheetChoices {
+                width: lines.width
+                model: box.model
             }
         }
     }
