@@ -123,6 +123,7 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
   --tombstone-days N        how long a deleted day is remembered for sync (default 400); a
                             machine that last synced before that pulls the whole journal
   --clock-offset-file FILE  for tests: milliseconds in FILE are added to the service's clock
+  --random-seed N           for tests: bottle picks follow this seed (tokens and codes do not)
 
   aurelo-service moderate list|approve ID|remove ID [--data-dir DIR | --database URL]
                             the review queue: held and reported bottles and comments
@@ -162,6 +163,7 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                         "--limit-logins-per-client",
                                                         "--limit-login-failures",
                                                         "--clock-offset-file",
+                                                        "--random-seed",
                                                         "--time-zone",
                                                         "--ai-url",
                                                         "--ai-model",
@@ -235,6 +237,11 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                    : config.loginFailuresPerAccount) = *limit;
         } else if (flag == "--clock-offset-file") {
             config.clockOffsetFile = value;
+        } else if (flag == "--random-seed") {
+            const auto n = number(value);
+            if (!n || *n < 0)
+                return refuse("--random-seed needs a number");
+            config.randomSeed = std::uint64_t(*n);
         } else if (flag == "--time-zone") {
             if (!knownTimeZone(value))
                 return refuse("--time-zone needs a zone name such as Asia/Shanghai, not " + value);

@@ -37,6 +37,7 @@ struct Config
     bool trustForwardedFor = false;
     int threads = 0; // 0: one per core
     std::filesystem::path clockOffsetFile; // tests only: milliseconds added to the clock
+    std::optional<std::uint64_t> randomSeed; // tests only: bottle picks repeat from this seed
 
     std::size_t maxBodyBytes = 4 * 1024 * 1024;
     // Sign-in, sign-up and the other routes open to anyone: their bodies are a few short texts.

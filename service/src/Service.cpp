@@ -191,6 +191,7 @@ ServiceContext::ServiceContext(const Config &config, Database &database, Mailer 
     , clock(clock)
     , hashingSlots(std::max(1, config.hashingSlots))
     , ai(std::make_shared<const AiProvider>(config))
+    , chance(config.randomSeed)
 {
     calendar::useTimeZone(config.timeZone);
 }

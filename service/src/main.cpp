@@ -70,6 +70,8 @@ int serve(const Config &config)
     logline::info(mailer->describe());
     if (!config.clockOffsetFile.empty())
         logline::warn("the clock follows " + config.clockOffsetFile.string() + " (tests only)");
+    if (config.randomSeed)
+        logline::warn("bottle picks follow a fixed seed (tests only)");
     const std::string host = config.listenHost.find(':') == std::string::npos
                                  ? config.listenHost
                                  : "[" + config.listenHost + "]";

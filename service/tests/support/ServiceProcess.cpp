@@ -68,6 +68,37 @@ bool runSqlite(const QString &file, const QByteArray &sql, QString *problem)
     return ok;
 }
 
+qint64 numberFromPostgres(const QString &url, const QByteArray &sql)
+{
+    PGconn *conn = PQconnectdb(url.toUtf8().constData());
+    qint64 number = -1;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult *result = PQexec(conn, sql.constData());
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0)
+            number = QByteArray(PQgetvalue(result, 0, 0)).toLongLong();
+        PQclear(result);
+    }
+    PQfinish(conn);
+    return number;
+}
+
+qint64 numberFromSqlite(const QString &file, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    qint64 number = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        number = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return number;
+}
+
 } // namespace
 
 TestDatabase::TestDatabase()
@@ -203,6 +234,13 @@ bool ServiceProcess::runSql(const QByteArray &sql, QString *problem) const
     if (!m_databaseUrl.isEmpty())
         return runPostgres(m_databaseUrl, sql, problem);
     return runSqlite(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3")), sql, problem);
+}
+
+qint64 ServiceProcess::queryNumber(const QByteArray &sql) const
+{
+    if (!m_databaseUrl.isEmpty())
+        return numberFromPostgres(m_databaseUrl, sql);
+    return numberFromSqlite(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3")), sql);
 }
 
 void ServiceProcess::advanceClock(std::chrono::milliseconds by)

@@ -68,6 +68,8 @@ public:
     // Runs one statement on the service's own database, for states no request can make (rows
     // as an older version stored them). False with `problem` set when it fails.
     bool runSql(const QByteArray &sql, QString *problem) const;
+    // The first column of the first row of a query on the service's database; -1 when it fails.
+    qint64 queryNumber(const QByteArray &sql) const;
     // Moves the service's clock; it reads the offset at every request.
     void advanceClock(std::chrono::milliseconds by);
     // SIGTERM; the exit code, or -1 when it did not exit normally.
