@@ -87,6 +87,10 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
                             (default: $STATE_DIRECTORY when systemd gives one)
   --database URL            postgresql://user@host/db (or a libpq connection string) instead of
                             SQLite; several instances may share one database
+  --database-timeout SECONDS
+                            PostgreSQL: the limit of one statement, of connecting, and of
+                            waiting for a free connection (default 10); past it a request
+                            answers 503
   --tls-cert FILE           serve https with this certificate chain (PEM) ...
   --tls-key FILE            ... and its private key (PEM)
   --smtp-url URL            send codes through this relay (smtp://host:587, smtps://host:465);
@@ -149,6 +153,7 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
         static const std::vector<std::string> valued = {"--listen",
                                                         "--data-dir",
                                                         "--database",
+                                                        "--database-timeout",
                                                         "--tls-cert",
                                                         "--tls-key",
                                                         "--smtp-url",
@@ -188,6 +193,11 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
             config.dataDir = value;
         } else if (flag == "--database") {
             config.databaseUrl = value;
+        } else if (flag == "--database-timeout") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 600)
+                return refuse("--database-timeout needs a number of seconds from 1 to 600");
+            config.databaseTimeout = std::chrono::seconds(*n);
         } else if (flag == "--tls-cert") {
             config.tlsCert = value;
         } else if (flag == "--tls-key") {

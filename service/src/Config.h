@@ -30,6 +30,9 @@ struct Config
     std::uint16_t listenPort = 8787;
     std::filesystem::path dataDir;
     std::string databaseUrl; // empty: SQLite in dataDir
+    // PostgreSQL: a statement's limit, a connection attempt's, and a request's wait for a free
+    // connection; a stalled link costs a request about this long, then it answers 503.
+    std::chrono::seconds databaseTimeout{10};
     std::filesystem::path tlsCert;
     std::filesystem::path tlsKey;
     std::optional<SmtpSettings> smtp;

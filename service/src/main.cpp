@@ -44,7 +44,7 @@ int serve(const Config &config)
 
     std::unique_ptr<Database> database;
     if (config.postgres()) {
-        database = openPostgres(config.databaseUrl, threads);
+        database = openPostgres(config.databaseUrl, threads, config.databaseTimeout);
     } else {
         if (!lockDataDir(config.dataDir)) {
             logline::warn("another aurelo-service is using " + config.dataDir.string());

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -157,11 +158,16 @@ bool ServiceProcess::start()
     if (!m_databaseUrl.isEmpty())
         arguments << QStringLiteral("--database") << m_databaseUrl;
     arguments << m_extra;
-    if (m_descriptorLimit > 0) {
-        const rlim_t limit = rlim_t(m_descriptorLimit);
-        m_process.setChildProcessModifier([limit] {
-            const rlimit files{limit, limit};
-            ::setrlimit(RLIMIT_NOFILE, &files);
+    if (m_descriptorLimit > 0 || m_diskMayFill) {
+        const rlim_t descriptors = rlim_t(m_descriptorLimit);
+        const bool diskMayFill = m_diskMayFill;
+        m_process.setChildProcessModifier([descriptors, diskMayFill] {
+            if (descriptors > 0) {
+                const rlimit files{descriptors, descriptors};
+                ::setrlimit(RLIMIT_NOFILE, &files);
+            }
+            if (diskMayFill)
+                ::signal(SIGXFSZ, SIG_IGN);
         });
     }
     m_process.start(QStringLiteral(AURELO_SERVICE_BINARY), arguments);
@@ -191,6 +197,25 @@ HttpAnswer ServiceProcess::call(const QByteArray &method, const QByteArray &path
     m_output += QString::fromUtf8(m_process.readAllStandardError());
     return exchange(m_port,
                     httpRequest(method, "/api" + path, body, token, {{"X-Forwarded-For", client}}));
+}
+
+bool ServiceProcess::fillDisk()
+{
+    // SQLite appends every write to its log until a checkpoint, far off here: the log's end is
+    // the limit.
+    const qint64 largest =
+        QFileInfo(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3-wal"))).size();
+    const rlimit size{rlim_t(largest), rlim_t(largest)};
+    return m_diskMayFill && ::prlimit(pid_t(m_process.processId()), RLIMIT_FSIZE, &size, nullptr) == 0;
+}
+
+QString ServiceProcess::latestOutput()
+{
+    // Lines come at once after the request that wrote them; a short quiet ends the read.
+    while (m_process.waitForReadyRead(100))
+        m_output += QString::fromUtf8(m_process.readAllStandardError());
+    m_output += QString::fromUtf8(m_process.readAllStandardError());
+    return m_output;
 }
 
 HttpAnswer ServiceProcess::post(const QByteArray &path, const QJsonObject &body,

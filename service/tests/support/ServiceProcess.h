@@ -50,12 +50,20 @@ public:
     void trustNoProxy() { m_trustForwardedFor = false; }
     // Before start(): the service may hold at most `count` descriptors (soft and hard limit).
     void limitDescriptors(int count) { m_descriptorLimit = count; }
+    // Before start(): the service will have its files' size limited (see fillDisk()).
+    void allowDiskToFill() { m_diskMayFill = true; }
+    // From now on no file of the running service may grow past its present end, as on a full
+    // disk: such writes fail (the signal that would end the process is ignored). False when the
+    // limit cannot be set.
+    bool fillDisk();
 
     bool start();
     [[nodiscard]] quint16 port() const { return m_port; }
     [[nodiscard]] qint64 pid() const { return m_process.processId(); }
     [[nodiscard]] QString dataDir() const { return m_dir.path(); }
     [[nodiscard]] QString output() const { return m_output; }
+    // The output with what the service wrote up to now, read off its pipe first.
+    QString latestOutput();
 
     HttpAnswer call(const QByteArray &method, const QByteArray &path, const QByteArray &body,
                     const QString &token = {}, const QByteArray &client = "10.0.0.1");
@@ -92,6 +100,7 @@ private:
     qint64 m_offsetMs = 0;
     bool m_trustForwardedFor = true;
     int m_descriptorLimit = 0; // 0: inherited
+    bool m_diskMayFill = false;
 };
 
 // PostgreSQL runs must not skip where scripts/test provides a cluster.
