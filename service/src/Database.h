@@ -95,5 +95,6 @@ private:
 std::unique_ptr<Database> openSqlite(const std::string &file, int connections);
 // `timeout` bounds each statement (PostgreSQL's statement_timeout), each connection attempt, the
 // wait for a free connection, and this side's wait for any answer (a little longer).
-std::unique_ptr<Database> openPostgres(const std::string &url, int connections,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+std::unique_ptr<Database>
+openPostgres(const std::string &url, int connections,
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -2,10 +2,9 @@
 
 #include "ConnectionPool.h"
 
-#include <libpq-fe.h>
-
 #include <cerrno>
 #include <chrono>
+#include <libpq-fe.h>
 #include <poll.h>
 #include <string>
 #include <unordered_map>
@@ -30,8 +29,12 @@ constexpr auto migrationLimit = std::chrono::hours(1);
 // TCP keep-alives on every connection (libpq leaves the system's two hours): probes after 15 s
 // of silence, every 5 s, three unanswered end it; data unacknowledged for 30 s ends it too.
 // Placed before the address, so an address that sets its own wins.
-constexpr const char *linkKeys[] = {"keepalives",       "keepalives_idle", "keepalives_interval",
-                                    "keepalives_count", "tcp_user_timeout", "dbname",
+constexpr const char *linkKeys[] = {"keepalives",
+                                    "keepalives_idle",
+                                    "keepalives_interval",
+                                    "keepalives_count",
+                                    "tcp_user_timeout",
+                                    "dbname",
                                     nullptr};
 constexpr const char *linkValues[] = {"1", "15", "5", "3", "30000"};
 
@@ -97,9 +100,8 @@ private:
     {
         close();
         const auto deadline = std::min(m_deadline, Clock::now() + m_timeout);
-        const char *values[] = {linkValues[0], linkValues[1], linkValues[2],
-                                linkValues[3], linkValues[4], m_url.c_str(),
-                                nullptr};
+        const char *values[] = {linkValues[0], linkValues[1], linkValues[2], linkValues[3],
+                                linkValues[4], m_url.c_str(), nullptr};
         m_conn = PQconnectStartParams(linkKeys, values, 1);
         if (!m_conn)
             throw DatabaseError("cannot connect to PostgreSQL: out of memory");
@@ -274,7 +276,8 @@ private:
     {
         m_pool.use(
             [&](PostgresConnection &connection) {
-                connection.begin(Clock::now() + (migrating ? migrationLimit : m_timeout + answerGrace));
+                connection.begin(Clock::now() +
+                                 (migrating ? migrationLimit : m_timeout + answerGrace));
                 use(connection);
             },
             m_timeout);
@@ -313,8 +316,8 @@ private:
             locked);
     }
 
-    static std::vector<std::unique_ptr<PostgresConnection>>
-    open(const std::string &url, int count, std::chrono::milliseconds timeout)
+    static std::vector<std::unique_ptr<PostgresConnection>> open(const std::string &url, int count,
+                                                                 std::chrono::milliseconds timeout)
     {
         std::vector<std::unique_ptr<PostgresConnection>> connections;
         for (int i = 0; i < count; ++i) {

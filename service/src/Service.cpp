@@ -127,8 +127,8 @@ Reply health(ServiceContext &context)
         readable = false;
     }
     const Database::WriteOutcome last = database.lastWrite();
-    bool writable = readable && last.ok &&
-                    std::chrono::steady_clock::now() - last.at < writeVouches;
+    bool writable =
+        readable && last.ok && std::chrono::steady_clock::now() - last.at < writeVouches;
     if (readable && !writable) {
         try {
             database.write([](SqlConnection &c) {

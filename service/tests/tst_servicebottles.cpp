@@ -271,9 +271,9 @@ private Q_SLOTS:
         }
         // The 0.999 quantile of chi-square with 5 degrees of freedom.
         qInfo().noquote() << "chi-square" << chiSquare << "over" << seen.join(u", ");
-        QVERIFY2(chiSquare < 20.52,
-                 qPrintable(QStringLiteral("chi-square %1 over %2").arg(chiSquare).arg(
-                     seen.join(QStringLiteral(", ")))));
+        QVERIFY2(chiSquare < 20.52, qPrintable(QStringLiteral("chi-square %1 over %2")
+                                                   .arg(chiSquare)
+                                                   .arg(seen.join(QStringLiteral(", ")))));
     }
 
     // Throws from several people at once each take a number of their own in the sea: six
@@ -294,16 +294,15 @@ private Q_SLOTS:
             for (std::size_t p = 0; p < people.size(); ++p) {
                 for (int i = 0; i < throwsEach; ++i) {
                     threads.emplace_back([&, p, i] {
-                        const QByteArray body = "{\"content\":\"同时扔出的瓶子 " +
-                                                QByteArray::number(round) + '-' +
-                                                QByteArray::number(qulonglong(p)) + '-' +
-                                                QByteArray::number(i) + "\"}";
+                        const QByteArray body =
+                            "{\"content\":\"同时扔出的瓶子 " + QByteArray::number(round) + '-' +
+                            QByteArray::number(qulonglong(p)) + '-' + QByteArray::number(i) + "\"}";
                         // One address each: a client's connections are capped.
                         const QByteArray client = "10.1." + QByteArray::number(qulonglong(p)) +
                                                   '.' + QByteArray::number(i);
-                        const QByteArray request = httpRequest("POST", "/api/bottles", body,
-                                                               people[p].token,
-                                                               {{"X-Forwarded-For", client}});
+                        const QByteArray request =
+                            httpRequest("POST", "/api/bottles", body, people[p].token,
+                                        {{"X-Forwarded-For", client}});
                         ready.arrive_and_wait();
                         statuses[p * throwsEach + std::size_t(i)] = exchange(port, request).status;
                     });

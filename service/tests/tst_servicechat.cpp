@@ -177,8 +177,8 @@ private Q_SLOTS:
         const QString token = m_alice;
         for (int i = 0; i < chats; ++i) {
             threads.emplace_back([&answers, port, token, i] {
-                const QByteArray body = "{\"message\":\"同时说的第 " + QByteArray::number(i) +
-                                        " 句\"}";
+                const QByteArray body =
+                    "{\"message\":\"同时说的第 " + QByteArray::number(i) + " 句\"}";
                 answers[std::size_t(i)] =
                     exchange(port, httpRequest("POST", "/api/chat", body, token,
                                                {{"X-Forwarded-For", "10.0.0.1"}}));
@@ -190,11 +190,10 @@ private Q_SLOTS:
         QMultiMap<QString, int> replies;
         for (int i = 0; i < chats; ++i) {
             const HttpAnswer &answer = answers[std::size_t(i)];
-            QVERIFY2(answer.status == 200,
-                     qPrintable(QStringLiteral("chat %1: %2 %3")
-                                    .arg(i)
-                                    .arg(answer.status)
-                                    .arg(QString::fromUtf8(answer.body))));
+            QVERIFY2(answer.status == 200, qPrintable(QStringLiteral("chat %1: %2 %3")
+                                                          .arg(i)
+                                                          .arg(answer.status)
+                                                          .arg(QString::fromUtf8(answer.body))));
             replies.insert(answer.data()[QLatin1String("reply")].toString(), i);
         }
         const HttpAnswer stored = m_service->call("GET", "/chat/history", {}, m_alice);

@@ -10,9 +10,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include <libpq-fe.h>
-
 #include <future>
+#include <libpq-fe.h>
 #include <vector>
 
 namespace {
@@ -177,8 +176,7 @@ private Q_SLOTS:
             const HttpAnswer again = m_service->call("GET", "/health", {});
             QCOMPARE(again.status, 200);
             QCOMPARE(databaseState(again)[QLatin1String("writable")], QJsonValue(true));
-            QCOMPARE(m_service->call("POST", "/sync/push", largePush(900, 1), m_token).status,
-                     200);
+            QCOMPARE(m_service->call("POST", "/sync/push", largePush(900, 1), m_token).status, 200);
         }
     }
 
@@ -189,8 +187,8 @@ private Q_SLOTS:
         if (!engine::postgres())
             QSKIP("SQLite has no server to wait on");
         m_service = std::make_unique<ServiceProcess>(
-            m_database->url(), QStringList{QStringLiteral("--database-timeout"),
-                                           QString::number(timeLimitSeconds)});
+            m_database->url(),
+            QStringList{QStringLiteral("--database-timeout"), QString::number(timeLimitSeconds)});
         QVERIFY2(start(*m_service), qPrintable(m_service->output()));
         QCOMPARE(m_service->call("POST", "/sync/push", largePush(0, 1), m_token).status, 200);
 
@@ -202,7 +200,8 @@ private Q_SLOTS:
         PQclear(PQexec(holder, "ROLLBACK"));
         PQfinish(holder);
         QCOMPARE(stuck.answer.status, 503);
-        QVERIFY2(stuck.ms >= timeLimitSeconds * 1000 - 100 && stuck.ms < timeLimitSeconds * 1000 + 1500,
+        QVERIFY2(stuck.ms >= timeLimitSeconds * 1000 - 100 &&
+                     stuck.ms < timeLimitSeconds * 1000 + 1500,
                  qPrintable(QString::number(stuck.ms)));
         QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_token).status, 200);
         QVERIFY2(m_service->latestOutput().contains(QStringLiteral("statement timeout")),
@@ -222,8 +221,9 @@ private Q_SLOTS:
         QVERIFY(link.listen());
         const QString url =
             m_database->url() + QStringLiteral(" host=127.0.0.1 port=%1").arg(link.port());
-        m_service = std::make_unique<ServiceProcess>(
-            url, QStringList{QStringLiteral("--database-timeout"), QString::number(timeLimitSeconds)});
+        m_service =
+            std::make_unique<ServiceProcess>(url, QStringList{QStringLiteral("--database-timeout"),
+                                                              QString::number(timeLimitSeconds)});
         QVERIFY2(start(*m_service), qPrintable(m_service->output()));
         const quint16 port = m_service->port();
         QCOMPARE(m_service->call("POST", "/sync/push", largePush(0, 3), m_token).status, 200);
@@ -231,7 +231,8 @@ private Q_SLOTS:
         // Every connection to the database probes a silent link within a minute, not the
         // system's two hours.
         int connections = 0;
-        const std::vector<double> timers = keepaliveTimers(m_service->pid(), link.port(), &connections);
+        const std::vector<double> timers =
+            keepaliveTimers(m_service->pid(), link.port(), &connections);
         QVERIFY(connections >= 1);
         QCOMPARE(int(timers.size()), connections);
         for (const double seconds : timers)

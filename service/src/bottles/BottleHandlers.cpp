@@ -185,10 +185,9 @@ std::string throwBottle(ServiceContext &context, const Request &request,
         throwIfLimited(
             ratelimits::hit(c, "bottles:" + accountId, context.config.bottlesPerAccount, now));
         // Taken last, so the counter row is held for as short a time as can be.
-        const std::int64_t key =
-            c.query("UPDATE counters SET last_value = last_value + 1 "
-                    "WHERE name = 'bottle-pick-key' RETURNING last_value")
-                .integer(0, 0);
+        const std::int64_t key = c.query("UPDATE counters SET last_value = last_value + 1 "
+                                         "WHERE name = 'bottle-pick-key' RETURNING last_value")
+                                     .integer(0, 0);
         c.query("INSERT INTO bottles (id, author_id, content, status, held_reason, pick_key, "
                 "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
                 {crypto::newId(), accountId, content,

@@ -3,14 +3,13 @@
 #include <QRegularExpression>
 
 #include <arpa/inet.h>
+#include <array>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <array>
-#include <cstring>
 
 FreezingLink::FreezingLink(QString socketPath)
     : m_socketPath(std::move(socketPath))
@@ -105,7 +104,8 @@ void FreezingLink::pump(int client)
                 break;
             }
             for (ssize_t sent = 0; sent < n;) {
-                const ssize_t w = ::send(to, bytes.data() + sent, std::size_t(n - sent), MSG_NOSIGNAL);
+                const ssize_t w =
+                    ::send(to, bytes.data() + sent, std::size_t(n - sent), MSG_NOSIGNAL);
                 if (w <= 0) {
                     closed = true;
                     break;

@@ -9,9 +9,9 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/resource.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace engine {
 
@@ -206,7 +206,8 @@ bool ServiceProcess::fillDisk()
     const qint64 largest =
         QFileInfo(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3-wal"))).size();
     const rlimit size{rlim_t(largest), rlim_t(largest)};
-    return m_diskMayFill && ::prlimit(pid_t(m_process.processId()), RLIMIT_FSIZE, &size, nullptr) == 0;
+    return m_diskMayFill &&
+           ::prlimit(pid_t(m_process.processId()), RLIMIT_FSIZE, &size, nullptr) == 0;
 }
 
 QString ServiceProcess::latestOutput()
