@@ -5,11 +5,13 @@
 #include "Database.h"
 #include "JsonWriter.h"
 #include "Log.h"
-#include "Mailer.h"
+#include "MailQueue.h"
+#include "PasswordRules.h"
 #include "RateLimits.h"
 #include "RequestBody.h"
 #include "Sessions.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace accounts {
@@ -17,8 +19,8 @@ namespace accounts {
 namespace {
 
 constexpr std::size_t maxEmailBytes = 254;
-constexpr std::size_t minPasswordCharacters = 8;
-constexpr std::size_t maxPasswordBytes = 1024;
+constexpr std::size_t maxLocalPartBytes = 64;
+constexpr auto npos = std::string_view::npos;
 constexpr std::size_t maxDisplayNameCharacters = 32;
 constexpr std::size_t maxTokenBytes = 256;
 
@@ -67,12 +69,10 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-void requirePassword(std::string_view password)
+void requirePassword(std::string_view password, const std::string &email)
 {
-    if (characterCount(password) < minPasswordCharacters)
-        throw ApiError(400, texts::shortPassword);
-    if (password.size() > maxPasswordBytes)
-        throw ApiError(400, "密码过长");
+    if (const auto problem = passwords::problemWith(password, email))
+        throw ApiError(400, *problem);
 }
 
 std::string emailFrom(const RequestBody &body)
@@ -87,6 +87,17 @@ void throwIfLimited(std::optional<int> retryAfter)
 {
     if (retryAfter)
         throw ApiError(429, texts::tooMany, retryAfter);
+}
+
+void throwIfThrottled(std::optional<int> wait)
+{
+    if (wait)
+        throw ApiError(429, texts::signInWait(*wait), wait);
+}
+
+std::string accountThrottleKey(const std::string &email)
+{
+    return "sign-in-account:" + email;
 }
 
 std::string userJson(const std::string &id, const std::string &email,
@@ -109,27 +120,28 @@ std::string signedIn(const std::string &user, const TokenPair &tokens)
     return R"({"user":)" + user + R"(,"tokens":)" + sessions::tokensJson(tokens) + "}";
 }
 
-// Argon2id under the slots that bound its memory, on this worker thread.
-template <typename Work> auto withHashingSlot(ServiceContext &context, Work &&work)
+// Argon2id on the hashing pool, whose threads bound how many run at once. `password` is a view
+// of the awaiting caller's request.
+boost::asio::awaitable<std::string> hashed(ServiceContext &context, std::string_view password)
 {
-    context.hashingSlots.acquire();
-    struct Release
-    {
-        ServiceContext &context;
-        ~Release() { context.hashingSlots.release(); }
-    } release{context};
-    return work();
-}
-
-std::string hashed(ServiceContext &context, std::string_view password)
-{
-    auto hash = withHashingSlot(context, [&] {
-        return crypto::hashPassword(password, context.config.passwordOps,
-                                    context.config.passwordMemory);
-    });
+    const ServiceContext *c = &context;
+    const std::string_view *typed = &password;
+    std::optional<std::string> hash = co_await context.hashing.run<std::optional<std::string>>(
+        [c, typed] {
+            return crypto::hashPassword(*typed, c->config.passwordOps, c->config.passwordMemory);
+        });
     if (!hash)
         throw ApiError(503, texts::unavailable);
-    return *hash;
+    co_return *hash;
+}
+
+boost::asio::awaitable<bool> verified(ServiceContext &context, std::string_view encoded,
+                                      std::string_view password)
+{
+    const std::string_view *stored = &encoded;
+    const std::string_view *typed = &password;
+    co_return co_await context.hashing.run<bool>(
+        [stored, typed] { return crypto::verifyPassword(*stored, *typed); });
 }
 
 std::string codeHash(const ServiceContext &context, const std::string &purpose,
@@ -196,13 +208,28 @@ std::string minutes(const ServiceContext &context)
     return std::to_string(context.config.codeLifetime.count() / 60);
 }
 
-const std::string &dummyHash(ServiceContext &context)
+// Unknown addresses take as long to refuse as wrong passwords. The first few may each make one;
+// the first made is kept.
+boost::asio::awaitable<std::string> dummyHash(ServiceContext &context)
 {
-    // Unknown addresses take as long to refuse as wrong passwords.
-    static std::once_flag once;
-    static std::string hash;
-    std::call_once(once, [&] { hash = hashed(context, crypto::newToken()); });
-    return hash;
+    static std::mutex lock;
+    static std::string kept;
+    std::string known;
+    {
+        const std::scoped_lock held(lock);
+        known = kept;
+    }
+    if (!known.empty())
+        co_return known;
+    const std::string secret = crypto::newToken();
+    const std::string made = co_await hashed(context, secret);
+    {
+        const std::scoped_lock held(lock);
+        if (kept.empty())
+            kept = made;
+        known = kept;
+    }
+    co_return known;
 }
 
 } // namespace
@@ -214,20 +241,38 @@ std::string normalizedEmail(std::string_view text)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     }
-    const auto at = email.rfind('@');
-    if (email.empty() || email.size() > maxEmailBytes || at == std::string::npos || at == 0 ||
-        at > 64 || email.find('@') != at)
+    const auto at = email.find('@');
+    if (email.size() > maxEmailBytes || at == std::string::npos || at == 0 ||
+        at > maxLocalPartBytes || email.find('@', at + 1) != std::string::npos)
         return {};
+    const std::string_view local = std::string_view(email).substr(0, at);
     const std::string_view domain = std::string_view(email).substr(at + 1);
-    if (domain.size() < 3 || domain.find('.') == std::string::npos || domain.front() == '.' ||
-        domain.back() == '.' || domain.find("..") != std::string::npos)
+    const auto isAlnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    // The plain form, less the apostrophe and backtick it would allow: an address goes into
+    // mail headers and log lines, and no provider hands out quoted ones.
+    constexpr std::string_view localMarks = ".!#$%&*+-/=?^_{|}~";
+    if (!std::all_of(local.begin(), local.end(),
+                     [&](char c) { return isAlnum(c) || localMarks.find(c) != npos; }) ||
+        local.front() == '.' || local.back() == '.' || local.find("..") != npos)
         return {};
-    for (const char c : email) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= ' ' || u == 0x7f || c == '<' || c == '>' || c == ',' || c == ';' || c == '"' ||
-            c == '\\' || c == '(' || c == ')' || c == '[' || c == ']')
+    // Host names: two labels at least, of letters, digits and inner hyphens, the last no number.
+    std::size_t dots = 0;
+    std::string_view last;
+    for (std::string_view rest = domain;; ++dots) {
+        const auto dot = rest.find('.');
+        const std::string_view label = rest.substr(0, dot);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+            !std::all_of(label.begin(), label.end(),
+                         [&](char c) { return isAlnum(c) || c == '-'; }))
             return {};
+        last = label;
+        if (dot == npos)
+            break;
+        rest.remove_prefix(dot + 1);
     }
+    if (dots == 0 || last.size() < 2 ||
+        std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
     return email;
 }
 
@@ -235,37 +280,39 @@ std::string sendRegisterCode(ServiceContext &context, const Request &request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = emailFrom(body);
-    std::optional<std::string> code;
     context.database.write([&](SqlConnection &c) {
         limitCodeRequests(c, context, email, request);
         // A taken address gets a notice instead of a code; the answer is the same, so this
         // endpoint tells no one which addresses have accounts.
-        if (c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty())
-            code = storeCode(c, context, purposeRegister, email);
+        if (c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty()) {
+            const std::string code = storeCode(c, context, purposeRegister, email);
+            MailQueue::add(c, {email, "Aurelo 注册验证码",
+                               "你的 Aurelo 注册验证码是 " + code + "，" + minutes(context) +
+                                   " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件。",
+                               code},
+                           context.now());
+        } else {
+            MailQueue::add(c,
+                           {email,
+                            "Aurelo 注册提醒",
+                            "这个邮箱已经注册过 Aurelo。如果忘记了密码，请在登录页选择"
+                            "“忘记密码？”重新设置。\n如果这不是你本人的操作，请忽略这封邮件。",
+                            {}},
+                           context.now());
+        }
     });
-    if (code) {
-        context.mailer.send({email, "Aurelo 注册验证码",
-                             "你的 Aurelo 注册验证码是 " + *code + "，" + minutes(context) +
-                                 " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件。",
-                             *code});
-    } else {
-        context.mailer.send({email,
-                             "Aurelo 注册提醒",
-                             "这个邮箱已经注册过 Aurelo。如果忘记了密码，请在登录页选择"
-                             "“忘记密码？”重新设置。\n如果这不是你本人的操作，请忽略这封邮件。",
-                             {}});
-    }
+    context.mail.wake();
     return "null";
 }
 
-std::string registerAccount(ServiceContext &context, const Request &request)
+boost::asio::awaitable<std::string> registerAccount(ServiceContext &context, Request request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = emailFrom(body);
     const std::string_view password = body.text("password");
     const std::string_view code = body.text("code");
     const std::string displayName(trimmed(body.optionalText("displayName").value_or("")));
-    requirePassword(password);
+    requirePassword(password, email);
     if (characterCount(displayName) > maxDisplayNameCharacters)
         throw ApiError(400, "昵称最多 32 个字");
 
@@ -278,7 +325,7 @@ std::string registerAccount(ServiceContext &context, const Request &request)
     });
     if (!right)
         throw ApiError(400, texts::badCode);
-    const std::string passwordHash = hashed(context, password);
+    const std::string passwordHash = co_await hashed(context, password);
 
     std::string answer;
     context.database.write([&](SqlConnection &c) {
@@ -299,50 +346,49 @@ std::string registerAccount(ServiceContext &context, const Request &request)
                           sessions::start(c, context.config, id, now));
     });
     logline::info("account registered");
-    return answer;
+    co_return answer;
 }
 
-std::string login(ServiceContext &context, const Request &request)
+boost::asio::awaitable<std::string> login(ServiceContext &context, Request request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
-    const std::string email = normalizedEmail(body.text("email"));
+    const std::string email = emailFrom(body);
     const std::string_view password = body.text("password");
-    const std::string failureKey = "login-failures:" + email;
+    const std::string accountKey = accountThrottleKey(email);
+    const std::string clientKey = "sign-in-client:" + request.clientAddress;
 
     SqlRows account;
     context.database.write([&](SqlConnection &c) {
         const std::int64_t now = context.now();
         throwIfLimited(ratelimits::hit(c, "login-client:" + request.clientAddress,
                                        context.config.loginsPerClient, now));
-        throwIfLimited(
-            ratelimits::exceeded(c, failureKey, context.config.loginFailuresPerAccount, now));
-        if (!email.empty())
-            account = c.query("SELECT id, password_hash, display_name, created_at FROM accounts "
-                              "WHERE email = $1",
-                              {email});
+        // Claimed before the hash and counted as failures until the password proves right, so
+        // tries at once cannot get past the throttle. A refusal here takes back both claims.
+        throwIfThrottled(
+            ratelimits::claimTry(c, accountKey, context.config.signInsPerAccount, now));
+        throwIfThrottled(ratelimits::claimTry(c, clientKey, context.config.signInsPerClient, now));
+        account = c.query("SELECT id, password_hash, display_name, created_at FROM accounts "
+                          "WHERE email = $1",
+                          {email});
     });
-    const std::string &stored = account.empty() ? dummyHash(context) : account.text(0, 1);
-    const bool right =
-        withHashingSlot(context, [&] { return crypto::verifyPassword(stored, password); }) &&
-        !account.empty();
-
-    if (!right) {
-        if (!email.empty()) {
-            context.database.write([&](SqlConnection &c) {
-                ratelimits::hit(c, failureKey, context.config.loginFailuresPerAccount,
-                                context.now());
-            });
-        }
+    std::string stored;
+    if (account.empty())
+        stored = co_await dummyHash(context);
+    else
+        stored = account.text(0, 1);
+    const bool right = co_await verified(context, stored, password) && !account.empty();
+    if (!right)
         throw ApiError(400, texts::badCredentials);
-    }
+
     std::string answer;
     context.database.write([&](SqlConnection &c) {
-        ratelimits::forget(c, failureKey);
+        ratelimits::forget(c, accountKey);
+        ratelimits::giveBackTry(c, clientKey);
         const std::string &id = account.text(0, 0);
         answer = signedIn(userJson(id, email, account.text(0, 2), account.integer(0, 3)),
                           sessions::start(c, context.config, id, context.now()));
     });
-    return answer;
+    co_return answer;
 }
 
 std::string refresh(ServiceContext &context, const Request &request)
@@ -383,37 +429,38 @@ std::string forgotPassword(ServiceContext &context, const Request &request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = emailFrom(body);
-    std::optional<std::string> code;
     context.database.write([&](SqlConnection &c) {
         limitCodeRequests(c, context, email, request);
-        // An address without an account gets nothing, and the same answer.
-        if (!c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty())
-            code = storeCode(c, context, purposeReset, email);
+        // An address without an account gets nothing, and the same answer. The mail is only
+        // queued here: the answer comes before any word with the relay, whether it is up or not.
+        if (!c.query("SELECT 1 FROM accounts WHERE email = $1", {email}).empty()) {
+            const std::string code = storeCode(c, context, purposeReset, email);
+            MailQueue::add(c, {email, "Aurelo 密码重置验证码",
+                               "你的 Aurelo 密码重置验证码是 " + code + "，" + minutes(context) +
+                                   " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件，"
+                                   "你的密码不会改变。",
+                               code},
+                           context.now());
+        }
     });
-    if (code) {
-        context.mailer.send({email, "Aurelo 密码重置验证码",
-                             "你的 Aurelo 密码重置验证码是 " + *code + "，" + minutes(context) +
-                                 " 分钟内有效。\n如果这不是你本人的操作，请忽略这封邮件，"
-                                 "你的密码不会改变。",
-                             *code});
-    }
+    context.mail.wake();
     return "null";
 }
 
-std::string resetPassword(ServiceContext &context, const Request &request)
+boost::asio::awaitable<std::string> resetPassword(ServiceContext &context, Request request)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string email = emailFrom(body);
     const std::string_view code = body.text("code");
     const std::string_view password = body.text("password");
-    requirePassword(password);
+    requirePassword(password, email);
 
     bool right = false;
     context.database.write(
         [&](SqlConnection &c) { right = checkCode(c, context, purposeReset, email, code, false); });
     if (!right)
         throw ApiError(400, texts::badCode);
-    const std::string passwordHash = hashed(context, password);
+    const std::string passwordHash = co_await hashed(context, password);
     context.database.write([&](SqlConnection &c) {
         const std::int64_t now = context.now();
         if (c.query("DELETE FROM codes WHERE purpose = $1 AND email = $2 RETURNING 1",
@@ -427,9 +474,9 @@ std::string resetPassword(ServiceContext &context, const Request &request)
             throw ApiError(400, texts::badCode);
         // Whoever knew the old password is signed out everywhere.
         sessions::revokeAll(c, account.text(0, 0), now);
-        ratelimits::forget(c, "login-failures:" + email);
+        ratelimits::forget(c, accountThrottleKey(email));
     });
-    return "null";
+    co_return "null";
 }
 
 std::string deleteAccount(ServiceContext &context, const std::string &accountId)
@@ -443,7 +490,7 @@ std::string deleteAccount(ServiceContext &context, const std::string &accountId)
         c.query("DELETE FROM sessions WHERE account_id = $1", {accountId});
         if (!account.empty()) {
             c.query("DELETE FROM codes WHERE email = $1", {account.text(0, 0)});
-            ratelimits::forget(c, "login-failures:" + account.text(0, 0));
+            ratelimits::forget(c, accountThrottleKey(account.text(0, 0)));
         }
         c.query("DELETE FROM accounts WHERE id = $1", {accountId});
     });

@@ -36,6 +36,16 @@ inline const char *const taken = "该邮箱已注册";
 inline const char *const tooMany = "操作太频繁，请稍后再试";
 inline const char *const badEmail = "请输入正确的邮箱地址";
 inline const char *const shortPassword = "密码至少 8 位";
+inline const char *const longPassword = "密码过长";
+inline const char *const blankPassword = "密码不能全是空格";
+inline const char *const controlInPassword = "密码不能包含换行、制表符等控制字符";
+inline const char *const passwordIsEmail = "密码不能与邮箱相同";
+inline const char *const commonPassword = "这个密码太常见，容易被猜到，请换一个";
+inline const char *const nulInText = "请求格式不正确：文本不能包含空字符";
 inline const char *const internal = "服务器出错了，请稍后再试";
 inline const char *const unavailable = "服务暂时不可用，请稍后再试";
+inline std::string signInWait(int seconds)
+{
+    return "尝试次数过多，请 " + std::to_string(seconds) + " 秒后再试";
+}
 } // namespace texts

@@ -106,8 +106,10 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
                             has as long again plus its length at the minimum rate
   --min-body-rate BYTES     the slowest body accepted, in bytes per second (default 16384)
   --password-cost OPS:MIB   Argon2id cost (default 2:64)
-  --limit-codes-per-client N/SECONDS, --limit-logins-per-client N/SECONDS,
-  --limit-login-failures N/SECONDS   rate limits (defaults 30/3600, 60/900, 10/900)
+  --limit-codes-per-client N/SECONDS, --limit-logins-per-client N/SECONDS
+                            rate limits (defaults 30/3600, 60/900)
+  --sign-in-free-tries N    wrong passwords of one account before each further try waits,
+                            1 s and doubling up to a minute (default 5)
   --time-zone NAME          the zone of the insights' weeks, months and years when the
                             request names none it knows (default Asia/Shanghai; a name
                             under /usr/share/zoneinfo)
@@ -166,7 +168,7 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                         "--password-cost",
                                                         "--limit-codes-per-client",
                                                         "--limit-logins-per-client",
-                                                        "--limit-login-failures",
+                                                        "--sign-in-free-tries",
                                                         "--clock-offset-file",
                                                         "--random-seed",
                                                         "--time-zone",
@@ -237,14 +239,17 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                 return refuse("--password-cost needs OPS:MIB, as in 2:64");
             config.passwordOps = static_cast<unsigned long long>(*ops);
             config.passwordMemory = std::size_t(*mib) * 1024 * 1024;
-        } else if (flag == "--limit-codes-per-client" || flag == "--limit-logins-per-client" ||
-                   flag == "--limit-login-failures") {
+        } else if (flag == "--limit-codes-per-client" || flag == "--limit-logins-per-client") {
             const auto limit = rateLimit(value);
             if (!limit)
                 return refuse(flag + " needs COUNT/SECONDS");
-            (flag == "--limit-codes-per-client"    ? config.codesPerClient
-             : flag == "--limit-logins-per-client" ? config.loginsPerClient
-                                                   : config.loginFailuresPerAccount) = *limit;
+            (flag == "--limit-codes-per-client" ? config.codesPerClient : config.loginsPerClient) =
+                *limit;
+        } else if (flag == "--sign-in-free-tries") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 1000)
+                return refuse("--sign-in-free-tries needs a number from 1 to 1000");
+            config.signInsPerAccount.freeTries = int(*n);
         } else if (flag == "--clock-offset-file") {
             config.clockOffsetFile = value;
         } else if (flag == "--random-seed") {

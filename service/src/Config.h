@@ -15,6 +15,17 @@ struct RateLimit
     std::chrono::seconds window;
 };
 
+// A growing wait instead of a lockout: after `freeTries` failures in a row each further try
+// waits `firstWait`, doubled with every failure up to `longestWait`. A run of failures is
+// forgotten once nothing was tried for `forgetAfter`.
+struct Throttle
+{
+    int freeTries;
+    std::chrono::seconds firstWait;
+    std::chrono::seconds longestWait;
+    std::chrono::seconds forgetAfter;
+};
+
 struct SmtpSettings
 {
     std::string url; // smtp://relay:587 or smtps://relay:465
@@ -69,8 +80,13 @@ struct Config
     RateLimit codesPerAddress{1, std::chrono::seconds(60)};
     RateLimit codesPerAddressDaily{10, std::chrono::seconds(24 * 60 * 60)};
     RateLimit codesPerClient{30, std::chrono::seconds(60 * 60)};
-    RateLimit loginFailuresPerAccount{10, std::chrono::seconds(15 * 60)};
     RateLimit loginsPerClient{60, std::chrono::seconds(15 * 60)};
+    // Wrong passwords slow down the next try of that account, from anywhere, and the next try
+    // from that client address, for any account; neither ever locks the owner out.
+    Throttle signInsPerAccount{5, std::chrono::seconds(1), std::chrono::seconds(60),
+                               std::chrono::seconds(15 * 60)};
+    Throttle signInsPerClient{10, std::chrono::seconds(1), std::chrono::seconds(60),
+                              std::chrono::seconds(15 * 60)};
     RateLimit refreshesPerClient{600, std::chrono::seconds(15 * 60)};
 
     // The zone whose calendar decides "this week", "this month" and "this year" for insights.

@@ -287,10 +287,10 @@ struct HttpServer::Impl
 
     asio::awaitable<Reply> offload(Request request)
     {
-        // The work holds plain pointers only: g++ 12 may destroy a temporary with a destructor
-        // twice when it appears inside a co_await expression.
-        const Request *pending = &request;
-        co_return co_await onWorkers<Reply>([this, pending] { return handler(*pending); });
+        // Named, not a temporary: g++ 12 may destroy a temporary with a destructor twice when it
+        // appears inside a co_await expression.
+        asio::awaitable<Reply> handling = handler(std::move(request));
+        co_return co_await asio::co_spawn(workers, std::move(handling), asio::use_awaitable);
     }
 
     asio::awaitable<std::optional<Reply>> checkFirst(Request &request)
@@ -472,8 +472,8 @@ struct HttpServer::Impl
             const bool keepAliveAsked = header.keep_alive();
             request.body = std::move(parser.get().body());
             const bool large = request.body.capacity() >= trimAfterBytes;
-            // The handler may block (database, Argon2id): it runs on the worker pool and the
-            // time-out does not count it.
+            // The handler may block on the database: it runs on the worker pool and the time-out
+            // does not count it.
             deadline.never();
             Reply reply = co_await offload(std::move(request));
             if (large)

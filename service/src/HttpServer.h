@@ -2,6 +2,7 @@
 
 #include "Config.h"
 
+#include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,14 +12,16 @@ struct Request;
 struct Reply;
 
 // The connection loop: HTTP/1.1 over TCP or TLS, with keep-alive, size limits and time-outs.
-// It reads a whole request, hands it to `handler` on the worker pool and writes the reply; it
-// holds no business logic. Slow and greedy clients are bounded here: connections per client
+// It reads a whole request, runs `handler` on the worker pool and writes the reply; it holds no
+// business logic. Slow and greedy clients are bounded here: connections per client
 // address, a short time for headers, a minimum body rate, and the newest connection refused
 // when descriptors run short. SIGTERM and SIGINT stop it after the requests under way.
 class HttpServer
 {
 public:
-    using Handler = std::function<Reply(const Request &)>;
+    // Started on the worker pool. What it awaits (an AI, a password hash) runs elsewhere and
+    // resumes it on that pool, so a worker never waits on it.
+    using Handler = std::function<boost::asio::awaitable<Reply>(Request)>;
     // Blocking, before a large body is read: checks the request's token (see HeadVerdict).
     using Gate = std::function<std::optional<Reply>(Request &)>;
     // Blocking work is run here; the loop itself never waits on it.

@@ -14,7 +14,8 @@ struct Mail
     std::string code; // the code the mail carries, for the outbox's notice; may be empty
 };
 
-// Sends one mail, blocking (called on a worker thread). Throws ApiError 503 when it cannot.
+// Sends one mail, blocking: called by MailQueue on its own thread, never by a request. Throws
+// ApiError 503 when it cannot.
 class Mailer
 {
 public:

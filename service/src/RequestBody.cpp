@@ -20,6 +20,27 @@ simdjson::dom::parser &threadParser(int maxDepth)
     return parser;
 }
 
+bool holdsNul(simdjson::dom::element value)
+{
+    switch (value.type()) {
+    case simdjson::dom::element_type::STRING:
+        return std::string_view(value).find('\0') != std::string_view::npos;
+    case simdjson::dom::element_type::ARRAY:
+        for (simdjson::dom::element item : simdjson::dom::array(value)) {
+            if (holdsNul(item))
+                return true;
+        }
+        return false;
+    case simdjson::dom::element_type::OBJECT:
+        for (simdjson::dom::key_value_pair member : simdjson::dom::object(value)) {
+            if (member.key.find('\0') != std::string_view::npos || holdsNul(member.value))
+                return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
 } // namespace
 
 RequestBody::RequestBody(std::string_view text, int maxDepth)
@@ -43,6 +64,10 @@ RequestBody::RequestBody(std::string_view text, int maxDepth)
         throw ApiError(400, std::string(texts::badRequest) + "：不是有效的 JSON");
     if (document.get_object().get(m_root))
         throw ApiError(400, std::string(texts::badRequest) + "：应为 JSON 对象");
+    // PostgreSQL cannot keep a NUL in a text and SQLite can: refused alike, before any handler.
+    // A NUL can only come escaped, so a body without one is not walked.
+    if (text.find("\\u0000") != std::string_view::npos && holdsNul(document))
+        throw ApiError(400, texts::nulInText);
 }
 
 void RequestBody::wrongType(std::string_view name, std::string_view expected)

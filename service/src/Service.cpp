@@ -16,13 +16,19 @@
 #include "insights/LocalCalendar.h"
 
 #include <atomic>
+#include <boost/asio/use_awaitable.hpp>
 #include <chrono>
 #include <functional>
 
 namespace {
 
+namespace asio = boost::asio;
+
 using Open = std::string (*)(ServiceContext &, const Request &);
 using Signed = std::function<std::string(ServiceContext &, const Request &, const std::string &)>;
+// Routes that wait on the outside (an AI, a password hash) and await it.
+using OpenAwaiting = asio::awaitable<std::string> (*)(ServiceContext &, Request);
+using SignedAwaiting = asio::awaitable<std::string> (*)(ServiceContext &, Request, std::string);
 
 struct Route
 {
@@ -30,26 +36,30 @@ struct Route
     std::string_view path; // a trailing "*" takes one path segment
     Open open = nullptr; // no token needed
     Signed signedIn; // needs a live access token
+    OpenAwaiting openAwaiting = nullptr;
+    SignedAwaiting signedAwaiting = nullptr;
+
+    [[nodiscard]] bool needsToken() const { return !open && !openAwaiting; }
 };
 
 const std::vector<Route> &routes()
 {
     static const std::vector<Route> table = {
         {"POST", "/auth/register/send-code", accounts::sendRegisterCode, {}},
-        {"POST", "/auth/register", accounts::registerAccount, {}},
-        {"POST", "/auth/login", accounts::login, {}},
+        {"POST", "/auth/register", nullptr, {}, accounts::registerAccount},
+        {"POST", "/auth/login", nullptr, {}, accounts::login},
         {"POST", "/auth/refresh", accounts::refresh, {}},
         {"POST", "/auth/logout", accounts::logout, {}},
         {"POST", "/auth/forgot-password", accounts::forgotPassword, {}},
-        {"POST", "/auth/reset-password", accounts::resetPassword, {}},
+        {"POST", "/auth/reset-password", nullptr, {}, accounts::resetPassword},
         {"DELETE", "/account", nullptr,
          [](ServiceContext &c, const Request &, const std::string &account) {
              return accounts::deleteAccount(c, account);
          }},
         {"POST", "/sync/push", nullptr, journal::push},
         {"POST", "/sync/pull", nullptr, journal::pull},
-        {"POST", "/insights/generate", nullptr, insights::generate},
-        {"POST", "/chat", nullptr, chat::send},
+        {"POST", "/insights/generate", nullptr, {}, nullptr, insights::generate},
+        {"POST", "/chat", nullptr, {}, nullptr, chat::send},
         {"GET", "/chat/history", nullptr,
          [](ServiceContext &c, const Request &, const std::string &account) {
              return chat::history(c, account);
@@ -210,32 +220,44 @@ std::optional<std::string> accountOf(ServiceContext &context, const std::string 
     return account;
 }
 
-Reply dispatch(ServiceContext &context, const Request &request)
+// `request` lives in handle()'s frame, which awaits this at once.
+asio::awaitable<Reply> dispatch(ServiceContext &context, const Request &request)
 {
     Destination destination = destinationOf(request.method, request.path);
     if (destination.refusal)
-        return std::move(*destination.refusal);
+        co_return std::move(*destination.refusal);
     const Route *route = destination.route;
     if (!route)
-        return health(context);
+        co_return health(context);
     if (route->open)
-        return envelope(200, json::success(route->open(context, request)));
+        co_return envelope(200, json::success(route->open(context, request)));
+    if (route->openAwaiting) {
+        asio::awaitable<std::string> answering = route->openAwaiting(context, request);
+        const std::string data = co_await std::move(answering);
+        co_return envelope(200, json::success(data));
+    }
     const std::optional<std::string> account =
         request.account ? request.account : accountOf(context, request.authorization);
     if (!account)
-        return expiredSession();
-    return envelope(200, json::success(route->signedIn(context, request, *account)));
+        co_return expiredSession();
+    if (route->signedAwaiting) {
+        asio::awaitable<std::string> answering =
+            route->signedAwaiting(context, request, *account);
+        const std::string data = co_await std::move(answering);
+        co_return envelope(200, json::success(data));
+    }
+    co_return envelope(200, json::success(route->signedIn(context, request, *account)));
 }
 
 } // namespace
 
-ServiceContext::ServiceContext(const Config &config, Database &database, Mailer &mailer,
+ServiceContext::ServiceContext(const Config &config, Database &database, MailQueue &mail,
                                const ServiceClock &clock)
     : config(config)
     , database(database)
-    , mailer(mailer)
+    , mail(mail)
     , clock(clock)
-    , hashingSlots(std::max(1, config.hashingSlots))
+    , hashing(config.hashingSlots)
     , ai(std::make_shared<const AiProvider>(config))
     , chance(config.randomSeed)
 {
@@ -252,7 +274,7 @@ HeadVerdict screenHead(const Config &config, const RequestHead &head)
     Destination destination = destinationOf(head.method, head.path);
     if (destination.refusal)
         return {std::move(destination.refusal), 0, false};
-    const bool signedIn = destination.route && !destination.route->open;
+    const bool signedIn = destination.route && destination.route->needsToken();
     const std::size_t limit = signedIn ? config.maxBodyBytes : config.maxOpenBodyBytes;
     if (head.length && *head.length > limit)
         return {refusal(413, texts::tooLarge), 0, false};
@@ -272,21 +294,21 @@ std::optional<Reply> checkTokenFirst(ServiceContext &context, Request &request)
     return std::nullopt;
 }
 
-Reply handle(ServiceContext &context, const Request &request)
+asio::awaitable<Reply> handle(ServiceContext &context, Request request)
 {
     try {
-        return dispatch(context, request);
+        co_return co_await dispatch(context, request);
     } catch (const ApiError &error) {
         Reply reply = envelope(error.status(), json::failure(error.what()));
         if (error.retryAfter())
             reply.headers.emplace_back("Retry-After", std::to_string(*error.retryAfter()));
-        return reply;
+        co_return reply;
     } catch (const DatabaseError &error) {
         logline::warn(std::string("database: ") + error.what());
-        return envelope(503, json::failure(texts::unavailable));
+        co_return envelope(503, json::failure(texts::unavailable));
     } catch (const std::exception &error) {
         logline::warn(std::string("request failed: ") + error.what());
-        return envelope(500, json::failure(texts::internal));
+        co_return envelope(500, json::failure(texts::internal));
     }
 }
 

@@ -3,11 +3,12 @@
 #include "Config.h"
 #include "RandomSource.h"
 #include "ServiceClock.h"
+#include "WorkPool.h"
 
+#include <boost/asio/awaitable.hpp>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +16,7 @@
 
 class AiProvider;
 class Database;
-class Mailer;
+class MailQueue;
 
 // One request as the handlers see it, already read whole by the connection loop.
 struct Request
@@ -42,21 +43,23 @@ struct ServiceContext
 {
     const Config &config;
     Database &database;
-    Mailer &mailer;
+    MailQueue &mail;
     const ServiceClock &clock;
     std::string codePepper;
-    std::counting_semaphore<256> hashingSlots;
+    // Argon2id, one thread per run allowed at once: each holds passwordMemory.
+    WorkPool hashing;
     std::shared_ptr<const AiProvider> ai; // never null; configured() tells whether one answers
     RandomSource chance; // which bottle a pick finds
 
-    ServiceContext(const Config &config, Database &database, Mailer &mailer,
+    ServiceContext(const Config &config, Database &database, MailQueue &mail,
                    const ServiceClock &clock);
     [[nodiscard]] std::int64_t now() const { return clock.nowMs(); }
 };
 
 // Routes a request to its handler and turns every outcome, failures included, into an envelope.
-// Blocking: runs on a worker thread.
-Reply handle(ServiceContext &context, const Request &request);
+// Runs on a request worker and blocks it on the database only: an AI call, a password hash or a
+// mail is awaited from a pool of its own.
+boost::asio::awaitable<Reply> handle(ServiceContext &context, Request request);
 
 // The envelope for a request the connection loop refuses before any handler (too large, say).
 Reply refusal(int status, const std::string &message);

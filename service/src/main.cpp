@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "HttpServer.h"
 #include "Log.h"
+#include "MailQueue.h"
 #include "Mailer.h"
 #include "Migrations.h"
 #include "Service.h"
@@ -57,11 +58,12 @@ int serve(const Config &config)
 
     std::unique_ptr<Mailer> mailer =
         config.smtp ? smtpMailer(*config.smtp) : outboxMailer(config.dataDir / "outbox");
-    ServiceContext context(config, *database, *mailer, clock);
+    MailQueue mail(*database, *mailer, clock, config.codeLifetime);
+    ServiceContext context(config, *database, mail, clock);
     context.codePepper = loadCodePepper(*database);
 
     HttpServer server(
-        config, [&context](const Request &r) { return handle(context, r); },
+        config, [&context](Request r) { return handle(context, std::move(r)); },
         [&context](Request &r) { return checkTokenFirst(context, r); }, threads);
     const std::uint16_t port = server.bind();
     server.every(pruneInterval, [&context] { pruneExpired(context); });

@@ -2,8 +2,14 @@
 // renewal with rotation and reuse detection, password reset, deletion, and the rate limits.
 #include "ServiceProcess.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -313,21 +319,324 @@ private Q_SLOTS:
                  200);
     }
 
-    void limitsFailedSignIns()
+    // Wrong passwords slow the account down instead of locking it: a few are free, then each
+    // further try waits a second, doubling up to a minute, from any address; the owner's right
+    // password gets in once the wait is over, and that ends the run.
+    void slowsSignInsInsteadOfLockingOut()
     {
         QCOMPARE(m_service->registerAccount(alice, password).status, 200);
-        for (int i = 0; i < 10; ++i)
-            QCOMPARE(login(alice, QStringLiteral("guess %1").arg(i),
-                           QByteArray("10.1.0.") + QByteArray::number(i))
-                         .status,
-                     400);
-        // Locked for this account from any address, even with the right password ...
-        const HttpAnswer locked = login(alice, password, "10.2.0.1");
-        QCOMPARE(locked.status, 429);
-        QVERIFY(!locked.error().isEmpty());
-        // ... until the window has passed.
-        m_service->advanceClock(16min);
-        QCOMPARE(login(alice, password, "10.2.0.1").status, 200);
+        int address = 0;
+        const auto from = [&address]() -> QByteArray {
+            return "10.1.0." + QByteArray::number(++address);
+        };
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(login(alice, QStringLiteral("guess %1").arg(i), from()).status, 400);
+        for (const int wait : {1, 2, 4, 8, 16, 32, 60, 60}) {
+            // Too soon even for the right password; the answer says how long to wait.
+            const HttpAnswer early = login(alice, password, from());
+            QCOMPARE(early.status, 429);
+            QCOMPARE(early.header("retry-after").toInt(), wait);
+            QCOMPARE(early.error(), QStringLiteral("尝试次数过多，请 %1 秒后再试").arg(wait));
+            m_service->advanceClock(std::chrono::seconds(wait) - 500ms);
+            QCOMPARE(login(alice, password, from()).status, 429);
+            m_service->advanceClock(500ms);
+            QCOMPARE(login(alice, QStringLiteral("guess"), from()).status, 400);
+        }
+        const HttpAnswer early = login(alice, password, from());
+        m_service->advanceClock(std::chrono::seconds(early.header("retry-after").toInt()));
+        QCOMPARE(login(alice, password, from()).status, 200);
+        // Signed in, the run is over: the free tries are back.
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(login(alice, QStringLiteral("typo %1").arg(i), from()).status, 400);
+        QCOMPARE(login(alice, password, from()).status, 429);
+
+        // A quiet quarter of an hour forgets a run too, and a reset ends it at once.
+        m_service->advanceClock(15min);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(login(alice, QStringLiteral("again %1").arg(i), from()).status, 400);
+        QCOMPARE(login(alice, password, from()).status, 429);
+        m_service->advanceClock(2min);
+        QCOMPARE(m_service->post("/auth/forgot-password", object({{"email", alice}})).status, 200);
+        const QString fresh = QStringLiteral("battery staple");
+        QCOMPARE(m_service
+                     ->post("/auth/reset-password", object({{"email", alice},
+                                                            {"code", m_service->latestCode(alice)},
+                                                            {"password", fresh}}))
+                     .status,
+                 200);
+        QCOMPARE(login(alice, fresh, from()).status, 200);
+    }
+
+    // Someone guessing without pause, from ever new addresses, waits as told each time: an hour
+    // gives them about one try a minute, and the owner still gets in after one wait.
+    void guessingStaysBoundedPerHour()
+    {
+        QCOMPARE(m_service->registerAccount(alice, password).status, 200);
+        int tried = 0;
+        int address = 0;
+        for (std::chrono::milliseconds spent{0}; spent < 1h;) {
+            const HttpAnswer guess = login(alice, QStringLiteral("guess %1").arg(tried),
+                                           "10.4." + QByteArray::number(address / 250) + '.' +
+                                               QByteArray::number(address % 250 + 1));
+            ++address;
+            if (guess.status == 400) {
+                ++tried;
+                continue;
+            }
+            QCOMPARE(guess.status, 429);
+            const std::chrono::seconds wait(guess.header("retry-after").toInt());
+            QVERIFY(wait >= 1s && wait <= 60s);
+            m_service->advanceClock(wait);
+            spent += wait;
+        }
+        // 5 free, then 1 + 2 + … + 32 seconds for 6 more, then one a minute.
+        QVERIFY2(tried >= 60 && tried <= 5 + 6 + 60, qPrintable(QString::number(tried)));
+        HttpAnswer owner = login(alice, password, "10.5.0.1");
+        if (owner.status == 429) {
+            QVERIFY(owner.header("retry-after").toInt() <= 60);
+            m_service->advanceClock(std::chrono::seconds(owner.header("retry-after").toInt()));
+            owner = login(alice, password, "10.5.0.1");
+        }
+        QCOMPARE(owner.status, 200);
+    }
+
+    // One address trying many accounts is slowed down as well, on its own: other addresses
+    // and the accounts it tried are not.
+    void slowsOneClientTryingManyAccounts()
+    {
+        QCOMPARE(m_service->registerAccount(alice, password, "10.6.0.1").status, 200);
+        for (int i = 0; i < 10; ++i) {
+            const QString someone = QStringLiteral("user%1@example.com").arg(i);
+            QCOMPARE(login(someone, password, "10.7.0.1").status, 400);
+        }
+        const HttpAnswer slowed = login(alice, password, "10.7.0.1");
+        QCOMPARE(slowed.status, 429);
+        QCOMPARE(slowed.header("retry-after").toInt(), 1);
+        QCOMPARE(login(QStringLiteral("user0@example.com"), password, "10.7.0.2").status, 400);
+        QCOMPARE(login(alice, password, "10.7.0.2").status, 200);
+        m_service->advanceClock(1s);
+        QCOMPARE(login(alice, password, "10.7.0.1").status, 200);
+        QCOMPARE(login(QStringLiteral("user9@example.com"), password, "10.7.0.1").status, 429);
+        m_service->advanceClock(1s);
+        QCOMPARE(login(QStringLiteral("user9@example.com"), password, "10.7.0.1").status, 400);
+        // The right password was no failure: it gave its try back, so this is the eleventh.
+        QCOMPARE(login(alice, password, "10.7.0.1").header("retry-after").toInt(), 2);
+    }
+
+    void theFreeTriesAreASetting()
+    {
+        m_service = std::make_unique<ServiceProcess>(
+            m_database->url(),
+            QStringList{QStringLiteral("--sign-in-free-tries"), QStringLiteral("2")});
+        QVERIFY2(m_service->start(), qPrintable(m_service->output()));
+        QCOMPARE(m_service->registerAccount(alice, password).status, 200);
+        QCOMPARE(login(alice, QStringLiteral("guess 1"), "10.11.0.1").status, 400);
+        QCOMPARE(login(alice, QStringLiteral("guess 2"), "10.11.0.2").status, 400);
+        QCOMPARE(login(alice, password, "10.11.0.3").header("retry-after").toInt(), 1);
+    }
+
+    // Tries that arrive together each claim their place before the password is hashed, so no
+    // more of them are hashed than the throttle lets through, however many workers run.
+    void triesAtOnceCannotPassTheThrottle_data()
+    {
+        QTest::addColumn<int>("tries");
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<QString>("threads");
+        QTest::newRow("60 from one address") << 60 << 1 << QStringLiteral("4");
+        QTest::newRow("300 from 300 addresses, 64 workers") << 300 << 300 << QStringLiteral("64");
+    }
+    void triesAtOnceCannotPassTheThrottle()
+    {
+        QFETCH(int, tries);
+        QFETCH(int, addresses);
+        QFETCH(QString, threads);
+        m_service = std::make_unique<ServiceProcess>(
+            m_database->url(), QStringList{QStringLiteral("--threads"), threads});
+        QVERIFY2(m_service->start(), qPrintable(m_service->output()));
+        QCOMPARE(m_service->registerAccount(alice, password, "10.8.0.1").status, 200);
+
+        const quint16 port = m_service->port();
+        const QByteArray body = R"({"email":"alice@example.com","password":"not the one"})";
+        std::vector<HttpAnswer> answers(static_cast<std::size_t>(tries));
+        std::atomic<int> ready = 0;
+        QElapsedTimer clock;
+        clock.start();
+        {
+            std::vector<std::thread> senders;
+            for (int i = 0; i < tries; ++i) {
+                senders.emplace_back([&, i] {
+                    const QByteArray client = "10.9." + QByteArray::number(i % addresses / 250) +
+                                              '.' + QByteArray::number(i % addresses % 250 + 1);
+                    ++ready;
+                    while (ready < tries)
+                        std::this_thread::yield();
+                    answers[std::size_t(i)] =
+                        exchange(port, httpRequest("POST", "/api/auth/login", body, {},
+                                                   {{"X-Forwarded-For", client}}));
+                });
+            }
+            for (std::thread &sender : senders)
+                sender.join();
+        }
+        const qint64 elapsedMs = clock.elapsed();
+        int hashed = 0;
+        for (const HttpAnswer &answer : answers) {
+            QVERIFY2(answer.status == 400 || answer.status == 429, answer.body.constData());
+            hashed += answer.status == 400;
+        }
+        // Five free tries; the clock runs on meanwhile, and each wait that passed lets one more.
+        int allowed = 5;
+        for (qint64 waited = 1000; waited <= elapsedMs; waited = waited * 2 + 1000)
+            ++allowed;
+        QVERIFY2(hashed >= 1 && hashed <= allowed,
+                 qPrintable(QStringLiteral("%1 hashed in %2 ms").arg(hashed).arg(elapsedMs)));
+    }
+
+    // A new password, at sign-up and at a reset alike: long enough, not blank, no control
+    // characters, not the address, not one everyone tries first.
+    void refusesWeakPasswords_data()
+    {
+        QTest::addColumn<QString>("weak");
+        QTest::addColumn<QString>("why");
+        const QString blank = QStringLiteral("密码不能全是空格");
+        const QString control = QStringLiteral("密码不能包含换行、制表符等控制字符");
+        const QString common = QStringLiteral("这个密码太常见，容易被猜到，请换一个");
+        QTest::newRow("seven characters")
+            << QStringLiteral("pass wd") << QStringLiteral("密码至少 8 位");
+        QTest::newRow("eight spaces") << QString(8, u' ') << blank;
+        QTest::newRow("ideographic and no-break spaces")
+            << QStringLiteral("\u3000\u3000\u00a0\u00a0\u3000\u3000 \u3000") << blank;
+        QTest::newRow("a tab") << QStringLiteral("correct\thorse") << control;
+        QTest::newRow("a line break") << QStringLiteral("correct horse\n") << control;
+        QTest::newRow("DEL") << QStringLiteral("correct\x7fhorse") << control;
+        QTest::newRow("a C1 control") << QStringLiteral("correct\u0085horse") << control;
+        QTest::newRow("eight NULs")
+            << QString(8, QChar(0)) << QStringLiteral("请求格式不正确：文本不能包含空字符");
+        QTest::newRow("the address") << alice << QStringLiteral("密码不能与邮箱相同");
+        QTest::newRow("the address, other case")
+            << QStringLiteral("Alice@Example.com") << QStringLiteral("密码不能与邮箱相同");
+        for (const char *word : {"password", "Password1", "qwerty123", "11111111", "12345678",
+                                 "1qaz2wsx", "qwertyuiop", "woaini1314", "woaini520", "zhangwei123",
+                                 "iloveyou", "19901990", "abc123456"})
+            QTest::newRow(word) << QString::fromLatin1(word) << common;
+    }
+    void refusesWeakPasswords()
+    {
+        QFETCH(QString, weak);
+        QFETCH(QString, why);
+        m_service->post("/auth/register/send-code", object({{"email", alice}}));
+        const QString code = m_service->latestCode(alice);
+        const HttpAnswer refused = m_service->post(
+            "/auth/register", object({{"email", alice}, {"password", weak}, {"code", code}}));
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.error(), why);
+        // The code is still good for a password that will do.
+        QCOMPARE(m_service
+                     ->post("/auth/register",
+                            object({{"email", alice}, {"password", password}, {"code", code}}))
+                     .status,
+                 200);
+
+        m_service->advanceClock(2min);
+        QCOMPARE(m_service->post("/auth/forgot-password", object({{"email", alice}})).status, 200);
+        const HttpAnswer reset = m_service->post(
+            "/auth/reset-password",
+            object({{"email", alice}, {"code", m_service->latestCode(alice)}, {"password", weak}}));
+        QCOMPARE(reset.status, 400);
+        QCOMPARE(reset.error(), why);
+        QCOMPARE(login(alice, password).status, 200);
+    }
+
+    void takesPasswordsThatWillDo()
+    {
+        for (const QString &good :
+             {QStringLiteral("correct horse"), QStringLiteral("  月亮 moon-2025 "),
+              QStringLiteral("我的日记本很安全"), QStringLiteral("Tr0ub4dor&3x"),
+              QStringLiteral("password is long enough now")}) {
+            const QString email = QStringLiteral("u%1@example.com").arg(qHash(good));
+            const HttpAnswer made = m_service->registerAccount(email, good);
+            QVERIFY2(made.status == 200, qPrintable(good + u' ' + made.error()));
+            QCOMPARE(login(email, good).status, 200);
+        }
+    }
+
+    // Only addresses of a plain form are taken, and a refused one gets the same answer wherever
+    // it is given; nothing is mailed to it.
+    void refusesAddressesOfNoSaneForm_data()
+    {
+        QTest::addColumn<QString>("address");
+        for (const char *address : {"alice@example.com'--",
+                                    "\"alice\"@example.com",
+                                    "ali'ce@example.com",
+                                    "ali`ce@example.com",
+                                    "alice smith@example.com",
+                                    "alice@exa mple.com",
+                                    "alice@@example.com",
+                                    "alice@bob@example.com",
+                                    "alice@example",
+                                    "alice@localhost",
+                                    "alice@.example.com",
+                                    "alice@example..com",
+                                    "alice@example.com.",
+                                    ".alice@example.com",
+                                    "alice.@example.com",
+                                    "al..ice@example.com",
+                                    "alice@-example.com",
+                                    "alice@example-.com",
+                                    "alice@exam_ple.com",
+                                    "alice@example.c",
+                                    "alice@10.0.0.1",
+                                    "alice@[10.0.0.1]",
+                                    "alice\x01@example.com",
+                                    "alice@example.com\x7f",
+                                    "alice\u0085@example.com",
+                                    "alice<b>@example.com",
+                                    "alice,bob@example.com",
+                                    "alice\\@example.com",
+                                    "@example.com",
+                                    "alice@",
+                                    "\u7528\u6237@example.com"})
+            QTest::newRow(address) << QString::fromUtf8(address);
+    }
+    void refusesAddressesOfNoSaneForm()
+    {
+        QFETCH(QString, address);
+        const QString badEmail = QStringLiteral("请输入正确的邮箱地址");
+        const std::pair<const char *, QJsonObject> entries[] = {
+            {"/auth/register/send-code", object({{"email", address}})},
+            {"/auth/register",
+             object(
+                 {{"email", address}, {"password", password}, {"code", QStringLiteral("123456")}})},
+            {"/auth/login", object({{"email", address}, {"password", password}})},
+            {"/auth/forgot-password", object({{"email", address}})},
+            {"/auth/reset-password",
+             object(
+                 {{"email", address}, {"password", password}, {"code", QStringLiteral("123456")}})},
+        };
+        for (const auto &[path, body] : entries) {
+            const HttpAnswer answer = m_service->post(path, body);
+            QCOMPARE(answer.status, 400);
+            QCOMPARE(answer.error(), badEmail);
+        }
+        QVERIFY(QDir(m_service->dataDir() + QStringLiteral("/data/outbox"))
+                    .entryList({QStringLiteral("*.eml")}, QDir::Files)
+                    .isEmpty());
+    }
+
+    void takesAddressesOfAPlainForm()
+    {
+        int client = 0;
+        for (const QString &address :
+             {QStringLiteral("alice+diary@example.com"),
+              QStringLiteral("o.brien@mail.example.co.uk"),
+              QStringLiteral("user_1@sub-domain.example.cn"), QStringLiteral("12345678@qq.com"),
+              QStringLiteral("  MiXed@Example.ORG ")}) {
+            const HttpAnswer sent =
+                m_service->post("/auth/register/send-code", object({{"email", address}}), {},
+                                "10.10.0." + QByteArray::number(++client));
+            QVERIFY2(sent.status == 200, qPrintable(address + u' ' + sent.error()));
+            QCOMPARE(m_service->latestCode(address.trimmed().toLower()).size(), 6);
+        }
     }
 };
 

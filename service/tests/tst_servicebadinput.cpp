@@ -183,6 +183,98 @@ private Q_SLOTS:
                  QJsonDocument::fromJson(body)[QLatin1String("entries")].toArray().size() - 1);
     }
 
+    // PostgreSQL would cut a text at a NUL where SQLite keeps it whole: any NUL in any text
+    // of any request is refused alike, with nothing stored or changed.
+    void refusesNulInEveryText_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        const struct
+        {
+            const char *name;
+            const char *method;
+            const char *path;
+            const char *body;
+        } rows[] = {
+            {"push note", "POST", "/sync/push",
+             R"({"entries":[{"entryDate":"2025-01-01","score":5,"note":"前\u0000后","tagNames":[]}]})"},
+            {"push tag", "POST", "/sync/push",
+             R"({"entries":[{"entryDate":"2025-01-01","score":5,"note":"n","tagNames":["a\u0000"]}]})"},
+            {"push date", "POST", "/sync/push",
+             R"({"entries":[{"entryDate":"2025-01-01\u0000","score":5,"note":"n","tagNames":[]}]})"},
+            {"push member name", "POST", "/sync/push",
+             R"({"entries":[{"entryDate":"2025-01-01","score":5,"no\u0000te":"n","tagNames":[]}]})"},
+            {"send-code email", "POST", "/auth/register/send-code",
+             R"({"email":"new@example.com\u0000"})"},
+            {"register display name", "POST", "/auth/register",
+             R"({"email":"new@example.com","password":"password-n","code":"123456","displayName":"小\u0000爱"})"},
+            {"register password", "POST", "/auth/register",
+             R"({"email":"new@example.com","password":"password-n\u0000","code":"123456"})"},
+            {"login email", "POST", "/auth/login",
+             R"({"email":"alice@example.com\u0000","password":"password-a"})"},
+            {"login password", "POST", "/auth/login",
+             R"({"email":"alice@example.com","password":"password-a\u0000"})"},
+            {"refresh token", "POST", "/auth/refresh", R"({"refreshToken":"\u0000"})"},
+            {"logout token", "POST", "/auth/logout", R"({"refreshToken":"x\u0000"})"},
+            {"forgot email", "POST", "/auth/forgot-password",
+             R"({"email":"alice@example.com\u0000"})"},
+            {"reset password", "POST", "/auth/reset-password",
+             R"({"email":"alice@example.com","code":"123456","password":"password-z\u0000"})"},
+            {"chat message", "POST", "/chat", R"({"message":"你好\u0000"})"},
+            {"bottle content", "POST", "/bottles", R"({"content":"今天\u0000很好"})"},
+            {"report reason", "POST", "/report",
+             R"({"targetType":"bottle","targetId":"x","reason":"\u0000"})"},
+            {"insight time zone", "POST", "/insights/generate?period=week",
+             R"({"timeZone":"Asia/Shanghai\u0000"})"},
+            {"pull, nested in an unread member", "POST", "/sync/pull",
+             R"({"cursor":0,"extra":[{"deep":["\u0000"]}]})"},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.name)
+                << QByteArray(row.method) << QByteArray(row.path) << QByteArray(row.body);
+    }
+    void refusesNulInEveryText()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        const HttpAnswer answer = m_service->call(method, path, body, m_token);
+        expectRefusal(answer, 400);
+        QCOMPARE(answer.error(), QStringLiteral("请求格式不正确：文本不能包含空字符"));
+        expectNothingStored();
+        QCOMPARE(m_service->call("GET", "/chat/history", {}, m_token)
+                     .data()[QLatin1String("messages")]
+                     .toArray()
+                     .size(),
+                 0);
+        QCOMPARE(m_service
+                     ->post("/auth/login",
+                            {{QStringLiteral("email"), QStringLiteral("alice@example.com")},
+                             {QStringLiteral("password"), QStringLiteral("password-a")}})
+                     .status,
+                 200);
+    }
+
+    // A backslash before "u0000" is text like any other, and a raw NUL is no JSON at all.
+    void nulLookalikesAreNotNul()
+    {
+        const QByteArray escaped =
+            R"({"entries":[{"entryDate":"2025-01-01","score":5,"note":"\\u0000","tagNames":[]}]})";
+        QCOMPARE(m_service->call("POST", "/sync/push", escaped, m_token).status, 200);
+        const QJsonArray kept = m_service->call("POST", "/sync/pull", "{}", m_token)
+                                    .data()[QLatin1String("entries")]
+                                    .toArray();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0][QLatin1String("note")].toString(), QStringLiteral("\\u0000"));
+
+        QByteArray raw = R"({"entries":[{"entryDate":"2025-01-02","score":5,"note":"a_b"}]})";
+        raw.replace('_', '\0');
+        const HttpAnswer refused = m_service->call("POST", "/sync/push", raw, m_token);
+        expectRefusal(refused, 400);
+        QCOMPARE(refused.error(), QStringLiteral("请求格式不正确：不是有效的 JSON"));
+    }
+
     void deepNesting()
     {
         const QByteArray deep =

@@ -52,6 +52,7 @@ private Q_SLOTS:
                                   {{QStringLiteral("email"), QLatin1String(email)}})
                          .status,
                      200);
+        QVERIFY(service.waitForMailQueue()); // written by the service's sender, after the answer
         const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
 
         const auto mails = outboxHeaders(service);

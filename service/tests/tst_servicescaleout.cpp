@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 class TestServiceScaleOut : public QObject
 {
     Q_OBJECT
@@ -80,7 +82,8 @@ private Q_SLOTS:
                     ->registerAccount(QStringLiteral("carol@example.com"),
                                       QStringLiteral("password-c"), "10.3.0.1")
                     .success());
-        for (int i = 0; i < 10; ++i) {
+        // Wrong passwords on either slow the next try on both.
+        for (int i = 0; i < 5; ++i) {
             ServiceProcess &instance = i % 2 ? *m_two : *m_one;
             QCOMPARE(instance
                          .post("/auth/login",
@@ -89,12 +92,15 @@ private Q_SLOTS:
                          .status,
                      400);
         }
-        QCOMPARE(m_one
-                     ->post("/auth/login",
-                            {{QStringLiteral("email"), QStringLiteral("carol@example.com")},
-                             {QStringLiteral("password"), QStringLiteral("password-c")}})
-                     .status,
-                 429);
+        const QJsonObject right{{QStringLiteral("email"), QStringLiteral("carol@example.com")},
+                                {QStringLiteral("password"), QStringLiteral("password-c")}};
+        const HttpAnswer slowed = m_one->post("/auth/login", right);
+        QCOMPARE(slowed.status, 429);
+        QCOMPARE(slowed.header("retry-after").toInt(), 1);
+        QCOMPARE(m_two->post("/auth/login", right).status, 429);
+        m_one->advanceClock(1s);
+        m_two->advanceClock(1s);
+        QCOMPARE(m_two->post("/auth/login", right).status, 200);
     }
 };
 

@@ -61,6 +61,12 @@ std::optional<qint64> retryAfterOf(const QNetworkReply &reply)
 
 ServiceError rateLimited(qint64 retryAfterSeconds)
 {
+    // A slowed sign-in waits seconds: "1 分钟" would send the owner away for nothing.
+    if (retryAfterSeconds < 60) {
+        return {u"操作太频繁，请在 " + QString::number(std::max<qint64>(1, retryAfterSeconds)) +
+                    u" 秒后再试",
+                429};
+    }
     const qint64 minutes = std::max<qint64>(1, (retryAfterSeconds + 59) / 60);
     return {u"操作太频繁，请在 " + QString::number(minutes) + u" 分钟后再试", 429};
 }

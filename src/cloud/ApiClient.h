@@ -56,7 +56,8 @@ struct TransferLimits
 //     "出错了，请稍后再试"; a body past the size cap is broken off as soon as it passes it;
 //   - a status outside 2xx, or a body whose `success` is false: that status, and the body's
 //     `error` when it has one, otherwise "请求失败 (<status>)"; a 429 with a Retry-After of N
-//     seconds says "操作太频繁，请在 <N in minutes, rounded up, at least 1> 分钟后再试";
+//     seconds says "操作太频繁，请在 <N, at least 1> 秒后再试" under a minute, and
+//     "操作太频繁，请在 <N in minutes, rounded up> 分钟后再试" from a minute on;
 //   - otherwise the body's `data` when it is present and not null, else the whole body; nothing
 //     when the body is empty or not JSON.
 //

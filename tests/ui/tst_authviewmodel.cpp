@@ -61,7 +61,20 @@ private Q_SLOTS:
         QTest::newRow("plain") << "mei@example.com" << true;
         QTest::newRow("spaces around") << "  mei@example.com \u3000" << true;
         QTest::newRow("capitals") << "Mei.Li@Example.CO.uk" << true;
-        QTest::newRow("one letter each side") << "a@b.c" << true;
+        QTest::newRow("one letter before, short host") << "a@b.cn" << true;
+        QTest::newRow("marks the service takes") << "mei+diary_1@sub-domain.example.org" << true;
+        QTest::newRow("one-letter top level") << "a@b.c" << false;
+        QTest::newRow("a quote") << "mei@example.com'--" << false;
+        QTest::newRow("double quotes") << "\"mei\"@example.com" << false;
+        QTest::newRow("a backtick") << "me`i@example.com" << false;
+        QTest::newRow("doubled dot") << "mei..li@example.com" << false;
+        QTest::newRow("dot before @") << "mei.@example.com" << false;
+        QTest::newRow("empty label") << "mei@example..com" << false;
+        QTest::newRow("hyphen at a label's end") << "mei@example-.com" << false;
+        QTest::newRow("underscore in the host") << "mei@exam_ple.com" << false;
+        QTest::newRow("a number for a host") << "mei@10.0.0.1" << false;
+        QTest::newRow("a control character") << "mei\u0001@example.com" << false;
+        QTest::newRow("not ASCII") << "\u7f8e@example.com" << false;
         QTest::newRow("no @") << "mei.example.com" << false;
         QTest::newRow("two @") << "mei@home@example.com" << false;
         QTest::newRow("nothing before @") << "@example.com" << false;
@@ -104,6 +117,15 @@ private Q_SLOTS:
             << false << "mei@example.com" << "abcdef\U0001F600" << "" << shortPassword;
         QTest::newRow("register: short password before the code")
             << true << "mei@example.com" << "1234567" << "" << shortPassword;
+        QTest::newRow("register: eight spaces")
+            << true << "mei@example.com" << "        " << "123456"
+            << QStringLiteral("密码不能全是空格");
+        QTest::newRow("register: a tab") << true << "mei@example.com" << "long\tenough"
+                                         << "123456"
+                                         << QStringLiteral("密码不能包含换行、制表符等控制字符");
+        QTest::newRow("register: the address")
+            << true << " mei@example.com" << "MEI@example.com" << "123456"
+            << QStringLiteral("密码不能与邮箱相同");
         QTest::newRow("register: empty code") << true << "mei@example.com" << "12345678" << ""
                                               << noCode;
         QTest::newRow("register: blank code") << true << "mei@example.com" << "12345678"

@@ -104,6 +104,12 @@ private Q_SLOTS:
         QTest::newRow("code before password") << "12" << "short" << noCode;
         QTest::newRow("4 characters, short password") << "1234" << "1234567" << shortPassword;
         QTest::newRow("empty password") << "246810" << "" << shortPassword;
+        QTest::newRow("eight ideographic spaces")
+            << "246810" << QString(8, QChar(0x3000)) << QStringLiteral("密码不能全是空格");
+        QTest::newRow("a line break") << "246810" << "long enough\n"
+                                      << QStringLiteral("密码不能包含换行、制表符等控制字符");
+        QTest::newRow("the address typed") << "246810" << "mei@example.COM"
+                                           << QStringLiteral("密码不能与邮箱相同");
     }
     void resetChecks()
     {

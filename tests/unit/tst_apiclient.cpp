@@ -319,8 +319,8 @@ private Q_SLOTS:
         QVERIFY(dripped >= 3);
     }
 
-    // A 429 says how long to wait when the service tells: Retry-After's seconds in minutes,
-    // rounded up, at least one.
+    // A 429 says how long to wait when the service tells: Retry-After's seconds under a minute
+    // (at least one), in minutes rounded up from a minute on.
     void rateLimitedSaysHowLong_data()
     {
         QTest::addColumn<QByteArray>("retryAfter"); // empty: no header
@@ -329,9 +329,11 @@ private Q_SLOTS:
         QTest::newRow("90 s") << QByteArray("90") << 429 << u"操作太频繁，请在 2 分钟后再试"_qs;
         QTest::newRow("an hour") << QByteArray("3600") << 429
                                  << u"操作太频繁，请在 60 分钟后再试"_qs;
+        QTest::newRow("a minute") << QByteArray("60") << 429 << u"操作太频繁，请在 1 分钟后再试"_qs;
+        QTest::newRow("59 s") << QByteArray("59") << 429 << u"操作太频繁，请在 59 秒后再试"_qs;
         QTest::newRow("one second")
-            << QByteArray("1") << 429 << u"操作太频繁，请在 1 分钟后再试"_qs;
-        QTest::newRow("now") << QByteArray("0") << 429 << u"操作太频繁，请在 1 分钟后再试"_qs;
+            << QByteArray("1") << 429 << u"操作太频繁，请在 1 秒后再试"_qs;
+        QTest::newRow("now") << QByteArray("0") << 429 << u"操作太频繁，请在 1 秒后再试"_qs;
         QTest::newRow("without the header") << QByteArray() << 429 << u"请求太频繁"_qs;
         QTest::newRow("a date is not read") << QByteArray("Wed, 21 Oct 2026 07:28:00 GMT") << 429
                                             << u"请求太频繁"_qs;

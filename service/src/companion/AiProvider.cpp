@@ -2,6 +2,7 @@
 
 #include "JsonWriter.h"
 #include "Log.h"
+#include "WorkPool.h"
 
 #include <curl/curl.h>
 #include <fstream>
@@ -12,7 +13,7 @@ namespace {
 
 // A reply longer than this is not a chat reply; the read stops there.
 constexpr std::size_t maxAnswerBytes = 1024 * 1024;
-// How long a call waits for a free slot before it gives up.
+// How long a call waits for a free slot before it gives up: its client is waiting too.
 constexpr std::chrono::seconds slotWait{5};
 constexpr int attempts = 2;
 
@@ -59,7 +60,7 @@ AiProvider::AiProvider(const Config &config)
     , m_model(config.aiModel)
     , m_key(readKey(config.aiKeyFile))
     , m_timeout(config.aiTimeout)
-    , m_slots(std::max(1, config.aiSlots))
+    , m_calls(std::make_unique<WorkPool>(config.ai() ? config.aiSlots : 1))
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -67,10 +68,26 @@ AiProvider::AiProvider(const Config &config)
 
 AiProvider::~AiProvider() = default;
 
-std::optional<std::string> AiProvider::complete(const std::vector<Message> &messages) const
+boost::asio::awaitable<std::optional<std::string>>
+AiProvider::ask(std::vector<Message> messages) const
 {
     if (!configured())
-        return std::nullopt;
+        co_return std::nullopt;
+    const AiProvider *self = this;
+    const std::vector<Message> *asked = &messages;
+    const auto queued = std::chrono::steady_clock::now();
+    co_return co_await m_calls->run<std::optional<std::string>>(
+        [self, asked, queued]() -> std::optional<std::string> {
+            if (std::chrono::steady_clock::now() - queued > slotWait) {
+                logline::warn("AI provider: every slot is busy");
+                return std::nullopt;
+            }
+            return self->complete(*asked);
+        });
+}
+
+std::optional<std::string> AiProvider::complete(const std::vector<Message> &messages) const
+{
     std::string body = R"({"model":)";
     json::appendString(body, m_model);
     body += R"(,"stream":false,"messages":[)";
@@ -83,15 +100,6 @@ std::optional<std::string> AiProvider::complete(const std::vector<Message> &mess
     }
     body += "]}";
 
-    if (!m_slots.try_acquire_for(slotWait)) {
-        logline::warn("AI provider: every slot is busy");
-        return std::nullopt;
-    }
-    struct Release
-    {
-        std::counting_semaphore<1024> &slots;
-        ~Release() { slots.release(); }
-    } release{m_slots};
     for (int i = 0; i < attempts; ++i) {
         if (auto reply = attempt(body))
             return reply;

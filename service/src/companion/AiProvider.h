@@ -2,14 +2,17 @@
 
 #include "Config.h"
 
+#include <boost/asio/awaitable.hpp>
 #include <memory>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <vector>
 
-// An OpenAI-compatible chat-completions endpoint, asked from a worker thread. Each attempt has
-// its own time limit; a failed one is tried once more. Nothing of the key or the texts is logged.
+class WorkPool;
+
+// An OpenAI-compatible chat-completions endpoint. Calls run on threads of their own, one per
+// slot, while the asking request's worker serves others. Each attempt has its own time limit; a
+// failed one is tried once more. Nothing of the key or the texts is logged.
 class AiProvider
 {
 public:
@@ -25,14 +28,16 @@ public:
 
     [[nodiscard]] bool configured() const { return !m_url.empty(); }
     // The reply's text, or nothing when both attempts failed (or every slot stayed busy).
-    [[nodiscard]] std::optional<std::string> complete(const std::vector<Message> &messages) const;
+    [[nodiscard]] boost::asio::awaitable<std::optional<std::string>>
+    ask(std::vector<Message> messages) const;
 
 private:
+    std::optional<std::string> complete(const std::vector<Message> &messages) const;
     std::optional<std::string> attempt(const std::string &body) const;
 
     std::string m_url; // …/chat/completions
     std::string m_model;
     std::string m_key;
     std::chrono::seconds m_timeout;
-    mutable std::counting_semaphore<1024> m_slots;
+    std::unique_ptr<WorkPool> m_calls;
 };

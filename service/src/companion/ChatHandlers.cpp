@@ -60,7 +60,8 @@ std::vector<Stored> newest(SqlConnection &c, const std::string &accountId, std::
 
 } // namespace
 
-std::string send(ServiceContext &context, const Request &request, const std::string &accountId)
+boost::asio::awaitable<std::string> send(ServiceContext &context, Request request,
+                                         std::string accountId)
 {
     const RequestBody body(request.body, context.config.maxJsonDepth);
     const std::string message(usertext::trimmed(body.text("message")));
@@ -92,7 +93,8 @@ std::string send(ServiceContext &context, const Request &request, const std::str
         std::vector<AiProvider::Message> messages{{"system", companion::systemPrompt()}};
         for (Stored &m : recent)
             messages.push_back({std::move(m.role), std::move(m.content)});
-        if (auto answer = context.ai->complete(messages)) {
+        auto asking = context.ai->ask(std::move(messages));
+        if (std::optional<std::string> answer = co_await std::move(asking)) {
             reply = std::move(*answer);
             // The numbers are not left to the model.
             if (inCrisis && reply.find("12356") == std::string::npos)
@@ -114,7 +116,7 @@ std::string send(ServiceContext &context, const Request &request, const std::str
     out += R"(,"crisis":)";
     out += inCrisis ? "true" : "false";
     out += '}';
-    return out;
+    co_return out;
 }
 
 std::string history(ServiceContext &context, const std::string &accountId)

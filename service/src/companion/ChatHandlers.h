@@ -7,7 +7,9 @@
 // The companion conversation of one account: POST /chat, GET and DELETE /chat/history.
 namespace chat {
 
-std::string send(ServiceContext &context, const Request &request, const std::string &accountId);
+// The provider's reply is awaited: the request's worker serves others meanwhile.
+boost::asio::awaitable<std::string> send(ServiceContext &context, Request request,
+                                         std::string accountId);
 std::string history(ServiceContext &context, const std::string &accountId);
 std::string clear(ServiceContext &context, const std::string &accountId);
 

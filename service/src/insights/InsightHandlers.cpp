@@ -81,7 +81,8 @@ std::string zoneOf(const Request &request, int maxDepth)
 
 } // namespace
 
-std::string generate(ServiceContext &context, const Request &request, const std::string &accountId)
+boost::asio::awaitable<std::string> generate(ServiceContext &context, Request request,
+                                             std::string accountId)
 {
     const auto period = periodNamed(queryValue(request.query, "period"));
     if (!period)
@@ -101,8 +102,8 @@ std::string generate(ServiceContext &context, const Request &request, const std:
     const char *source = "summary";
     if (facts.recordedDays > 0 && context.ai->configured()) {
         // Without an answer the built-in writer's text is still a true one.
-        if (auto written =
-                context.ai->complete({{"system", systemPrompt}, {"user", factsForAi(facts)}})) {
+        auto asking = context.ai->ask({{"system", systemPrompt}, {"user", factsForAi(facts)}});
+        if (std::optional<std::string> written = co_await std::move(asking)) {
             text = std::move(*written);
             source = "ai";
         } else {
@@ -131,7 +132,7 @@ std::string generate(ServiceContext &context, const Request &request, const std:
     out += R"(,"averageScore":)";
     out += facts.recordedDays ? tenthsText(facts.meanTenths) : std::string("null");
     out += '}';
-    return out;
+    co_return out;
 }
 
 } // namespace insights

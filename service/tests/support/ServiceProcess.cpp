@@ -1,5 +1,6 @@
 #include "ServiceProcess.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <libpq-fe.h>
@@ -47,6 +49,37 @@ bool runPostgres(const QString &url, const QByteArray &sql, QString *problem)
     PQclear(result);
     PQfinish(conn);
     return ok;
+}
+
+// The first column of the first row as a number; -1 when the query fails.
+int countPostgres(const QString &url, const QByteArray &sql)
+{
+    PGconn *conn = PQconnectdb(url.toUtf8().constData());
+    int count = -1;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult *result = PQexec(conn, sql.constData());
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0)
+            count = QByteArray(PQgetvalue(result, 0, 0)).toInt();
+        PQclear(result);
+    }
+    PQfinish(conn);
+    return count;
+}
+
+int countSqlite(const QString &file, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
 }
 
 bool runSql(const QString &cluster, const QByteArray &sql, QString *problem)
@@ -175,8 +208,10 @@ bool ServiceProcess::start()
         return false;
     static const QRegularExpression listening(
         QStringLiteral("listening on https?://127\\.0\\.0\\.1:(\\d+)/api"));
+    // Started again after terminate(), the earlier run's words stay before these.
+    const qsizetype from = m_output.size();
     for (;;) {
-        const QRegularExpressionMatch match = listening.match(m_output);
+        const QRegularExpressionMatch match = listening.match(m_output, from);
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
             return true;
@@ -225,8 +260,29 @@ HttpAnswer ServiceProcess::post(const QByteArray &path, const QJsonObject &body,
     return call("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact), token, client);
 }
 
+int ServiceProcess::queuedMails() const
+{
+    const QByteArray sql = "SELECT COUNT(*) FROM mail_queue";
+    if (!m_databaseUrl.isEmpty())
+        return countPostgres(m_databaseUrl, sql);
+    return countSqlite(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3")), sql);
+}
+
+bool ServiceProcess::waitForMailQueue(std::chrono::milliseconds limit) const
+{
+    QDeadlineTimer deadline(limit);
+    for (;;) {
+        if (queuedMails() == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
 QString ServiceProcess::latestCode(const QString &email) const
 {
+    waitForMailQueue();
     const QDir outbox(m_dir.filePath(QStringLiteral("data/outbox")));
     const QStringList names = outbox.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
     static const QRegularExpression code(QStringLiteral("验证码是 (\\d{6})"));
@@ -244,6 +300,7 @@ QString ServiceProcess::latestCode(const QString &email) const
 
 int ServiceProcess::mailCount(const QString &email) const
 {
+    waitForMailQueue();
     const QDir outbox(m_dir.filePath(QStringLiteral("data/outbox")));
     int count = 0;
     for (const QString &name : outbox.entryList({QStringLiteral("*.eml")}, QDir::Files)) {

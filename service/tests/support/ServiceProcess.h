@@ -57,6 +57,7 @@ public:
     // limit cannot be set.
     bool fillDisk();
 
+    // Also again after terminate(), on the same data folder and database.
     bool start();
     [[nodiscard]] quint16 port() const { return m_port; }
     [[nodiscard]] qint64 pid() const { return m_process.processId(); }
@@ -70,9 +71,14 @@ public:
     HttpAnswer post(const QByteArray &path, const QJsonObject &body, const QString &token = {},
                     const QByteArray &client = "10.0.0.1");
 
-    // The code of the newest mail in the outbox sent to `email`; empty when there is none.
+    // The code of the newest mail in the outbox sent to `email`; empty when there is none. Both
+    // first wait a while for the service's mail queue to empty.
     [[nodiscard]] QString latestCode(const QString &email) const;
     [[nodiscard]] int mailCount(const QString &email) const;
+    // Mails still queued in the service's database; -1 when it cannot be read.
+    [[nodiscard]] int queuedMails() const;
+    // Waits at most `limit` for the mail queue to empty; false when it did not.
+    bool waitForMailQueue(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // Runs one statement on the service's own database, for states no request can make (rows
     // as an older version stored them). False with `problem` set when it fails.
     bool runSql(const QByteArray &sql, QString *problem) const;

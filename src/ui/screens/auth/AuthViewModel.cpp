@@ -2,6 +2,7 @@
 
 #include "base/AssignIfChanged.h"
 #include "ui/components/EmailAddress.h"
+#include "ui/components/NewPassword.h"
 #include "ui/components/LimitedText.h"
 #include "ui/app/ScreenClosing.h"
 #include "cloud/AccountCalls.h"
@@ -193,6 +194,11 @@ QString AuthViewModel::formProblem() const
         return u"请输入正确的邮箱地址，如 " + sampleAddress();
     if (visibleLength(m_password) < kPasswordMinLength)
         return QStringLiteral("密码至少 8 位");
+    // A password set before these rules still signs in.
+    if (m_registering) {
+        if (QString problem = newPasswordProblem(m_password, email); !problem.isEmpty())
+            return problem;
+    }
     if (m_registering && trimmedText(m_code).isEmpty())
         return QStringLiteral("请填写邮箱验证码");
     return {};

@@ -2,6 +2,7 @@
 
 #include "base/AssignIfChanged.h"
 #include "ui/components/EmailAddress.h"
+#include "ui/components/NewPassword.h"
 #include "ui/components/LimitedText.h"
 #include "ui/app/ScreenClosing.h"
 #include "cloud/AccountCalls.h"
@@ -175,6 +176,10 @@ void ForgotPasswordViewModel::reset()
     }
     if (visibleLength(m_newPassword) < kPasswordMinLength) {
         setError(QStringLiteral("新密码至少 8 位"));
+        return;
+    }
+    if (const QString problem = newPasswordProblem(m_newPassword, m_email); !problem.isEmpty()) {
+        setError(problem);
         return;
     }
     setBusy(true);
