@@ -87,6 +87,10 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
                             (default: $STATE_DIRECTORY when systemd gives one)
   --database URL            postgresql://user@host/db (or a libpq connection string) instead of
                             SQLite; several instances may share one database
+  --database-timeout SECONDS
+                            PostgreSQL: the limit of one statement, of connecting, and of
+                            waiting for a free connection (default 10); past it a request
+                            answers 503
   --tls-cert FILE           serve https with this certificate chain (PEM) ...
   --tls-key FILE            ... and its private key (PEM)
   --smtp-url URL            send codes through this relay (smtp://host:587, smtps://host:465);
@@ -125,6 +129,7 @@ The Aurelo service: accounts, sessions and the cloud copy of the journal.
   --tombstone-days N        how long a deleted day is remembered for sync (default 400); a
                             machine that last synced before that pulls the whole journal
   --clock-offset-file FILE  for tests: milliseconds in FILE are added to the service's clock
+  --random-seed N           for tests: bottle picks follow this seed (tokens and codes do not)
 
   aurelo-service moderate list|approve ID|remove ID [--data-dir DIR | --database URL]
                             the review queue: held and reported bottles and comments
@@ -150,6 +155,7 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
         static const std::vector<std::string> valued = {"--listen",
                                                         "--data-dir",
                                                         "--database",
+                                                        "--database-timeout",
                                                         "--tls-cert",
                                                         "--tls-key",
                                                         "--smtp-url",
@@ -164,6 +170,7 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
                                                         "--limit-logins-per-client",
                                                         "--sign-in-free-tries",
                                                         "--clock-offset-file",
+                                                        "--random-seed",
                                                         "--time-zone",
                                                         "--ai-url",
                                                         "--ai-model",
@@ -188,6 +195,11 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
             config.dataDir = value;
         } else if (flag == "--database") {
             config.databaseUrl = value;
+        } else if (flag == "--database-timeout") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 600)
+                return refuse("--database-timeout needs a number of seconds from 1 to 600");
+            config.databaseTimeout = std::chrono::seconds(*n);
         } else if (flag == "--tls-cert") {
             config.tlsCert = value;
         } else if (flag == "--tls-key") {
@@ -240,6 +252,11 @@ ConfigOutcome parseCommandLine(int argc, const char *const *argv)
             config.signInsPerAccount.freeTries = int(*n);
         } else if (flag == "--clock-offset-file") {
             config.clockOffsetFile = value;
+        } else if (flag == "--random-seed") {
+            const auto n = number(value);
+            if (!n || *n < 0)
+                return refuse("--random-seed needs a number");
+            config.randomSeed = std::uint64_t(*n);
         } else if (flag == "--time-zone") {
             if (!knownTimeZone(value))
                 return refuse("--time-zone needs a zone name such as Asia/Shanghai, not " + value);

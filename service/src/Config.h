@@ -41,6 +41,9 @@ struct Config
     std::uint16_t listenPort = 8787;
     std::filesystem::path dataDir;
     std::string databaseUrl; // empty: SQLite in dataDir
+    // PostgreSQL: a statement's limit, a connection attempt's, and a request's wait for a free
+    // connection; a stalled link costs a request about this long, then it answers 503.
+    std::chrono::seconds databaseTimeout{10};
     std::filesystem::path tlsCert;
     std::filesystem::path tlsKey;
     std::optional<SmtpSettings> smtp;
@@ -48,6 +51,7 @@ struct Config
     bool trustForwardedFor = false;
     int threads = 0; // 0: one per core
     std::filesystem::path clockOffsetFile; // tests only: milliseconds added to the clock
+    std::optional<std::uint64_t> randomSeed; // tests only: bottle picks repeat from this seed
 
     std::size_t maxBodyBytes = 4 * 1024 * 1024;
     // Sign-in, sign-up and the other routes open to anyone: their bodies are a few short texts.

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Database.h"
+
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // A fixed set of connections; a lease waits until one is free and gives it back on return.
@@ -14,12 +18,19 @@ public:
         : m_free(std::move(connections))
     { }
 
-    template <typename Work> void use(Work &&work)
+    // With `wait`, a lease that finds none free within it fails with a DatabaseError instead
+    // of queueing behind connections that may be stuck.
+    template <typename Work>
+    void use(Work &&work, std::optional<std::chrono::milliseconds> wait = std::nullopt)
     {
         std::unique_ptr<Connection> connection;
         {
             std::unique_lock lock(m_lock);
-            m_available.wait(lock, [this] { return !m_free.empty(); });
+            const auto anyFree = [this] { return !m_free.empty(); };
+            if (!wait)
+                m_available.wait(lock, anyFree);
+            else if (!m_available.wait_for(lock, *wait, anyFree))
+                throw DatabaseError("no database connection came free in time");
             connection = std::move(m_free.back());
             m_free.pop_back();
         }

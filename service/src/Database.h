@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,7 +64,37 @@ public:
     // A transaction that no other instance runs at the same time (migrations at start).
     virtual void exclusive(const Work &work) = 0;
     [[nodiscard]] virtual std::string engine() const = 0;
+
+    // How the latest write transaction ended, for the health check: a failed one is a database
+    // error (a full disk, a lost link), never a request refused by its handler.
+    struct WriteOutcome
+    {
+        bool ok = false;
+        std::chrono::steady_clock::time_point at; // the epoch: none yet
+    };
+    [[nodiscard]] WriteOutcome lastWrite() const
+    {
+        const std::int64_t stamp = m_lastWrite.load(std::memory_order_relaxed);
+        const auto at = std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(stamp < 0 ? -stamp : stamp));
+        return {stamp > 0, at};
+    }
+
+protected:
+    void noteWrite(bool ok)
+    {
+        const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_lastWrite.store(ok ? now : -now, std::memory_order_relaxed);
+    }
+
+private:
+    // Nanoseconds of the steady clock, negated for a failure; 0 before the first write.
+    std::atomic<std::int64_t> m_lastWrite{0};
 };
 
 std::unique_ptr<Database> openSqlite(const std::string &file, int connections);
-std::unique_ptr<Database> openPostgres(const std::string &url, int connections);
+// `timeout` bounds each statement (PostgreSQL's statement_timeout), each connection attempt, the
+// wait for a free connection, and this side's wait for any answer (a little longer).
+std::unique_ptr<Database>
+openPostgres(const std::string &url, int connections,
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -15,7 +15,9 @@
 #include "insights/InsightHandlers.h"
 #include "insights/LocalCalendar.h"
 
+#include <atomic>
 #include <boost/asio/use_awaitable.hpp>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -117,10 +119,54 @@ Reply envelope(int status, std::string body)
     return {status, std::move(body), {}};
 }
 
+// A write that ended well this recently stands for the database's writability; after a failed
+// one, or none for this long, the health check writes one small row itself.
+constexpr std::chrono::seconds writeVouches{5};
+
+// Whether the database can be read and written, from as little work as will tell: 503 when
+// either fails, so a balancer or monitor sees a full disk as well as a lost database.
 Reply health(ServiceContext &context)
 {
-    context.database.read([](SqlConnection &c) { c.query("SELECT 1"); });
-    return envelope(200, json::success(R"({"status":"ok"})"));
+    Database &database = context.database;
+    bool readable = true;
+    std::string why;
+    try {
+        database.read([](SqlConnection &c) { c.query("SELECT 1 FROM schema_migrations LIMIT 1"); });
+    } catch (const DatabaseError &error) {
+        why = error.what();
+        readable = false;
+    }
+    const Database::WriteOutcome last = database.lastWrite();
+    bool writable =
+        readable && last.ok && std::chrono::steady_clock::now() - last.at < writeVouches;
+    if (readable && !writable) {
+        try {
+            database.write([](SqlConnection &c) {
+                c.query("INSERT INTO counters (name, last_value) VALUES ('health-writes', 1) "
+                        "ON CONFLICT (name) DO UPDATE SET last_value = counters.last_value + 1");
+            });
+            writable = true;
+        } catch (const DatabaseError &error) {
+            why = error.what();
+        }
+    }
+    // Said once when the state changes, not at every poll of a monitor.
+    static std::atomic<int> previous{0};
+    const int state = !readable ? 2 : !writable ? 1 : 0;
+    if (previous.exchange(state) != state)
+        logline::warn(state == 0   ? std::string("health: the database reads and writes again")
+                      : state == 1 ? "health: the database cannot be written: " + why
+                                   : "health: the database cannot be read: " + why);
+    std::string data = R"({"status":)";
+    data += readable && writable ? R"("ok")" : R"("degraded")";
+    data += R"(,"database":{"engine":)";
+    json::appendString(data, database.engine());
+    data += R"(,"readable":)";
+    data += readable ? "true" : "false";
+    data += R"(,"writable":)";
+    data += writable ? "true" : "false";
+    data += "}}";
+    return envelope(readable && writable ? 200 : 503, json::success(data));
 }
 
 // Where a request goes, from its method and path alone.
@@ -213,6 +259,7 @@ ServiceContext::ServiceContext(const Config &config, Database &database, MailQue
     , clock(clock)
     , hashing(config.hashingSlots)
     , ai(std::make_shared<const AiProvider>(config))
+    , chance(config.randomSeed)
 {
     calendar::useTimeZone(config.timeZone);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config.h"
+#include "RandomSource.h"
 #include "ServiceClock.h"
 #include "WorkPool.h"
 
@@ -48,6 +49,7 @@ struct ServiceContext
     // Argon2id, one thread per run allowed at once: each holds passwordMemory.
     WorkPool hashing;
     std::shared_ptr<const AiProvider> ai; // never null; configured() tells whether one answers
+    RandomSource chance; // which bottle a pick finds
 
     ServiceContext(const Config &config, Database &database, MailQueue &mail,
                    const ServiceClock &clock);

@@ -91,6 +91,14 @@ public:
         return rows;
     }
 
+    // After a full disk or an I/O error SQLite may have rolled the transaction back itself; a
+    // ROLLBACK then fails with its own message, which must not replace the one that explains.
+    void rollbackQuietly() noexcept
+    {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
     void script(std::string_view sql) override
     {
         char *error = nullptr;
@@ -173,10 +181,15 @@ public:
             try {
                 work(connection);
                 connection.script("COMMIT");
+            } catch (const DatabaseError &) {
+                connection.rollbackQuietly();
+                noteWrite(false);
+                throw;
             } catch (...) {
-                connection.script("ROLLBACK");
+                connection.rollbackQuietly();
                 throw;
             }
+            noteWrite(true);
         });
     }
 

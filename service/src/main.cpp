@@ -45,7 +45,7 @@ int serve(const Config &config)
 
     std::unique_ptr<Database> database;
     if (config.postgres()) {
-        database = openPostgres(config.databaseUrl, threads);
+        database = openPostgres(config.databaseUrl, threads, config.databaseTimeout);
     } else {
         if (!lockDataDir(config.dataDir)) {
             logline::warn("another aurelo-service is using " + config.dataDir.string());
@@ -72,6 +72,8 @@ int serve(const Config &config)
     logline::info(mailer->describe());
     if (!config.clockOffsetFile.empty())
         logline::warn("the clock follows " + config.clockOffsetFile.string() + " (tests only)");
+    if (config.randomSeed)
+        logline::warn("bottle picks follow a fixed seed (tests only)");
     const std::string host = config.listenHost.find(':') == std::string::npos
                                  ? config.listenHost
                                  : "[" + config.listenHost + "]";

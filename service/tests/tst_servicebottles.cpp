@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 class TestServiceBottles : public QObject
 {
     Q_OBJECT
@@ -196,6 +200,127 @@ private Q_SLOTS:
         for (int i = 0; i < 80 && seen.size() < 4; ++i)
             seen.insert(pickedId(m_bob));
         QCOMPARE(seen.size(), 4);
+    }
+
+    // Each drifting bottle is as likely as any other, whatever lies between them in throwing
+    // order: held, hidden, removed and the picker's own bottles make gaps of different widths.
+    // With a fixed seed the counts repeat, and they must pass a chi-square test at p = 0.001.
+    void picksAreEvenAcrossGaps()
+    {
+        QVERIFY2(start({QStringLiteral("--random-seed"), QStringLiteral("20270105"),
+                        QStringLiteral("--limit-bottles"), QStringLiteral("100/86400"),
+                        QStringLiteral("--report-threshold"), QStringLiteral("1"),
+                        QStringLiteral("--report-min-account-age"), QStringLiteral("0")}),
+                 qPrintable(m_service->output()));
+        QStringList drifting;
+        const auto drift = [&](const QString &content, const Person &who) {
+            QCOMPARE(throwBottle(content, who).data()[QLatin1String("held")].toBool(), false);
+            drifting << content;
+        };
+        drift(QStringLiteral("一号瓶"), m_alice);
+        for (int i = 0; i < 3; ++i)
+            throwBottle(QStringLiteral("鲍勃自己的 %1").arg(i), m_bob);
+        QCOMPARE(throwBottle(QStringLiteral("加我微 信 abc123 一起赚钱"), m_alice)
+                     .data()[QLatin1String("held")]
+                     .toBool(),
+                 true);
+        drift(QStringLiteral("二号瓶"), m_carol);
+        throwBottle(QStringLiteral("会被举报的瓶子"), m_carol);
+        drift(QStringLiteral("三号瓶"), m_alice);
+        drift(QStringLiteral("四号瓶"), m_alice);
+        throwBottle(QStringLiteral("鲍勃自己的 3"), m_bob);
+        QCOMPARE(throwBottle(QStringLiteral("联系我 13812345678"), m_carol)
+                     .data()[QLatin1String("held")]
+                     .toBool(),
+                 true);
+        throwBottle(QStringLiteral("鲍勃自己的 4"), m_bob);
+        drift(QStringLiteral("五号瓶"), m_carol);
+        drift(QStringLiteral("六号瓶"), m_alice);
+
+        // One hidden by a report, one held and then removed by an operator.
+        bool reported = false;
+        for (int i = 0; i < 80 && !reported; ++i) {
+            const QJsonObject picked = pick(m_alice)[QLatin1String("bottle")].toObject();
+            if (picked[QLatin1String("content")].toString() == QStringLiteral("会被举报的瓶子")) {
+                QCOMPARE(report(QStringLiteral("bottle"), picked[QLatin1String("id")].toString(),
+                                m_alice),
+                         200);
+                reported = true;
+            }
+        }
+        QVERIFY(reported);
+        const QString removed = queued(QStringLiteral("13812345678"));
+        QVERIFY(!removed.isEmpty());
+        QCOMPARE(moderate({QStringLiteral("remove"), removed}), 0);
+
+        constexpr int picks = 1800;
+        QHash<QString, int> counts;
+        for (int i = 0; i < picks; ++i) {
+            const QString content =
+                pick(m_bob)[QLatin1String("bottle")][QLatin1String("content")].toString();
+            QVERIFY2(drifting.contains(content), qPrintable(content));
+            ++counts[content];
+        }
+        const double expected = double(picks) / double(drifting.size());
+        double chiSquare = 0;
+        QStringList seen;
+        for (const QString &content : std::as_const(drifting)) {
+            const double off = counts.value(content) - expected;
+            chiSquare += off * off / expected;
+            seen << QStringLiteral("%1: %2").arg(content).arg(counts.value(content));
+        }
+        // The 0.999 quantile of chi-square with 5 degrees of freedom.
+        qInfo().noquote() << "chi-square" << chiSquare << "over" << seen.join(u", ");
+        QVERIFY2(chiSquare < 20.52, qPrintable(QStringLiteral("chi-square %1 over %2")
+                                                   .arg(chiSquare)
+                                                   .arg(seen.join(QStringLiteral(", ")))));
+    }
+
+    // Throws from several people at once each take a number of their own in the sea: six
+    // bursts of 300 let go together.
+    void throwsAtOnceAllLand()
+    {
+        QVERIFY2(start({QStringLiteral("--limit-bottles"), QStringLiteral("1000/86400"),
+                        QStringLiteral("--threads"), QStringLiteral("32")}),
+                 qPrintable(m_service->output()));
+        constexpr int rounds = 6;
+        constexpr int throwsEach = 100;
+        const std::vector<Person> people = {m_alice, m_bob, m_carol};
+        const quint16 port = m_service->port();
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<int> statuses(people.size() * throwsEach);
+            std::vector<std::thread> threads;
+            std::latch ready(std::ptrdiff_t(statuses.size()));
+            for (std::size_t p = 0; p < people.size(); ++p) {
+                for (int i = 0; i < throwsEach; ++i) {
+                    threads.emplace_back([&, p, i] {
+                        const QByteArray body =
+                            "{\"content\":\"同时扔出的瓶子 " + QByteArray::number(round) + '-' +
+                            QByteArray::number(qulonglong(p)) + '-' + QByteArray::number(i) + "\"}";
+                        // One address each: a client's connections are capped.
+                        const QByteArray client = "10.1." + QByteArray::number(qulonglong(p)) +
+                                                  '.' + QByteArray::number(i);
+                        const QByteArray request =
+                            httpRequest("POST", "/api/bottles", body, people[p].token,
+                                        {{"X-Forwarded-For", client}});
+                        ready.arrive_and_wait();
+                        statuses[p * throwsEach + std::size_t(i)] = exchange(port, request).status;
+                    });
+                }
+            }
+            for (auto &thread : threads)
+                thread.join();
+            for (std::size_t i = 0; i < statuses.size(); ++i)
+                QVERIFY2(statuses[i] == 200,
+                         qPrintable(QStringLiteral("round %1: throw %2 of person %3 answered %4")
+                                        .arg(round)
+                                        .arg(i % throwsEach)
+                                        .arg(i / throwsEach)
+                                        .arg(statuses[i])));
+        }
+        QCOMPARE(m_service->queryNumber("SELECT COUNT(DISTINCT pick_key) FROM bottles WHERE "
+                                        "status = 'open'"),
+                 qint64(rounds * people.size() * throwsEach));
     }
 
     void aBottleThatSpeaksOfSelfHarmIsHeldAndAnsweredWithHelp()

@@ -5,7 +5,12 @@
 #include "textsafety/tests/SafetyCases.h"
 
 #include <QJsonArray>
+#include <QMultiMap>
+#include <QSet>
 #include <QTest>
+
+#include <thread>
+#include <vector>
 
 class TestServiceChat : public QObject
 {
@@ -157,6 +162,60 @@ private Q_SLOTS:
         QCOMPARE(history(m_alice), QStringList());
         // A new conversation starts with the introduction again.
         QVERIFY(reply(QStringLiteral("又来了"), m_alice).contains(QStringLiteral("不是真人")));
+    }
+
+    // One account in several windows at once: every message is numbered and answered, none
+    // collides with another on its place in the conversation.
+    void sixtyChatsAtOnceFromOneAccountAreAllAnswered()
+    {
+        QVERIFY2(start({QStringLiteral("--threads"), QStringLiteral("16")}),
+                 qPrintable(m_service->output()));
+        constexpr int chats = 60;
+        std::vector<HttpAnswer> answers(chats);
+        std::vector<std::thread> threads;
+        const quint16 port = m_service->port();
+        const QString token = m_alice;
+        for (int i = 0; i < chats; ++i) {
+            threads.emplace_back([&answers, port, token, i] {
+                const QByteArray body =
+                    "{\"message\":\"同时说的第 " + QByteArray::number(i) + " 句\"}";
+                answers[std::size_t(i)] =
+                    exchange(port, httpRequest("POST", "/api/chat", body, token,
+                                               {{"X-Forwarded-For", "10.0.0.1"}}));
+            });
+        }
+        for (auto &thread : threads)
+            thread.join();
+
+        QMultiMap<QString, int> replies;
+        for (int i = 0; i < chats; ++i) {
+            const HttpAnswer &answer = answers[std::size_t(i)];
+            QVERIFY2(answer.status == 200, qPrintable(QStringLiteral("chat %1: %2 %3")
+                                                          .arg(i)
+                                                          .arg(answer.status)
+                                                          .arg(QString::fromUtf8(answer.body))));
+            replies.insert(answer.data()[QLatin1String("reply")].toString(), i);
+        }
+        const HttpAnswer stored = m_service->call("GET", "/chat/history", {}, m_alice);
+        QCOMPARE(stored.status, 200);
+        QSet<QString> said;
+        QMultiMap<QString, int> kept;
+        for (const QJsonValue &m : stored.data()[QLatin1String("messages")].toArray()) {
+            const QString content = m[QLatin1String("content")].toString();
+            if (m[QLatin1String("role")].toString() == QLatin1String("user"))
+                said.insert(content);
+            else
+                kept.insert(content, 0);
+        }
+        QCOMPARE(said.size(), chats);
+        for (int i = 0; i < chats; ++i)
+            QVERIFY(said.contains(QStringLiteral("同时说的第 %1 句").arg(i)));
+        // Each reply sent is kept once, and no message is left without one.
+        QCOMPARE(kept.size(), chats);
+        QCOMPARE(QSet<QString>(kept.keyBegin(), kept.keyEnd()),
+                 QSet<QString>(replies.keyBegin(), replies.keyEnd()));
+        for (const QString &text : replies.uniqueKeys())
+            QCOMPARE(kept.count(text), replies.count(text));
     }
 
     void aBlankOrOverlongMessageOrNoTokenIsRefused()

@@ -9,8 +9,6 @@
 #include "moderation/UserText.h"
 #include "textsafety/TextSafety.h"
 
-#include <sodium.h>
-
 #include <chrono>
 #include <initializer_list>
 #include <string_view>
@@ -24,8 +22,9 @@ constexpr std::size_t maxReasonCharacters = 200;
 constexpr std::size_t previewCharacters = 40;
 constexpr std::int64_t commentsShown = 200;
 constexpr std::int64_t notificationsShown = 100;
-// Two throws at once may draw the same next number; the later one draws again.
-constexpr int numberingAttempts = 8;
+// Draws of a pick key before counting instead: each misses only on a key whose bottle no longer
+// drifts or is the picker's own, so more than a few misses in a row mean a sea mostly of those.
+constexpr int pickDraws = 16;
 
 const char *const emptySea = "海面上暂时没有漂流瓶，过一会儿再来看看吧～";
 const char *const thrown = "漂流瓶已经扔进大海，愿它遇见温柔的人。";
@@ -35,21 +34,6 @@ const char *const commented = "评论已发送。";
 const char *const commentHeld = "你的评论需要先经过审核，通过后才会显示。";
 const char *const gone = "这个漂流瓶已经不在了";
 const char *const commentGone = "这条评论已经不在了";
-
-// Uniform in 1 … highest.
-std::int64_t randomNumberUpTo(std::int64_t highest)
-{
-    if (highest <= 1)
-        return 1;
-    std::uint64_t value = 0;
-    // Rejection keeps it uniform; the loop almost never runs twice.
-    const std::uint64_t range = std::uint64_t(highest);
-    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
-    do {
-        randombytes_buf(&value, sizeof value);
-    } while (value >= limit);
-    return std::int64_t(value % range) + 1;
-}
 
 // The {id} of "/api/bottles/{id}/…", already checked by the router to be one segment.
 std::string bottleIdOf(const Request &request)
@@ -147,24 +131,36 @@ void notifyAuthor(SqlConnection &c, const std::string &author, const std::string
 
 std::string pick(ServiceContext &context, const std::string &accountId)
 {
-    // One index probe from a random point, wrapping round to the start once.
-    static constexpr const char *from =
+    // Keys run 1 … highest in throwing order. A key drawn evenly is taken only when its bottle
+    // drifts and is someone else's, and drawn again otherwise: every such bottle is equally
+    // likely, for one index probe a draw. Taking the next one after a miss instead would favour
+    // the bottle behind each gap of held, hidden and one's own bottles.
+    static constexpr const char *atKey =
         "SELECT id, content, (SELECT COUNT(*) FROM bottle_likes l WHERE l.bottle_id = b.id) "
-        "FROM bottles b WHERE status = 'open' AND author_id <> $1 AND pick_key >= $2 "
-        "ORDER BY pick_key LIMIT 1";
-    static constexpr const char *wrapped =
+        "FROM bottles b WHERE pick_key = $1 AND status = 'open' AND author_id <> $2";
+    static constexpr const char *eligible =
+        "SELECT COUNT(*) FROM bottles WHERE status = 'open' AND author_id <> $1";
+    static constexpr const char *atPlace =
         "SELECT id, content, (SELECT COUNT(*) FROM bottle_likes l WHERE l.bottle_id = b.id) "
-        "FROM bottles b WHERE status = 'open' AND author_id <> $1 AND pick_key < $2 "
-        "ORDER BY pick_key LIMIT 1";
+        "FROM bottles b WHERE status = 'open' AND author_id <> $1 "
+        "ORDER BY pick_key LIMIT 1 OFFSET $2";
     SqlRows rows;
     context.database.read([&](SqlConnection &c) {
         const SqlRows highest = c.query("SELECT MAX(pick_key) FROM bottles");
         if (highest.isNull(0, 0))
             return;
-        const std::int64_t start = randomNumberUpTo(highest.integer(0, 0));
-        rows = c.query(from, {accountId, start});
-        if (rows.empty())
-            rows = c.query(wrapped, {accountId, start});
+        const auto keys = std::uint64_t(highest.integer(0, 0));
+        for (int draw = 0; draw < pickDraws && rows.empty(); ++draw) {
+            const auto key = std::int64_t(context.chance.below(keys) + 1);
+            rows = c.query(atKey, {key, accountId});
+        }
+        if (!rows.empty())
+            return;
+        // Counting walks the drifting index, still evenly.
+        const std::int64_t count = c.query(eligible, {accountId}).integer(0, 0);
+        if (count > 0)
+            rows = c.query(atPlace,
+                           {accountId, std::int64_t(context.chance.below(std::uint64_t(count)))});
     });
     std::string out = R"({"bottle":)";
     if (rows.empty()) {
@@ -188,21 +184,14 @@ std::string throwBottle(ServiceContext &context, const Request &request,
     context.database.write([&](SqlConnection &c) {
         throwIfLimited(
             ratelimits::hit(c, "bottles:" + accountId, context.config.bottlesPerAccount, now));
-        const std::vector<SqlValue> values = {
-            crypto::newId(), accountId, content, std::string(filtered.empty() ? "open" : "held"),
-            filtered,        now};
-        for (int attempt = 0; attempt < numberingAttempts; ++attempt) {
-            const SqlRows added = c.query(
-                "INSERT INTO bottles (id, author_id, content, status, held_reason, pick_key, "
-                "created_at) SELECT CAST($1 AS TEXT), CAST($2 AS TEXT), CAST($3 AS TEXT), "
-                "CAST($4 AS TEXT), CAST($5 AS TEXT), COALESCE(MAX(pick_key), 0) + 1, "
-                "CAST($6 AS BIGINT) FROM bottles WHERE TRUE "
-                "ON CONFLICT (pick_key) DO NOTHING RETURNING id",
-                values);
-            if (!added.empty())
-                return;
-        }
-        throw ApiError(503, texts::unavailable);
+        // Taken last, so the counter row is held for as short a time as can be.
+        const std::int64_t key = c.query("UPDATE counters SET last_value = last_value + 1 "
+                                         "WHERE name = 'bottle-pick-key' RETURNING last_value")
+                                     .integer(0, 0);
+        c.query("INSERT INTO bottles (id, author_id, content, status, held_reason, pick_key, "
+                "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                {crypto::newId(), accountId, content,
+                 std::string(filtered.empty() ? "open" : "held"), filtered, key, now});
     });
     std::string message = filtered.empty() ? thrown : heldForReview;
     if (inCrisis)

@@ -29,18 +29,22 @@ struct Stored
     std::string content;
 };
 
-// Appends one message and drops what falls out of the kept window.
+// Appends one message and drops what falls out of the kept window. Its place comes from the
+// account's counter row, which chats of the same account at once take in turn.
 void append(SqlConnection &c, const std::string &accountId, const char *role,
             const std::string &content, std::int64_t now)
 {
-    const SqlRows rows =
-        c.query("INSERT INTO chat_messages (id, account_id, position, role, content, created_at) "
-                "SELECT CAST($1 AS TEXT), CAST($2 AS TEXT), COALESCE(MAX(position), 0) + 1, "
-                "CAST($3 AS TEXT), CAST($4 AS TEXT), CAST($5 AS BIGINT) FROM chat_messages "
-                "WHERE account_id = $2 RETURNING position",
-                {crypto::newId(), accountId, std::string(role), content, now});
+    const std::int64_t position =
+        c.query("INSERT INTO chat_positions (account_id, last_position) VALUES ($1, 1) "
+                "ON CONFLICT (account_id) DO UPDATE SET "
+                "last_position = chat_positions.last_position + 1 RETURNING last_position",
+                {accountId})
+            .integer(0, 0);
+    c.query("INSERT INTO chat_messages (id, account_id, position, role, content, created_at) "
+            "VALUES ($1, $2, $3, $4, $5, $6)",
+            {crypto::newId(), accountId, position, std::string(role), content, now});
     c.query("DELETE FROM chat_messages WHERE account_id = $1 AND position <= $2",
-            {accountId, rows.integer(0, 0) - messagesKept});
+            {accountId, position - messagesKept});
 }
 
 std::vector<Stored> newest(SqlConnection &c, const std::string &accountId, std::int64_t count)

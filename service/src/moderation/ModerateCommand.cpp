@@ -119,7 +119,7 @@ int runCommand(int argc, const char *const *argv)
     try {
         // SQLite allows this beside a running service: its writes wait for each other.
         std::unique_ptr<Database> database =
-            config.postgres() ? openPostgres(config.databaseUrl, 1)
+            config.postgres() ? openPostgres(config.databaseUrl, 1, config.databaseTimeout)
                               : openSqlite((config.dataDir / "aurelo.sqlite3").string(), 1);
         const ServiceClock clock(config.clockOffsetFile);
         migrate(*database, embeddedMigrations(), clock.nowMs());

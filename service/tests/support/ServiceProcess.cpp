@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -10,9 +11,9 @@
 #include <QThread>
 
 #include <csignal>
-#include <sys/resource.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace engine {
 
@@ -101,6 +102,37 @@ bool runSqlite(const QString &file, const QByteArray &sql, QString *problem)
     return ok;
 }
 
+qint64 numberFromPostgres(const QString &url, const QByteArray &sql)
+{
+    PGconn *conn = PQconnectdb(url.toUtf8().constData());
+    qint64 number = -1;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult *result = PQexec(conn, sql.constData());
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0)
+            number = QByteArray(PQgetvalue(result, 0, 0)).toLongLong();
+        PQclear(result);
+    }
+    PQfinish(conn);
+    return number;
+}
+
+qint64 numberFromSqlite(const QString &file, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    qint64 number = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        number = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return number;
+}
+
 } // namespace
 
 TestDatabase::TestDatabase()
@@ -159,11 +191,16 @@ bool ServiceProcess::start()
     if (!m_databaseUrl.isEmpty())
         arguments << QStringLiteral("--database") << m_databaseUrl;
     arguments << m_extra;
-    if (m_descriptorLimit > 0) {
-        const rlim_t limit = rlim_t(m_descriptorLimit);
-        m_process.setChildProcessModifier([limit] {
-            const rlimit files{limit, limit};
-            ::setrlimit(RLIMIT_NOFILE, &files);
+    if (m_descriptorLimit > 0 || m_diskMayFill) {
+        const rlim_t descriptors = rlim_t(m_descriptorLimit);
+        const bool diskMayFill = m_diskMayFill;
+        m_process.setChildProcessModifier([descriptors, diskMayFill] {
+            if (descriptors > 0) {
+                const rlimit files{descriptors, descriptors};
+                ::setrlimit(RLIMIT_NOFILE, &files);
+            }
+            if (diskMayFill)
+                ::signal(SIGXFSZ, SIG_IGN);
         });
     }
     m_process.start(QStringLiteral(AURELO_SERVICE_BINARY), arguments);
@@ -195,6 +232,26 @@ HttpAnswer ServiceProcess::call(const QByteArray &method, const QByteArray &path
     m_output += QString::fromUtf8(m_process.readAllStandardError());
     return exchange(m_port,
                     httpRequest(method, "/api" + path, body, token, {{"X-Forwarded-For", client}}));
+}
+
+bool ServiceProcess::fillDisk()
+{
+    // SQLite appends every write to its log until a checkpoint, far off here: the log's end is
+    // the limit.
+    const qint64 largest =
+        QFileInfo(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3-wal"))).size();
+    const rlimit size{rlim_t(largest), rlim_t(largest)};
+    return m_diskMayFill &&
+           ::prlimit(pid_t(m_process.processId()), RLIMIT_FSIZE, &size, nullptr) == 0;
+}
+
+QString ServiceProcess::latestOutput()
+{
+    // Lines come at once after the request that wrote them; a short quiet ends the read.
+    while (m_process.waitForReadyRead(100))
+        m_output += QString::fromUtf8(m_process.readAllStandardError());
+    m_output += QString::fromUtf8(m_process.readAllStandardError());
+    return m_output;
 }
 
 HttpAnswer ServiceProcess::post(const QByteArray &path, const QJsonObject &body,
@@ -260,6 +317,13 @@ bool ServiceProcess::runSql(const QByteArray &sql, QString *problem) const
     if (!m_databaseUrl.isEmpty())
         return runPostgres(m_databaseUrl, sql, problem);
     return runSqlite(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3")), sql, problem);
+}
+
+qint64 ServiceProcess::queryNumber(const QByteArray &sql) const
+{
+    if (!m_databaseUrl.isEmpty())
+        return numberFromPostgres(m_databaseUrl, sql);
+    return numberFromSqlite(m_dir.filePath(QStringLiteral("data/aurelo.sqlite3")), sql);
 }
 
 void ServiceProcess::advanceClock(std::chrono::milliseconds by)

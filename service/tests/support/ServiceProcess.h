@@ -50,6 +50,12 @@ public:
     void trustNoProxy() { m_trustForwardedFor = false; }
     // Before start(): the service may hold at most `count` descriptors (soft and hard limit).
     void limitDescriptors(int count) { m_descriptorLimit = count; }
+    // Before start(): the service will have its files' size limited (see fillDisk()).
+    void allowDiskToFill() { m_diskMayFill = true; }
+    // From now on no file of the running service may grow past its present end, as on a full
+    // disk: such writes fail (the signal that would end the process is ignored). False when the
+    // limit cannot be set.
+    bool fillDisk();
 
     // Also again after terminate(), on the same data folder and database.
     bool start();
@@ -57,6 +63,8 @@ public:
     [[nodiscard]] qint64 pid() const { return m_process.processId(); }
     [[nodiscard]] QString dataDir() const { return m_dir.path(); }
     [[nodiscard]] QString output() const { return m_output; }
+    // The output with what the service wrote up to now, read off its pipe first.
+    QString latestOutput();
 
     HttpAnswer call(const QByteArray &method, const QByteArray &path, const QByteArray &body,
                     const QString &token = {}, const QByteArray &client = "10.0.0.1");
@@ -74,6 +82,8 @@ public:
     // Runs one statement on the service's own database, for states no request can make (rows
     // as an older version stored them). False with `problem` set when it fails.
     bool runSql(const QByteArray &sql, QString *problem) const;
+    // The first column of the first row of a query on the service's database; -1 when it fails.
+    qint64 queryNumber(const QByteArray &sql) const;
     // Moves the service's clock; it reads the offset at every request.
     void advanceClock(std::chrono::milliseconds by);
     // SIGTERM; the exit code, or -1 when it did not exit normally.
@@ -96,6 +106,7 @@ private:
     qint64 m_offsetMs = 0;
     bool m_trustForwardedFor = true;
     int m_descriptorLimit = 0; // 0: inherited
+    bool m_diskMayFill = false;
 };
 
 // PostgreSQL runs must not skip where scripts/test provides a cluster.
