@@ -168,8 +168,10 @@ private Q_SLOTS:
                      QStringLiteral("今天\n升职了"));
         QVERIFY(screen.shownMessages().isEmpty());
 
+        // The reply is held, so the sent message is the only one to read.
+        chat.fake.hold("POST", QStringLiteral("/chat"));
         QTest::keyClick(&screen.harness.window(), Qt::Key_Return);
-        QTRY_COMPARE(screen.shownMessages().value(0), QStringLiteral("今天\n升职了"));
+        QTRY_COMPARE(screen.shownMessages(), QStringList{QStringLiteral("今天\n升职了")});
         // A screen reader reads the message as a text.
         QAccessible::setActive(true);
         QAccessibleInterface *message =
@@ -178,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(message->role(), QAccessible::StaticText);
         QCOMPARE(message->text(QAccessible::Name), QStringLiteral("今天\n升职了"));
         QCOMPARE(screen.visible("chatField")->property("text").toString(), QString());
-        QCOMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
+        QTRY_COMPARE(chat.fake.count("POST", QStringLiteral("/chat")), 1);
     }
 
     void failedSendShowsTheErrorAsTheReply()

@@ -242,7 +242,7 @@ QList<ProfileLinkRow> ProfileViewModel::linkRows() const
     if (signedIn())
         rows << row(u"sync", u"立即同步");
     return rows << row(u"report", u"年度报告") << row(u"tags", u"标签管理") << row(u"export", u"导出数据")
-                << row(u"pdfReport", u"导出 PDF 报告") << row(u"import", u"导入数据") << row(u"about", u"关于Aurelo");
+                << row(u"import", u"导入数据") << row(u"pdfReport", u"导出 PDF 报告") << row(u"about", u"关于Aurelo");
 }
 
 QList<ProfileLinkRow> ProfileViewModel::dangerRows() const
