@@ -31,6 +31,44 @@ public:
 
     SqlRows query(std::string_view sql, const std::vector<SqlValue> &params) override
     {
+        return take(execute(sql, params));
+    }
+
+    void each(std::string_view sql, const std::vector<SqlValue> &params,
+              const RowVisitor &visit) override
+    {
+        PGresult *result = execute(sql, params);
+        struct Clear
+        {
+            PGresult *result;
+            ~Clear() { PQclear(result); }
+        } clear{result};
+        check(result);
+        const int count = PQntuples(result);
+        const auto columns = std::size_t(PQnfields(result));
+        std::vector<std::optional<std::string_view>> values(columns);
+        for (int r = 0; r < count; ++r) {
+            for (std::size_t c = 0; c < columns; ++c) {
+                if (PQgetisnull(result, r, int(c)))
+                    values[c].reset();
+                else
+                    values[c].emplace(PQgetvalue(result, r, int(c)),
+                                      std::size_t(PQgetlength(result, r, int(c))));
+            }
+            visit(SqlRowView(values.data(), columns));
+        }
+    }
+
+    void script(std::string_view sql) override
+    {
+        ensureConnected();
+        take(PQexec(m_conn, std::string(sql).c_str()));
+    }
+
+private:
+    // libpq wants each text ended by a NUL: views are copied, owned texts passed as they are.
+    PGresult *execute(std::string_view sql, const std::vector<SqlValue> &params)
+    {
         ensureConnected();
         const std::string &name = prepared(sql, int(params.size()));
         std::vector<std::string> texts(params.size());
@@ -41,20 +79,15 @@ public:
                 values[i] = texts[i].c_str();
             } else if (const auto *text = std::get_if<std::string>(&params[i])) {
                 values[i] = text->c_str();
+            } else if (const auto *view = std::get_if<SqlView>(&params[i])) {
+                texts[i] = view->text;
+                values[i] = texts[i].c_str();
             }
         }
-        PGresult *result = PQexecPrepared(m_conn, name.c_str(), int(params.size()), values.data(),
-                                          nullptr, nullptr, 0);
-        return take(result);
+        return PQexecPrepared(m_conn, name.c_str(), int(params.size()), values.data(), nullptr,
+                              nullptr, 0);
     }
 
-    void script(std::string_view sql) override
-    {
-        ensureConnected();
-        take(PQexec(m_conn, std::string(sql).c_str()));
-    }
-
-private:
     void ensureConnected()
     {
         if (PQstatus(m_conn) == CONNECTION_OK)
@@ -82,11 +115,7 @@ private:
             PGresult *result;
             ~Clear() { PQclear(result); }
         } clear{result};
-        const auto status = PQresultStatus(result);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const char *why = result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn);
-            throw DatabaseError(std::string("postgres: ") + why);
-        }
+        check(result);
         SqlRows rows;
         const int count = PQntuples(result);
         const int columns = PQnfields(result);
@@ -103,6 +132,15 @@ private:
             }
         }
         return rows;
+    }
+
+    void check(PGresult *result)
+    {
+        const auto status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const char *why = result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn);
+            throw DatabaseError(std::string("postgres: ") + why);
+        }
     }
 
     PGconn *m_conn;

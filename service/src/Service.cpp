@@ -21,6 +21,10 @@ namespace {
 
 using Open = std::string (*)(ServiceContext &, const Request &);
 using Signed = std::function<std::string(ServiceContext &, const Request &, const std::string &)>;
+// Checks the bearer token itself, in its own round trip to the database, and writes the whole
+// envelope; nothing when the token has no live session.
+using OwnCheck = std::optional<std::string> (*)(ServiceContext &, const Request &,
+                                                std::string_view token);
 
 struct Route
 {
@@ -28,6 +32,7 @@ struct Route
     std::string_view path; // a trailing "*" takes one path segment
     Open open = nullptr; // no token needed
     Signed signedIn; // needs a live access token
+    OwnCheck ownCheck = nullptr; // needs one too, and checks it itself
 };
 
 const std::vector<Route> &routes()
@@ -45,7 +50,7 @@ const std::vector<Route> &routes()
              return accounts::deleteAccount(c, account);
          }},
         {"POST", "/sync/push", nullptr, journal::push},
-        {"POST", "/sync/pull", nullptr, journal::pull},
+        {"POST", "/sync/pull", nullptr, {}, journal::pull},
         {"POST", "/insights/generate", nullptr, insights::generate},
         {"POST", "/chat", nullptr, chat::send},
         {"GET", "/chat/history", nullptr,
@@ -174,6 +179,15 @@ Reply dispatch(ServiceContext &context, const Request &request)
         return health(context);
     if (route->open)
         return envelope(200, json::success(route->open(context, request)));
+    if (route->ownCheck) {
+        const std::string token = bearerOf(request.authorization);
+        std::optional<std::string> answer;
+        if (request.account || (!token.empty() && token.size() <= 256))
+            answer = route->ownCheck(context, request, token);
+        if (!answer)
+            return expiredSession();
+        return envelope(200, std::move(*answer));
+    }
     const std::optional<std::string> account =
         request.account ? request.account : accountOf(context, request.authorization);
     if (!account)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config.h"
+#include "PullAnswers.h"
 #include "ServiceClock.h"
 
 #include <cstdint>
@@ -46,6 +47,7 @@ struct ServiceContext
     std::string codePepper;
     std::counting_semaphore<256> hashingSlots;
     std::shared_ptr<const AiProvider> ai; // never null; configured() tells whether one answers
+    PullAnswers pulls{64 * 1024 * 1024};
 
     ServiceContext(const Config &config, Database &database, Mailer &mailer,
                    const ServiceClock &clock);

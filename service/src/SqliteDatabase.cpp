@@ -36,6 +36,23 @@ public:
 
     SqlRows query(std::string_view sql, const std::vector<SqlValue> &params) override
     {
+        SqlRows rows;
+        each(sql, params, [&rows](const SqlRowView &view) {
+            auto &row = rows.rows.emplace_back();
+            row.reserve(view.columns());
+            for (std::size_t c = 0; c < view.columns(); ++c) {
+                if (view.isNull(c))
+                    row.emplace_back();
+                else
+                    row.emplace_back(std::string(view.text(c)));
+            }
+        });
+        return rows;
+    }
+
+    void each(std::string_view sql, const std::vector<SqlValue> &params,
+              const RowVisitor &visit) override
+    {
         const Prepared &prepared = prepare(sql);
         sqlite3_stmt *statement = prepared.statement;
         struct Reset
@@ -58,6 +75,9 @@ public:
                 result = sqlite3_bind_null(statement, index);
             else if (const auto *number = std::get_if<std::int64_t>(&value))
                 result = sqlite3_bind_int64(statement, index, *number);
+            else if (const auto *view = std::get_if<SqlView>(&value))
+                result = sqlite3_bind_text(statement, index, view->text.data(),
+                                           int(view->text.size()), SQLITE_STATIC);
             else {
                 const auto &text = std::get<std::string>(value);
                 result = sqlite3_bind_text(statement, index, text.data(), int(text.size()),
@@ -67,28 +87,26 @@ public:
                 fail("bind");
         }
 
-        SqlRows rows;
-        const int columns = sqlite3_column_count(statement);
+        const auto columns = std::size_t(sqlite3_column_count(statement));
+        m_values.resize(columns);
         for (;;) {
             const int step = sqlite3_step(statement);
             if (step == SQLITE_DONE)
                 break;
             if (step != SQLITE_ROW)
                 fail("step");
-            auto &row = rows.rows.emplace_back();
-            row.reserve(std::size_t(columns));
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
-                    row.emplace_back();
+            for (std::size_t c = 0; c < columns; ++c) {
+                const int column = int(c);
+                if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+                    m_values[c].reset();
                     continue;
                 }
                 const auto *text =
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
-                row.emplace_back(
-                    std::string(text, std::size_t(sqlite3_column_bytes(statement, c))));
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+                m_values[c].emplace(text, std::size_t(sqlite3_column_bytes(statement, column)));
             }
+            visit(SqlRowView(m_values.data(), columns));
         }
-        return rows;
     }
 
     void script(std::string_view sql) override
@@ -149,6 +167,8 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
+    // The current row's columns, kept for the next statement's rows.
+    std::vector<std::optional<std::string_view>> m_values;
     std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> m_statements;
 };
 
