@@ -49,6 +49,11 @@ public:
     }
     [[nodiscard]] bool isNull(std::size_t column) const { return !m_values[column]; }
     [[nodiscard]] std::int64_t integer(std::size_t column) const;
+    // The columns from `first` on, as a row of their own.
+    [[nodiscard]] SqlRowView from(std::size_t first) const
+    {
+        return {m_values + first, m_columns - first};
+    }
 
 private:
     const std::optional<std::string_view> *m_values;

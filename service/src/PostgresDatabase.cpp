@@ -80,7 +80,7 @@ private:
             } else if (const auto *text = std::get_if<std::string>(&params[i])) {
                 values[i] = text->c_str();
             } else if (const auto *view = std::get_if<SqlView>(&params[i])) {
-                texts[i] = view->text;
+                texts[i] = std::string(view->text);
                 values[i] = texts[i].c_str();
             }
         }

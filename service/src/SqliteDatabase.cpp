@@ -76,7 +76,9 @@ public:
             else if (const auto *number = std::get_if<std::int64_t>(&value))
                 result = sqlite3_bind_int64(statement, index, *number);
             else if (const auto *view = std::get_if<SqlView>(&value))
-                result = sqlite3_bind_text(statement, index, view->text.data(),
+                // An empty view may point nowhere, which SQLite would take for NULL.
+                result = sqlite3_bind_text(statement, index,
+                                           view->text.empty() ? "" : view->text.data(),
                                            int(view->text.size()), SQLITE_STATIC);
             else {
                 const auto &text = std::get<std::string>(value);

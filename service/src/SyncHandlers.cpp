@@ -206,19 +206,19 @@ std::vector<Statement> upserts(const std::vector<const PushedRecord *> &records,
         const std::size_t count = std::min(rowsPerStatement, records.size() - start);
         Statement &statement = out.emplace_back(Statement{insertSql(count), {}});
         statement.params.reserve(1 + count * columnsPerRow);
-        statement.params.emplace_back(accountId);
+        statement.params.emplace_back(SqlView{accountId});
         for (std::size_t i = start; i < start + count; ++i) {
             const PushedRecord &r = *records[i];
-            statement.params.emplace_back(std::string(r.date));
+            statement.params.emplace_back(SqlView{r.date});
             statement.params.emplace_back(r.score);
-            statement.params.emplace_back(std::string(r.note));
-            statement.params.emplace_back(r.tagNames);
+            statement.params.emplace_back(SqlView{r.note});
+            statement.params.emplace_back(SqlView{r.tagNames});
             statement.params.emplace_back(std::int64_t(r.deleted));
             statement.params.emplace_back(r.time);
             if (r.deleted)
                 statement.params.emplace_back(nullptr);
             else
-                statement.params.emplace_back(r.answer);
+                statement.params.emplace_back(SqlView{r.answer});
             statement.params.emplace_back(now);
             statement.params.emplace_back(std::int64_t(0));
         }
@@ -253,6 +253,43 @@ void dropOldTombstones(SqlConnection &c, const std::string &accountId, std::int6
         c.query("UPDATE journal_sync SET floor_seq = $2 WHERE account_id = $1 AND floor_seq < $2",
                 {accountId, newest});
     }
+}
+
+// Whether storing `record` over the stored row would change nothing: the same version again (the
+// answer text holds date, score, note, tags and time), or a deletion no newer than the one kept.
+// Columns: deleted, entry_json, updated_at.
+bool storedAlready(const PushedRecord &record, const SqlRowView &stored)
+{
+    if (record.deleted != (stored.integer(0) != 0))
+        return false;
+    if (record.deleted)
+        return stored.isNull(1) && record.time <= stored.integer(2);
+    return !stored.isNull(1) && stored.text(1) == record.answer;
+}
+
+// The records, in date order, that would change the account's journal; read without the writer,
+// so a push of what the service holds already never waits for it.
+std::vector<const PushedRecord *> changedOnly(SqlConnection &c, const std::string &accountId,
+                                              const std::vector<const PushedRecord *> &records)
+{
+    std::vector<const PushedRecord *> changed;
+    std::size_t next = 0;
+    c.each("SELECT entry_date, deleted, entry_json, updated_at FROM journal_entries "
+           "WHERE account_id = $1 AND entry_date >= $2 AND entry_date <= $3 ORDER BY entry_date",
+           {SqlView{accountId}, SqlView{records.front()->date}, SqlView{records.back()->date}},
+           [&](const SqlRowView &row) {
+               const std::string_view date = row.text(0);
+               while (next < records.size() && records[next]->date < date)
+                   changed.push_back(records[next++]);
+               if (next < records.size() && records[next]->date == date) {
+                   if (!storedAlready(*records[next], row.from(1)))
+                       changed.push_back(records[next]);
+                   ++next;
+               }
+           });
+    while (next < records.size())
+        changed.push_back(records[next++]);
+    return changed;
 }
 
 // The date of a record that could not be read, when it names one as a text.
@@ -322,6 +359,9 @@ std::string push(ServiceContext &context, const Request &request, const std::str
               [](const PushedRecord *a, const PushedRecord *b) { return a->date < b->date; });
 
     const std::string answer = "{\"refused\":[" + refused + "]}";
+    if (records.empty())
+        return answer;
+    context.database.read([&](SqlConnection &c) { records = changedOnly(c, accountId, records); });
     if (records.empty())
         return answer;
     // The one writer waits only for the statements themselves.
