@@ -2,6 +2,8 @@
 
 #include "ConnectionPool.h"
 
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -91,6 +93,7 @@ public:
 
         const auto columns = std::size_t(sqlite3_column_count(statement));
         m_values.resize(columns);
+        m_numbers.resize(columns);
         for (;;) {
             const int step = sqlite3_step(statement);
             if (step == SQLITE_DONE)
@@ -99,8 +102,18 @@ public:
                 fail("step");
             for (std::size_t c = 0; c < columns; ++c) {
                 const int column = int(c);
-                if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+                const int type = sqlite3_column_type(statement, column);
+                if (type == SQLITE_NULL) {
                     m_values[c].reset();
+                    continue;
+                }
+                if (type == SQLITE_INTEGER) {
+                    // Written here: SQLite would make the text in memory of its own first.
+                    auto &digits = m_numbers[c];
+                    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                                   sqlite3_column_int64(statement, column))
+                                         .ptr;
+                    m_values[c].emplace(digits.data(), std::size_t(end - digits.data()));
                     continue;
                 }
                 const auto *text =
@@ -171,6 +184,7 @@ private:
     sqlite3 *m_db = nullptr;
     // The current row's columns, kept for the next statement's rows.
     std::vector<std::optional<std::string_view>> m_values;
+    std::vector<std::array<char, 24>> m_numbers;
     std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> m_statements;
 };
 

@@ -32,7 +32,7 @@ struct PushedRecord
     bool deleted = false;
     std::int64_t time = 0;
     std::size_t position = 0;
-    std::string answer; // the entry as a pull returns it; empty for a deletion
+    std::string answer; // the entry as a pull returns it, once it is to be stored; empty for a deletion
 };
 
 // A record the push leaves out, with a code the program reads and a text a person can.
@@ -143,9 +143,6 @@ PushedRecord readRecord(simdjson::dom::element element, std::size_t position, st
         out.score = 0;
         out.note = {};
         out.tagNames = "[]";
-    } else {
-        out.answer =
-            entryJson(out.date, std::to_string(out.score), out.note, out.tagNames, out.time);
     }
     return out;
 }
@@ -198,7 +195,7 @@ struct Statement
 
 // The upserts of a push, a few rows each, ready before the write transaction starts; only the
 // sequence numbers are filled in there.
-std::vector<Statement> upserts(const std::vector<const PushedRecord *> &records,
+std::vector<Statement> upserts(const std::vector<PushedRecord *> &records,
                                const std::string &accountId, std::int64_t now)
 {
     std::vector<Statement> out;
@@ -255,26 +252,30 @@ void dropOldTombstones(SqlConnection &c, const std::string &accountId, std::int6
     }
 }
 
-// Whether storing `record` over the stored row would change nothing: the same version again (the
-// answer text holds date, score, note, tags and time), or a deletion no newer than the one kept.
-// Columns: deleted, entry_json, updated_at.
+// Whether storing `record` over the stored row would change nothing: the same version again, its
+// answer text written already, or a deletion no newer than the one kept. The stored answer text
+// was written from the stored fields, so equal fields mean an equal text without writing it.
+// Columns: deleted, whether there is an answer text, score, note, tags, time.
 bool storedAlready(const PushedRecord &record, const SqlRowView &stored)
 {
     if (record.deleted != (stored.integer(0) != 0))
         return false;
+    const bool answered = stored.integer(1) != 0;
     if (record.deleted)
-        return stored.isNull(1) && record.time <= stored.integer(2);
-    return !stored.isNull(1) && stored.text(1) == record.answer;
+        return !answered && record.time <= stored.integer(5);
+    return answered && record.time == stored.integer(5) && record.score == stored.integer(2) &&
+           record.note == stored.text(3) && record.tagNames == stored.text(4);
 }
 
 // The records, in date order, that would change the account's journal; read without the writer,
 // so a push of what the service holds already never waits for it.
-std::vector<const PushedRecord *> changedOnly(SqlConnection &c, const std::string &accountId,
-                                              const std::vector<const PushedRecord *> &records)
+std::vector<PushedRecord *> changedOnly(SqlConnection &c, const std::string &accountId,
+                                        const std::vector<PushedRecord *> &records)
 {
-    std::vector<const PushedRecord *> changed;
+    std::vector<PushedRecord *> changed;
     std::size_t next = 0;
-    c.each("SELECT entry_date, deleted, entry_json, updated_at FROM journal_entries "
+    c.each("SELECT entry_date, deleted, CASE WHEN entry_json IS NULL THEN 0 ELSE 1 END, score, "
+           "note, tag_names, updated_at FROM journal_entries "
            "WHERE account_id = $1 AND entry_date >= $2 AND entry_date <= $3 ORDER BY entry_date",
            {SqlView{accountId}, SqlView{records.front()->date}, SqlView{records.back()->date}},
            [&](const SqlRowView &row) {
@@ -347,13 +348,13 @@ std::string push(ServiceContext &context, const Request &request, const std::str
         }
         if (!read)
             continue;
-        auto [kept, inserted] = newest.try_emplace(read->date, *read);
+        auto [kept, inserted] = newest.try_emplace(read->date, std::move(*read));
         if (!inserted && read->time >= kept->second.time)
             kept->second = std::move(*read);
     }
-    std::vector<const PushedRecord *> records;
+    std::vector<PushedRecord *> records;
     records.reserve(newest.size());
-    for (const auto &[date, record] : newest)
+    for (auto &[date, record] : newest)
         records.push_back(&record);
     std::sort(records.begin(), records.end(),
               [](const PushedRecord *a, const PushedRecord *b) { return a->date < b->date; });
@@ -364,6 +365,10 @@ std::string push(ServiceContext &context, const Request &request, const std::str
     context.database.read([&](SqlConnection &c) { records = changedOnly(c, accountId, records); });
     if (records.empty())
         return answer;
+    for (PushedRecord *r : records) {
+        if (!r->deleted)
+            r->answer = entryJson(r->date, std::to_string(r->score), r->note, r->tagNames, r->time);
+    }
     // The one writer waits only for the statements themselves.
     std::vector<Statement> statements = upserts(records, accountId, now);
     const std::int64_t tombstonesBefore =
