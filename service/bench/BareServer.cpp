@@ -10,7 +10,6 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -196,8 +195,8 @@ int main(int argc, char **argv)
     asio::io_context &first = *loops.front();
     asio::thread_pool pool(static_cast<std::size_t>(threads));
     workers = &pool;
-    tcp::acceptor acceptor(
-        first, {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(std::atoi(argv[1]))});
+    tcp::acceptor acceptor(first, {asio::ip::make_address("127.0.0.1"),
+                                   static_cast<unsigned short>(std::atoi(argv[1]))});
     asio::co_spawn(first, accept(acceptor, loops), asio::detached);
     asio::signal_set signals(first, SIGTERM, SIGINT);
     signals.async_wait([&](auto, int) {

@@ -103,7 +103,8 @@ private:
         const std::string key(sql);
         if (const auto found = m_statements.find(key); found != m_statements.end())
             return found->second;
-        std::string name = "s" + std::to_string(m_statements.size());
+        std::string name = "s";
+        name += std::to_string(m_statements.size());
         take(PQprepare(m_conn, name.c_str(), key.c_str(), count, nullptr));
         return m_statements.emplace(key, std::move(name)).first->second;
     }

@@ -79,9 +79,9 @@ public:
                 result = sqlite3_bind_int64(statement, index, *number);
             else if (const auto *view = std::get_if<SqlView>(&value))
                 // An empty view may point nowhere, which SQLite would take for NULL.
-                result = sqlite3_bind_text(statement, index,
-                                           view->text.empty() ? "" : view->text.data(),
-                                           int(view->text.size()), SQLITE_STATIC);
+                result =
+                    sqlite3_bind_text(statement, index, view->text.empty() ? "" : view->text.data(),
+                                      int(view->text.size()), SQLITE_STATIC);
             else {
                 const auto &text = std::get<std::string>(value);
                 result = sqlite3_bind_text(statement, index, text.data(), int(text.size()),

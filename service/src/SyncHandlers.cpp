@@ -32,7 +32,8 @@ struct PushedRecord
     bool deleted = false;
     std::int64_t time = 0;
     std::size_t position = 0;
-    std::string answer; // the entry as a pull returns it, once it is to be stored; empty for a deletion
+    std::string answer; // the entry as a pull returns it, once it is to be stored; empty for
+                        // a deletion
 };
 
 // A record the push leaves out, with a code the program reads and a text a person can.
@@ -410,8 +411,7 @@ std::optional<std::int64_t> cursorOf(const Request &request, int maxDepth)
 constexpr std::string_view standingColumns =
     ", j.seq, j.floor_seq, (SELECT e.stored_at FROM journal_entries e "
     "WHERE e.account_id = s.account_id ORDER BY e.seq DESC LIMIT 1)";
-constexpr std::string_view standingJoin =
-    "LEFT JOIN journal_sync j ON j.account_id = s.account_id";
+constexpr std::string_view standingJoin = "LEFT JOIN journal_sync j ON j.account_id = s.account_id";
 
 struct Standing
 {
@@ -540,8 +540,8 @@ std::optional<std::string> pull(ServiceContext &context, const Request &request,
             out = *kept;
             return;
         }
-        auto answer = std::make_shared<const std::string>(
-            wholeJournal(c, accountId, standing.newest));
+        auto answer =
+            std::make_shared<const std::string>(wholeJournal(c, accountId, standing.newest));
         out = *answer;
         context.pulls.keep(accountId, standing.version, std::move(answer));
     });

@@ -507,11 +507,32 @@ private Q_SLOTS:
                      .status,
                  200);
         QCOMPARE(m_service->call("POST", "/sync/pull", "{}", token).status, 401);
-        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_bob).data()[QLatin1String("entries")]
+        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_bob)
+                     .data()[QLatin1String("entries")]
                      .toArray()
                      .size(),
                  0);
         QCOMPARE(pulled(m_alice).size(), 1);
+    }
+
+    // A pull of untold length has its token checked before its body is read: the same answer.
+    void aPullOfUntoldLengthAnswersTheSame()
+    {
+        QCOMPARE(pushed(push({record("2025-02-01", 6, "留着")}), m_alice), 200);
+        const auto chunked = [this](const QString &token) {
+            return exchange(m_service->port(),
+                            "POST /api/sync/pull HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+                                token.toUtf8() +
+                                "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                "2\r\n{}\r\n0\r\n\r\n");
+        };
+        const HttpAnswer answer = chunked(m_alice);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(notes(answer.data()[QLatin1String("entries")].toArray()),
+                 QStringList{QStringLiteral("2025-02-01=留着")});
+        QCOMPARE(answer.data(), m_service->call("POST", "/sync/pull", "{}", m_alice).data());
+        QCOMPARE(chunked(m_bob).data()[QLatin1String("entries")].toArray().size(), 0);
+        QCOMPARE(chunked(QStringLiteral("made-up-token")).status, 401);
     }
 
     // A push of what the service holds already writes nothing, so the journal's sequence stays
@@ -525,9 +546,9 @@ private Q_SLOTS:
         const qint64 cursor = cursorNow(m_alice);
         QCOMPARE(pushed(push({kept, gone}), m_alice), 200);
         // A deletion older than the one kept changes nothing either.
-        QCOMPARE(pushed(push({record("2025-03-02", 0, "", "2025-03-01T09:00:00.000Z", true)}),
-                        m_alice),
-                 200);
+        QCOMPARE(
+            pushed(push({record("2025-03-02", 0, "", "2025-03-01T09:00:00.000Z", true)}), m_alice),
+            200);
         QCOMPARE(cursorNow(m_alice), cursor);
 
         QCOMPARE(pushed(push({kept, gone, record("2025-03-03", 7, "新的", at)}), m_alice), 200);
@@ -537,9 +558,9 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("2025-03-03=新的")});
         QCOMPARE(changed[QLatin1String("deletedDates")].toArray().size(), 0);
         // A newer deletion of a deleted day is a change: it is kept longer.
-        QCOMPARE(pushed(push({record("2025-03-02", 0, "", "2025-03-02T10:00:00.000Z", true)}),
-                        m_alice),
-                 200);
+        QCOMPARE(
+            pushed(push({record("2025-03-02", 0, "", "2025-03-02T10:00:00.000Z", true)}), m_alice),
+            200);
         QCOMPARE(cursorNow(m_alice), cursor + 2);
     }
 
