@@ -9,7 +9,6 @@
 #include "moderation/UserText.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace journal {
 
@@ -335,30 +334,36 @@ std::string push(ServiceContext &context, const Request &request, const std::str
 
     // A record that cannot be kept is answered by its date and reason; the others are stored.
     const std::int64_t now = context.now();
-    std::unordered_map<std::string_view, PushedRecord> newest;
+    std::vector<PushedRecord> read;
+    read.reserve(entries.size());
     std::string refused;
     std::size_t position = 0;
     for (simdjson::dom::element element : entries) {
-        std::optional<PushedRecord> read;
         try {
-            read = readRecord(element, position++, now);
+            read.push_back(readRecord(element, position++, now));
         } catch (const RecordRefused &refusal) {
             appendRefusal(refused, dateOf(element), refusal.reason, refusal.message);
         } catch (const ApiError &error) {
             appendRefusal(refused, dateOf(element), "invalid", error.what());
         }
-        if (!read)
-            continue;
-        auto [kept, inserted] = newest.try_emplace(read->date, std::move(*read));
-        if (!inserted && read->time >= kept->second.time)
-            kept->second = std::move(*read);
     }
+    // By date, and a date's records in the order pushed: of those the newest by time is kept,
+    // the later one at equal times.
+    std::vector<PushedRecord *> sorted;
+    sorted.reserve(read.size());
+    for (PushedRecord &record : read)
+        sorted.push_back(&record);
+    std::sort(sorted.begin(), sorted.end(), [](const PushedRecord *a, const PushedRecord *b) {
+        return a->date != b->date ? a->date < b->date : a->position < b->position;
+    });
     std::vector<PushedRecord *> records;
-    records.reserve(newest.size());
-    for (auto &[date, record] : newest)
-        records.push_back(&record);
-    std::sort(records.begin(), records.end(),
-              [](const PushedRecord *a, const PushedRecord *b) { return a->date < b->date; });
+    records.reserve(sorted.size());
+    for (PushedRecord *record : sorted) {
+        if (records.empty() || records.back()->date != record->date)
+            records.push_back(record);
+        else if (record->time >= records.back()->time)
+            records.back() = record;
+    }
 
     const std::string answer = "{\"refused\":[" + refused + "]}";
     if (records.empty())
