@@ -494,6 +494,7 @@ std::string deleteAccount(ServiceContext &context, const std::string &accountId)
         }
         c.query("DELETE FROM accounts WHERE id = $1", {accountId});
     });
+    context.pulls.forget(accountId);
     logline::info("account deleted");
     return "null";
 }

@@ -16,3 +16,11 @@ std::int64_t SqlRows::integer(std::size_t row, std::size_t column) const
     std::from_chars(value.data(), value.data() + value.size(), number);
     return number;
 }
+
+std::int64_t SqlRowView::integer(std::size_t column) const
+{
+    const std::string_view value = text(column);
+    std::int64_t number = 0;
+    std::from_chars(value.data(), value.data() + value.size(), number);
+    return number;
+}

@@ -12,8 +12,14 @@
 #include <variant>
 #include <vector>
 
-// A statement's parameter: SQL NULL, an integer or a text.
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
+// A text parameter the statement reads in place; what it points at outlives the statement.
+struct SqlView
+{
+    std::string_view text;
+};
+
+// A statement's parameter: SQL NULL, an integer or a text, owned or seen.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string, SqlView>;
 
 // Result rows as texts (NULL as nullopt), the way both engines can hand them over.
 struct SqlRows
@@ -30,6 +36,32 @@ struct SqlRows
     }
 };
 
+// One row of a result as the engine holds it: valid only until the next row.
+class SqlRowView
+{
+public:
+    SqlRowView(const std::optional<std::string_view> *values, std::size_t columns)
+        : m_values(values)
+        , m_columns(columns)
+    { }
+    [[nodiscard]] std::size_t columns() const { return m_columns; }
+    [[nodiscard]] std::string_view text(std::size_t column) const
+    {
+        return m_values[column].value_or(std::string_view());
+    }
+    [[nodiscard]] bool isNull(std::size_t column) const { return !m_values[column]; }
+    [[nodiscard]] std::int64_t integer(std::size_t column) const;
+    // The columns from `first` on, as a row of their own.
+    [[nodiscard]] SqlRowView from(std::size_t first) const
+    {
+        return {m_values + first, m_columns - first};
+    }
+
+private:
+    const std::optional<std::string_view> *m_values;
+    std::size_t m_columns;
+};
+
 class DatabaseError : public std::runtime_error
 {
 public:
@@ -44,6 +76,10 @@ class SqlConnection
 public:
     virtual ~SqlConnection() = default;
     virtual SqlRows query(std::string_view sql, const std::vector<SqlValue> &params = {}) = 0;
+    // The same, handing each row to `row` as it comes instead of copying the result.
+    using RowVisitor = std::function<void(const SqlRowView &)>;
+    virtual void each(std::string_view sql, const std::vector<SqlValue> &params,
+                      const RowVisitor &row) = 0;
     // Several statements without parameters (migrations).
     virtual void script(std::string_view sql) = 0;
 };

@@ -233,7 +233,13 @@ struct HttpServer::Impl
     Handler handler;
     Gate gate;
     int threads;
-    asio::io_context io;
+    // An event loop per thread, each connection on one of them, handed out in turn: one shared
+    // loop had every thread contend for its queue. The first also accepts, takes the signals and
+    // runs the timers.
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    asio::io_context &io;
+    std::size_t nextLoop = 0;
     asio::thread_pool workers;
     tcp::acceptor acceptor{io};
     std::optional<asio::ssl::context> tls;
@@ -255,8 +261,21 @@ struct HttpServer::Impl
         , handler(std::move(handler))
         , gate(std::move(gate))
         , threads(threads)
+        , loops(makeLoops(threads))
+        , io(*loops.front())
         , workers(std::size_t(threads))
-    { }
+    {
+        for (auto &loop : loops)
+            keepRunning.push_back(asio::make_work_guard(*loop));
+    }
+
+    static std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count)
+    {
+        std::vector<std::unique_ptr<asio::io_context>> out;
+        for (int i = 0; i < std::max(1, count); ++i)
+            out.push_back(std::make_unique<asio::io_context>(1));
+        return out;
+    }
 
     ~Impl()
     {
@@ -563,7 +582,8 @@ struct HttpServer::Impl
     asio::awaitable<void> accept()
     {
         for (;;) {
-            auto [error, socket] = co_await acceptor.async_accept(asio::make_strand(io), tuple);
+            asio::io_context &loop = *loops[nextLoop++ % loops.size()];
+            auto [error, socket] = co_await acceptor.async_accept(loop, tuple);
             if (stopping || error == asio::error::operation_aborted)
                 co_return;
             const bool outOfDescriptors =
@@ -612,6 +632,8 @@ struct HttpServer::Impl
         acceptor.close(ignored);
         for (auto &timer : periodic)
             timer->cancel();
+        // Each loop ends once its connections have.
+        keepRunning.clear();
         std::list<std::shared_ptr<Tracker>> open;
         {
             const std::scoped_lock lock(trackersLock);
@@ -624,7 +646,8 @@ struct HttpServer::Impl
                         if (!error) {
                             logline::warn("requests still under way after the grace period; "
                                           "stopping anyway");
-                            io.stop();
+                            for (auto &loop : loops)
+                                loop->stop();
                         }
                     });
                 });
@@ -700,10 +723,10 @@ void HttpServer::run()
     });
     asio::co_spawn(s.io, s.accept(), asio::detached);
 
-    std::vector<std::thread> loop;
-    for (int i = 1; i < s.threads; ++i)
-        loop.emplace_back([&s] { s.io.run(); });
+    std::vector<std::thread> running;
+    for (std::size_t i = 1; i < s.loops.size(); ++i)
+        running.emplace_back([&s, i] { s.loops[i]->run(); });
     s.io.run();
-    for (auto &thread : loop)
+    for (auto &thread : running)
         thread.join();
 }

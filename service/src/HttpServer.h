@@ -12,10 +12,11 @@ struct Request;
 struct Reply;
 
 // The connection loop: HTTP/1.1 over TCP or TLS, with keep-alive, size limits and time-outs.
-// It reads a whole request, runs `handler` on the worker pool and writes the reply; it holds no
-// business logic. Slow and greedy clients are bounded here: connections per client
-// address, a short time for headers, a minimum body rate, and the newest connection refused
-// when descriptors run short. SIGTERM and SIGINT stop it after the requests under way.
+// It reads a whole request, hands it to `handler` on the worker pool and writes the reply; it
+// holds no business logic. Each of its threads runs an event loop of its own, and accepted
+// connections are handed to them in turn. Slow and greedy clients are bounded here: connections
+// per client address, a short time for headers, a minimum body rate, and the newest connection
+// refused when descriptors run short. SIGTERM and SIGINT stop it after the requests under way.
 class HttpServer
 {
 public:

@@ -67,21 +67,31 @@ public:
 
     SqlRows query(std::string_view sql, const std::vector<SqlValue> &params) override
     {
-        const std::string &name = prepared(sql, int(params.size()));
-        std::vector<std::string> texts(params.size());
-        std::vector<const char *> values(params.size(), nullptr);
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            if (const auto *number = std::get_if<std::int64_t>(&params[i])) {
-                texts[i] = std::to_string(*number);
-                values[i] = texts[i].c_str();
-            } else if (const auto *text = std::get_if<std::string>(&params[i])) {
-                values[i] = text->c_str();
+        send(sql, params);
+        SqlRows rows;
+        collect([&rows](const PGresult *result) { rows = take(result); });
+        return rows;
+    }
+
+    void each(std::string_view sql, const std::vector<SqlValue> &params,
+              const RowVisitor &visit) override
+    {
+        send(sql, params);
+        collect([&visit](const PGresult *result) {
+            const int count = PQntuples(result);
+            const auto columns = std::size_t(PQnfields(result));
+            std::vector<std::optional<std::string_view>> values(columns);
+            for (int r = 0; r < count; ++r) {
+                for (std::size_t c = 0; c < columns; ++c) {
+                    if (PQgetisnull(result, r, int(c)))
+                        values[c].reset();
+                    else
+                        values[c].emplace(PQgetvalue(result, r, int(c)),
+                                          std::size_t(PQgetlength(result, r, int(c))));
+                }
+                visit(SqlRowView(values.data(), columns));
             }
-        }
-        if (!PQsendQueryPrepared(m_conn, name.c_str(), int(params.size()), values.data(), nullptr,
-                                 nullptr, 0))
-            lost();
-        return collect();
+        });
     }
 
     void script(std::string_view sql) override
@@ -96,6 +106,28 @@ public:
     [[nodiscard]] bool usable() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
 
 private:
+    // libpq wants each text ended by a NUL: views are copied, owned texts passed as they are.
+    void send(std::string_view sql, const std::vector<SqlValue> &params)
+    {
+        const std::string &name = prepared(sql, int(params.size()));
+        std::vector<std::string> texts(params.size());
+        std::vector<const char *> values(params.size(), nullptr);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            if (const auto *number = std::get_if<std::int64_t>(&params[i])) {
+                texts[i] = std::to_string(*number);
+                values[i] = texts[i].c_str();
+            } else if (const auto *text = std::get_if<std::string>(&params[i])) {
+                values[i] = text->c_str();
+            } else if (const auto *view = std::get_if<SqlView>(&params[i])) {
+                texts[i] = std::string(view->text);
+                values[i] = texts[i].c_str();
+            }
+        }
+        if (!PQsendQueryPrepared(m_conn, name.c_str(), int(params.size()), values.data(), nullptr,
+                                 nullptr, 0))
+            lost();
+    }
+
     void connect()
     {
         close();
@@ -167,8 +199,8 @@ private:
     }
 
     // Sends what libpq holds, then reads every result of it by the deadline. The first error
-    // is the one thrown; the rows are the last result's.
-    SqlRows collect()
+    // is the one thrown; `rows` sees each good result before it (a statement has one).
+    template <typename Rows> void collect(Rows &&rows)
     {
         const auto timedOut = [this] {
             giveUp("PostgreSQL did not answer within " + secondsText(m_timeout + answerGrace));
@@ -181,7 +213,6 @@ private:
             if (!PQconsumeInput(m_conn))
                 lost();
         }
-        SqlRows rows;
         std::string error;
         for (;;) {
             while (PQisBusy(m_conn)) {
@@ -198,7 +229,13 @@ private:
                 if (error.empty())
                     error = PQresultErrorMessage(result);
             } else if (error.empty()) {
-                rows = take(result);
+                try {
+                    rows(result);
+                } catch (...) {
+                    PQclear(result);
+                    drain();
+                    throw;
+                }
             }
             PQclear(result);
         }
@@ -206,7 +243,21 @@ private:
             lost();
         if (!error.empty())
             throw DatabaseError("postgres: " + error);
-        return rows;
+    }
+
+    void collect()
+    {
+        collect([](const PGresult *) {});
+    }
+
+    // The results still coming after a visitor threw, read so the link is ready for the next
+    // statement; a link that cannot be read is dropped.
+    void drain()
+    {
+        try {
+            collect();
+        } catch (const DatabaseError &) {
+        }
     }
 
     const std::string &prepared(std::string_view sql, int count)

@@ -29,6 +29,10 @@ using Signed = std::function<std::string(ServiceContext &, const Request &, cons
 // Routes that wait on the outside (an AI, a password hash) and await it.
 using OpenAwaiting = asio::awaitable<std::string> (*)(ServiceContext &, Request);
 using SignedAwaiting = asio::awaitable<std::string> (*)(ServiceContext &, Request, std::string);
+// Checks the bearer token itself, in its own round trip to the database, and writes the whole
+// envelope; nothing when the token has no live session.
+using OwnCheck = std::optional<std::string> (*)(ServiceContext &, const Request &,
+                                                std::string_view token);
 
 struct Route
 {
@@ -38,6 +42,7 @@ struct Route
     Signed signedIn; // needs a live access token
     OpenAwaiting openAwaiting = nullptr;
     SignedAwaiting signedAwaiting = nullptr;
+    OwnCheck ownCheck = nullptr; // needs one too, and checks it itself
 
     [[nodiscard]] bool needsToken() const { return !open && !openAwaiting; }
 };
@@ -57,7 +62,7 @@ const std::vector<Route> &routes()
              return accounts::deleteAccount(c, account);
          }},
         {"POST", "/sync/push", nullptr, journal::push},
-        {"POST", "/sync/pull", nullptr, journal::pull},
+        {"POST", "/sync/pull", nullptr, {}, nullptr, nullptr, journal::pull},
         {"POST", "/insights/generate", nullptr, {}, nullptr, insights::generate},
         {"POST", "/chat", nullptr, {}, nullptr, chat::send},
         {"GET", "/chat/history", nullptr,
@@ -235,6 +240,15 @@ asio::awaitable<Reply> dispatch(ServiceContext &context, const Request &request)
         asio::awaitable<std::string> answering = route->openAwaiting(context, request);
         const std::string data = co_await std::move(answering);
         co_return envelope(200, json::success(data));
+    }
+    if (route->ownCheck) {
+        const std::string token = bearerOf(request.authorization);
+        std::optional<std::string> answer;
+        if (request.account || (!token.empty() && token.size() <= 256))
+            answer = route->ownCheck(context, request, token);
+        if (!answer)
+            co_return expiredSession();
+        co_return envelope(200, std::move(*answer));
     }
     const std::optional<std::string> account =
         request.account ? request.account : accountOf(context, request.authorization);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config.h"
+#include "PullAnswers.h"
 #include "RandomSource.h"
 #include "ServiceClock.h"
 #include "WorkPool.h"
@@ -50,6 +51,7 @@ struct ServiceContext
     WorkPool hashing;
     std::shared_ptr<const AiProvider> ai; // never null; configured() tells whether one answers
     RandomSource chance; // which bottle a pick finds
+    PullAnswers pulls{64 * 1024 * 1024};
 
     ServiceContext(const Config &config, Database &database, MailQueue &mail,
                    const ServiceClock &clock);

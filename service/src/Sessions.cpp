@@ -35,13 +35,22 @@ TokenPair start(SqlConnection &c, const Config &config, const std::string &accou
     return issue(c, config, sessionId, nowMs);
 }
 
+std::string withLiveToken(std::string_view columns, std::string_view joins)
+{
+    std::string sql = "SELECT s.account_id";
+    sql += columns;
+    sql += " FROM tokens t JOIN sessions s ON s.id = t.session_id ";
+    sql += joins;
+    sql += " WHERE t.hash = $1 AND t.kind = 'access' AND t.expires_at > $2 "
+           "AND s.revoked_at IS NULL";
+    return sql;
+}
+
 std::optional<std::string> accountOf(SqlConnection &c, const std::string &accessToken,
                                      std::int64_t nowMs)
 {
-    const SqlRows rows = c.query(
-        "SELECT s.account_id FROM tokens t JOIN sessions s ON s.id = t.session_id "
-        "WHERE t.hash = $1 AND t.kind = 'access' AND t.expires_at > $2 AND s.revoked_at IS NULL",
-        {crypto::tokenHash(accessToken), nowMs});
+    static const std::string sql = withLiveToken("", "");
+    const SqlRows rows = c.query(sql, {crypto::tokenHash(accessToken), nowMs});
     if (rows.empty())
         return std::nullopt;
     return rows.text(0, 0);

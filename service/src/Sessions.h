@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class SqlConnection;
 
@@ -25,6 +26,10 @@ TokenPair start(SqlConnection &c, const Config &config, const std::string &accou
 // The account of a live access token.
 std::optional<std::string> accountOf(SqlConnection &c, const std::string &accessToken,
                                      std::int64_t nowMs);
+// A query of the live access token hashed in $1 at the time $2, so that a handler can read what
+// it needs in the same round trip: it selects s.account_id, then `columns`, with `joins` (which
+// may refer to s.account_id) between the sessions and the condition.
+std::string withLiveToken(std::string_view columns, std::string_view joins);
 
 enum class Renewal { Renewed, Unknown, Reused };
 struct RenewalResult

@@ -2,6 +2,8 @@
 
 #include "ConnectionPool.h"
 
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -36,6 +38,23 @@ public:
 
     SqlRows query(std::string_view sql, const std::vector<SqlValue> &params) override
     {
+        SqlRows rows;
+        each(sql, params, [&rows](const SqlRowView &view) {
+            auto &row = rows.rows.emplace_back();
+            row.reserve(view.columns());
+            for (std::size_t c = 0; c < view.columns(); ++c) {
+                if (view.isNull(c))
+                    row.emplace_back();
+                else
+                    row.emplace_back(std::string(view.text(c)));
+            }
+        });
+        return rows;
+    }
+
+    void each(std::string_view sql, const std::vector<SqlValue> &params,
+              const RowVisitor &visit) override
+    {
         const Prepared &prepared = prepare(sql);
         sqlite3_stmt *statement = prepared.statement;
         struct Reset
@@ -58,6 +77,11 @@ public:
                 result = sqlite3_bind_null(statement, index);
             else if (const auto *number = std::get_if<std::int64_t>(&value))
                 result = sqlite3_bind_int64(statement, index, *number);
+            else if (const auto *view = std::get_if<SqlView>(&value))
+                // An empty view may point nowhere, which SQLite would take for NULL.
+                result =
+                    sqlite3_bind_text(statement, index, view->text.empty() ? "" : view->text.data(),
+                                      int(view->text.size()), SQLITE_STATIC);
             else {
                 const auto &text = std::get<std::string>(value);
                 result = sqlite3_bind_text(statement, index, text.data(), int(text.size()),
@@ -67,28 +91,37 @@ public:
                 fail("bind");
         }
 
-        SqlRows rows;
-        const int columns = sqlite3_column_count(statement);
+        const auto columns = std::size_t(sqlite3_column_count(statement));
+        m_values.resize(columns);
+        m_numbers.resize(columns);
         for (;;) {
             const int step = sqlite3_step(statement);
             if (step == SQLITE_DONE)
                 break;
             if (step != SQLITE_ROW)
                 fail("step");
-            auto &row = rows.rows.emplace_back();
-            row.reserve(std::size_t(columns));
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
-                    row.emplace_back();
+            for (std::size_t c = 0; c < columns; ++c) {
+                const int column = int(c);
+                const int type = sqlite3_column_type(statement, column);
+                if (type == SQLITE_NULL) {
+                    m_values[c].reset();
+                    continue;
+                }
+                if (type == SQLITE_INTEGER) {
+                    // Written here: SQLite would make the text in memory of its own first.
+                    auto &digits = m_numbers[c];
+                    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                                   sqlite3_column_int64(statement, column))
+                                         .ptr;
+                    m_values[c].emplace(digits.data(), std::size_t(end - digits.data()));
                     continue;
                 }
                 const auto *text =
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
-                row.emplace_back(
-                    std::string(text, std::size_t(sqlite3_column_bytes(statement, c))));
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+                m_values[c].emplace(text, std::size_t(sqlite3_column_bytes(statement, column)));
             }
+            visit(SqlRowView(m_values.data(), columns));
         }
-        return rows;
     }
 
     // After a full disk or an I/O error SQLite may have rolled the transaction back itself; a
@@ -157,6 +190,9 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
+    // The current row's columns, kept for the next statement's rows.
+    std::vector<std::optional<std::string_view>> m_values;
+    std::vector<std::array<char, 24>> m_numbers;
     std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> m_statements;
 };
 

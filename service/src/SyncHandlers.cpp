@@ -1,13 +1,14 @@
 #include "SyncHandlers.h"
 
 #include "ApiError.h"
+#include "Crypto.h"
 #include "Database.h"
 #include "JsonWriter.h"
 #include "RequestBody.h"
+#include "Sessions.h"
 #include "moderation/UserText.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace journal {
 
@@ -30,7 +31,8 @@ struct PushedRecord
     bool deleted = false;
     std::int64_t time = 0;
     std::size_t position = 0;
-    std::string answer; // the entry as a pull returns it; empty for a deletion
+    std::string answer; // the entry as a pull returns it, once it is to be stored; empty for
+                        // a deletion
 };
 
 // A record the push leaves out, with a code the program reads and a text a person can.
@@ -41,11 +43,9 @@ struct RecordRefused
 };
 
 // One entry of a pull's answer. Tags are JSON already: push writes them from checked texts.
-std::string entryJson(std::string_view date, std::string_view score, std::string_view note,
-                      std::string_view tagNames, std::int64_t time)
+void appendEntry(std::string &out, std::string_view date, std::string_view score,
+                 std::string_view note, std::string_view tagNames, std::int64_t time)
 {
-    std::string out;
-    out.reserve(note.size() + tagNames.size() + 96);
     out += R"({"entryDate":)";
     json::appendString(out, date);
     out += R"(,"score":)";
@@ -57,6 +57,14 @@ std::string entryJson(std::string_view date, std::string_view score, std::string
     out += R"(,"updatedAt":)";
     json::appendString(out, isoTime(time));
     out += '}';
+}
+
+std::string entryJson(std::string_view date, std::string_view score, std::string_view note,
+                      std::string_view tagNames, std::int64_t time)
+{
+    std::string out;
+    out.reserve(note.size() + tagNames.size() + 96);
+    appendEntry(out, date, score, note, tagNames, time);
     return out;
 }
 
@@ -135,9 +143,6 @@ PushedRecord readRecord(simdjson::dom::element element, std::size_t position, st
         out.score = 0;
         out.note = {};
         out.tagNames = "[]";
-    } else {
-        out.answer =
-            entryJson(out.date, std::to_string(out.score), out.note, out.tagNames, out.time);
     }
     return out;
 }
@@ -190,7 +195,7 @@ struct Statement
 
 // The upserts of a push, a few rows each, ready before the write transaction starts; only the
 // sequence numbers are filled in there.
-std::vector<Statement> upserts(const std::vector<const PushedRecord *> &records,
+std::vector<Statement> upserts(const std::vector<PushedRecord *> &records,
                                const std::string &accountId, std::int64_t now)
 {
     std::vector<Statement> out;
@@ -198,19 +203,19 @@ std::vector<Statement> upserts(const std::vector<const PushedRecord *> &records,
         const std::size_t count = std::min(rowsPerStatement, records.size() - start);
         Statement &statement = out.emplace_back(Statement{insertSql(count), {}});
         statement.params.reserve(1 + count * columnsPerRow);
-        statement.params.emplace_back(accountId);
+        statement.params.emplace_back(SqlView{accountId});
         for (std::size_t i = start; i < start + count; ++i) {
             const PushedRecord &r = *records[i];
-            statement.params.emplace_back(std::string(r.date));
+            statement.params.emplace_back(SqlView{r.date});
             statement.params.emplace_back(r.score);
-            statement.params.emplace_back(std::string(r.note));
-            statement.params.emplace_back(r.tagNames);
+            statement.params.emplace_back(SqlView{r.note});
+            statement.params.emplace_back(SqlView{r.tagNames});
             statement.params.emplace_back(std::int64_t(r.deleted));
             statement.params.emplace_back(r.time);
             if (r.deleted)
                 statement.params.emplace_back(nullptr);
             else
-                statement.params.emplace_back(r.answer);
+                statement.params.emplace_back(SqlView{r.answer});
             statement.params.emplace_back(now);
             statement.params.emplace_back(std::int64_t(0));
         }
@@ -245,6 +250,47 @@ void dropOldTombstones(SqlConnection &c, const std::string &accountId, std::int6
         c.query("UPDATE journal_sync SET floor_seq = $2 WHERE account_id = $1 AND floor_seq < $2",
                 {accountId, newest});
     }
+}
+
+// Whether storing `record` over the stored row would change nothing: the same version again, its
+// answer text written already, or a deletion no newer than the one kept. The stored answer text
+// was written from the stored fields, so equal fields mean an equal text without writing it.
+// Columns: deleted, whether there is an answer text, score, note, tags, time.
+bool storedAlready(const PushedRecord &record, const SqlRowView &stored)
+{
+    if (record.deleted != (stored.integer(0) != 0))
+        return false;
+    const bool answered = stored.integer(1) != 0;
+    if (record.deleted)
+        return !answered && record.time <= stored.integer(5);
+    return answered && record.time == stored.integer(5) && record.score == stored.integer(2) &&
+           record.note == stored.text(3) && record.tagNames == stored.text(4);
+}
+
+// The records, in date order, that would change the account's journal; read without the writer,
+// so a push of what the service holds already never waits for it.
+std::vector<PushedRecord *> changedOnly(SqlConnection &c, const std::string &accountId,
+                                        const std::vector<PushedRecord *> &records)
+{
+    std::vector<PushedRecord *> changed;
+    std::size_t next = 0;
+    c.each("SELECT entry_date, deleted, CASE WHEN entry_json IS NULL THEN 0 ELSE 1 END, score, "
+           "note, tag_names, updated_at FROM journal_entries "
+           "WHERE account_id = $1 AND entry_date >= $2 AND entry_date <= $3 ORDER BY entry_date",
+           {SqlView{accountId}, SqlView{records.front()->date}, SqlView{records.back()->date}},
+           [&](const SqlRowView &row) {
+               const std::string_view date = row.text(0);
+               while (next < records.size() && records[next]->date < date)
+                   changed.push_back(records[next++]);
+               if (next < records.size() && records[next]->date == date) {
+                   if (!storedAlready(*records[next], row.from(1)))
+                       changed.push_back(records[next]);
+                   ++next;
+               }
+           });
+    while (next < records.size())
+        changed.push_back(records[next++]);
+    return changed;
 }
 
 // The date of a record that could not be read, when it names one as a text.
@@ -288,34 +334,47 @@ std::string push(ServiceContext &context, const Request &request, const std::str
 
     // A record that cannot be kept is answered by its date and reason; the others are stored.
     const std::int64_t now = context.now();
-    std::unordered_map<std::string_view, PushedRecord> newest;
+    std::vector<PushedRecord> read;
+    read.reserve(entries.size());
     std::string refused;
     std::size_t position = 0;
     for (simdjson::dom::element element : entries) {
-        std::optional<PushedRecord> read;
         try {
-            read = readRecord(element, position++, now);
+            read.push_back(readRecord(element, position++, now));
         } catch (const RecordRefused &refusal) {
             appendRefusal(refused, dateOf(element), refusal.reason, refusal.message);
         } catch (const ApiError &error) {
             appendRefusal(refused, dateOf(element), "invalid", error.what());
         }
-        if (!read)
-            continue;
-        auto [kept, inserted] = newest.try_emplace(read->date, *read);
-        if (!inserted && read->time >= kept->second.time)
-            kept->second = std::move(*read);
     }
-    std::vector<const PushedRecord *> records;
-    records.reserve(newest.size());
-    for (const auto &[date, record] : newest)
-        records.push_back(&record);
-    std::sort(records.begin(), records.end(),
-              [](const PushedRecord *a, const PushedRecord *b) { return a->date < b->date; });
+    // By date, and a date's records in the order pushed: of those the newest by time is kept,
+    // the later one at equal times.
+    std::vector<PushedRecord *> sorted;
+    sorted.reserve(read.size());
+    for (PushedRecord &record : read)
+        sorted.push_back(&record);
+    std::sort(sorted.begin(), sorted.end(), [](const PushedRecord *a, const PushedRecord *b) {
+        return a->date != b->date ? a->date < b->date : a->position < b->position;
+    });
+    std::vector<PushedRecord *> records;
+    records.reserve(sorted.size());
+    for (PushedRecord *record : sorted) {
+        if (records.empty() || records.back()->date != record->date)
+            records.push_back(record);
+        else if (record->time >= records.back()->time)
+            records.back() = record;
+    }
 
     const std::string answer = "{\"refused\":[" + refused + "]}";
     if (records.empty())
         return answer;
+    context.database.read([&](SqlConnection &c) { records = changedOnly(c, accountId, records); });
+    if (records.empty())
+        return answer;
+    for (PushedRecord *r : records) {
+        if (!r->deleted)
+            r->answer = entryJson(r->date, std::to_string(r->score), r->note, r->tagNames, r->time);
+    }
     // The one writer waits only for the statements themselves.
     std::vector<Statement> statements = upserts(records, accountId, now);
     const std::int64_t tombstonesBefore =
@@ -351,88 +410,146 @@ std::optional<std::int64_t> cursorOf(const Request &request, int maxDepth)
     return cursor;
 }
 
-std::string joined(const std::vector<std::string> &parts)
+// Where the account's journal stands: its counter, the floor of the cursors it can serve, and
+// the version a kept answer is checked against. Columns after the account in a pull's first
+// query; the newest numbered row is one step down the sequence index.
+constexpr std::string_view standingColumns =
+    ", j.seq, j.floor_seq, (SELECT e.stored_at FROM journal_entries e "
+    "WHERE e.account_id = s.account_id ORDER BY e.seq DESC LIMIT 1)";
+constexpr std::string_view standingJoin = "LEFT JOIN journal_sync j ON j.account_id = s.account_id";
+
+struct Standing
 {
-    std::size_t size = 2;
-    for (const std::string &part : parts)
-        size += part.size() + 1;
+    std::int64_t newest = 0;
+    std::int64_t floor = 0;
+    PullAnswers::Version version;
+};
+
+Standing standingOf(const SqlRowView &row)
+{
+    // No counter row: nothing pushed since numbering began, and 0 for all three.
+    return {row.integer(1), row.integer(2), {row.integer(1), row.integer(3)}};
+}
+
+constexpr std::string_view envelopeStart = R"({"success":true,"data":{"entries":[)";
+
+// The whole journal's answer, envelope and all, written straight from the rows.
+std::string wholeJournal(SqlConnection &c, const std::string &accountId, std::int64_t newest)
+{
     std::string out;
-    out.reserve(size);
-    out += '[';
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i)
-            out += ',';
-        out += parts[i];
+    out.reserve(64 * 1024);
+    out += envelopeStart;
+    bool first = true;
+    bool missing = false;
+    c.each("SELECT entry_json FROM journal_entries "
+           "WHERE account_id = $1 AND deleted = 0 ORDER BY entry_date",
+           {SqlView{accountId}}, [&](const SqlRowView &row) {
+               if (missing || row.isNull(0)) {
+                   missing = true;
+                   return;
+               }
+               if (!first)
+                   out += ',';
+               first = false;
+               out += row.text(0);
+           });
+    if (missing) {
+        // Some rows were stored before their answer text was: this pull writes them all.
+        out.resize(envelopeStart.size());
+        first = true;
+        c.each("SELECT entry_date, score, note, tag_names, updated_at FROM journal_entries "
+               "WHERE account_id = $1 AND deleted = 0 ORDER BY entry_date",
+               {SqlView{accountId}}, [&](const SqlRowView &row) {
+                   if (!first)
+                       out += ',';
+                   first = false;
+                   appendEntry(out, row.text(0), row.text(1), row.text(2), row.text(3),
+                               row.integer(4));
+               });
     }
-    out += ']';
+    out += "],\"cursor\":";
+    json::appendInt(out, newest);
+    out += ",\"full\":true}}";
+    return out;
+}
+
+// What changed after `cursor`, up to `newest`.
+std::string changesAfter(SqlConnection &c, const std::string &accountId, std::int64_t cursor,
+                         std::int64_t newest)
+{
+    std::string out;
+    out += envelopeStart;
+    std::string deleted;
+    c.each("SELECT entry_date, deleted, entry_json, score, note, tag_names, updated_at "
+           "FROM journal_entries WHERE account_id = $1 AND seq > $2 AND seq <= $3 "
+           "ORDER BY entry_date",
+           {SqlView{accountId}, cursor, newest}, [&](const SqlRowView &row) {
+               if (row.integer(1) != 0) {
+                   if (!deleted.empty())
+                       deleted += ',';
+                   json::appendString(deleted, row.text(0));
+                   return;
+               }
+               if (out.size() > envelopeStart.size())
+                   out += ',';
+               if (!row.isNull(2))
+                   out += row.text(2);
+               else
+                   appendEntry(out, row.text(0), row.text(3), row.text(4), row.text(5),
+                               row.integer(6));
+           });
+    out += "],\"deletedDates\":[";
+    out += deleted;
+    out += "],\"cursor\":";
+    json::appendInt(out, newest);
+    out += ",\"full\":false}}";
     return out;
 }
 
 } // namespace
 
-std::string pull(ServiceContext &context, const Request &request, const std::string &accountId)
+std::optional<std::string> pull(ServiceContext &context, const Request &request,
+                                std::string_view token)
 {
     const std::optional<std::int64_t> cursor = cursorOf(request, context.config.maxJsonDepth);
-    std::vector<std::string> entries;
-    std::vector<std::string> deleted;
-    std::int64_t newest = 0;
-    bool full = true;
+    std::optional<std::string> out;
     context.database.read([&](SqlConnection &c) {
-        // The counter first: every change numbered up to it has committed with it, so the rows
-        // read next hold all of them.
-        const SqlRows counter =
-            c.query("SELECT seq, floor_seq FROM journal_sync WHERE account_id = $1", {accountId});
-        newest = counter.empty() ? 0 : counter.integer(0, 0);
-        const std::int64_t floor = counter.empty() ? 0 : counter.integer(0, 1);
+        // The token and the counter in one round trip, the counter before the rows: every
+        // change numbered up to it has committed with it, so the rows read next hold them all.
+        std::string accountId;
+        Standing standing;
+        const auto take = [&](const SqlRowView &row) {
+            accountId = row.text(0);
+            standing = standingOf(row);
+        };
+        if (request.account) {
+            static const std::string sql =
+                "SELECT s.account_id" + std::string(standingColumns) +
+                " FROM (SELECT id AS account_id FROM accounts WHERE id = $1) s " +
+                std::string(standingJoin);
+            c.each(sql, {SqlView{*request.account}}, take);
+        } else {
+            static const std::string sql = sessions::withLiveToken(standingColumns, standingJoin);
+            c.each(sql, {crypto::tokenHash(token), context.now()}, take);
+        }
+        if (accountId.empty())
+            return;
         // Older than a dropped tombstone, or ahead of the sequence (a database restored from
         // a copy): only the whole journal is sure to be right.
-        full = !cursor || *cursor < floor || *cursor > newest;
+        const bool full = !cursor || *cursor < standing.floor || *cursor > standing.newest;
         if (!full) {
-            const SqlRows rows = c.query(
-                "SELECT entry_date, deleted, entry_json, score, note, tag_names, updated_at "
-                "FROM journal_entries WHERE account_id = $1 AND seq > $2 AND seq <= $3 "
-                "ORDER BY entry_date",
-                {accountId, *cursor, newest});
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                if (rows.integer(r, 1) != 0) {
-                    std::string date;
-                    json::appendString(date, rows.text(r, 0));
-                    deleted.push_back(std::move(date));
-                } else if (!rows.isNull(r, 2)) {
-                    entries.push_back(rows.text(r, 2));
-                } else {
-                    entries.push_back(entryJson(rows.text(r, 0), rows.text(r, 3), rows.text(r, 4),
-                                                rows.text(r, 5), rows.integer(r, 6)));
-                }
-            }
+            out = changesAfter(c, accountId, *cursor, standing.newest);
             return;
         }
-        SqlRows rows = c.query("SELECT entry_json FROM journal_entries "
-                               "WHERE account_id = $1 AND deleted = 0 ORDER BY entry_date",
-                               {accountId});
-        entries.reserve(rows.size());
-        for (auto &row : rows.rows) {
-            if (!row[0])
-                break;
-            entries.push_back(std::move(*row[0]));
-        }
-        if (entries.size() == rows.size())
+        if (const auto kept = context.pulls.find(accountId, standing.version)) {
+            out = *kept;
             return;
-        // Some rows were stored before their answer text was: this pull writes them all.
-        entries.clear();
-        rows = c.query("SELECT entry_date, score, note, tag_names, updated_at FROM journal_entries "
-                       "WHERE account_id = $1 AND deleted = 0 ORDER BY entry_date",
-                       {accountId});
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            entries.push_back(entryJson(rows.text(r, 0), rows.text(r, 1), rows.text(r, 2),
-                                        rows.text(r, 3), rows.integer(r, 4)));
+        }
+        auto answer =
+            std::make_shared<const std::string>(wholeJournal(c, accountId, standing.newest));
+        out = *answer;
+        context.pulls.keep(accountId, standing.version, std::move(answer));
     });
-    std::string out = "{\"entries\":" + joined(entries);
-    if (!full)
-        out += ",\"deletedDates\":" + joined(deleted);
-    out += ",\"cursor\":";
-    json::appendInt(out, newest);
-    out += full ? ",\"full\":true}" : ",\"full\":false}";
     return out;
 }
 

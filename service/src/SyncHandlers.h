@@ -14,6 +14,9 @@
 namespace journal {
 
 std::string push(ServiceContext &context, const Request &request, const std::string &accountId);
-std::string pull(ServiceContext &context, const Request &request, const std::string &accountId);
+// Checks the token itself, with the journal's counter in the same round trip, and answers the
+// whole envelope; nothing when the token has no live session.
+std::optional<std::string> pull(ServiceContext &context, const Request &request,
+                                std::string_view token);
 
 } // namespace journal

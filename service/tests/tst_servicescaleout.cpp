@@ -72,6 +72,35 @@ private Q_SLOTS:
                  200);
     }
 
+    // The journal one instance kept from a pull gives way to changes made through the other.
+    void aKeptPullFollowsTheOtherInstance()
+    {
+        const QString access = ServiceProcess::accessToken(m_one->registerAccount(
+            QStringLiteral("dora@example.com"), QStringLiteral("password-d")));
+        const auto pushTo = [&](ServiceProcess &instance, const QByteArray &entries) {
+            return instance.call("POST", "/sync/push", "{\"entries\":[" + entries + "]}", access)
+                .status;
+        };
+        const auto notesOn = [&](ServiceProcess &instance) {
+            QStringList out;
+            const QJsonArray entries = instance.call("POST", "/sync/pull", "{}", access)
+                                           .data()[QLatin1String("entries")]
+                                           .toArray();
+            for (const QJsonValue &e : entries)
+                out << e[QLatin1String("note")].toString();
+            return out;
+        };
+        QCOMPARE(pushTo(*m_one, R"({"entryDate":"2025-01-01","score":5,"note":"一"})"), 200);
+        QCOMPARE(notesOn(*m_one), QStringList{QStringLiteral("一")});
+        QCOMPARE(notesOn(*m_one), QStringList{QStringLiteral("一")});
+        QCOMPARE(pushTo(*m_two, R"({"entryDate":"2025-01-02","score":6,"note":"二"})"), 200);
+        QCOMPARE(notesOn(*m_one), (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
+        m_two->advanceClock(std::chrono::seconds(1));
+        QCOMPARE(pushTo(*m_two, R"({"entryDate":"2025-01-01","score":0,"note":"","deleted":true})"),
+                 200);
+        QCOMPARE(notesOn(*m_one), QStringList{QStringLiteral("二")});
+    }
+
     void rateLimitsHoldAcrossBoth()
     {
         const QJsonObject body{{QStringLiteral("email"), QStringLiteral("bob@example.com")}};

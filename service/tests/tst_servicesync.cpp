@@ -423,6 +423,147 @@ private Q_SLOTS:
         QCOMPARE(again[QLatin1String("entries")].toArray().size(), 0);
     }
 
+    // The whole journal a pull answers is kept for the next pull; whatever changed the journal
+    // since, the next pull answers the journal as it is now.
+    void aKeptPullGivesWayToEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        const QString kept = QStringLiteral("2025-02-01=留着");
+        const QString also = QStringLiteral("2025-02-02=也在");
+        QTest::newRow("an edit") << QStringLiteral("edit")
+                                 << QStringList{QStringLiteral("2025-02-01=改了"), also};
+        QTest::newRow("a deletion") << QStringLiteral("deletion") << QStringList{kept};
+        QTest::newRow("a deletion brought back")
+            << QStringLiteral("back") << QStringList{kept, QStringLiteral("2025-02-02=又回来")};
+        QTest::newRow("another device")
+            << QStringLiteral("device")
+            << QStringList{kept, also, QStringLiteral("2025-02-03=另一台")};
+        QTest::newRow("the database restored from an older copy")
+            << QStringLiteral("restored") << QStringList{kept};
+        QTest::newRow("restored, then pushed to the same number again")
+            << QStringLiteral("renumbered") << QStringList{kept, QStringLiteral("2025-02-03=后来")};
+    }
+    void aKeptPullGivesWayToEveryChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        QCOMPARE(pushed(push({record("2025-02-01", 6, "留着", "2025-02-01T10:00:00.000Z"),
+                              record("2025-02-02", 4, "也在", "2025-02-02T10:00:00.000Z")}),
+                        m_alice),
+                 200);
+        // The second pull is answered from what the first kept.
+        const QStringList before = notes(pulled(m_alice));
+        QCOMPARE(notes(pulled(m_alice)), before);
+        const qint64 cursor = cursorNow(m_alice);
+        m_service->advanceClock(1s);
+        QString problem;
+        if (change == u"edit") {
+            QCOMPARE(pushed(push({record("2025-02-01", 9, "改了")}), m_alice), 200);
+        } else if (change == u"deletion") {
+            QCOMPARE(pushed(push({record("2025-02-02", 0, "", nullptr, true)}), m_alice), 200);
+        } else if (change == u"back") {
+            QCOMPARE(pushed(push({record("2025-02-02", 0, "", nullptr, true)}), m_alice), 200);
+            QCOMPARE(notes(pulled(m_alice)), QStringList{before.first()});
+            m_service->advanceClock(1s);
+            QCOMPARE(pushed(push({record("2025-02-02", 4, "又回来")}), m_alice), 200);
+        } else if (change == u"device") {
+            const QString other = ServiceProcess::accessToken(m_service->post(
+                "/auth/login", {{QStringLiteral("email"), QStringLiteral("alice@example.com")},
+                                {QStringLiteral("password"), QStringLiteral("password-a")}}));
+            QVERIFY(!other.isEmpty());
+            QCOMPARE(pushed(push({record("2025-02-03", 8, "另一台")}), other), 200);
+        } else {
+            // The copy is of the moment before the second day was pushed.
+            QVERIFY2(m_service->runSql("DELETE FROM journal_entries WHERE entry_date = "
+                                       "'2025-02-02'",
+                                       &problem),
+                     qPrintable(problem));
+            QVERIFY2(m_service->runSql("UPDATE journal_sync SET seq = seq - 1", &problem),
+                     qPrintable(problem));
+            if (change == u"renumbered") {
+                QCOMPARE(pushed(push({record("2025-02-03", 5, "后来")}), m_alice), 200);
+                QCOMPARE(cursorNow(m_alice), cursor);
+            }
+        }
+        QCOMPARE(notes(pulled(m_alice)), expected);
+        // And so does a pull whose cursor the service cannot serve.
+        QCOMPARE(notes(pulledAfter(cursor + 100, m_alice)[QLatin1String("entries")].toArray()),
+                 expected);
+    }
+
+    // What a pull kept is still behind the token: a session signed out is refused it.
+    void aKeptPullWantsALiveSession()
+    {
+        const HttpAnswer signedIn = m_service->post(
+            "/auth/login", {{QStringLiteral("email"), QStringLiteral("alice@example.com")},
+                            {QStringLiteral("password"), QStringLiteral("password-a")}});
+        const QString token = ServiceProcess::accessToken(signedIn);
+        QCOMPARE(pushed(push({record("2025-02-01", 6, "留着")}), token), 200);
+        QCOMPARE(pulled(token).size(), 1);
+        QCOMPARE(m_service
+                     ->post("/auth/logout", {{QStringLiteral("refreshToken"),
+                                              ServiceProcess::refreshToken(signedIn)}})
+                     .status,
+                 200);
+        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", token).status, 401);
+        QCOMPARE(m_service->call("POST", "/sync/pull", "{}", m_bob)
+                     .data()[QLatin1String("entries")]
+                     .toArray()
+                     .size(),
+                 0);
+        QCOMPARE(pulled(m_alice).size(), 1);
+    }
+
+    // A pull of untold length has its token checked before its body is read: the same answer.
+    void aPullOfUntoldLengthAnswersTheSame()
+    {
+        QCOMPARE(pushed(push({record("2025-02-01", 6, "留着")}), m_alice), 200);
+        const auto chunked = [this](const QString &token) {
+            return exchange(m_service->port(),
+                            "POST /api/sync/pull HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+                                token.toUtf8() +
+                                "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                "2\r\n{}\r\n0\r\n\r\n");
+        };
+        const HttpAnswer answer = chunked(m_alice);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(notes(answer.data()[QLatin1String("entries")].toArray()),
+                 QStringList{QStringLiteral("2025-02-01=留着")});
+        QCOMPARE(answer.data(), m_service->call("POST", "/sync/pull", "{}", m_alice).data());
+        QCOMPARE(chunked(m_bob).data()[QLatin1String("entries")].toArray().size(), 0);
+        QCOMPARE(chunked(QStringLiteral("made-up-token")).status, 401);
+    }
+
+    // A push of what the service holds already writes nothing, so the journal's sequence stays
+    // where it was; one that changes some days numbers those alone.
+    void anUnchangedPushWritesNothing()
+    {
+        const char *at = "2025-03-01T10:00:00.000Z";
+        const QByteArray kept = record("2025-03-01", 6, "一样", at);
+        const QByteArray gone = record("2025-03-02", 0, "", at, true);
+        QCOMPARE(pushed(push({kept, gone}), m_alice), 200);
+        const qint64 cursor = cursorNow(m_alice);
+        QCOMPARE(pushed(push({kept, gone}), m_alice), 200);
+        // A deletion older than the one kept changes nothing either.
+        QCOMPARE(
+            pushed(push({record("2025-03-02", 0, "", "2025-03-01T09:00:00.000Z", true)}), m_alice),
+            200);
+        QCOMPARE(cursorNow(m_alice), cursor);
+
+        QCOMPARE(pushed(push({kept, gone, record("2025-03-03", 7, "新的", at)}), m_alice), 200);
+        QCOMPARE(cursorNow(m_alice), cursor + 1);
+        const QJsonObject changed = pulledAfter(cursor, m_alice);
+        QCOMPARE(notes(changed[QLatin1String("entries")].toArray()),
+                 QStringList{QStringLiteral("2025-03-03=新的")});
+        QCOMPARE(changed[QLatin1String("deletedDates")].toArray().size(), 0);
+        // A newer deletion of a deleted day is a change: it is kept longer.
+        QCOMPARE(
+            pushed(push({record("2025-03-02", 0, "", "2025-03-02T10:00:00.000Z", true)}), m_alice),
+            200);
+        QCOMPARE(cursorNow(m_alice), cursor + 2);
+    }
+
     // Pushes of one account at the same time: a pull after any cursor it was given still sees
     // every change made after it, whatever the order the pushes commit in.
     void concurrentPushesLoseNoChangeToAPullAfterACursor()
