@@ -107,6 +107,23 @@ Rectangle {
             }
         }
 
+        section.property: "month"
+        section.criteria: ViewSection.FullString
+        section.delegate: AppText {
+            required property string section
+
+            objectName: "historyMonth-" + section
+            width: list.width
+            topPadding: Theme.spacing.md
+            bottomPadding: Theme.spacing.xs
+            text: section
+            color: Theme.colors.text
+            font.pixelSize: Theme.fontSize.body
+            font.weight: 700
+            Accessible.role: Accessible.Heading
+            Accessible.name: section
+        }
+
         delegate: Item {
             id: row
 
