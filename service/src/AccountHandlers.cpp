@@ -255,7 +255,8 @@ std::string sendRegisterCode(ServiceContext &context, const Request &request)
                              "“忘记密码？”重新设置。\n如果这不是你本人的操作，请忽略这封邮件。",
                              {}});
     }
-    return "null";
+    // Without a relay the mail waits in the outbox: the program tells its user to look there.
+    return context.config.smtp ? R"({"keptInOutbox":false})" : R"({"keptInOutbox":true})";
 }
 
 std::string registerAccount(ServiceContext &context, const Request &request)
