@@ -436,8 +436,9 @@ QList<MoodEntry> MoodStore::all() const
     return list;
 }
 
-void MoodStore::seedDemo()
+QList<MoodEntry> MoodStore::seedDemo()
 {
+    QList<MoodEntry> added;
     const QString now = m_clock.isoTimestamp();
     const QDate today = m_clock.today();
     MoodJournal filled = m_state.entries;
@@ -456,11 +457,36 @@ void MoodStore::seedDemo()
                 tagIds.append(QString::fromUtf16(tag));
         }
         const QString id = Ids::entryId(m_clock, m_random);
-        filled.put(date, MoodEntry(id, date, score, {}, tagIds, now, now));
+        MoodEntry entry(id, date, score, {}, tagIds, now, now);
+        filled.put(date, entry);
+        added.append(std::move(entry));
         noteChange(date);
     }
     m_state.entries = std::move(filled);
     m_state.entriesVerbatim.reset();
+    commit();
+    return added;
+}
+
+void MoodStore::removeDays(const QStringList &dates)
+{
+    QStringList deleted = m_state.deletedDates;
+    bool changed = false;
+    for (const QString &date : dates) {
+        if (!m_state.entries.remove(date))
+            continue;
+        changed = true;
+        if (!isDateKey(date))
+            continue;
+        if (!deleted.contains(date))
+            deleted.append(date);
+        m_state.deletedAt.insert(date, m_clock.isoTimestamp());
+        noteChange(date);
+    }
+    if (!changed)
+        return;
+    m_state.entriesVerbatim.reset();
+    setDeletedDates(std::move(deleted));
     commit();
 }
 

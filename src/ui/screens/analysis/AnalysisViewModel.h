@@ -4,6 +4,8 @@
 #include "AnalysisPeriod.h"
 #include "AnalysisWeekSectionModel.h"
 #include "AnalysisYearSectionModel.h"
+#include "journal/MoodEntry.h"
+#include "ui/components/DialogQueue.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -11,6 +13,7 @@
 
 #include <optional>
 
+class AuthStore;
 class MoodStore;
 class TagStore;
 class Clock;
@@ -39,6 +42,11 @@ class AnalysisViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(AnalysisWeekSectionModel *week READ week CONSTANT)
     Q_PROPERTY(AnalysisMonthSectionModel *month READ month CONSTANT)
     Q_PROPERTY(AnalysisYearSectionModel *year READ year CONSTANT)
+    // The question asked before demo data goes to the cloud copy of a signed-in journal.
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
+    // After demo data was made: what was done, with "撤销" beside it; empty otherwise.
+    Q_PROPERTY(QString demoNotice READ demoNotice NOTIFY demoNoticeChanged)
+    Q_PROPERTY(QString undoLabel READ undoLabel CONSTANT)
 
 public:
     // Below this many entries in all, the demo-data link shows.
@@ -50,6 +58,7 @@ public:
     {
         MoodStore &mood;
         TagStore &tags;
+        const AuthStore &auth;
         const Clock &clock;
     };
     explicit AnalysisViewModel(Stores stores, QObject *parent = nullptr);
@@ -74,18 +83,28 @@ public:
     [[nodiscard]] AnalysisWeekSectionModel *week() { return &m_week; }
     [[nodiscard]] AnalysisMonthSectionModel *month() { return &m_month; }
     [[nodiscard]] AnalysisYearSectionModel *year() { return &m_year; }
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
+    [[nodiscard]] QString demoNotice() const;
+    [[nodiscard]] static QString undoLabel();
 
-    // Fills the last 90 days with demo entries, at once and without asking.
+    // Fills the last 90 days with demo entries: at once when signed out, after a question when
+    // signed in, since they are synced.
     Q_INVOKABLE void seedDemo();
+    // Takes back the demo entries of the last seeding that are still as it made them; a day
+    // recorded over one since stays.
+    Q_INVOKABLE void undoDemo();
+    Q_INVOKABLE void dismissDemoNotice();
     // Every figure of every section, anew.
     void recompute();
 
 Q_SIGNALS:
     void periodChanged();
     void entryCountChanged();
+    void demoNoticeChanged();
 
 private:
     void attach(Stores stores);
+    void fillWithDemo();
 
     std::optional<Stores> m_stores;
     QString m_period = QStringLiteral("month");
@@ -93,4 +112,6 @@ private:
     AnalysisWeekSectionModel m_week;
     AnalysisMonthSectionModel m_month;
     AnalysisYearSectionModel m_year;
+    DialogQueue m_dialogs;
+    QList<MoodEntry> m_demo; // what the last seeding added, while it can be taken back
 };
