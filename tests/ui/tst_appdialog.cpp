@@ -1,3 +1,4 @@
+#include "ui/components/WordKeeping.h"
 #include "ui/components/BalancedWrap.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -209,9 +210,9 @@ private Q_SLOTS:
         QVERIFY(root);
         QMetaObject::invokeMethod(root->property("dialog").value<QObject *>(), "open");
         QTRY_VERIFY(button(harness, 1) && button(harness, 1)->isVisible());
-        QCOMPARE(harness.find(QStringLiteral("appDialogTitle"))->property("text").toString(),
+        QCOMPARE(harness.find(QStringLiteral("appDialogTitle"))->property("text").toString().remove(WordKeeping::kJoiner),
                  QStringLiteral("删除这天的记录？"));
-        QCOMPARE(harness.find(QStringLiteral("appDialogMessage"))->property("text").toString(),
+        QCOMPARE(harness.find(QStringLiteral("appDialogMessage"))->property("text").toString().remove(WordKeeping::kJoiner),
                  QStringLiteral("6月3日 的心情记录将被删除，不可恢复。"));
         QQuickItem *cancel = button(harness, 0);
         QQuickItem *remove = button(harness, 1);

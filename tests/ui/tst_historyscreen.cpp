@@ -1,3 +1,4 @@
+#include "ui/components/WordKeeping.h"
 #include "ui/screens/history/HistoryViewModel.h"
 #include "ui/app/Router.h"
 #include "base/RandomSource.h"
@@ -147,10 +148,10 @@ private Q_SLOTS:
         QCOMPARE(press->property("pressAndHoldInterval").toInt(), 400);
 
         QVERIFY(screen.hold(QStringLiteral("2025-06-03")));
-        QCOMPARE(screen.harness.find(QStringLiteral("appDialogTitle"))->property("text").toString(),
+        QCOMPARE(screen.harness.find(QStringLiteral("appDialogTitle"))->property("text").toString().remove(WordKeeping::kJoiner),
                  QStringLiteral("删除这天的记录？"));
         QCOMPARE(
-            screen.harness.find(QStringLiteral("appDialogMessage"))->property("text").toString(),
+            screen.harness.find(QStringLiteral("appDialogMessage"))->property("text").toString().remove(WordKeeping::kJoiner),
             QStringLiteral("6月3日 的心情记录将被删除，不可恢复。"));
         QCOMPARE(screen.dialogButton(0)->property("role").toString(), QStringLiteral("cancel"));
         QCOMPARE(screen.dialogButton(1)->property("role").toString(),

@@ -1,3 +1,4 @@
+#include "ui/components/WordKeeping.h"
 #include "base/RandomSource.h"
 #include "program/AppContext.h"
 #include "support/MemoryStorage.h"
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(s->click(s->visible("profileRow-clearLocal")));
         QTRY_VERIFY(s->anywhere("appDialogButton-1") &&
                     s->anywhere("appDialogButton-1")->isVisible());
-        QCOMPARE(s->anywhere("appDialogTitle")->property("text").toString(),
+        QCOMPARE(s->anywhere("appDialogTitle")->property("text").toString().remove(WordKeeping::kJoiner),
                  QStringLiteral("清空本机记录？"));
         QObject *dialog = s->visible("profileScreen")->findChild<QObject *>(u"profileDialog"_qs);
         QVERIFY(dialog && dialog->property("visible").toBool());

@@ -10,7 +10,8 @@ import Aurelo
 // screen) finds the window free. Escape counts as the cancel button; a dialog without one (a
 // notice that must be acknowledged) ignores Escape. Tab and the arrows move between the buttons,
 // Enter, Return and Space press one.
-// Title and message wrap into lines of even length, never leaving a word alone on the last.
+// Title and message wrap into lines of even length, never leaving a word alone on the last, and
+// break between words only (WordKeeping).
 //
 //     AppDialog {
 //         title: model.dialogs.title
@@ -89,7 +90,8 @@ Popup {
             objectName: "appDialogTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             width: BalancedWrap.width(titleText.text, titleText.font, parent.width)
-            text: dialog.title
+            text: WordKeeping.keep(dialog.title)
+            Accessible.name: dialog.title
             horizontalAlignment: Text.AlignHCenter
             color: Theme.colors.text
             font.pixelSize: Theme.fontSize.subtitle
@@ -101,7 +103,8 @@ Popup {
             anchors.horizontalCenter: parent.horizontalCenter
             width: BalancedWrap.width(messageText.text, messageText.font, parent.width)
             visible: dialog.message.length > 0
-            text: dialog.message
+            text: WordKeeping.keep(dialog.message)
+            Accessible.name: dialog.message
             horizontalAlignment: Text.AlignHCenter
             color: Theme.colors.textMuted
             font.pixelSize: Theme.fontSize.body
