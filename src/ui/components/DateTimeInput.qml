@@ -25,6 +25,12 @@ AbstractButton {
     // button shows the value.
     property bool showsField: true
     property real edgeMargin: Theme.spacing.lg
+    // The picker always opens under the box, for a caller that makes room for it there (by
+    // `pickerRoom`), so it stays inside what holds the box.
+    property bool opensBelow: false
+    // The height the open picker takes under the box; 0 while it is closed.
+    readonly property real pickerRoom: picker.visible ? picker.implicitHeight + Theme.spacing.xs
+                                                      : 0
 
     signal change(string kind, var date)
 
@@ -83,7 +89,7 @@ AbstractButton {
             const top = root.mapToItem(null, 0, 0).y;
             const windowHeight = root.Window.height;
             const below = top + root.height + Theme.spacing.xs + picker.implicitHeight;
-            picker.y = below <= windowHeight - root.edgeMargin
+            picker.y = root.opensBelow || below <= windowHeight - root.edgeMargin
                     ? root.height + Theme.spacing.xs
                     : -picker.implicitHeight - Theme.spacing.xs;
         }
