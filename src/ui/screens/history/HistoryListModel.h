@@ -24,7 +24,7 @@ public:
         EntryIdRole = Qt::UserRole + 1,
         EntryDateRole,
         DateLineRole, // 6月3日 · 周二; 2024年6月3日 · 周一 in another year than today's
-        MonthRole, // 2025年6月: the list's section
+        MonthRole, // 2025年6月: the list's sections, each headed by its month
         LabelRole,
         NoteRole,
         ScoreRole,
