@@ -1,4 +1,3 @@
-#include "ui/components/WordKeeping.h"
 #include "ui/app/Router.h"
 #include "program/AppContext.h"
 #include "support/JournalContext.h"
@@ -83,7 +82,7 @@ private Q_SLOTS:
         QTest::mousePress(&m_harness->window(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(dialogButton(1));
         QTest::mouseRelease(&m_harness->window(), Qt::LeftButton, {}, at);
-        QCOMPARE(m_harness->find(QStringLiteral("appDialogTitle"))->property("text").toString().remove(WordKeeping::kJoiner),
+        QCOMPARE(m_harness->find(QStringLiteral("appDialogTitle"))->property("text").toString(),
                  QStringLiteral("删除这天的记录？"));
         click(dialogButton(1));
         QTRY_VERIFY(visible(QStringLiteral("historyEmpty")));

@@ -1,4 +1,3 @@
-#include "ui/components/WordKeeping.h"
 #include "base/RandomSource.h"
 #include "program/AppContext.h"
 #include "support/MemoryStorage.h"
@@ -199,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(s->click(s->visible("profileRow-clearLocal")));
         QTRY_VERIFY(s->anywhere("appDialogButton-1") &&
                     s->anywhere("appDialogButton-1")->isVisible());
-        QCOMPARE(s->anywhere("appDialogTitle")->property("text").toString().remove(WordKeeping::kJoiner),
+        QCOMPARE(s->anywhere("appDialogTitle")->property("text").toString(),
                  QStringLiteral("清空本机记录？"));
         QObject *dialog = s->visible("profileScreen")->findChild<QObject *>(u"profileDialog"_qs);
         QVERIFY(dialog && dialog->property("visible").toBool());

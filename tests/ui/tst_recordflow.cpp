@@ -1,4 +1,3 @@
-#include "ui/components/WordKeeping.h"
 #include "program/AppContext.h"
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
@@ -188,8 +187,8 @@ private Q_SLOTS:
 
         QQuickItem *title = nullptr;
         QTRY_VERIFY((title = visible("appDialogTitle")));
-        QCOMPARE(title->property("text").toString().remove(WordKeeping::kJoiner), QStringLiteral("🎉 连续记录 7 天"));
-        QCOMPARE(visible("appDialogMessage")->property("text").toString().remove(WordKeeping::kJoiner),
+        QCOMPARE(title->property("text").toString(), QStringLiteral("🎉 连续记录 7 天"));
+        QCOMPARE(visible("appDialogMessage")->property("text").toString(),
                  QStringLiteral("一周打卡完成，真棒"));
         QQuickItem *button = visible("appDialogButton-0");
         QCOMPARE(button->property("modelData").value<DialogButton>().text,

@@ -85,31 +85,55 @@ Popup {
     contentItem: Column {
         spacing: Theme.spacing.sm
 
-        AppText {
-            id: titleText
+        // Each text as written, for whoever reads it, over the lines shown: those keep the
+        // words of the text whole (WordKeeping).
+        Item {
             objectName: "appDialogTitle"
+            readonly property string text: dialog.title
+            property alias font: titleText.font
+            property alias lineCount: titleText.lineCount
             anchors.horizontalCenter: parent.horizontalCenter
             width: BalancedWrap.width(titleText.text, titleText.font, parent.width)
-            text: WordKeeping.keep(dialog.title)
+            height: titleText.height
+            Accessible.role: Accessible.StaticText
             Accessible.name: dialog.title
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.colors.text
-            font.pixelSize: Theme.fontSize.subtitle
-            font.weight: 700
+
+            AppText {
+                id: titleText
+                objectName: "appDialogTitleShown"
+                width: parent.width
+                text: WordKeeping.keep(dialog.title)
+                Accessible.ignored: true
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.subtitle
+                font.weight: 700
+            }
         }
-        AppText {
-            id: messageText
+        Item {
             objectName: "appDialogMessage"
+            readonly property string text: dialog.message
+            property alias font: messageText.font
+            property alias lineCount: messageText.lineCount
             anchors.horizontalCenter: parent.horizontalCenter
             width: BalancedWrap.width(messageText.text, messageText.font, parent.width)
+            height: messageText.height
             visible: dialog.message.length > 0
-            text: WordKeeping.keep(dialog.message)
+            Accessible.role: Accessible.StaticText
             Accessible.name: dialog.message
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.colors.textMuted
-            font.pixelSize: Theme.fontSize.body
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 22
+
+            AppText {
+                id: messageText
+                objectName: "appDialogMessageShown"
+                width: parent.width
+                text: WordKeeping.keep(dialog.message)
+                Accessible.ignored: true
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.body
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 22
+            }
         }
         Item { width: 1; height: Theme.spacing.sm }
         Row {
