@@ -117,6 +117,7 @@ private Q_SLOTS:
     {
         Machine owner(m_service.base(), m_clock, 3);
         registerOn(owner, u"taken@example.com"_qs, u"先来"_qs);
+        m_service->advanceClock(2min); // past the address's one code a minute
         for (const QString &email : {u"new@example.com"_qs, u"taken@example.com"_qs}) {
             Machine machine(m_service.base(), m_clock, 4);
             AuthViewModel screen({machine.context().api(), machine.auth(),
