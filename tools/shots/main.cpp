@@ -548,6 +548,8 @@ std::vector<Shot> shots()
                 c.insights().setInsight(QStringLiteral("month"), std::move(insight));
             }),
         frameShot("analysis-empty", pressTab("analysis")),
+        frameShot("analysis-demo-notice",
+                  steps({pressTab("analysis"), clickTimes("analysisSeedDemo", 1)})),
         withData(frameShot("analysis-week",
                            steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
                  analysisData),
@@ -592,6 +594,10 @@ std::vector<Shot> shots()
                  profileData),
         withData(frameShot("profile-export",
                            steps({pressTab("profile"), clickTimes("profileRow-export", 1)})),
+                 profileData),
+        withData(frameShot("profile-export-saved",
+                           steps({pressTab("profile"), clickTimes("profileRow-export", 1),
+                                  clickTimes("fileSheetConfirm", 1)})),
                  profileData),
         withData(
             frameShot("profile-save-sheet",
