@@ -58,7 +58,8 @@ void BM_AnalysisRedraw(benchmark::State &state)
 {
     BenchContext run(int(state.range(0)));
     hydrateNow(run.context);
-    AnalysisViewModel model({run.context.mood(), run.context.tags(), run.context.clock()});
+    AnalysisViewModel model(
+        {run.context.mood(), run.context.tags(), run.context.auth(), run.context.clock()});
     for (auto _ : state) {
         model.recompute();
         benchmark::DoNotOptimize(model.year()->pixels().constData());

@@ -38,7 +38,7 @@ struct Journal : ScreenJournal
 void BM_HistoryRefresh(benchmark::State &state)
 {
     Journal journal(int(state.range(0)));
-    HistoryViewModel screen({journal.context.mood()});
+    HistoryViewModel screen({journal.context.mood(), journal.context.clock()});
     for (auto _ : state) {
         state.PauseTiming();
         journal.saveQuietly();

@@ -302,7 +302,8 @@ std::string sendRegisterCode(ServiceContext &context, const Request &request)
         }
     });
     context.mail.wake();
-    return "null";
+    // Without a relay the mail waits in the outbox: the program tells its user to look there.
+    return context.config.smtp ? R"({"keptInOutbox":false})" : R"({"keptInOutbox":true})";
 }
 
 boost::asio::awaitable<std::string> registerAccount(ServiceContext &context, Request request)

@@ -63,6 +63,8 @@ private Q_SLOTS:
             "/auth/register/send-code", object({{"email", QStringLiteral(" Alice@Example.COM ")}}));
         QCOMPARE(sent.status, 200);
         QVERIFY(sent.success());
+        // No relay is configured: the answer says the mail is in the outbox.
+        QCOMPARE(sent.data().value(QLatin1String("keptInOutbox")), QJsonValue(true));
         const QString code = m_service->latestCode(alice);
         QCOMPARE(code.size(), 6);
 
@@ -125,6 +127,9 @@ private Q_SLOTS:
         const HttpAnswer sent =
             m_service->post("/auth/register/send-code", object({{"email", alice}}));
         QCOMPARE(sent.status, 200); // the same answer as for a new address
+        QCOMPARE(sent.body, m_service->post("/auth/register/send-code",
+                                            object({{"email", QStringLiteral("new@example.com")}}))
+                                .body);
         QCOMPARE(m_service->mailCount(alice), 2);
         QVERIFY(m_service->latestCode(alice).isEmpty());
     }

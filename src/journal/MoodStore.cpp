@@ -436,8 +436,9 @@ QList<MoodEntry> MoodStore::all() const
     return list;
 }
 
-void MoodStore::seedDemo()
+QList<MoodEntry> MoodStore::seedDemo()
 {
+    QList<MoodEntry> added;
     const QString now = m_clock.isoTimestamp();
     const QDate today = m_clock.today();
     MoodJournal filled = m_state.entries;
@@ -463,11 +464,35 @@ void MoodStore::seedDemo()
     }
     for (auto entry = drawn.rbegin(); entry != drawn.rend(); ++entry) {
         const QString date = entry->entryDate();
-        filled.put(date, std::move(*entry));
+        filled.put(date, *entry);
+        added.append(std::move(*entry));
         noteChange(date);
     }
     m_state.entries = std::move(filled);
     m_state.entriesVerbatim.reset();
+    commit();
+    return added;
+}
+
+void MoodStore::removeDays(const QStringList &dates)
+{
+    QStringList deleted = m_state.deletedDates;
+    bool changed = false;
+    for (const QString &date : dates) {
+        if (!m_state.entries.remove(date))
+            continue;
+        changed = true;
+        if (!isDateKey(date))
+            continue;
+        if (!deleted.contains(date))
+            deleted.append(date);
+        m_state.deletedAt.insert(date, m_clock.isoTimestamp());
+        noteChange(date);
+    }
+    if (!changed)
+        return;
+    m_state.entriesVerbatim.reset();
+    setDeletedDates(std::move(deleted));
     commit();
 }
 

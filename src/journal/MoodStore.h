@@ -88,8 +88,11 @@ public:
     [[nodiscard]] std::optional<MoodEntry> getByDate(const QString &date) const;
     // Every entry, newest date first.
     [[nodiscard]] QList<MoodEntry> all() const;
-    // Fills the last 90 days, today included, with demonstration entries where none exist.
-    void seedDemo();
+    // Fills the last 90 days, today included, with demonstration entries where none exist;
+    // answers the entries it added.
+    QList<MoodEntry> seedDemo();
+    // remove() for each date, as one change and one write.
+    void removeDays(const QStringList &dates);
     void clearAll();
 
     // Where the local changes stand. A sync takes a mark when it reads the journal to send it;

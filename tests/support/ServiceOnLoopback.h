@@ -52,7 +52,8 @@ public:
                     const QString &password, const QString &name) const
     {
         QCOMPARE(
-            outcome(QCoro::waitFor(AccountCalls::sendRegisterCode(machine.context().api(), typed))),
+            outcome(QCoro::waitFor(AccountCalls::sendRegisterCode(machine.context().api(), typed))
+                        .failure),
             u"ok"_qs);
         const QString code = m_process->latestCode(email);
         QCOMPARE(code.size(), 6);

@@ -5,6 +5,7 @@
 #include "journal/DateKeys.h"
 #include "journal/MoodTexts.h"
 #include "program/AppContext.h"
+#include "support/AccountTestContext.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
 
@@ -31,7 +32,7 @@ struct Journal
     {
         if (!viewModel)
             viewModel = std::make_unique<AnalysisViewModel>(
-                AnalysisViewModel::Stores{context.mood(), context.tags(), context.clock()});
+                AnalysisViewModel::Stores{context.mood(), context.tags(), context.auth(), context.clock()});
         return *viewModel;
     }
 
@@ -88,6 +89,67 @@ private Q_SLOTS:
         QVERIFY(!model.showDemoLink());
         QVERIFY(model.week()->recordedDays() > 0);
         QVERIFY(model.month()->meanText() != u"均分 –");
+    }
+
+    // Signed in, demo data goes to the cloud copy: it waits for a yes. Either way the notice
+    // takes back what the seeding made, in one change, and leaves a day recorded over since.
+    void demoDataAsksWhenSignedInAndCanBeUndone_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("signed in") << true;
+    }
+    void demoDataAsksWhenSignedInAndCanBeUndone()
+    {
+        QFETCH(bool, signedIn);
+        AccountTestContext world;
+        if (signedIn)
+            world.signIn();
+        world.context.mood().upsert({QStringLiteral("2025-06-01"), 4, QStringLiteral("我的"), {}});
+        AnalysisViewModel model({world.context.mood(), world.context.tags(),
+                                 world.context.auth(), world.context.clock()});
+        DialogQueue &dialogs = *model.dialogs();
+        QSignalSpy asked(&dialogs, &DialogQueue::requested);
+        QSignalSpy noticed(&model, &AnalysisViewModel::demoNoticeChanged);
+
+        model.seedDemo();
+        if (signedIn) {
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(dialogs.title(), QStringLiteral("生成示例数据？"));
+            QCOMPARE(world.context.mood().entries().size(), 1);
+            dialogs.choose(0); // 取消
+            QCOMPARE(world.context.mood().entries().size(), 1);
+            QVERIFY(model.demoNotice().isEmpty());
+            model.seedDemo();
+            QCOMPARE(dialogs.buttons().size(), 2);
+            dialogs.choose(1); // 生成
+        } else {
+            QCOMPARE(asked.size(), 0);
+        }
+        const qsizetype seeded = world.context.mood().entries().size() - 1;
+        QVERIFY(seeded > 30);
+        QCOMPARE(noticed.size(), 1);
+        QCOMPARE(model.demoNotice(), QStringLiteral("已生成 %1 天示例数据").arg(seeded));
+        QCOMPARE(model.undoLabel(), QStringLiteral("撤销"));
+
+        // A demo day recorded over stays; so does the day of before.
+        const QString today = world.context.mood().all().constFirst().entryDate();
+        world.context.mood().upsert({today, 9, QStringLiteral("真的记录"), {}});
+        QSignalSpy changes(&world.context.mood(), &MoodStore::changed);
+        const qsizetype writes = world.storage.writes.size();
+        model.undoDemo();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(world.storage.writes.size(), writes + 1);
+        QVERIFY(model.demoNotice().isEmpty());
+        QStringList left;
+        for (const MoodEntry &entry : world.context.mood().all())
+            left.append(entry.entryDate());
+        QCOMPARE(left, QStringList({today, QStringLiteral("2025-06-01")}));
+        // The taken-back days go to the service as deletions.
+        QCOMPARE(world.context.mood().deletedDates().size(), seeded - 1);
+        QVERIFY(!world.context.mood().deletedDates().contains(today));
+        model.undoDemo(); // only once
+        QCOMPARE(changes.size(), 1);
     }
 
     // Every day ever recorded counts, not only the period's.
@@ -269,8 +331,43 @@ private Q_SLOTS:
         const MonthCell second = list.at(blanks + 1);
         QCOMPARE(second.day, u"2");
         QCOMPARE(second.score, 0);
-        QCOMPARE(second.fill, ThemeColors().line);
+        QCOMPARE(second.fill, second.future ? QColor(Qt::transparent) : ThemeColors().line);
         QCOMPARE(second.ink, ThemeColors().textMuted);
+    }
+
+    // A past day left unrecorded, today and a day to come look apart; a later day that holds an
+    // entry (pulled or imported) keeps its colour.
+    void calendarTellsMissedTodayAndFutureApart()
+    {
+        Journal journal; // Sunday 15 June 2025; the month begins on a Sunday, no blanks
+        journal.add(QStringLiteral("2025-06-20"), 7);
+        const QList<MonthCell> cells = journal.model().month()->cells();
+        const MonthCell &missed = cells.at(13); // the 14th
+        const MonthCell &today = cells.at(14);
+        const MonthCell &coming = cells.at(15);
+        const MonthCell &recordedLater = cells.at(19);
+        QCOMPARE(today.day, u"15");
+        QVERIFY(!missed.future && !missed.today);
+        QCOMPARE(missed.fill, ThemeColors().line);
+        QCOMPARE(missed.border, QColor(Qt::transparent));
+        QVERIFY(today.today && !today.future);
+        QCOMPARE(today.fill, ThemeColors().line);
+        QCOMPARE(today.border, ThemeColors().text);
+        QVERIFY(coming.future && !coming.today);
+        QCOMPARE(coming.fill, QColor(Qt::transparent));
+        QCOMPARE(coming.border, ThemeColors().line);
+        QVERIFY(coming.fill != missed.fill);
+        QVERIFY(!recordedLater.future);
+        QCOMPARE(recordedLater.fill, moodMain(7));
+        for (int day = 1; day <= 30; ++day)
+            QCOMPARE(cells.at(day - 1).future, day > 15 && day != 20);
+
+        // Midnight moves the ring and the outlines with it.
+        journal.clock.setLocal(QStringLiteral("2025-06-16T00:01:00"));
+        journal.model().recompute();
+        const QList<MonthCell> next = journal.model().month()->cells();
+        QVERIFY(!next.at(14).today && !next.at(14).future);
+        QVERIFY(next.at(15).today && !next.at(15).future);
     }
 
     void monthWithoutEntriesInAnOlderJournal()
@@ -282,7 +379,7 @@ private Q_SLOTS:
         QCOMPARE(month.caption(), u"2025年6月 · 情绪日历");
         QCOMPARE(month.meanText(), u"均分 –");
         for (const MonthCell &cell : month.cells())
-            QCOMPARE(cell.fill, ThemeColors().line);
+            QCOMPARE(cell.fill, cell.future ? QColor(Qt::transparent) : ThemeColors().line);
         QVERIFY(month.highTags().isEmpty());
         QVERIFY(month.lowTags().isEmpty());
         const QList<ChartBar> columns = month.distribution();

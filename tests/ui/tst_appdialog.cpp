@@ -1,3 +1,4 @@
+#include "ui/components/WordKeeping.h"
 #include "ui/components/BalancedWrap.h"
 #include "support/QmlHarness.h"
 #include "support/TestSetup.h"
@@ -5,6 +6,7 @@
 #include <QFont>
 #include <algorithm>
 #include <QSignalSpy>
+#include <QAccessible>
 #include <QTest>
 #include <QTextLayout>
 
@@ -128,6 +130,39 @@ private Q_SLOTS:
         QVERIFY(text->width() < full - 16);
         QCOMPARE(text->mapToScene(QPointF(text->width() / 2, 0)).x(),
                  text->parentItem()->mapToScene(QPointF(full / 2, 0)).x());
+    }
+
+    // In the real dialog a line breaks between words only: "重新登录" stays whole however the
+    // message is balanced, and a screen reader hears the message as written.
+    void messageLinesBreakBetweenWords()
+    {
+        QmlHarness harness;
+        QQuickItem *root = harness.load(QByteArray(kScene.data(), kScene.size()));
+        QVERIFY(root);
+        const QString message = QStringLiteral("本机数据会保留，重新登录可继续同步。");
+        root->property("dialog").value<QObject *>()->setProperty("message", message);
+        QVERIFY(openDialog(harness, root));
+        QQuickItem *written = harness.find(QStringLiteral("appDialogMessage"));
+        QCOMPARE(written->property("text").toString(), message);
+        QCOMPARE(QAccessible::queryAccessibleInterface(written)->text(QAccessible::Name), message);
+        QQuickItem *text = harness.find(QStringLiteral("appDialogMessageShown"));
+        const QString shown = text->property("text").toString();
+        QCOMPARE(QString(shown).remove(WordKeeping::kJoiner), message);
+        QVERIFY(shown.contains(WordKeeping::kJoiner));
+        QTextLayout layout(shown, text->property("font").value<QFont>());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(text->width());
+        layout.endLayout();
+        QCOMPARE(layout.lineCount(), text->property("lineCount").toInt());
+        QCOMPARE(layout.lineCount(), 2);
+        QCOMPARE(written->width(), text->width());
+        const QString first =
+            shown.left(layout.lineAt(0).textLength()).remove(WordKeeping::kJoiner);
+        QVERIFY2(!first.endsWith(u"重") && !first.endsWith(u"登"), qPrintable(first));
     }
 
     // The keyboard starts on the cancel button: Enter presses it. Tab moves to the next button

@@ -253,6 +253,43 @@ private Q_SLOTS:
         QCOMPARE(s.model->codeButtonLabel(), QStringLiteral("获取验证码"));
     }
 
+    // The notice follows the service's word alone; a failure or another request takes it away.
+    void codeNoticeSaysWhereTheMailIs_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("kept in the outbox")
+            << FakeAnswer::ok({{"keptInOutbox", true}}) << true;
+        QTest::newRow("sent by the relay") << FakeAnswer::ok({{"keptInOutbox", false}}) << false;
+        QTest::newRow("an older service") << FakeAnswer::ok() << false;
+        QTest::newRow("not a yes") << FakeAnswer::ok({{"keptInOutbox", "yes"}}) << false;
+        QTest::newRow("failed") << FakeAnswer::failure(500, QStringLiteral("服务器出错"))
+                                << false;
+    }
+    void codeNoticeSaysWhereTheMailIs()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(bool, notice);
+        Screen s;
+        s.model->switchMode();
+        s.model->setEmail(QStringLiteral("new@example.com"));
+        s.world.fake.script("POST", kSendCode, answer);
+        s.model->codeCountdown().setStepInterval(1ms);
+        s.model->requestCode();
+        QTRY_VERIFY(!s.model->sendingCode());
+        QCOMPARE(s.model->codeNotice(),
+                 notice ? QStringLiteral(
+                              "这台服务没有配置发信，验证码邮件保存在服务数据文件夹的 outbox 文件夹里")
+                        : QString());
+
+        // The next request starts without it, whatever came before.
+        QTRY_VERIFY(s.model->codeButtonEnabled());
+        s.world.fake.hold("POST", kSendCode);
+        s.model->requestCode();
+        QVERIFY(s.model->codeNotice().isEmpty());
+        s.world.fake.release("POST", kSendCode);
+    }
+
     void switchingModeKeepsFieldsAndClearsTheError()
     {
         Screen s;

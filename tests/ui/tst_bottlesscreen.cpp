@@ -136,6 +136,33 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen.visible("appDialogTitle"));
     }
 
+    // An empty sea says so in the card the bottle comes in, where the bottle stood, and a
+    // screen reader hears it; the next bottle takes the same place.
+    void anEmptySeaSaysSoWhereTheBottleWouldBe()
+    {
+        BottleTestContext sea;
+        sea.signIn();
+        sea.fake.script("GET", QStringLiteral("/bottles/random"),
+                        FakeAnswer::ok({{"bottle", nullptr}, {"message", "海面很平静，晚点再来"}}));
+        Screen screen(sea);
+        QVERIFY(screen.root);
+        QTRY_VERIFY(screen.visible("bottlesEmptySea"));
+        QQuickItem *empty = screen.visible("bottlesEmptySea");
+        QCOMPARE(screen.text("bottlesEmptyText"), QStringLiteral("海面很平静，晚点再来"));
+        QVERIFY(QmlHarness::findItem(empty, u"cardBackground"_qs));
+        QVERIFY(QmlHarness::findItem(empty, u"bottlesEmptyText"_qs));
+        const QRectF emptyArea = empty->mapRectToScene(empty->boundingRect());
+
+        QVERIFY(screen.press("bottlesPick"));
+        QTRY_VERIFY(screen.visible("bottleCard"));
+        QVERIFY(!screen.visible("bottlesEmptySea"));
+        QQuickItem *card = screen.visible("bottleCard");
+        const QRectF cardArea = card->mapRectToScene(card->boundingRect());
+        QCOMPARE(cardArea.top(), emptyArea.top());
+        QCOMPARE(cardArea.left(), emptyArea.left());
+        QCOMPARE(cardArea.width(), emptyArea.width());
+    }
+
     void throwSheetFollowsTheField()
     {
         BottleTestContext sea;

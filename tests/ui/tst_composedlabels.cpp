@@ -30,7 +30,7 @@ class TestComposedLabels : public QObject
 private Q_SLOTS:
     void initTestCase() { setUpTestEnvironment(); }
 
-    void dateTimeInputNamesItsPickerAndSteppers()
+    void dateTimeInputNamesItsPickerAndWheels()
     {
         QmlHarness harness;
         QVERIFY(harness.load(inputQml));
@@ -41,14 +41,12 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(field), u"选择时间"_qs);
 
         QQuickItem *content = harness.window().contentItem();
-        const QList<std::pair<QString, QString>> steppers = {
-            {u"timeHourUp"_qs, u"增加小时"_qs},
-            {u"timeHourDown"_qs, u"减少小时"_qs},
-            {u"timeMinuteUp"_qs, u"增加分钟"_qs},
-            {u"timeMinuteDown"_qs, u"减少分钟"_qs},
+        const QList<std::pair<QString, QString>> wheels = {
+            {u"timeHour"_qs, u"小时"_qs},
+            {u"timeMinute"_qs, u"分钟"_qs},
         };
         QMetaObject::invokeMethod(field->findChild<QObject *>(u"dateTimePicker"_qs), "open");
-        for (const auto &[name, expected] : steppers)
+        for (const auto &[name, expected] : wheels)
             QTRY_COMPARE(accessibleName(QmlHarness::findItem(content, name)), expected);
     }
 

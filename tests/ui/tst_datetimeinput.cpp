@@ -346,30 +346,60 @@ private Q_SLOTS:
             QCOMPARE(shown.center().x(), field.center().x());
     }
 
-    // The steppers' buttons step the time round the clock face; Enter closes the picker.
-    void timeSteppers()
+    // The wheels show the time between its neighbours round the clock face: a press on a
+    // neighbour chooses it, the keys step the focused wheel, and Enter closes the picker.
+    void timeWheels()
     {
         QVERIFY(load("time", "2025-06-15T23:58:00"));
         connect(m_field, SIGNAL(change(QString, QVariant)), this, SLOT(follow(QString, QVariant)));
         QVERIFY(openPicker());
         QTRY_VERIFY(item(u"timeHour"_qs)->hasActiveFocus());
-        click(item(u"timeMinuteUp"_qs));
-        click(item(u"timeMinuteUp"_qs));
-        QCOMPARE(shown(), u"23:00"_qs);
-        click(item(u"timeHourUp"_qs));
-        QCOMPARE(shown(), u"00:00"_qs);
-        click(item(u"timeHourDown"_qs));
-        click(item(u"timeMinuteDown"_qs));
-        QCOMPARE(shown(), u"23:59"_qs);
-        QCOMPARE(reports().size(), 5);
-        QCOMPARE(reports().at(4).toList().at(1).toDateTime(), local("2025-06-15T23:59:00"));
+        QQuickItem *hour = item(u"timeHour"_qs);
+        QQuickItem *minute = item(u"timeMinute"_qs);
+        // The chosen values in the middle of their wheels, once they have turned there.
+        const auto middleOf = [](QQuickItem *option, QQuickItem *wheel) {
+            return option->mapToItem(wheel, QPointF(0, option->height() / 2)).y();
+        };
+        QTRY_COMPARE(middleOf(item(u"timeHourOption-23"_qs), hour), hour->height() / 2);
+        QTRY_COMPARE(middleOf(item(u"timeMinuteOption-58"_qs), minute), minute->height() / 2);
+        // Two neighbours on each side, past midnight too.
+        for (const char *name : {"timeHourOption-21", "timeHourOption-22", "timeHourOption-23",
+                                 "timeHourOption-0", "timeHourOption-1", "timeMinuteOption-59",
+                                 "timeMinuteOption-0"}) {
+            QQuickItem *option = item(QString::fromLatin1(name));
+            QVERIFY2(option && option->isVisible(), name);
+            const QRectF at = option->mapRectToItem(name[4] == 'H' ? hour : minute,
+                                                    option->boundingRect());
+            QVERIFY2(at.top() >= -0.5 && at.bottom() <= (name[4] == 'H' ? hour : minute)->height() + 0.5,
+                     name);
+        }
+        click(item(u"timeHourOption-0"_qs));
+        QTRY_COMPARE(shown(), u"00:58"_qs);
+        click(item(u"timeMinuteOption-59"_qs));
+        QTRY_COMPARE(shown(), u"00:59"_qs);
+        QCOMPARE(reports().size(), 2);
+        QCOMPARE(reports().at(1).toList().at(1).toDateTime(), local("2025-06-15T00:59:00"));
+        QCOMPARE(minute->property("value").toInt(), 59);
+
+        // A press gives its wheel the keyboard; the keys step the focused wheel, and the wheel
+        // turns with them.
+        QVERIFY(minute->hasActiveFocus());
+        QTest::keyClick(&m_harness->window(), Qt::Key_Left);
+        QTRY_VERIFY(hour->hasActiveFocus());
+        QTest::keyClick(&m_harness->window(), Qt::Key_Up);
+        QCOMPARE(shown(), u"01:59"_qs);
+        QTRY_COMPARE(item(u"timeHourWheel"_qs)->property("currentIndex").toInt(), 1);
         QTest::keyClick(&m_harness->window(), Qt::Key_Right);
-        QTRY_VERIFY(item(u"timeMinute"_qs)->hasActiveFocus());
+        QTRY_VERIFY(minute->hasActiveFocus());
         QTest::keyClick(&m_harness->window(), Qt::Key_PageDown);
-        QCOMPARE(shown(), u"23:49"_qs);
+        QVERIFY(shown().endsWith(u":49"));
+        QTest::keyClick(&m_harness->window(), Qt::Key_Up);
+        QVERIFY(shown().endsWith(u":50"));
+        QTRY_COMPARE(item(u"timeMinuteWheel"_qs)->property("currentIndex").toInt(), 50);
+        const int reported = int(reports().size());
         QTest::keyClick(&m_harness->window(), Qt::Key_Return);
         QTRY_VERIFY(!pickerOpen());
-        QCOMPARE(reports().size(), 6);
+        QCOMPARE(reports().size(), reported);
     }
 
 private Q_SLOTS:

@@ -7,6 +7,7 @@
 #include "support/TestSetup.h"
 #include "program/AppContext.h"
 #include "ui/app/StoreSingletons.h"
+#include "ui/screens/profile/FileSheetModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,40 @@ private Q_SLOTS:
         QVERIFY(field->property("contentWidth").toReal() <
                 field->width() - field->property("leftPadding").toReal() -
                     field->property("rightPadding").toReal());
+    }
+
+    // Scrolled down a long folder, the rows stay inside the list's box: they draw nothing over
+    // "上一级", and a press there goes up instead of choosing the file row scrolled under it.
+    void theScrolledListKeepsToItsBox()
+    {
+        auto screen = openSheet();
+        QVERIFY(screen);
+        QTemporaryDir folder(QDir(m_home.path()).filePath(QStringLiteral("many-XXXXXX")));
+        QVERIFY(folder.isValid());
+        for (int i = 0; i < 21; ++i) {
+            QFile file(folder.filePath(QStringLiteral("day-%1.json").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QObject *profile =
+            screen->item("profileScreen")->findChild<QObject *>(QStringLiteral("profileModel"));
+        QVERIFY(profile);
+        auto *files = qvariant_cast<FileSheetModel *>(profile->property("fileSheet"));
+        QVERIFY(files);
+        files->openForImport(folder.path());
+        QQuickItem *list = screen->item("fileSheetList");
+        QQuickItem *up = screen->item("fileSheetUp");
+        QTRY_COMPARE(list->property("count").toInt(), 21);
+        QVERIFY(list->clip());
+        list->setProperty("contentY", 4 * 44);
+        screen->harness.settle();
+
+        // A row scrolled up behind "上一级" is cut at the list's top edge.
+        const QRectF upArea = up->mapRectToScene(up->boundingRect());
+        const QRectF listArea = list->mapRectToScene(list->boundingRect());
+        QVERIFY(listArea.top() >= upArea.bottom());
+        QVERIFY(screen->harness.click(up));
+        QTRY_COMPARE(files->folderPath(), QDir(folder.path()).absolutePath().section(u'/', 0, -2));
+        QVERIFY(files->fileName().isEmpty());
     }
 
     void savesJsonAndCsv_data()

@@ -115,7 +115,7 @@ private Q_SLOTS:
         journal.save("2025-06-10", 5);
         journal.save("2025-06-14", 7, QStringLiteral("晚饭很好吃"));
         journal.save("2025-06-12", 3);
-        HistoryListModel model(journal.mood());
+        HistoryListModel model(journal.mood(), journal.clock);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(rowDates(model), journal.storeOrder());
@@ -163,7 +163,7 @@ private Q_SLOTS:
         Journal journal;
         journal.save("2025-06-03", 4);
         journal.save("2025-06-14", 10, QStringLiteral("  毕业典礼！\n和家人一起吃饭"));
-        HistoryListModel model(journal.mood());
+        HistoryListModel model(journal.mood(), journal.clock);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.rowCount(), 2);
@@ -190,6 +190,37 @@ private Q_SLOTS:
         QCOMPARE(model.roleNames().value(HistoryListModel::EntryIdRole), QByteArray("entryId"));
     }
 
+    // Days of another year than today's name their year, in the row and in what a screen reader
+    // hears; every row names its month for the list's headings.
+    void rowsOfOtherYearsNameTheYear()
+    {
+        Journal journal;
+        journal.save("2025-01-15", 6);
+        journal.save("2024-12-31", 3, QStringLiteral("跨年"));
+        journal.save("2026-02-01", 8); // a later year counts as another year too
+        HistoryListModel model(journal.mood(), journal.clock);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(rowDates(model), QStringList({u"2026-02-01"_qs, u"2025-01-15"_qs, u"2024-12-31"_qs}));
+        const QStringList lines = {u"2026年2月1日 · 周日"_qs, u"1月15日 · 周三"_qs,
+                                   u"2024年12月31日 · 周二"_qs};
+        const QStringList months = {u"2026年2月"_qs, u"2025年1月"_qs, u"2024年12月"_qs};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(roleAt(model, row, HistoryListModel::DateLineRole).toString(), lines[row]);
+            QCOMPARE(roleAt(model, row, HistoryListModel::MonthRole).toString(), months[row]);
+            QVERIFY(roleAt(model, row, HistoryListModel::SpokenRole).toString().startsWith(lines[row]));
+        }
+        QCOMPARE(model.roleNames().value(HistoryListModel::MonthRole), QByteArray("month"));
+
+        // The earliest year a key can name, and the turn of the year on the clock.
+        QCOMPARE(HistoryListModel::dateLine(u"0001-01-15"_qs, 2025), u"1年1月15日 · 周一"_qs);
+        QCOMPARE(HistoryListModel::monthHeading(u"0001-01-15"_qs), u"1年1月"_qs);
+        journal.clock.setLocal(QStringLiteral("2026-01-01T00:00:00"));
+        QCOMPARE(roleAt(model, 1, HistoryListModel::DateLineRole).toString(),
+                 u"2025年1月15日 · 周三"_qs);
+        QCOMPARE(roleAt(model, 0, HistoryListModel::DateLineRole).toString(), u"2月1日 · 周日"_qs);
+    }
+
     // A stored journal whose keys are out of order, one of another shape and one not its entry's
     // date still lists as the store orders it: by each entry's own date.
     void oddStoredJournalKeepsTheStoresOrder()
@@ -205,7 +236,7 @@ private Q_SLOTS:
             entry("2025-06-01", "2025-06-20", 8) + "," + entry("someday", "2025-06-04", 4) + "," +
             entry("2025-06-03", "2025-06-03", 3) + "},\"deletedDates\":[]},\"version\":0}");
         QCOMPARE(journal.mood().entries().size(), 4);
-        HistoryListModel model(journal.mood());
+        HistoryListModel model(journal.mood(), journal.clock);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QStringList expected = {QStringLiteral("2025-06-20"), QStringLiteral("2025-06-05"),
@@ -228,7 +259,7 @@ private Q_SLOTS:
         Journal journal;
         journal.save("2025-06-03", 6);
         journal.save("2025-06-14", 8);
-        HistoryViewModel viewModel({journal.context->mood()});
+        HistoryViewModel viewModel({journal.context->mood(), journal.clock});
         QVERIFY(!viewModel.isEmpty());
         const qsizetype writes = journal.storage.writes.size();
 
@@ -256,7 +287,7 @@ private Q_SLOTS:
     void emptyFollowsTheJournal()
     {
         Journal journal;
-        HistoryViewModel viewModel({journal.context->mood()});
+        HistoryViewModel viewModel({journal.context->mood(), journal.clock});
         QSignalSpy emptyChanged(&viewModel, &HistoryViewModel::emptyChanged);
         QVERIFY(viewModel.isEmpty());
         journal.save("2025-06-15", 7);

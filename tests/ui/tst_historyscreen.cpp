@@ -136,6 +136,49 @@ private Q_SLOTS:
         QVERIFY(screen.row(order[0])->height() > screen.row(order[3])->height());
     }
 
+    // Each month's first row carries the month's heading over it, the year in it; a day of
+    // another year names its year; a day saved at the top takes the heading over.
+    void monthsHeadTheirRows()
+    {
+        Screen screen;
+        for (const char *date : {"2025-06-13", "2025-06-02", "2025-05-20", "2024-12-31"})
+            screen.context.mood().upsert({QString::fromLatin1(date), 6, {}, {}});
+        QVERIFY(screen.open());
+        const auto heading = [&](const char *date, const QString &month) -> QQuickItem * {
+            QQuickItem *row = screen.row(QString::fromLatin1(date));
+            return row ? QmlHarness::findItem(row, u"historyMonth-" + month) : nullptr;
+        };
+        const struct
+        {
+            const char *date;
+            QString month;
+            bool headed;
+        } rows[] = {{"2025-06-13", u"2025年6月"_qs, true},
+                    {"2025-06-02", u"2025年6月"_qs, false},
+                    {"2025-05-20", u"2025年5月"_qs, true},
+                    {"2024-12-31", u"2024年12月"_qs, true}};
+        for (const auto &expected : rows) {
+            QQuickItem *shown = heading(expected.date, expected.month);
+            QVERIFY2(shown, expected.date);
+            QCOMPARE(shown->isVisible(), expected.headed);
+            if (!expected.headed)
+                continue;
+            QCOMPARE(shown->property("text").toString(), expected.month);
+            QQuickItem *press =
+                QmlHarness::findItem(screen.row(QString::fromLatin1(expected.date)),
+                                     u"historyRowPress-"_qs + QString::fromLatin1(expected.date));
+            QVERIFY(shown->mapToScene(QPointF(0, shown->height())).y() <=
+                    press->mapToScene(QPointF()).y() + 0.5);
+        }
+        QQuickItem *lastYear = screen.row(u"2024-12-31"_qs);
+        QCOMPARE(lastYear->property("dateLine").toString(), u"2024年12月31日 · 周二"_qs);
+
+        screen.context.mood().upsert({QStringLiteral("2025-06-15"), 8, {}, {}});
+        QTRY_VERIFY(screen.row(u"2025-06-15"_qs));
+        QTRY_VERIFY(heading("2025-06-15", u"2025年6月"_qs)->isVisible());
+        QTRY_VERIFY(!heading("2025-06-13", u"2025年6月"_qs)->isVisible());
+    }
+
     void holdingARowDeletesItsDayAfterTheConfirmation()
     {
         Screen screen;

@@ -200,6 +200,37 @@ private Q_SLOTS:
         QCOMPARE(run.context.pinLock().failures(), 0);
     }
 
+    // The arrows move between the pad's keys as they lie, past "确定" while it cannot be
+    // pressed; digits typed meanwhile still reach the pad.
+    void arrowsMoveBetweenThePadsKeys()
+    {
+        Run run(m_storage, m_clock);
+        QVERIFY(run.start("2468"));
+        QTRY_VERIFY(run.shown("pinKey-5"));
+        QQuickItem *five = run.shown("pinKey-5");
+        five->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(five->hasActiveFocus());
+        const struct
+        {
+            Qt::Key key;
+            const char *to;
+        } steps[] = {{Qt::Key_Up, "pinKey-2"},    {Qt::Key_Left, "pinKey-1"},
+                     {Qt::Key_Left, "pinKey-1"},  {Qt::Key_Down, "pinKey-4"},
+                     {Qt::Key_Down, "pinKey-7"},  {Qt::Key_Down, "pinKey-erase"},
+                     {Qt::Key_Right, "pinKey-0"}, {Qt::Key_Right, "pinKey-0"},
+                     {Qt::Key_End, "pinKey-0"},   {Qt::Key_Home, "pinKey-1"}};
+        for (const auto &step : steps) {
+            QTest::keyClick(&run.harness.window(), step.key);
+            QTRY_VERIFY2(run.shown(step.to)->hasActiveFocus(), step.to);
+        }
+        run.press("2468");
+        QCOMPARE(run.pad("lockPinPad")->length(), 4);
+        QTest::keyClick(&run.harness.window(), Qt::Key_End);
+        QTRY_VERIFY(run.shown("pinKey-submit")->hasActiveFocus());
+        QTest::keyClick(&run.harness.window(), Qt::Key_Space);
+        QTRY_VERIFY(!run.locked());
+    }
+
     void theForgottenPinIsExplained()
     {
         Run run(m_storage, m_clock);

@@ -2,6 +2,7 @@
 #include "journal/JournalExport.h"
 #include "support/ProfileWithPortal.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -43,6 +44,21 @@ QByteArray contents(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Stands in for the desktop's file manager: takes the addresses Qt would hand it.
+class FolderOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    FolderOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FolderOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 } // namespace
 
@@ -136,6 +152,38 @@ private Q_SLOTS:
         QCOMPARE(f.model.dialogs()->title(), QStringLiteral("导出失败"));
         QCOMPARE(f.model.dialogs()->message(),
                  QStringLiteral("无法写入「导出.csv」：所选的文件夹不存在。"));
+    }
+
+    // A saved export names its file where the export row is, and its button shows the folder;
+    // nothing is said before a file was written.
+    void savedFileIsNamedAndItsFolderOpens()
+    {
+        Fixture f;
+        QVERIFY(f.bus.isUp() && f.portal->isServing());
+        QSignalSpy noticed(&f.model, &ProfileViewModel::exportNoticeChanged);
+        FolderOpener opener;
+        f.model.openExportFolder();
+        QVERIFY(opener.opened.isEmpty());
+
+        f.portal->next.response = 1u; // cancelled
+        QVERIFY(f.exportAndWait());
+        QCOMPARE(f.model.exportNotice(), QString());
+        f.portal->next.response = 0u;
+        f.answerWith(f.chosen(QStringLiteral("没有/导出.csv")));
+        QVERIFY(f.exportAndWait());
+        QCOMPARE(f.model.exportNotice(), QString());
+        QCOMPARE(noticed.size(), 0);
+        f.model.dialogs()->choose(0);
+
+        const QString path = f.chosen(QStringLiteral("我的心情.json"));
+        f.answerWith(path);
+        QVERIFY(f.exportAndWait());
+        QCOMPARE(noticed.size(), 1);
+        QCOMPARE(f.model.exportNotice(), u"已保存到 " + QDir::toNativeSeparators(path));
+        QCOMPARE(f.model.openFolderLabel(), QStringLiteral("打开文件夹"));
+        f.model.openExportFolder();
+        QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(f.folder.path())});
+        QCOMPARE(f.model.dialogs()->title(), QString());
     }
 
     void csvByName()

@@ -147,6 +147,43 @@ private Q_SLOTS:
                  QStringLiteral("22:30"));
     }
 
+    // The time's picker opens under its field and inside the sheet, which grows to hold it:
+    // the title and "完成" stay in view, and nothing reaches past the sheet's top.
+    void theTimePickerOpensInsideTheSheet()
+    {
+        auto s = openProfile();
+        QVERIFY(s);
+        QVERIFY(s->click(s->visible("profileReminderTime")));
+        QTRY_VERIFY(s->sheetShown());
+        QQuickItem *input = s->anywhere("reminderTimeInput");
+        QVERIFY(s->click(input));
+        QObject *picker = input->findChild<QObject *>(u"dateTimePicker"_qs);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        s->harness.settle();
+
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        auto *pickerBox = picker->property("background").value<QQuickItem *>();
+        QVERIFY(pickerBox);
+        const QRectF shown = sceneRect(pickerBox);
+        QObject *sheet = s->sheet();
+        const QRectF sheetArea(sheet->property("x").toReal(), sheet->property("y").toReal(),
+                               sheet->property("width").toReal(),
+                               sheet->property("height").toReal());
+        const QString where = QStringLiteral("picker %1,%2 %3×%4 in sheet %5,%6 %7×%8")
+                                  .arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                  .arg(shown.height()).arg(sheetArea.x()).arg(sheetArea.y())
+                                  .arg(sheetArea.width()).arg(sheetArea.height());
+        QVERIFY2(sheetArea.contains(shown), qPrintable(where));
+        QVERIFY2(shown.top() >= sceneRect(input).bottom(), qPrintable(where));
+        QVERIFY2(shown.top() > sceneRect(s->anywhere("reminderTimeTitle")).bottom(),
+                 qPrintable(where));
+        QVERIFY2(!shown.intersects(sceneRect(s->anywhere("reminderTimeDone"))), qPrintable(where));
+        QVERIFY(sheetArea.bottom() <= s->harness.window().height() + 0.5);
+    }
+
     void clearDataDialog()
     {
         auto s = openProfile();

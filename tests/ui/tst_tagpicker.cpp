@@ -154,6 +154,34 @@ private Q_SLOTS:
         QVERIFY(created().isEmpty());
     }
 
+    // The arrows move between the chips as they lie, four to a row, the add chip last; a move
+    // off the chips stays where it is.
+    void arrowsMoveBetweenTheChips()
+    {
+        load(430);
+        if (QTest::currentTestFailed())
+            return;
+        QWindow *window = &m_harness->window();
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY(chip(0)->hasActiveFocus());
+        const struct
+        {
+            Qt::Key key;
+            int chip; // 17: the add chip
+        } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 5},  {Qt::Key_Left, 4},
+                     {Qt::Key_Left, 3},  {Qt::Key_Up, 3},    {Qt::Key_Down, 7},
+                     {Qt::Key_End, 17},  {Qt::Key_Right, 17}, {Qt::Key_Up, 13},
+                     {Qt::Key_Home, 0},  {Qt::Key_Left, 0}};
+        QQuickItem *add = item(QStringLiteral("tagAddChip"));
+        for (const auto &step : steps) {
+            QTest::keyClick(window, step.key);
+            QQuickItem *expected = step.chip == 17 ? add : chip(step.chip);
+            QTRY_VERIFY2(expected->hasActiveFocus(), qPrintable(QString::number(step.chip)));
+            QVERIFY(expected->property("visualFocus").toBool());
+        }
+        QVERIFY(m_root->property("toggles").toStringList().isEmpty());
+    }
+
     // Seventeen chips fill four rows and share the fifth with the add chip, inside the row.
     void fourChipsPerRow_data()
     {

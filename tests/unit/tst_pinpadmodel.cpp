@@ -175,6 +175,52 @@ private Q_SLOTS:
         QVERIFY(!m.pad.acceptsDigits());
     }
 
+    // Whatever went wrong with the last PIN stays until the next one is begun, and only until
+    // then: its first digit brings back the step's own hint.
+    void anOldErrorGoesWithTheNextDigit_data()
+    {
+        QTest::addColumn<Purpose>("purpose");
+        QTest::addColumn<QByteArray>("before"); // entered, each followed by a submit
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("wrong PIN") << Purpose::Unlock << QByteArray("7532")
+                                   << QStringLiteral("PIN 不正确") << QString();
+        QTest::newRow("confirmation differs")
+            << Purpose::Create << QByteArray("2468 2469")
+            << QStringLiteral("两次输入的 PIN 不一致") << QStringLiteral("请输入 4–6 位数字");
+        QTest::newRow("too short") << Purpose::Create << QByteArray("123")
+                                   << QStringLiteral("PIN 为 4–6 位数字")
+                                   << QStringLiteral("请输入 4–6 位数字");
+    }
+    void anOldErrorGoesWithTheNextDigit()
+    {
+        QFETCH(Purpose, purpose);
+        QFETCH(QByteArray, before);
+        QFETCH(QString, error);
+        QFETCH(QString, hint);
+        Machine m(purpose);
+        if (purpose == Purpose::Unlock)
+            QVERIFY(m.setPin("7531"));
+        for (const QByteArray &entry : before.split(' '))
+            QVERIFY(m.enter(entry.constData()));
+        QCOMPARE(m.pad.message(), error);
+        QVERIFY(m.pad.warning());
+
+        // Erasing is not a new PIN.
+        m.pad.erase();
+        QCOMPARE(m.pad.message(), error);
+        m.pad.press(1);
+        QCOMPARE(m.pad.message(), hint);
+        QVERIFY(!m.pad.warning());
+        QVERIFY(m.pad.acceptsDigits());
+        m.type("234");
+        if (purpose == Purpose::Unlock) {
+            QVERIFY(m.enter(""));
+            QCOMPARE(m.pad.state(), State::Wrong);
+            QCOMPARE(m.pad.message(), error);
+        }
+    }
+
     void countsDownAWait()
     {
         Machine m(Purpose::Unlock);

@@ -10,6 +10,7 @@
 #include "support/ServiceOnLoopback.h"
 #include "support/TestSetup.h"
 #include "ui/screens/analysis/InsightCardModel.h"
+#include "ui/screens/auth/AuthViewModel.h"
 #include "ui/screens/bottles/BottlesViewModel.h"
 #include "ui/screens/chat/ChatViewModel.h"
 #include "ui/screens/profile/ProfileViewModel.h"
@@ -111,6 +112,27 @@ private Q_SLOTS:
     }
 
 #ifdef AURELO_SERVICE_BINARY
+    // A service without a mail relay keeps the code's mail in its outbox, and the sign-up screen
+    // says so, for a new address and for one already taken alike.
+    void theSignUpSaysWhereTheCodeIs()
+    {
+        Machine owner(m_service.base(), m_clock, 3);
+        registerOn(owner, u"taken@example.com"_qs, u"先来"_qs);
+        m_service->advanceClock(2min); // past the address's one code a minute
+        for (const QString &email : {u"new@example.com"_qs, u"taken@example.com"_qs}) {
+            Machine machine(m_service.base(), m_clock, 4);
+            AuthViewModel screen({machine.context().api(), machine.auth(),
+                                  machine.context().syncSchedule()});
+            screen.switchMode();
+            screen.setEmail(email);
+            QVERIFY(screen.codeNotice().isEmpty());
+            screen.requestCode();
+            QTRY_VERIFY(!screen.sendingCode());
+            QVERIFY2(screen.error().isEmpty(), qPrintable(screen.error()));
+            QVERIFY2(screen.codeNotice().contains(u"outbox"), qPrintable(email));
+        }
+    }
+
     // A machine in Los Angeles asks at 18:30 on Saturday 14 June there, already Sunday in the
     // service's Shanghai: its week is the one its analysis screen shows, 8 to 14 June.
     void theInsightCardCountsInTheMachinesZone()

@@ -30,6 +30,8 @@ class ThemeColors
     Q_PROPERTY(QColor lowTagsFill MEMBER lowTagsFill CONSTANT)
     Q_PROPERTY(QColor modalDim MEMBER modalDim CONSTANT)
     Q_PROPERTY(QColor bottlesSheetDim MEMBER bottlesSheetDim CONSTANT)
+    Q_PROPERTY(QColor selection MEMBER selection CONSTANT)
+    Q_PROPERTY(QColor onSelection MEMBER onSelection CONSTANT)
 
 public:
     QColor bg{0xFB, 0xF7, 0xF0};
@@ -54,6 +56,9 @@ public:
     // The dimmed window behind modal dialogs and sheets; the bottles sheet dims it a little more.
     QColor modalDim = QColor::fromRgbF(0, 0, 0, 0.3f);
     QColor bottlesSheetDim = QColor::fromRgbF(0, 0, 0, 0.35f);
+    // Selected text in every field: the brand's soft tint under the usual ink.
+    QColor selection{0xFB, 0xD9, 0xA0};
+    QColor onSelection{0x3A, 0x33, 0x2E};
 };
 
 // One score band's colours: `main` for numbers, dots and fills, `soft` for backgrounds.

@@ -10,7 +10,8 @@ import Aurelo
 // screen) finds the window free. Escape counts as the cancel button; a dialog without one (a
 // notice that must be acknowledged) ignores Escape. Tab and the arrows move between the buttons,
 // Enter, Return and Space press one.
-// Title and message wrap into lines of even length, never leaving a word alone on the last.
+// Title and message wrap into lines of even length, never leaving a word alone on the last, and
+// break between words only (WordKeeping).
 //
 //     AppDialog {
 //         title: model.dialogs.title
@@ -84,29 +85,55 @@ Popup {
     contentItem: Column {
         spacing: Theme.spacing.sm
 
-        AppText {
-            id: titleText
+        // Each text as written, for whoever reads it, over the lines shown: those keep the
+        // words of the text whole (WordKeeping).
+        Item {
             objectName: "appDialogTitle"
+            readonly property string text: dialog.title
+            property alias font: titleText.font
+            property alias lineCount: titleText.lineCount
             anchors.horizontalCenter: parent.horizontalCenter
             width: BalancedWrap.width(titleText.text, titleText.font, parent.width)
-            text: dialog.title
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.colors.text
-            font.pixelSize: Theme.fontSize.subtitle
-            font.weight: 700
+            height: titleText.height
+            Accessible.role: Accessible.StaticText
+            Accessible.name: dialog.title
+
+            AppText {
+                id: titleText
+                objectName: "appDialogTitleShown"
+                width: parent.width
+                text: WordKeeping.keep(dialog.title)
+                Accessible.ignored: true
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.subtitle
+                font.weight: 700
+            }
         }
-        AppText {
-            id: messageText
+        Item {
             objectName: "appDialogMessage"
+            readonly property string text: dialog.message
+            property alias font: messageText.font
+            property alias lineCount: messageText.lineCount
             anchors.horizontalCenter: parent.horizontalCenter
             width: BalancedWrap.width(messageText.text, messageText.font, parent.width)
+            height: messageText.height
             visible: dialog.message.length > 0
-            text: dialog.message
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.colors.textMuted
-            font.pixelSize: Theme.fontSize.body
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 22
+            Accessible.role: Accessible.StaticText
+            Accessible.name: dialog.message
+
+            AppText {
+                id: messageText
+                objectName: "appDialogMessageShown"
+                width: parent.width
+                text: WordKeeping.keep(dialog.message)
+                Accessible.ignored: true
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.body
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 22
+            }
         }
         Item { width: 1; height: Theme.spacing.sm }
         Row {

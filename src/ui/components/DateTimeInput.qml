@@ -4,14 +4,14 @@ import QtQuick.Controls.Basic
 import Aurelo
 
 // The entry box for a calendar day ("date" mode) or a time of day ("time" mode). Pressing it, or
-// open(), shows a month calendar or hour and minute steppers under it (over it when the window
+// open(), shows a month calendar or hour and minute wheels under it (over it when the window
 // has no room below), kept `edgeMargin` inside the window. Controlled: it shows `value` and
 // reports through change(kind, date): "set" with the new local date and time, or "dismissed"
 // with no date when the picker closes without a choice. A day is set at once and closes the
 // picker; each hour or minute step is set at once and leaves it open.
 // Keyboard: arrows, Page Up/Down, Home and End move through the calendar and Enter or Space
-// chooses; in the time picker Up/Down step the focused number, Left/Right switch between hour
-// and minute, Enter closes; Escape closes either.
+// chooses; in the time picker a press on a value or a turn of a wheel chooses, Up/Down step the
+// focused wheel, Left/Right switch between hour and minute, Enter closes; Escape closes either.
 AbstractButton {
     id: root
     // The control's own press action does not click it on Qt 6.4.
@@ -25,6 +25,12 @@ AbstractButton {
     // button shows the value.
     property bool showsField: true
     property real edgeMargin: Theme.spacing.lg
+    // The picker always opens under the box, for a caller that makes room for it there (by
+    // `pickerRoom`), so it stays inside what holds the box.
+    property bool opensBelow: false
+    // The height the open picker takes under the box; 0 while it is closed.
+    readonly property real pickerRoom: picker.visible ? picker.implicitHeight + Theme.spacing.xs
+                                                      : 0
 
     signal change(string kind, var date)
 
@@ -83,7 +89,7 @@ AbstractButton {
             const top = root.mapToItem(null, 0, 0).y;
             const windowHeight = root.Window.height;
             const below = top + root.height + Theme.spacing.xs + picker.implicitHeight;
-            picker.y = below <= windowHeight - root.edgeMargin
+            picker.y = root.opensBelow || below <= windowHeight - root.edgeMargin
                     ? root.height + Theme.spacing.xs
                     : -picker.implicitHeight - Theme.spacing.xs;
         }
@@ -247,17 +253,16 @@ AbstractButton {
                 visible: root.mode === "time"
                 spacing: Theme.spacing.md
 
-                TimeStepper {
+                TimeWheel {
                     id: hourBox
                     objectName: "timeHour"
                     value: inputModel.hour
-                    text: inputModel.twoDigits(inputModel.hour)
+                    count: 24
                     unit: inputModel.hourUnitLabel
-                    upLabel: inputModel.hourUpLabel
-                    downLabel: inputModel.hourDownLabel
                     KeyNavigation.right: minuteBox
                     KeyNavigation.tab: minuteBox
                     onStepped: delta => inputModel.stepHour(delta)
+                    onChosen: hour => inputModel.chooseTime(hour, inputModel.minute)
                     onAccepted: picker.close()
                 }
                 AppText {
@@ -267,17 +272,16 @@ AbstractButton {
                     font.weight: Font.Bold
                     color: Theme.colors.text
                 }
-                TimeStepper {
+                TimeWheel {
                     id: minuteBox
                     objectName: "timeMinute"
                     value: inputModel.minute
-                    text: inputModel.twoDigits(inputModel.minute)
+                    count: 60
                     unit: inputModel.minuteUnitLabel
-                    upLabel: inputModel.minuteUpLabel
-                    downLabel: inputModel.minuteDownLabel
                     KeyNavigation.left: hourBox
                     KeyNavigation.backtab: hourBox
                     onStepped: delta => inputModel.stepMinute(delta)
+                    onChosen: minute => inputModel.chooseTime(inputModel.hour, minute)
                     onAccepted: picker.close()
                 }
             }
@@ -309,117 +313,101 @@ AbstractButton {
         }
     }
 
-    // A two-digit number between a plus and a minus button. It takes the keyboard itself: Up and
-    // Down step by one, Page Up and Page Down by ten.
-    component TimeStepper: FocusScope {
-        id: stepper
+    // One wheel of the time: the values round the clock, the chosen one in the middle between
+    // its neighbours. A press on a value or a spin of the wheel chooses; it takes the keyboard
+    // itself: Up and Down step by one, Page Up and Page Down by ten, Enter is done.
+    component TimeWheel: FocusScope {
+        id: wheel
 
         property int value
-        property string text
+        property int count
         property string unit
-        property string upLabel
-        property string downLabel
 
         signal stepped(int delta)
+        signal chosen(int value)
         signal accepted()
 
+        readonly property int rowHeight: 40
+
         width: 64
-        height: column.height
+        height: wheel.rowHeight * tumbler.visibleItemCount
         activeFocusOnTab: true
         Accessible.role: Accessible.SpinBox
-        Accessible.name: stepper.unit
-        Accessible.description: stepper.text
+        Accessible.name: wheel.unit
+        Accessible.description: inputModel.twoDigits(wheel.value)
         Accessible.focusable: true
+        Accessible.onIncreaseAction: wheel.stepped(1)
+        Accessible.onDecreaseAction: wheel.stepped(-1)
         Keys.onPressed: event => {
             const steps = { [Qt.Key_Up]: 1, [Qt.Key_Down]: -1,
                             [Qt.Key_PageUp]: 10, [Qt.Key_PageDown]: -10 };
             if (steps[event.key] !== undefined) {
-                stepper.stepped(steps[event.key]);
+                wheel.stepped(steps[event.key]);
                 event.accepted = true;
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                stepper.accepted();
+                wheel.accepted();
                 event.accepted = true;
             }
         }
+        // The value set from outside turns the wheel; the wheel's own turn reports once it stops.
+        // A wheel not yet shown, or without its values yet, takes no index: it is set again then.
+        function follow() {
+            if (tumbler.count === wheel.count && tumbler.currentIndex !== wheel.value)
+                tumbler.currentIndex = wheel.value;
+        }
+        onValueChanged: wheel.follow()
+        onVisibleChanged: wheel.follow()
 
-        Column {
-            id: column
+        // The band of the chosen value, under the wheel.
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
             width: parent.width
-            spacing: Theme.spacing.xs
-
-            StepButton {
-                objectName: stepper.objectName + "Up"
-                anchors.horizontalCenter: parent.horizontalCenter
-                plus: true
-                Accessible.name: stepper.upLabel
-                onClicked: stepper.stepped(1)
+            height: wheel.rowHeight
+            radius: Theme.radius.sm
+            color: Theme.colors.surfaceWarm
+            border.width: wheel.activeFocus ? 2 : 0
+            border.color: Theme.colors.brand
+        }
+        Tumbler {
+            id: tumbler
+            objectName: wheel.objectName + "Wheel"
+            anchors.fill: parent
+            model: wheel.count
+            visibleItemCount: 5
+            wrap: true
+            focusPolicy: Qt.NoFocus
+            Component.onCompleted: wheel.follow()
+            onCountChanged: wheel.follow()
+            onMovingChanged: {
+                if (!tumbler.moving && tumbler.currentIndex !== wheel.value)
+                    wheel.chosen(tumbler.currentIndex);
             }
-            Rectangle {
-                width: parent.width
-                height: 48
-                radius: Theme.radius.sm
-                color: stepper.activeFocus ? Theme.colors.surfaceWarm : "transparent"
-                border.width: stepper.activeFocus ? 2 : 0
-                border.color: Theme.colors.brand
 
-                AppText {
-                    objectName: stepper.objectName + "Text"
-                    anchors.centerIn: parent
-                    text: stepper.text
-                    font.pixelSize: Theme.fontSize.title
-                    font.weight: Font.Bold
+            delegate: AbstractButton {
+                id: option
+
+                required property int index
+
+                objectName: wheel.objectName + "Option-" + option.index
+                focusPolicy: Qt.NoFocus
+                // Fainter towards the wheel's edges.
+                opacity: 1 - Math.min(1, Math.abs(option.Tumbler.displacement)
+                                         / (tumbler.visibleItemCount / 2)) * 0.75
+                Accessible.role: Accessible.Button
+                Accessible.name: inputModel.twoDigits(option.index)
+                onPressed: wheel.forceActiveFocus(Qt.MouseFocusReason)
+                onClicked: wheel.chosen(option.index)
+
+                background: Item {}
+                contentItem: AppText {
+                    text: inputModel.twoDigits(option.index)
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: option.index === wheel.value ? Theme.fontSize.title
+                                                                 : Theme.fontSize.body
+                    font.weight: option.index === wheel.value ? Font.Bold : Font.Normal
                     color: Theme.colors.text
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onPressed: stepper.forceActiveFocus(Qt.MouseFocusReason)
-                    onWheel: wheel => stepper.stepped(wheel.angleDelta.y > 0 ? 1 : -1)
-                }
-            }
-            StepButton {
-                objectName: stepper.objectName + "Down"
-                anchors.horizontalCenter: parent.horizontalCenter
-                plus: false
-                Accessible.name: stepper.downLabel
-                onClicked: stepper.stepped(-1)
-            }
-        }
-    }
-
-    // A round +/- button drawn in the theme's colours; held down, it repeats.
-    component StepButton: AbstractButton {
-        id: step
-
-        property bool plus
-
-        width: 36
-        height: 36
-        focusPolicy: Qt.NoFocus
-        autoRepeat: true
-        Accessible.role: Accessible.Button
-
-        background: Rectangle {
-            radius: width / 2
-            color: step.down ? Theme.colors.brandSoft
-                 : step.hovered ? Theme.colors.surfaceWarm : Theme.colors.surface
-            border.width: 1
-            border.color: step.down ? Theme.colors.brand : Theme.colors.line
-        }
-        contentItem: Item {
-            Rectangle {
-                anchors.centerIn: parent
-                width: 14
-                height: 2
-                radius: 1
-                color: Theme.colors.text
-            }
-            Rectangle {
-                visible: step.plus
-                anchors.centerIn: parent
-                width: 2
-                height: 14
-                radius: 1
-                color: Theme.colors.text
             }
         }
     }

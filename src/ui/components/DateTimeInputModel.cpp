@@ -277,26 +277,6 @@ QString DateTimeInputModel::minuteUnitLabel()
     return QStringLiteral("分钟");
 }
 
-QString DateTimeInputModel::hourUpLabel()
-{
-    return QStringLiteral("增加小时");
-}
-
-QString DateTimeInputModel::hourDownLabel()
-{
-    return QStringLiteral("减少小时");
-}
-
-QString DateTimeInputModel::minuteUpLabel()
-{
-    return QStringLiteral("增加分钟");
-}
-
-QString DateTimeInputModel::minuteDownLabel()
-{
-    return QStringLiteral("减少分钟");
-}
-
 QString DateTimeInputModel::pickerLabel() const
 {
     return isTimeMode() ? QStringLiteral("选择时间") : QStringLiteral("选择日期");

@@ -39,10 +39,6 @@ class DateTimeInputModel : public QObject
     Q_PROPERTY(QString nextMonthLabel READ nextMonthLabel CONSTANT)
     Q_PROPERTY(QString hourUnitLabel READ hourUnitLabel CONSTANT)
     Q_PROPERTY(QString minuteUnitLabel READ minuteUnitLabel CONSTANT)
-    Q_PROPERTY(QString hourUpLabel READ hourUpLabel CONSTANT)
-    Q_PROPERTY(QString hourDownLabel READ hourDownLabel CONSTANT)
-    Q_PROPERTY(QString minuteUpLabel READ minuteUpLabel CONSTANT)
-    Q_PROPERTY(QString minuteDownLabel READ minuteDownLabel CONSTANT)
 
 public:
     explicit DateTimeInputModel(QObject *parent = nullptr);
@@ -51,10 +47,6 @@ public:
     [[nodiscard]] static QString nextMonthLabel();
     [[nodiscard]] static QString hourUnitLabel();
     [[nodiscard]] static QString minuteUnitLabel();
-    [[nodiscard]] static QString hourUpLabel();
-    [[nodiscard]] static QString hourDownLabel();
-    [[nodiscard]] static QString minuteUpLabel();
-    [[nodiscard]] static QString minuteDownLabel();
 
     [[nodiscard]] QDateTime value() const { return m_value; }
     void setValue(const QDateTime &value);

@@ -3,8 +3,8 @@ import QtQuick
 import Aurelo
 
 // A month grid, weeks from Sunday: the weekday letters over one tile per day, coloured by the
-// day's score. It draws the cells it is given (AnalysisMonthSectionModel.cells), takes
-// no input and marks nothing.
+// day's score, days to come as outlines and today ringed. It draws the cells it is given
+// (AnalysisMonthSectionModel.cells) and takes no input.
 Column {
     id: root
 
@@ -53,6 +53,8 @@ Column {
                     radius: 8
                     visible: !cell.modelData.blank
                     color: cell.modelData.fill ?? "transparent"
+                    border.width: cell.modelData.today ? 2 : 1
+                    border.color: cell.modelData.border ?? "transparent"
 
                     AppText {
                         anchors.centerIn: parent

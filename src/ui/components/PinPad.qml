@@ -4,7 +4,8 @@ import QtQuick.Controls.Basic
 import Aurelo
 
 // The PIN pad: the step's title, one dot per digit typed, the hint, error or countdown, and a
-// 3 × 4 pad of digits, erase and confirm. The keyboard works too: digits, Backspace and Enter.
+// 3 × 4 pad of digits, erase and confirm. The keyboard works too: digits, Backspace and Enter, and
+// the arrows move between the keys.
 // Where a PIN is asked for, "忘记 PIN？" explains what can be done without it.
 FocusScope {
     id: root
@@ -95,6 +96,7 @@ FocusScope {
             spacing: Theme.spacing.lg
 
             Repeater {
+                id: keys
                 model: [
                     { key: "1", name: "1" }, { key: "2", name: "2" }, { key: "3", name: "3" },
                     { key: "4", name: "4" }, { key: "5", name: "5" }, { key: "6", name: "6" },
@@ -106,6 +108,7 @@ FocusScope {
                 delegate: AbstractButton {
                     id: keyButton
 
+                    required property int index
                     required property var modelData
                     readonly property bool isSubmit: keyButton.modelData.key === "submit"
                     readonly property bool isErase: keyButton.modelData.key === "erase"
@@ -121,6 +124,17 @@ FocusScope {
                     Accessible.onPressAction: {
                         if (keyButton.enabled)
                             keyButton.clicked();
+                    }
+                    // The arrows move between the keys as they lie.
+                    Keys.onPressed: event => {
+                        const usable = [];
+                        for (let i = 0; i < keys.count; ++i)
+                            usable.push(keys.itemAt(i).enabled);
+                        const to = GridMove.targetAmong(keyButton.index, event.key, usable,
+                                                        grid.columns);
+                        if (to >= 0)
+                            keys.itemAt(to).forceActiveFocus(Qt.TabFocusReason);
+                        event.accepted = to >= 0;
                     }
                     onClicked: {
                         if (keyButton.isSubmit)

@@ -101,8 +101,15 @@ QString PinPadModel::countdownText(std::chrono::milliseconds left)
 
 void PinPadModel::press(int digit)
 {
-    if (acceptsDigits() && m_entry.append(digit))
-        Q_EMIT lengthChanged();
+    if (!acceptsDigits() || !m_entry.append(digit))
+        return;
+    Q_EMIT lengthChanged();
+    // A new PIN is under way: what went wrong with the last one no longer applies.
+    if (m_warning) {
+        setMessage(stepHint(m_step));
+        if (m_state == State::Wrong)
+            setState(State::EnterCurrent);
+    }
 }
 
 void PinPadModel::erase()
@@ -228,15 +235,21 @@ void PinPadModel::enterStep(Step step, const QString &message)
     setStep(step);
     if (!message.isEmpty())
         setMessage(message, true);
-    else if (step == Step::SetNew)
-        setMessage(QStringLiteral("请输入 4–6 位数字"));
-    else if (step == Step::ConfirmNew)
-        setMessage(QStringLiteral("请再输入一次以确认"));
     else
-        setMessage({});
+        setMessage(stepHint(step));
     setState(step == Step::SetNew       ? State::SetNew
              : step == Step::ConfirmNew ? State::ConfirmNew
                                         : State::EnterCurrent);
+}
+
+QString PinPadModel::stepHint(Step step)
+{
+    switch (step) {
+    case Step::SetNew: return QStringLiteral("请输入 4–6 位数字");
+    case Step::ConfirmNew: return QStringLiteral("请再输入一次以确认");
+    case Step::EnterCurrent: return {};
+    }
+    return {};
 }
 
 void PinPadModel::enterDelayOrStep(const QDateTime &retryAt)

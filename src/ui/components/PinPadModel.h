@@ -110,6 +110,8 @@ private:
     QCoro::Task<> send();
     void takeAnswer(const PinAnswer &answer);
     void enterStep(Step step, const QString &message = {});
+    // What the step says while nothing is wrong.
+    [[nodiscard]] static QString stepHint(Step step);
     void enterDelayOrStep(const QDateTime &retryAt);
     void enterUnusable();
     void tickCountdown();

@@ -9,7 +9,8 @@ import Aurelo
 // Controlled: it shows `tags` (each with `id` and `name`) and `selectedIds`, and reports a press
 // through `toggled` and a new name through `created`; it changes neither list itself.
 // Every chip and button takes the keyboard (Tab), shows a ring while it has it and is pressed by
-// Space, Enter or Return; Escape in the name field closes the adding row.
+// Space, Enter or Return; the arrows move between the chips; Escape in the name field closes the
+// adding row.
 Item {
     id: root
 
@@ -22,6 +23,17 @@ Item {
     signal created(string name)
 
     readonly property real chipWidth: pickerModel.chipWidth(root.width, Theme.spacing.sm)
+
+    // The arrows move between the chips as they lie in their rows, the add chip last.
+    function moveFocus(from: int, key: int): bool {
+        const count = chips.count + (addChip.visible ? 1 : 0);
+        const to = GridMove.target(from, key, count,
+                                   pickerModel.chipsPerRow(root.width, Theme.spacing.sm));
+        if (to < 0)
+            return false;
+        (to < chips.count ? chips.itemAt(to) : addChip).forceActiveFocus(Qt.TabFocusReason);
+        return true;
+    }
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
@@ -46,12 +58,14 @@ Item {
             spacing: Theme.spacing.sm
 
             Repeater {
+                id: chips
                 model: root.tags
 
                 AbstractButton {
                     id: chip
                     // The control's own press action does not click it on Qt 6.4.
                     Accessible.onPressAction: if (chip.enabled) chip.clicked()
+                    required property int index
                     required property var modelData
                     readonly property bool selected:
                         root.selectedIds.indexOf(chip.modelData.id) >= 0
@@ -65,6 +79,7 @@ Item {
                     Accessible.checkable: true
                     Accessible.checked: chip.selected
                     onClicked: root.toggled(chip.modelData.id)
+                    Keys.onPressed: event => event.accepted = root.moveFocus(chip.index, event.key)
                     Keys.onReturnPressed: chip.clicked()
                     Keys.onEnterPressed: chip.clicked()
 
@@ -101,6 +116,7 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: pickerModel.customTagLabel
                 onClicked: pickerModel.startAdding()
+                Keys.onPressed: event => event.accepted = root.moveFocus(chips.count, event.key)
                 Keys.onReturnPressed: addChip.clicked()
                 Keys.onEnterPressed: addChip.clicked()
 
@@ -159,6 +175,8 @@ Item {
             TextField {
                 id: nameField
                 objectName: "tagNameField"
+                selectionColor: Theme.colors.selection
+                selectedTextColor: Theme.colors.onSelection
                 Layout.fillWidth: true
                 placeholderText: pickerModel.newTagPlaceholder
                 maximumLength: pickerModel.maxNameLength

@@ -24,6 +24,12 @@ qreal TagPickerModel::chipWidth(qreal rowWidth, qreal gap)
     return std::max(0.0, std::floor(share));
 }
 
+int TagPickerModel::chipsPerRow(qreal rowWidth, qreal gap)
+{
+    const qreal chip = chipWidth(rowWidth, gap);
+    return chip > 0 ? std::max(1, int((rowWidth + gap) / (chip + gap))) : 1;
+}
+
 void TagPickerModel::setName(const QString &name)
 {
     assignIfChanged(this, m_name, name, &TagPickerModel::nameChanged);

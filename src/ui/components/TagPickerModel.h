@@ -35,6 +35,8 @@ public:
     [[nodiscard]] static QString trimmedName(const QString &name);
     // The width of each tag chip in a row `rowWidth` wide with `gap` between chips.
     Q_INVOKABLE static qreal chipWidth(qreal rowWidth, qreal gap);
+    // How many chips of that width a row holds.
+    Q_INVOKABLE static int chipsPerRow(qreal rowWidth, qreal gap);
 
     [[nodiscard]] bool adding() const { return m_adding; }
     [[nodiscard]] QString name() const { return m_name; }

@@ -13,16 +13,27 @@
 
 namespace {
 
-MonthCell monthCell(const MoodStatistics::CalendarCell &cell)
+MonthCell monthCell(const MoodStatistics::CalendarCell &cell, QDate today)
 {
     static const ThemeColors colors;
     if (!cell.date)
         return {};
     // The day of the month as written at the end of the key, without its leading zero.
     const QString day = QString::number(cell.date->right(2).toInt());
-    return {false, day, cell.score.value_or(0),
-            cell.score ? JournalFigures::moodColor(*cell.score) : colors.line,
-            cell.score ? QColor(Qt::white) : colors.textMuted};
+    const QDate date = DateKeys::fromKey(*cell.date);
+    MonthCell out{false, day, cell.score.value_or(0),
+                  cell.score ? JournalFigures::moodColor(*cell.score) : colors.line,
+                  cell.score ? QColor(Qt::white) : colors.textMuted};
+    out.today = date == today;
+    // A pulled or imported entry of a later day keeps its colour; an empty one is still to come.
+    out.future = date > today && !cell.score;
+    if (out.future) {
+        out.fill = Qt::transparent;
+        out.border = colors.line;
+    }
+    if (out.today)
+        out.border = colors.text;
+    return out;
 }
 
 QStringList namesOf(const QList<MoodStatistics::TagCount> &counts, const TagStore &tagStore)
@@ -77,7 +88,7 @@ void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStor
 
     QList<MonthCell> cells;
     for (const CalendarCell &cell : monthCalendar(journal, year, month))
-        cells.append(monthCell(cell));
+        cells.append(monthCell(cell, today));
 
     const qint32 yearMonth = year * 100 + month;
     std::vector<MoodEntry> entries;

@@ -1,5 +1,6 @@
 // Not bound: the sections are made by loaders, which bound components forbid.
 import QtQuick
+import QtQuick.Controls.Basic
 import Aurelo
 
 // The analysis tab: the journal as figures for the last seven days, this month or this year.
@@ -118,6 +119,82 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+
+    // After demo data: what was made, and the way to take it back.
+    Rectangle {
+        id: demoNotice
+        objectName: "analysisDemoNotice"
+        visible: model.demoNotice.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.spacing.lg
+        width: Math.min(parent.width - 2 * Theme.spacing.lg, noticeRow.implicitWidth
+                        + 2 * Theme.spacing.lg)
+        height: noticeRow.implicitHeight + 2 * Theme.spacing.sm
+        radius: Theme.radius.pill
+        color: Theme.colors.text
+
+        Row {
+            id: noticeRow
+            anchors.centerIn: parent
+            spacing: Theme.spacing.md
+
+            AppText {
+                objectName: "analysisDemoNoticeText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: model.demoNotice
+                color: Theme.colors.bg
+                font.pixelSize: Theme.fontSize.caption
+                wrapMode: Text.NoWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            AbstractButton {
+                id: undo
+                objectName: "analysisDemoUndo"
+                anchors.verticalCenter: parent.verticalCenter
+                topPadding: Theme.spacing.xs
+                bottomPadding: Theme.spacing.xs
+                leftPadding: Theme.spacing.sm
+                rightPadding: Theme.spacing.sm
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: model.undoLabel
+                Accessible.onPressAction: undo.clicked()
+                onClicked: model.undoDemo()
+
+                background: Item {
+                    FocusRing {
+                        shown: undo.activeFocus
+                        border.color: Theme.colors.bg
+                    }
+                }
+                contentItem: AppText {
+                    text: model.undoLabel
+                    color: Theme.colors.brand
+                    font.pixelSize: Theme.fontSize.caption
+                    font.weight: 700
+                    wrapMode: Text.NoWrap
+                }
+            }
+        }
+    }
+
+    AppDialog {
+        id: demoDialog
+        objectName: "analysisDemoDialog"
+        title: model.dialogs.title
+        message: model.dialogs.message
+        buttons: model.dialogs.buttons
+        onChosen: index => model.dialogs.choose(index)
+    }
+
+    Connections {
+        target: model.dialogs
+        function onRequested() {
+            demoDialog.open();
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base/AssignIfChanged.h"
 #include "base/Clock.h"
+#include "cloud/AuthStore.h"
 #include "journal/MoodStore.h"
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
@@ -31,7 +32,7 @@ AnalysisViewModel::AnalysisViewModel(Stores stores, QObject *parent)
 void AnalysisViewModel::classBegin()
 {
     const StoreAccess &access = StoreAccess::of(this);
-    attach({access.mood(), access.tags(), access.clock()});
+    attach({access.mood(), access.tags(), access.auth(), access.clock()});
 }
 
 void AnalysisViewModel::attach(Stores stores)
@@ -88,7 +89,51 @@ QString AnalysisViewModel::demoLinkLabel()
 
 void AnalysisViewModel::seedDemo()
 {
-    m_stores->mood.seedDemo();
+    if (!m_stores->auth.isAuthed()) {
+        fillWithDemo();
+        return;
+    }
+    m_dialogs.confirm(QStringLiteral("生成示例数据？"),
+                      QStringLiteral("示例数据会写进你的记录，并同步到云端账号。"
+                                     "生成后可以在提示里撤销。"),
+                      QStringLiteral("生成"), [this] { fillWithDemo(); }, DialogQueue::Role::Plain);
+}
+
+void AnalysisViewModel::fillWithDemo()
+{
+    m_demo = m_stores->mood.seedDemo();
+    Q_EMIT demoNoticeChanged();
+}
+
+QString AnalysisViewModel::demoNotice() const
+{
+    return m_demo.isEmpty() ? QString()
+                            : QStringLiteral("已生成 %1 天示例数据").arg(m_demo.size());
+}
+
+QString AnalysisViewModel::undoLabel()
+{
+    return QStringLiteral("撤销");
+}
+
+void AnalysisViewModel::undoDemo()
+{
+    QStringList untouched;
+    for (const MoodEntry &made : std::as_const(m_demo)) {
+        const std::optional<MoodEntry> now = m_stores->mood.getByDate(made.entryDate());
+        if (now && now->json() == made.json())
+            untouched.append(made.entryDate());
+    }
+    dismissDemoNotice();
+    m_stores->mood.removeDays(untouched);
+}
+
+void AnalysisViewModel::dismissDemoNotice()
+{
+    if (m_demo.isEmpty())
+        return;
+    m_demo.clear();
+    Q_EMIT demoNoticeChanged();
 }
 
 void AnalysisViewModel::recompute()

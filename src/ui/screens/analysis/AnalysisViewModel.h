@@ -5,6 +5,8 @@
 #include "AnalysisTagDifferences.h"
 #include "AnalysisWeekSectionModel.h"
 #include "AnalysisYearSectionModel.h"
+#include "journal/MoodEntry.h"
+#include "ui/components/DialogQueue.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -12,6 +14,7 @@
 
 #include <optional>
 
+class AuthStore;
 class MoodStore;
 class TagStore;
 class Clock;
@@ -42,6 +45,11 @@ class AnalysisViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(AnalysisYearSectionModel *year READ year CONSTANT)
     // What goes with better days in the selected period.
     Q_PROPERTY(AnalysisTagDifferences *tagDifferences READ tagDifferences CONSTANT)
+    // The question asked before demo data goes to the cloud copy of a signed-in journal.
+    Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
+    // After demo data was made: what was done, with "撤销" beside it; empty otherwise.
+    Q_PROPERTY(QString demoNotice READ demoNotice NOTIFY demoNoticeChanged)
+    Q_PROPERTY(QString undoLabel READ undoLabel CONSTANT)
 
 public:
     // Below this many entries in all, the demo-data link shows.
@@ -53,6 +61,7 @@ public:
     {
         MoodStore &mood;
         TagStore &tags;
+        const AuthStore &auth;
         const Clock &clock;
     };
     explicit AnalysisViewModel(Stores stores, QObject *parent = nullptr);
@@ -78,18 +87,28 @@ public:
     [[nodiscard]] AnalysisMonthSectionModel *month() { return &m_month; }
     [[nodiscard]] AnalysisYearSectionModel *year() { return &m_year; }
     [[nodiscard]] AnalysisTagDifferences *tagDifferences() { return &m_tagDifferences; }
+    [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
+    [[nodiscard]] QString demoNotice() const;
+    [[nodiscard]] static QString undoLabel();
 
-    // Fills the last 90 days with demo entries, at once and without asking.
+    // Fills the last 90 days with demo entries: at once when signed out, after a question when
+    // signed in, since they are synced.
     Q_INVOKABLE void seedDemo();
+    // Takes back the demo entries of the last seeding that are still as it made them; a day
+    // recorded over one since stays.
+    Q_INVOKABLE void undoDemo();
+    Q_INVOKABLE void dismissDemoNotice();
     // Every figure of every section, anew.
     void recompute();
 
 Q_SIGNALS:
     void periodChanged();
     void entryCountChanged();
+    void demoNoticeChanged();
 
 private:
     void attach(Stores stores);
+    void fillWithDemo();
 
     std::optional<Stores> m_stores;
     QString m_period = QStringLiteral("month");
@@ -98,4 +117,6 @@ private:
     AnalysisMonthSectionModel m_month;
     AnalysisYearSectionModel m_year;
     AnalysisTagDifferences m_tagDifferences;
+    DialogQueue m_dialogs;
+    QList<MoodEntry> m_demo; // what the last seeding added, while it can be taken back
 };

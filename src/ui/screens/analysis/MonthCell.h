@@ -5,7 +5,8 @@
 #include <QQmlEngine>
 #include <QString>
 
-// One cell of the month's mood calendar: a blank before the 1st, or a day with its disc.
+// One cell of the month's mood calendar: a blank before the 1st, or a day with its disc: a score's
+// colour, a missed day's grey, or the outline of a day to come; today carries a ring.
 struct MonthCell
 {
     Q_GADGET
@@ -17,6 +18,11 @@ struct MonthCell
     Q_PROPERTY(int score MEMBER score CONSTANT)
     Q_PROPERTY(QColor fill MEMBER fill CONSTANT)
     Q_PROPERTY(QColor ink MEMBER ink CONSTANT)
+    // A day still to come: drawn as an outline, apart from a past day left unrecorded.
+    Q_PROPERTY(bool future MEMBER future CONSTANT)
+    Q_PROPERTY(bool today MEMBER today CONSTANT)
+    // The tile's border: the outline of a day to come, the mark of today; transparent otherwise.
+    Q_PROPERTY(QColor border MEMBER border CONSTANT)
 
 public:
     bool blank = true;
@@ -24,6 +30,9 @@ public:
     int score = 0;
     QColor fill;
     QColor ink;
+    bool future = false;
+    bool today = false;
+    QColor border = Qt::transparent;
 
     friend bool operator==(const MonthCell &, const MonthCell &) = default;
 };

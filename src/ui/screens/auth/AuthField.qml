@@ -7,6 +7,8 @@ import Aurelo
 // the screen's handler of `accepted` says; in any other field it does nothing.
 TextField {
     id: root
+    selectionColor: Theme.colors.selection
+    selectedTextColor: Theme.colors.onSelection
 
     font.family: Theme.fontFamily
     font.pixelSize: Theme.fontSize.body

@@ -174,6 +174,17 @@ Rectangle {
                     }
                 }
             }
+            AppText {
+                objectName: "authCodeNotice"
+                width: parent.width
+                visible: model.registering && model.codeNotice.length > 0
+                topPadding: Theme.spacing.xs
+                text: model.codeNotice
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.caption
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             Item { width: 1; height: Theme.spacing.xs; visible: model.error.length > 0 }
             AppText {
                 objectName: "authError"

@@ -78,6 +78,13 @@ QString AuthViewModel::codeButtonLabel() const
     return QStringLiteral("获取验证码");
 }
 
+QString AuthViewModel::codeNotice() const
+{
+    return m_codeInOutbox
+               ? QStringLiteral("这台服务没有配置发信，验证码邮件保存在服务数据文件夹的 outbox 文件夹里")
+               : QString();
+}
+
 bool AuthViewModel::codeButtonEnabled() const
 {
     return !m_countdown.isRunning() && !m_sendingCode;
@@ -166,6 +173,7 @@ void AuthViewModel::requestCode()
         return;
     }
     m_sendingCode = true;
+    m_codeInOutbox = false;
     Q_EMIT codeStateChanged();
     sendCode(m_email);
 }
@@ -173,14 +181,15 @@ void AuthViewModel::requestCode()
 QCoro::Task<> AuthViewModel::sendCode(QString email)
 {
     QPointer<AuthViewModel> self(this);
-    const std::optional<ServiceError> failure =
+    const AccountCalls::CodeSent sent =
         co_await AccountCalls::sendRegisterCode(m_stores->api, email);
     if (!self)
         co_return;
-    if (failure)
-        setError(errorMessage(failure));
+    if (sent.failure)
+        setError(errorMessage(sent.failure));
     else
         m_countdown.start(kCodeWaitSeconds);
+    m_codeInOutbox = !sent.failure && sent.keptInOutbox;
     m_sendingCode = false;
     Q_EMIT codeStateChanged();
 }

@@ -44,6 +44,8 @@ class AuthViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int countdown READ countdown NOTIFY codeStateChanged)
     Q_PROPERTY(QString codeButtonLabel READ codeButtonLabel NOTIFY codeStateChanged)
     Q_PROPERTY(bool codeButtonEnabled READ codeButtonEnabled NOTIFY codeStateChanged)
+    // Where the code is when the service mailed nothing; empty otherwise.
+    Q_PROPERTY(QString codeNotice READ codeNotice NOTIFY codeStateChanged)
     Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
     // Empty: the error line is not shown.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -100,6 +102,7 @@ public:
     [[nodiscard]] int countdown() const { return m_countdown.remaining(); }
     [[nodiscard]] QString codeButtonLabel() const;
     [[nodiscard]] bool codeButtonEnabled() const;
+    [[nodiscard]] QString codeNotice() const;
     [[nodiscard]] bool submitting() const { return m_submitting; }
     [[nodiscard]] QString error() const { return m_error; }
 
@@ -159,6 +162,7 @@ private:
     QString m_nickname;
     QString m_code;
     bool m_sendingCode = false;
+    bool m_codeInOutbox = false;
     CodeCountdown m_countdown;
     bool m_submitting = false;
     QString m_error;

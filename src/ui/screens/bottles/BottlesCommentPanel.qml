@@ -94,6 +94,8 @@ Card {
             TextField {
                 id: field
                 objectName: "bottleCommentField"
+                selectionColor: Theme.colors.selection
+                selectedTextColor: Theme.colors.onSelection
                 width: parent.width - send.width - parent.spacing
                 leftPadding: Theme.spacing.md
                 rightPadding: Theme.spacing.md

@@ -68,26 +68,31 @@ Rectangle {
                 width: parent.width
                 model: bottles
             }
-            Column {
+            // No bottle: the card the bottle would come in says so.
+            Card {
                 objectName: "bottlesEmptySea"
                 visible: !bottles.picking && !bottles.hasBottle
                 width: parent.width
-                topPadding: Theme.spacing.xxl
-                bottomPadding: Theme.spacing.xxl
-                spacing: Theme.spacing.md
 
-                SunMascot {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    size: 88
-                    mood: "calm"
-                }
-                AppText {
-                    objectName: "bottlesEmptyText"
+                Column {
                     width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: bottles.emptyText
-                    color: Theme.colors.textMuted
-                    font.pixelSize: Theme.fontSize.body
+                    topPadding: Theme.spacing.md
+                    bottomPadding: Theme.spacing.md
+                    spacing: Theme.spacing.md
+
+                    SunMascot {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        size: 88
+                        mood: "calm"
+                    }
+                    AppText {
+                        objectName: "bottlesEmptyText"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: bottles.emptyText
+                        color: Theme.colors.textMuted
+                        font.pixelSize: Theme.fontSize.body
+                    }
                 }
             }
             Item {

@@ -23,6 +23,8 @@ BottlesSheet {
     TextArea {
         id: field
         objectName: "bottlesThrowField"
+        selectionColor: Theme.colors.selection
+        selectedTextColor: Theme.colors.onSelection
         visible: !sheet.held
         width: parent.width
         height: Math.max(120, field.implicitHeight)

@@ -42,6 +42,8 @@ Rectangle {
         TextArea.flickable: TextArea {
             id: field
             objectName: "chatField"
+            selectionColor: Theme.colors.selection
+            selectedTextColor: Theme.colors.onSelection
             leftPadding: Theme.spacing.lg
             rightPadding: Theme.spacing.lg
             topPadding: Theme.spacing.md

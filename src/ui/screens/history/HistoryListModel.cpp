@@ -1,5 +1,6 @@
 #include "HistoryListModel.h"
 
+#include "base/Clock.h"
 #include "journal/DateKeys.h"
 #include "journal/MoodStore.h"
 #include "journal/MoodTexts.h"
@@ -41,9 +42,10 @@ bool sameEntry(const MoodEntry &a, const MoodEntry &b)
 
 } // namespace
 
-HistoryListModel::HistoryListModel(MoodStore &store, QObject *parent)
+HistoryListModel::HistoryListModel(MoodStore &store, const Clock &clock, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
+    , m_clock(clock)
     , m_rows(latestFirst(store))
 {
     connect(&m_store, &MoodStore::changed, this, &HistoryListModel::reload);
@@ -63,17 +65,14 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
     case EntryIdRole: return entry.id();
     case EntryDateRole: return entry.entryDate();
     case Qt::DisplayRole:
-    case DateLineRole: {
-        const QString date = entry.entryDate();
-        return QString(DateKeys::formatDate(date) + u" · " + DateKeys::weekday(date));
-    }
+    case DateLineRole: return dateLine(entry.entryDate(), m_clock.today().year());
+    case MonthRole: return monthHeading(entry.entryDate());
     case LabelRole: return MoodTexts::scoreLabel(entry.score());
     case NoteRole: return LongRun::shown(entry.note());
     case ScoreRole: return entry.score();
     case ScoreColorRole: return MoodTexts::scoreColor(entry.score()).main;
     case SpokenRole: {
-        const QString date = entry.entryDate();
-        QString spoken = DateKeys::formatDate(date) + u" · " + DateKeys::weekday(date) +
+        QString spoken = dateLine(entry.entryDate(), m_clock.today().year()) +
                          QStringLiteral("，%1 分，").arg(entry.score()) +
                          MoodTexts::scoreLabel(entry.score());
         if (!entry.note().isEmpty())
@@ -88,9 +87,27 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const
 {
     return {
         {EntryIdRole, "entryId"},       {EntryDateRole, "entryDate"}, {DateLineRole, "dateLine"},
+        {MonthRole, "month"},
         {LabelRole, "label"},           {NoteRole, "note"},           {ScoreRole, "score"},
         {ScoreColorRole, "scoreColor"}, {SpokenRole, "spoken"},
     };
+}
+
+QString HistoryListModel::dateLine(const QString &entryDate, int currentYear)
+{
+    const QDate date = DateKeys::fromKey(entryDate);
+    QString line = DateKeys::formatDate(entryDate) + u" · " + DateKeys::weekday(entryDate);
+    if (date.isValid() && date.year() != currentYear)
+        line.prepend(QString::number(date.year()) + u'年');
+    return line;
+}
+
+QString HistoryListModel::monthHeading(const QString &entryDate)
+{
+    const QDate date = DateKeys::fromKey(entryDate);
+    if (!date.isValid())
+        return {};
+    return QString::number(date.year()) + u'年' + QString::number(date.month()) + u'月';
 }
 
 void HistoryListModel::reload()

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class Clock;
 class MoodStore;
 
 // The history list: one row per journal entry, latest day first, following every change of the
@@ -22,7 +23,8 @@ public:
     enum Role {
         EntryIdRole = Qt::UserRole + 1,
         EntryDateRole,
-        DateLineRole, // 6月3日 · 周二
+        DateLineRole, // 6月3日 · 周二; 2024年6月3日 · 周一 in another year than today's
+        MonthRole, // 2025年6月: the list's sections, each headed by its month
         LabelRole,
         NoteRole,
         ScoreRole,
@@ -31,7 +33,7 @@ public:
         SpokenRole,
     };
 
-    explicit HistoryListModel(MoodStore &store, QObject *parent = nullptr);
+    HistoryListModel(MoodStore &store, const Clock &clock, QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -40,7 +42,12 @@ public:
     // Re-reads the store. One saved or deleted day changes one row; anything larger resets.
     void reload();
 
+    // The day as a row names it: the year only when it is not `currentYear`.
+    [[nodiscard]] static QString dateLine(const QString &entryDate, int currentYear);
+    [[nodiscard]] static QString monthHeading(const QString &entryDate);
+
 private:
     MoodStore &m_store;
+    const Clock &m_clock;
     std::vector<MoodEntry> m_rows;
 };

@@ -107,6 +107,9 @@ Rectangle {
             }
         }
 
+        section.property: "month"
+        section.criteria: ViewSection.FullString
+
         delegate: Item {
             id: row
 
@@ -119,27 +122,51 @@ Rectangle {
             required property int score
             required property color scoreColor
             required property string spoken
+            required property string month
+            // The month's heading over its first row (the section's delegate fails on Qt 6.4).
+            readonly property bool firstOfMonth:
+                row.ListView.section !== row.ListView.previousSection
+            readonly property real headingSpace: row.firstOfMonth ? heading.height : 0
 
             objectName: "historyRow-" + row.entryDate
             width: list.width
-            height: content.height + 2 * Theme.spacing.md
+            height: row.headingSpace + content.height + 2 * Theme.spacing.md
             Accessible.role: Accessible.ListItem
             Accessible.name: row.spoken
             Accessible.selected: row.ListView.isCurrentItem
             Accessible.onPressAction: list.openDay(row.entryDate)
 
+            AppText {
+                id: heading
+                objectName: "historyMonth-" + row.month
+                visible: row.firstOfMonth
+                width: parent.width
+                topPadding: Theme.spacing.md
+                bottomPadding: Theme.spacing.xs
+                text: row.month
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.body
+                font.weight: 700
+                Accessible.role: Accessible.Heading
+                Accessible.name: row.month
+            }
+
             // Held down, the row warms and a bar runs along its foot until the hold is long enough.
             Rectangle {
                 objectName: "historyRowHeld-" + row.entryDate
                 visible: press.pressed
-                anchors.fill: parent
+                y: row.headingSpace
+                width: parent.width
+                height: parent.height - row.headingSpace
                 radius: Theme.radius.sm
                 color: Theme.colors.surfaceWarm
             }
             Rectangle {
                 objectName: "historyRowFocus-" + row.entryDate
                 visible: row.ListView.isCurrentItem && list.activeFocus
-                anchors.fill: parent
+                y: row.headingSpace
+                width: parent.width
+                height: parent.height - row.headingSpace
                 radius: Theme.radius.sm
                 color: "transparent"
                 border.color: Theme.colors.brand
@@ -148,7 +175,7 @@ Rectangle {
 
             Row {
                 id: content
-                y: Theme.spacing.md
+                y: row.headingSpace + Theme.spacing.md
                 width: parent.width
                 spacing: Theme.spacing.lg
 
@@ -227,7 +254,9 @@ Rectangle {
             MouseArea {
                 id: press
                 objectName: "historyRowPress-" + row.entryDate
-                anchors.fill: parent
+                y: row.headingSpace
+                width: parent.width
+                height: parent.height - row.headingSpace
                 pressAndHoldInterval: viewModel.holdInterval
                 onPressed: list.currentIndex = row.index
                 onClicked: list.openDay(row.entryDate)

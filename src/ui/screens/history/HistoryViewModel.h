@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class Clock;
 class MoodStore;
 
 // The history tab: every recorded day, latest first, and deleting a day after a confirmation.
@@ -35,6 +36,7 @@ public:
     struct Stores
     {
         MoodStore &mood;
+        const Clock &clock;
     };
     explicit HistoryViewModel(Stores stores, QObject *parent = nullptr);
 

@@ -71,6 +71,8 @@ ProfileSheet {
         TextField {
             id: nameField
             objectName: "fileSheetName"
+            selectionColor: Theme.colors.selection
+            selectedTextColor: Theme.colors.onSelection
             visible: sheet.model.saving
             width: parent.width
             text: sheet.model.fileName

@@ -26,6 +26,8 @@ Rectangle {
         width: parent.width - 2
         visible: box.model.canGoUp
         height: box.model.canGoUp ? implicitHeight : 0
+        // Above the rows, which scroll away under it.
+        z: 1
         glyph: "chevron-back"
         label: box.model.upLabel
         onClicked: box.model.goUp()
@@ -39,6 +41,8 @@ Rectangle {
         anchors.leftMargin: 1
         anchors.rightMargin: 1
         anchors.bottomMargin: 1
+        // Rows scrolled out of the box neither draw nor take presses there.
+        clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: box.model.entries
 

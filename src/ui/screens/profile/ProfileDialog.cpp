@@ -18,6 +18,7 @@ QString ProfileDialog::title() const
     case Kind::AppLockUnavailable: return QStringLiteral("无法开启 App 锁");
     case Kind::ExportFailed: return QStringLiteral("导出失败");
     case Kind::ExportCopied: return QStringLiteral("已复制导出数据");
+    case Kind::FolderUnavailable: return QStringLiteral("无法打开文件夹");
     case Kind::ImportFailed: return QStringLiteral("无法导入");
     case Kind::ImportDone: return QStringLiteral("导入完成");
     case Kind::ClearLocal: return QStringLiteral("清空本机记录？");
@@ -43,6 +44,8 @@ QString ProfileDialog::message() const
     case Kind::ExportCopied:
         return QStringLiteral(
             "无法打开保存文件的窗口，导出的数据已复制到剪贴板，可粘贴到文件里保存。");
+    case Kind::FolderUnavailable:
+        return u"没有找到能打开文件夹的程序。导出的文件在「" + detail + u"」。";
     case Kind::ClearLocal: return QStringLiteral("所有心情记录将被删除，不可恢复。");
     case Kind::Logout: return QStringLiteral("本机数据会保留，重新登录可继续同步。");
     case Kind::DeleteAccount:
@@ -69,6 +72,7 @@ QList<DialogButton> ProfileDialog::buttons() const
     case Kind::AppLockUnavailable:
     case Kind::ExportFailed:
     case Kind::ExportCopied:
+    case Kind::FolderUnavailable:
     case Kind::ImportFailed:
     case Kind::ImportDone:
     case Kind::DeleteFailed: break;

@@ -16,6 +16,7 @@ struct ProfileDialog
         AppLockUnavailable,
         ExportFailed,
         ExportCopied,
+        FolderUnavailable, // the export's folder could not be shown; the detail is its path
         ImportFailed,
         ImportDone,
         ClearLocal,

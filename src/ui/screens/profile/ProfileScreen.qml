@@ -191,6 +191,58 @@ Rectangle {
                     }
                 }
             }
+            Item { width: 1; height: Theme.spacing.md; visible: exportNotice.visible }
+            Row {
+                id: exportNotice
+                objectName: "profileExportNotice"
+                width: parent.width
+                visible: profile.exportNotice.length > 0
+                spacing: Theme.spacing.sm
+
+                AppText {
+                    objectName: "profileExportNoticeText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - openFolder.width - parent.spacing
+                    text: profile.exportNotice
+                    color: Theme.colors.textMuted
+                    font.pixelSize: Theme.fontSize.caption
+                    wrapMode: Text.WrapAnywhere
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                AbstractButton {
+                    id: openFolder
+                    objectName: "profileOpenFolder"
+                    anchors.verticalCenter: parent.verticalCenter
+                    topPadding: Theme.spacing.sm
+                    bottomPadding: Theme.spacing.sm
+                    leftPadding: Theme.spacing.md
+                    rightPadding: Theme.spacing.md
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: profile.openFolderLabel
+                    Accessible.onPressAction: openFolder.clicked()
+                    onClicked: profile.openExportFolder()
+
+                    background: Rectangle {
+                        radius: Theme.radius.pill
+                        color: openFolder.down ? Theme.colors.surfaceWarm : Theme.colors.surface
+                        border.width: 1
+                        border.color: Theme.colors.brand
+
+                        FocusRing {
+                            shown: openFolder.activeFocus
+                        }
+                    }
+                    contentItem: AppText {
+                        text: profile.openFolderLabel
+                        color: Theme.colors.brand
+                        font.pixelSize: Theme.fontSize.caption
+                        font.weight: 700
+                        wrapMode: Text.NoWrap
+                    }
+                }
+            }
             Item { width: 1; height: Theme.spacing.lg }
 
             Card {

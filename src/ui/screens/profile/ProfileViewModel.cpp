@@ -16,6 +16,7 @@
 #include "ui/app/StoreAccess.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -594,11 +595,34 @@ bool ProfileViewModel::writeExport(const QString &path, ExportFormat format)
             ? JournalCsv::text(m_stores->mood, m_stores->tags)
             : JournalExport::text(m_stores->mood, m_stores->tags, m_stores->clock);
     const QString failure = ExportFile::write(path, bytes);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        assignIfChanged(this, m_exportedPath, QFileInfo(path).absoluteFilePath(),
+                        &ProfileViewModel::exportNoticeChanged);
         return true;
+    }
     showDialog(DialogKind::ExportFailed,
                u"无法写入「" % QFileInfo(path).fileName() % u"」：" % failure);
     return false;
+}
+
+QString ProfileViewModel::exportNotice() const
+{
+    return m_exportedPath.isEmpty() ? QString()
+                                    : u"已保存到 " + QDir::toNativeSeparators(m_exportedPath);
+}
+
+QString ProfileViewModel::openFolderLabel()
+{
+    return QStringLiteral("打开文件夹");
+}
+
+void ProfileViewModel::openExportFolder()
+{
+    if (m_exportedPath.isEmpty())
+        return;
+    const QString folder = QFileInfo(m_exportedPath).absolutePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        showDialog(DialogKind::FolderUnavailable, QDir::toNativeSeparators(folder));
 }
 
 void ProfileViewModel::exportToClipboard()

@@ -85,6 +85,9 @@ class ProfileViewModel : public QObject, public QQmlParserStatus
     // The program's own file sheet (saving the export, or picking a file to import) and the
     // import preview; each shows while its `open` is true.
     Q_PROPERTY(FileSheetModel *fileSheet READ fileSheet CONSTANT)
+    // After a file export: "已保存到 …" with the file's path, and the button to its folder.
+    Q_PROPERTY(QString exportNotice READ exportNotice NOTIFY exportNoticeChanged)
+    Q_PROPERTY(QString openFolderLabel READ openFolderLabel CONSTANT)
     Q_PROPERTY(ImportSheetModel *importSheet READ importSheet CONSTANT)
     // The span and notes of the PDF report, before the save dialog.
     Q_PROPERTY(PdfReportSheetModel *pdfSheet READ pdfSheet CONSTANT)
@@ -143,6 +146,8 @@ public:
     [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
     [[nodiscard]] const DialogQueue *dialogs() const { return &m_dialogs; }
     [[nodiscard]] bool exporting() const { return m_exportRunning; }
+    [[nodiscard]] QString exportNotice() const;
+    [[nodiscard]] static QString openFolderLabel();
     [[nodiscard]] FileSheetModel *fileSheet() { return &m_fileSheet; }
     [[nodiscard]] ImportSheetModel *importSheet() { return m_importSheet ? &*m_importSheet : nullptr; }
     [[nodiscard]] PdfReportSheetModel *pdfSheet() { return m_pdfSheet ? &*m_pdfSheet : nullptr; }
@@ -176,6 +181,8 @@ public:
     // Where the export goes when the desktop cannot show a save dialog: the clipboard, and a
     // notice that says so.
     Q_INVOKABLE void exportToClipboard();
+    // Shows the folder of the last export in the desktop's file manager.
+    Q_INVOKABLE void openExportFolder();
 
 Q_SIGNALS:
     void routerChanged();
@@ -184,6 +191,7 @@ Q_SIGNALS:
     void settingsChanged();
     void timeSheetChanged();
     void exportingChanged();
+    void exportNoticeChanged();
     // The user asked to export and the desktop has no save dialog of its own: the program's
     // own file sheet has opened, proposing `suggestedFile` in `folder`.
     void exportRequested(const QUrl &folder, const QUrl &suggestedFile);
@@ -219,6 +227,7 @@ private:
     PortalFileChooser *m_fileChooser = &m_desktopFileChooser;
     // The save dialog is open; another press waits for it.
     bool m_exportRunning = false;
+    QString m_exportedPath; // the file the last export wrote
     // The desktop's open dialog is being asked for or is open.
     bool m_importRunning = false;
     FileSheetModel m_fileSheet;

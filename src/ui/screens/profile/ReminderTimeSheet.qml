@@ -6,7 +6,8 @@ import Aurelo
 
 // The reminder-time sheet along the bottom of the window, over a dimmed window. It follows the
 // view-model's timeSheetOpen; Escape and a press on the dimmed area close it without a change,
-// presses on the sheet itself outside its controls do nothing. Fades in and out over 300 ms.
+// presses on the sheet itself outside its controls do nothing. Fades in and out over 300 ms. The
+// time's picker opens inside the sheet, under its field.
 Popup {
     id: sheet
     objectName: "reminderTimeSheet"
@@ -24,6 +25,8 @@ Popup {
     x: 0
     y: parent ? parent.height - sheet.height : 0
     width: parent ? parent.width : 0
+    // Follows its content while open too, as the time's picker opens in it.
+    height: sheet.implicitHeight
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -75,6 +78,7 @@ Popup {
 
     contentItem: Column {
         AppText {
+            objectName: "reminderTimeTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: sheet.profile.timeSheetTitle
             color: Theme.colors.text
@@ -83,13 +87,16 @@ Popup {
         }
         Item { width: 1; height: Theme.spacing.md }
         DateTimeInput {
+            id: timeInput
             objectName: "reminderTimeInput"
             anchors.horizontalCenter: parent.horizontalCenter
             mode: "time"
             value: sheet.profile.chosenTime
+            // The picker opens under the field, and the sheet grows to hold it.
+            opensBelow: true
             onChange: (kind, date) => sheet.profile.chooseTime(kind, date)
         }
-        Item { width: 1; height: Theme.spacing.md }
+        Item { width: 1; height: Theme.spacing.md + timeInput.pickerRoom }
         AbstractButton {
             id: done
             // The control's own press action does not click it on Qt 6.4.

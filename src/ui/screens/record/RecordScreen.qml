@@ -219,6 +219,8 @@ Rectangle {
                 TextArea {
                     id: noteArea
                     objectName: "recordNote"
+                    selectionColor: Theme.colors.selection
+                    selectedTextColor: Theme.colors.onSelection
                     width: parent.width
                     height: Math.max(88, noteArea.implicitHeight)
                     padding: Theme.spacing.md

@@ -89,6 +89,8 @@ Rectangle {
                 TextField {
                     id: nameField
                     objectName: "tagsNameField"
+                    selectionColor: Theme.colors.selection
+                    selectedTextColor: Theme.colors.onSelection
                     Layout.fillWidth: true
                     placeholderText: viewModel.placeholder
                     maximumLength: viewModel.maxNameLength
