@@ -3,12 +3,15 @@ import QtQuick
 import Aurelo
 
 // The screen stack: every screen on the stack is kept with its state, only the top one is drawn,
-// and screens appear and disappear at once.
+// and screens appear and disappear at once. On a wide window most stack screens stand as centred
+// dialogs over a dimmed copy of the screen beneath, which takes no presses or keys meanwhile.
 Item {
     id: frame
     objectName: "appFrame"
 
     required property Router router
+    readonly property int backdrop: WindowLayout.backdropIndex(frame.router.routes,
+                                                              WindowLayout.dialogRoutes)
     Repeater {
         model: frame.router
 
@@ -19,10 +22,13 @@ Item {
             required property string path
             required property string route
             required property bool isTabs
+            readonly property bool isTop: slot.index === frame.router.depth - 1
+            readonly property bool asDialog: WindowLayout.dialogRoutes.includes(slot.route)
 
             objectName: "screen-" + slot.route
             anchors.fill: parent
-            visible: slot.index === frame.router.depth - 1
+            visible: slot.isTop || slot.index === frame.backdrop
+            enabled: slot.isTop
 
             Loader {
                 anchors.fill: parent
@@ -31,14 +37,45 @@ Item {
                     router: frame.router
                 }
             }
+
+            // Dims what is beneath a dialog and keeps presses and the wheel from reaching it.
+            Rectangle {
+                objectName: "dialogScrim-" + slot.route
+                anchors.fill: parent
+                visible: slot.asDialog
+                color: Theme.colors.modalDim
+
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    onWheel: wheel => wheel.accepted = true
+                }
+            }
+            CardShadow {
+                anchors.fill: dialogFrame
+                radius: dialogFrame.radius
+                visible: slot.asDialog
+            }
+            Rectangle {
+                id: dialogFrame
+                objectName: "dialogFrame-" + slot.route
+                anchors.centerIn: parent
+                width: screenLoader.width
+                height: screenLoader.height + 2 * dialogFrame.radius
+                visible: slot.asDialog
+                radius: Theme.radius.lg
+                color: Theme.colors.bg
+            }
+
             // Stack screens load by address, so a start never loads screens nobody opened.
-            // A wide window shows the screen as a centred column, its sheets and dialogs still
-            // over the whole window.
+            // A narrow window shows the screen as the phone column; a wide one fills the window
+            // with it or frames it as a dialog of its natural width.
             Loader {
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(parent.width, Theme.contentMaxWidth)
+                id: screenLoader
+                anchors.centerIn: parent
+                width: slot.isTabs ? 0 : WindowLayout.stackWidths[slot.route]
+                height: slot.asDialog ? WindowLayout.dialogHeight - 2 * dialogFrame.radius
+                                      : parent.height
                 active: !slot.isTabs
                 Component.onCompleted: setSource(frame.router.screenSource(slot.route),
                                                  { router: frame.router, route: slot.route,
