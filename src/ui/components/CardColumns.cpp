@@ -45,6 +45,11 @@ void CardColumns::geometryChange(const QRectF &newGeometry, const QRectF &oldGeo
 
 void CardColumns::updatePolish()
 {
+    arrange();
+}
+
+void CardColumns::arrange()
+{
     // Whole pixels, so two columns and the gap never outgrow the width.
     const qreal cardWidth =
         m_columns == 1 ? width() : std::floor((width() - (m_columns - 1) * m_spacing) / m_columns);

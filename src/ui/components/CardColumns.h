@@ -21,6 +21,8 @@ public:
     void setColumns(int columns);
     [[nodiscard]] qreal spacing() const { return m_spacing; }
     void setSpacing(qreal spacing);
+    // Places the children now; the window does it before each frame where something changed.
+    void arrange();
 
 Q_SIGNALS:
     void columnsChanged();
