@@ -20,6 +20,8 @@ qreal columnWidth(int windowWidth)
 // readable column for the others.
 qreal wideTabWidth(const QString &tab)
 {
+    if (tab == u"chat")
+        return 1280 - WindowLayout::railWidth();
     return tab == u"index" || tab == u"analysis" ? 1000 : 720;
 }
 

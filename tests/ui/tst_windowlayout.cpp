@@ -46,13 +46,14 @@ private Q_SLOTS:
         // A phone keeps its 560-px column, or the whole of a narrower window.
         QTest::newRow("phone") << 430.0 << false << QList<qreal>(5, 430) << 430.0;
         QTest::newRow("tablet") << 899.0 << false << QList<qreal>(5, 560) << 899.0;
-        // From 900 px the rail takes 96 px; card tabs get two columns, the others a readable one.
+        // From 900 px the rail takes 96 px; card tabs get two columns, the chat all the rest for
+        // its input bar, the others a readable column.
         QTest::newRow("narrowest desktop")
-            << 900.0 << true << QList<qreal>{804, 804, 720, 720, 720} << 600.0;
+            << 900.0 << true << QList<qreal>{804, 804, 804, 720, 720} << 600.0;
         QTest::newRow("laptop")
-            << 1280.0 << true << QList<qreal>{1000, 1000, 720, 720, 720} << 600.0;
+            << 1280.0 << true << QList<qreal>{1000, 1000, 1184, 720, 720} << 600.0;
         QTest::newRow("full HD")
-            << 1920.0 << true << QList<qreal>{1000, 1000, 720, 720, 720} << 600.0;
+            << 1920.0 << true << QList<qreal>{1000, 1000, 1824, 720, 720} << 600.0;
     }
     void arrangementFollowsTheWidth()
     {

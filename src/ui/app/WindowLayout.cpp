@@ -69,9 +69,15 @@ QList<qreal> WindowLayout::tabWidths() const
     const qreal area = wide() ? m_width - kRail : m_width;
     for (int i = 0; i < Routes::TAB_COUNT; ++i) {
         const QStringView route = Routes::ROUTES[size_t(i)].name;
-        // Today and the analysis are built of cards, which stand in two columns.
-        const bool cards = route == u"index" || route == u"analysis";
-        const qreal column = !wide() ? kPhoneColumn : cards ? kTwoColumns : qreal(kReadable);
+        // Today and the analysis are built of cards, which stand in two columns; the chat keeps
+        // its own readable column inside the whole area, its input bar across it.
+        qreal column = kReadable;
+        if (!wide())
+            column = kPhoneColumn;
+        else if (route == u"index" || route == u"analysis")
+            column = kTwoColumns;
+        else if (route == u"chat")
+            column = area;
         widths.append(std::max<qreal>(0, std::min(area, column)));
     }
     return widths;
