@@ -110,13 +110,15 @@ private Q_SLOTS:
         QQuickItem *about = nullptr;
         QTRY_VERIFY((about = QmlHarness::findVisible(root, QStringLiteral("aboutScreen"))));
         harness.settle();
-        // Its natural width, centred; the window's height less a margin, its frame round it.
+        // Its natural width and height, centred, its frame round it.
         QCOMPARE(about->width(), 560.0);
         QCOMPARE(about->mapToScene(QPointF()).x(), (1280 - 560) / 2.0);
+        QVERIFY(about->implicitHeight() > 200);
+        QCOMPARE(about->height(), about->implicitHeight());
         QQuickItem *frame = QmlHarness::findVisible(root, QStringLiteral("dialogFrame-about"));
         QVERIFY(frame);
-        QCOMPARE(frame->height(), 720.0);
-        QCOMPARE(frame->mapToScene(QPointF()).y(), 40.0);
+        QVERIFY(frame->height() < 720);
+        QCOMPARE(frame->mapToScene(QPointF()).y() + frame->height() / 2, 400.0);
         QCOMPARE(about->mapToScene(QPointF()).y() + about->height() / 2, 400.0);
         // The tabs stay drawn under a scrim, out of reach of presses and the keyboard.
         QQuickItem *tabs = QmlHarness::findVisible(root, QStringLiteral("tabFrame"));
@@ -137,6 +139,24 @@ private Q_SLOTS:
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("dialogScrim-about")));
         QVERIFY(harness.click(rail));
         QTRY_VERIFY(QmlHarness::findVisible(root, QStringLiteral("historyScreen")));
+    }
+
+    void aLongScreenTakesTheWindowLessAMargin()
+    {
+        JournalContext journal;
+        QmlHarness harness(journal.context, 1280, 800);
+        QQuickItem *root = harness.loadFrame();
+        QVERIFY(root);
+        harness.router()->push(QStringLiteral("/care"));
+        QQuickItem *care = nullptr;
+        QTRY_VERIFY((care = QmlHarness::findVisible(root, QStringLiteral("careScreen"))));
+        harness.settle();
+        QQuickItem *frame = QmlHarness::findVisible(root, QStringLiteral("dialogFrame-care"));
+        QVERIFY(frame);
+        QCOMPARE(frame->mapRectToScene(frame->boundingRect()), QRectF(340, 40, 600, 720));
+        // It scrolls inside the frame rather than running past it.
+        QVERIFY(care->parentItem()->clip());
+        QCOMPARE(care->mapRectToScene(care->boundingRect()), QRectF(340, 60, 600, 680));
     }
 
     void theRecordScreenFillsAWideWindowBesideItsPreview()

@@ -74,8 +74,14 @@ Item {
                 id: screenLoader
                 anchors.centerIn: parent
                 width: slot.isTabs ? 0 : WindowLayout.stackWidths[slot.route]
-                height: slot.asDialog ? WindowLayout.dialogHeight - 2 * dialogFrame.radius
+                // A dialog as tall as its screen asks, if it asks, up to the window's height.
+                height: slot.asDialog ? Math.min(WindowLayout.dialogHeight - 2 * dialogFrame.radius,
+                                                 screenLoader.item
+                                                 && screenLoader.item.implicitHeight > 0
+                                                 ? screenLoader.item.implicitHeight : Infinity)
                                       : parent.height
+                // A dialog's screen scrolls inside its frame, never past it.
+                clip: slot.asDialog
                 active: !slot.isTabs
                 Component.onCompleted: setSource(frame.router.screenSource(slot.route),
                                                  { router: frame.router, route: slot.route,
