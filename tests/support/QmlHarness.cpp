@@ -69,11 +69,6 @@ QQuickItem *QmlHarness::loadFrame(const FrameOptions &options)
     qml += options.lockGate ? "LockGate {\n" : "Item {\n";
     qml += "width: " + QByteArray::number(m_window->width()) +
            "; height: " + QByteArray::number(m_window->height()) + "\n";
-    // As the main window tells the screens its size.
-    qml += "id: harnessRoot\n"
-           "Binding { target: WindowLayout; property: \"windowWidth\"; value: harnessRoot.width }\n"
-           "Binding { target: WindowLayout; property: \"windowHeight\";"
-           " value: harnessRoot.height }\n";
     if (options.lockGate && !options.appLock.isEmpty())
         qml += "appLock: " + options.appLock + "\n";
     return load(qml + body + "}\n");

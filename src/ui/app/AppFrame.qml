@@ -10,6 +10,19 @@ Item {
     objectName: "appFrame"
 
     required property Router router
+    // The frame fills the window: its size is what the screens arrange themselves for.
+    Binding {
+        target: WindowLayout
+        property: "windowWidth"
+        value: frame.width
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: WindowLayout
+        property: "windowHeight"
+        value: frame.height
+        restoreMode: Binding.RestoreNone
+    }
     readonly property int backdrop: WindowLayout.backdropIndex(frame.router.routes,
                                                               WindowLayout.dialogRoutes)
     Repeater {

@@ -9,18 +9,6 @@ Window {
     visible: false
     color: Theme.colors.bg
 
-    // Every screen arranges itself for the window's size through this.
-    Binding {
-        target: WindowLayout
-        property: "windowWidth"
-        value: window.width
-    }
-    Binding {
-        target: WindowLayout
-        property: "windowHeight"
-        value: window.height
-    }
-
     LockGate {
         anchors.fill: parent
 

@@ -13,6 +13,14 @@ Rectangle {
 
     color: Theme.colors.bg
 
+    // Shown instead of the frame, the pages tell the window's size in its place.
+    Binding {
+        target: WindowLayout
+        property: "windowWidth"
+        value: pages.width
+        restoreMode: Binding.RestoreNone
+    }
+
     Item {
         id: topRow
         anchors.top: parent.top
