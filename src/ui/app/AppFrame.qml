@@ -41,7 +41,8 @@ Item {
             objectName: "screen-" + slot.route
             anchors.fill: parent
             visible: slot.isTop || slot.index === frame.backdrop
-            enabled: slot.isTop
+            // Drawn under a dialog, it takes no presses, keys or focus.
+            enabled: slot.index !== frame.backdrop
 
             Loader {
                 anchors.fill: parent
@@ -51,33 +52,39 @@ Item {
                 }
             }
 
-            // Dims what is beneath a dialog and keeps presses and the wheel from reaching it.
-            Rectangle {
-                objectName: "dialogScrim-" + slot.route
-                anchors.fill: parent
-                visible: slot.asDialog
-                color: Theme.colors.modalDim
+            readonly property int frameRadius: Theme.radius.lg
 
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.AllButtons
-                    onWheel: wheel => wheel.accepted = true
+            // Made only for a dialog: a phone's stack screens build nothing more than before.
+            Loader {
+                anchors.fill: parent
+                active: slot.asDialog
+                sourceComponent: Item {
+                    // Dims what is beneath and keeps presses and the wheel from reaching it.
+                    Rectangle {
+                        objectName: "dialogScrim-" + slot.route
+                        anchors.fill: parent
+                        color: Theme.colors.modalDim
+
+                        MouseArea {
+                            anchors.fill: parent
+                            acceptedButtons: Qt.AllButtons
+                            onWheel: wheel => wheel.accepted = true
+                        }
+                    }
+                    CardShadow {
+                        anchors.fill: dialogFrame
+                        radius: dialogFrame.radius
+                    }
+                    Rectangle {
+                        id: dialogFrame
+                        objectName: "dialogFrame-" + slot.route
+                        anchors.centerIn: parent
+                        width: screenLoader.width
+                        height: screenLoader.height + 2 * dialogFrame.radius
+                        radius: slot.frameRadius
+                        color: Theme.colors.bg
+                    }
                 }
-            }
-            CardShadow {
-                anchors.fill: dialogFrame
-                radius: dialogFrame.radius
-                visible: slot.asDialog
-            }
-            Rectangle {
-                id: dialogFrame
-                objectName: "dialogFrame-" + slot.route
-                anchors.centerIn: parent
-                width: screenLoader.width
-                height: screenLoader.height + 2 * dialogFrame.radius
-                visible: slot.asDialog
-                radius: Theme.radius.lg
-                color: Theme.colors.bg
             }
 
             // Stack screens load by address, so a start never loads screens nobody opened.
@@ -88,7 +95,7 @@ Item {
                 anchors.centerIn: parent
                 width: slot.isTabs ? 0 : WindowLayout.stackWidths[slot.route]
                 // A dialog as tall as its screen asks, if it asks, up to the window's height.
-                height: slot.asDialog ? Math.min(WindowLayout.dialogHeight - 2 * dialogFrame.radius,
+                height: slot.asDialog ? Math.min(WindowLayout.dialogHeight - 2 * slot.frameRadius,
                                                  screenLoader.item
                                                  && screenLoader.item.implicitHeight > 0
                                                  ? screenLoader.item.implicitHeight : Infinity)

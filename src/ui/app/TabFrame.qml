@@ -42,13 +42,17 @@ Item {
         }
     }
 
-    AppNavRail {
+    // Made only on a wide window, so a phone-sized start builds nothing more than before.
+    Loader {
         id: rail
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         width: WindowLayout.railWidth
+        active: WindowLayout.wide
         visible: WindowLayout.wide
-        tabs: tabFrame.tabs
+        sourceComponent: AppNavRail {
+            tabs: tabFrame.tabs
+        }
     }
 
     AppTabBar {
