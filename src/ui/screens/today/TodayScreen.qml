@@ -149,22 +149,27 @@ Rectangle {
                         Column {
                             width: parent.width
 
-                            // Only the form shown is made, and so only the font engines it draws. By address:
-                            // Qt 6.4 will not let a loader make a bound inline component.
+                            // Only the form shown is made, and so only the font engines it
+                            // draws. By address: Qt 6.4 will not let a loader make a bound
+                            // inline component.
                             Loader {
                                 width: parent.width
                                 visible: model.recorded
                                 active: model.recorded
-                                Component.onCompleted: setSource("TodayRecordedForm.qml",
-                                                                 { model: model, router: screen.router })
+                                Component.onCompleted: setSource("TodayRecordedForm.qml", {
+                                    model: model,
+                                    router: screen.router
+                                })
                             }
 
                             Loader {
                                 width: parent.width
                                 visible: !model.recorded
                                 active: !model.recorded
-                                Component.onCompleted: setSource("TodayEmptyForm.qml",
-                                                                 { model: model, router: screen.router })
+                                Component.onCompleted: setSource("TodayEmptyForm.qml", {
+                                    model: model,
+                                    router: screen.router
+                                })
                             }
                         }
                     }
