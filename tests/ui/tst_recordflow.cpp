@@ -2,6 +2,7 @@
 #include "support/JournalContext.h"
 #include "support/QmlHarness.h"
 #include "ui/app/Router.h"
+#include "ui/app/WindowLayout.h"
 #include "ui/components/DialogButton.h"
 
 #include <QInputMethodEvent>
@@ -229,7 +230,8 @@ private Q_SLOTS:
     }
 
     // Once a score is chosen the note box ends above the save button at the phone's size; in a
-    // wide window the form keeps a phone's measure, centred, and scrolls to the note.
+    // wide window the form keeps a phone's measure left of the day's preview, the save button
+    // under the preview clear of the form, and it scrolls to the note.
     void noteBoxStaysClearOfTheFooter_data()
     {
         QTest::addColumn<QSize>("size");
@@ -255,7 +257,11 @@ private Q_SLOTS:
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
         const QRectF view = sceneRect(scroll);
-        QVERIFY(sceneRect(save).top() >= view.bottom());
+        const bool wide = size.width() >= WindowLayout::wideFrom;
+        if (wide)
+            QVERIFY(sceneRect(save).left() >= sceneRect(note).right());
+        else
+            QVERIFY(sceneRect(save).top() >= view.bottom());
         if (!fits) {
             scroll->setProperty("contentY", scroll->property("contentHeight").toReal()
                                                 - scroll->height());
@@ -267,7 +273,14 @@ private Q_SLOTS:
                                 .arg(view.bottom())));
         QVERIFY(sceneRect(note).top() >= view.top());
         QVERIFY(sceneRect(note).width() <= 560);
-        QCOMPARE(sceneRect(note).center().x(), size.width() / 2.0);
+        if (wide) {
+            // Form and preview together are centred.
+            QQuickItem *preview = visible("recordPreview");
+            QVERIFY(preview);
+            QCOMPARE(sceneRect(note).left() + sceneRect(preview).right(), qreal(size.width()));
+        } else {
+            QCOMPARE(sceneRect(note).center().x(), size.width() / 2.0);
+        }
     }
 
     // In the real screen: a long note shows its counter near the limit, and the field keeps no

@@ -30,10 +30,11 @@ Q_IMPORT_QML_PLUGIN(AureloPlugin)
 
 namespace {
 
+// Presses the tab in the tab bar, or in the rail of a wide window.
 Shot::Setup pressTab(const char *route)
 {
-    return [name = QString(u"tabButton-" + QString::fromUtf8(route))](const ShotWindow &shot) {
-        return shot.click(name);
+    return [route = QString::fromUtf8(route)](const ShotWindow &shot) {
+        return shot.click(u"tabButton-" + route) || shot.click(u"railButton-" + route);
     };
 }
 
@@ -368,6 +369,83 @@ OrderedJson monthInsight()
             {"generatedAt", "2025-06-15T00:48:00.000Z"},
             {"periodLabel", "2025年6月"},
             {"recordedDays", 15}};
+}
+
+// Every tab and stack screen, sheet and dialog once, for the desktop sizes below.
+std::vector<Shot> desktopScreens()
+{
+    const auto todayRecorded = [](AppContext &c) {
+        c.mood().upsert({QStringLiteral("2025-06-15"),
+                         8,
+                         QStringLiteral("和朋友去爬山，累但很开心。山顶的风很舒服。"),
+                         {QStringLiteral("p_friend"), QStringLiteral("p_sport")}});
+        for (const int day : {12, 13, 14})
+            c.mood().upsert({QStringLiteral("2025-06-%1").arg(day), 5 + day % 3, {}, {}});
+    };
+    return {
+        withData(frameShot("onboarding"), [](AppContext &c) { c.settings().setOnboarded(false); }),
+        frameShot("today-empty"),
+        withData(frameShot("today-recorded"), todayRecorded),
+        withData(frameShot("analysis-week",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-week", 1)})),
+                 analysisData),
+        withData(frameShot("analysis-month", pressTab("analysis")), analysisData),
+        withData(frameShot("analysis-year",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-year", 1)})),
+                 analysisData),
+        frameShot("analysis-empty", pressTab("analysis")),
+        frameShot("chat-signed-out", steps({pressTab("chat")})),
+        signedIn(frameShot("chat-conversation", steps({pressTab("chat")})), chatHistory(6)),
+        frameShot("history-empty", pressTab("history")),
+        withData(frameShot("history", pressTab("history")), analysisData),
+        withData(frameShot("profile", steps({pressTab("profile")})), profileData),
+        withData(signedIn(frameShot("profile-signed-in", steps({pressTab("profile")}))),
+                 profileData),
+        withData(frameShot("profile-time-sheet",
+                           steps({pressTab("profile"), clickTimes("profileReminderTime", 1)})),
+                 profileData),
+        withData(frameShot("profile-clear-dialog",
+                           steps({pressTab("profile"), clickTimes("profileRow-clearLocal", 1)})),
+                 profileData),
+        withData(
+            frameShot("profile-save-sheet",
+                      steps({pressTab("profile"),
+                             onProfileSheet("fileSheet", "openForSave",
+                                            {testData("import"),
+                                             QStringLiteral("aurelo-export-2025-06-15.json")})})),
+            profileData),
+        importShot("profile-import-csv", "import/aurelo.csv"),
+        frameShot("pin-setup", steps({pressTab("profile"), clickTimes("profileAppLockSwitch", 1),
+                                      typeKeys("12")})),
+        withData(frameShot("lock-pin-pad", typeKeys("13")), pinLocked),
+        frameShot("record-empty", push("/record")),
+        withData(frameShot("record-edit", push("/record")), todayRecorded),
+        frameShot("record-date-open", steps({push("/record"), clickTimes("recordDateButton", 1)})),
+        frameShot("auth-login", push("/auth")),
+        frameShot("auth-reset", steps({push("/auth"), clickTimes("authForgot", 1)})),
+        frameShot("care", push("/care")),
+        frameShot("about", push("/about")),
+        frameShot("tags", push("/tags")),
+        withData(frameShot("report", push("/report")), analysisData),
+        frameShot("bottles-signed-out", push("/bottles")),
+        signedIn(frameShot("bottles-bottle", steps({push("/bottles")})), bottleSea),
+        signedIn(frameShot("bottles-comments",
+                           steps({push("/bottles"), clickTimes("bottleComments", 1)})),
+                 bottleSea),
+    };
+}
+
+// The desktop screens at 1280 × 800 and 1920 × 1080, named desktop-1280-<name> and so on.
+std::vector<Shot> desktopShots()
+{
+    std::vector<Shot> shots;
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+        for (Shot shot : desktopScreens()) {
+            shot.name = QStringLiteral("desktop-%1-").arg(size.width()) + shot.name;
+            shots.push_back(sized(std::move(shot), size));
+        }
+    }
+    return shots;
 }
 
 std::vector<Shot> shots()
@@ -882,8 +960,15 @@ int main(int argc, char **argv)
     applyAppFonts();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
+    std::vector<Shot> all = shots();
+    std::vector<Shot> desktop = desktopShots();
+    std::move(desktop.begin(), desktop.end(), std::back_inserter(all));
+    // AURELO_SHOTS=PREFIX renders only the shots whose names start so, while looking at a few.
+    const QString only = qEnvironmentVariable("AURELO_SHOTS");
     int failed = 0;
-    for (const Shot &shot : shots()) {
+    for (const Shot &shot : all) {
+        if (!only.isEmpty() && !shot.name.startsWith(only))
+            continue;
         // A fresh journal, settings, session and service for every shot.
         ShotWorld world(clock);
         if (!world.hydrated() || (shot.signedIn && !world.signIn())) {

@@ -60,6 +60,14 @@ QString Router::topPath() const
     return m_stack.back().path;
 }
 
+QStringList Router::routes() const
+{
+    QStringList routes;
+    for (const Screen &screen : m_stack)
+        routes.append(screen.route);
+    return routes;
+}
+
 void Router::push(const QString &path)
 {
     const int row = depth();

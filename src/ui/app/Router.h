@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QStringList>
 
 #include <vector>
 
@@ -17,6 +18,8 @@ class Router : public QAbstractListModel
     QML_ELEMENT
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
     Q_PROPERTY(QString topPath READ topPath NOTIFY depthChanged)
+    // The route of every screen, bottom first.
+    Q_PROPERTY(QStringList routes READ routes NOTIFY depthChanged)
     // Where screens asked for from outside come from; each is pushed as it arrives.
     Q_PROPERTY(RouteRequests *requests READ requests WRITE setRequests NOTIFY requestsChanged)
 
@@ -34,6 +37,7 @@ public:
 
     [[nodiscard]] int depth() const { return int(m_stack.size()); }
     [[nodiscard]] QString topPath() const;
+    [[nodiscard]] QStringList routes() const;
     [[nodiscard]] RouteRequests *requests() const { return m_requests; }
     void setRequests(RouteRequests *requests);
 

@@ -2,8 +2,8 @@
 import QtQuick
 import Aurelo
 
-// The five tabs over the tab bar. A tab's screen is made the first time it is selected and then
-// kept while the frame lives.
+// The five tabs over the tab bar, or beside the rail on a wide window. A tab's screen is made the
+// first time it is selected and then kept while the frame lives.
 Item {
     id: tabFrame
     objectName: "tabFrame"
@@ -11,10 +11,12 @@ Item {
     required property Router router
     readonly property TabFrameModel tabs: TabFrameModel {}
     Item {
+        id: area
+        objectName: "tabArea"
         anchors.top: parent.top
-        anchors.left: parent.left
+        anchors.left: WindowLayout.wide ? rail.right : parent.left
         anchors.right: parent.right
-        anchors.bottom: bar.top
+        anchors.bottom: WindowLayout.wide ? parent.bottom : bar.top
 
         Repeater {
             model: tabFrame.tabs.routes
@@ -29,8 +31,8 @@ Item {
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 anchors.horizontalCenter: parent.horizontalCenter
-                // The same centred column as the stack screens.
-                width: Math.min(parent.width, Theme.contentMaxWidth)
+                // Centred in its area, as wide as the screen reads well.
+                width: WindowLayout.tabWidths[tab.index]
                 active: tabFrame.tabs.created[tab.index]
                 visible: tabFrame.tabs.currentIndex === tab.index
                 // Loads when the tab is first selected, by address, so a start builds only today.
@@ -40,8 +42,22 @@ Item {
         }
     }
 
+    // Made only on a wide window, so a phone-sized start builds nothing more than before.
+    Loader {
+        id: rail
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: WindowLayout.railWidth
+        active: WindowLayout.wide
+        visible: WindowLayout.wide
+        sourceComponent: AppNavRail {
+            tabs: tabFrame.tabs
+        }
+    }
+
     AppTabBar {
         id: bar
+        visible: !WindowLayout.wide
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

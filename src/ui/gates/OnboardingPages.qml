@@ -13,6 +13,14 @@ Rectangle {
 
     color: Theme.colors.bg
 
+    // Shown instead of the frame, the pages tell the window's size in its place.
+    Binding {
+        target: WindowLayout
+        property: "windowWidth"
+        value: pages.width
+        restoreMode: Binding.RestoreNone
+    }
+
     Item {
         id: topRow
         anchors.top: parent.top
@@ -51,7 +59,8 @@ Rectangle {
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, WindowLayout.readableWidth)
 
             SunMascot {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -113,7 +122,10 @@ Rectangle {
         AbstractButton {
             id: nextButton
             objectName: "onboardingNext"
-            width: parent.width - 2 * Theme.spacing.xl
+            anchors.horizontalCenter: parent.horizontalCenter
+            // A phone's full-width button; on a wide window the width of its words.
+            width: WindowLayout.wide ? Math.max(240, nextButton.implicitContentWidth + 2 * 48)
+                                     : parent.width - 2 * Theme.spacing.xl
             topPadding: 14
             bottomPadding: 14
             text: pages.gateModel.advanceLabel

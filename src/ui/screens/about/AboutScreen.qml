@@ -12,6 +12,9 @@ Rectangle {
     property bool canGoBack: true
 
     color: Theme.colors.bg
+    // How tall the screen would be with nothing cut: a dialog on a wide window takes no more.
+    implicitHeight: topBar.height + Theme.spacing.xl + Theme.spacing.xxl + aboutBody.height
+                    + Theme.spacing.xxl
 
     AboutViewModel {
         id: model
@@ -55,6 +58,7 @@ Rectangle {
     }
 
     Column {
+        id: aboutBody
         anchors.top: topBar.bottom
         anchors.topMargin: Theme.spacing.xl + Theme.spacing.xxl
         x: Theme.spacing.xl

@@ -4,17 +4,17 @@ import Aurelo
 
 // The current calendar month: its calendar, the tags of its good and bad days, and how often
 // each score was given.
-Column {
+CardColumns {
     id: root
     objectName: "monthSection"
 
     required property AnalysisMonthSectionModel figures
 
+    // Two columns of cards on a wide window; a phone's one column otherwise.
+    columns: WindowLayout.cardColumns
     spacing: Theme.spacing.lg
 
     Card {
-        width: root.width
-
         Column {
             width: parent.width
 
@@ -50,7 +50,6 @@ Column {
 
     Card {
         objectName: "monthAssociationCard"
-        width: root.width
 
         Column {
             width: parent.width
@@ -113,8 +112,6 @@ Column {
     }
 
     Card {
-        width: root.width
-
         Column {
             width: parent.width
 

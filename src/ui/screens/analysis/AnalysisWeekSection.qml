@@ -4,17 +4,17 @@ import Aurelo
 
 // The seven days ending today: the summary with its bars, the happiest and lowest day, and the
 // most used tags.
-Column {
+CardColumns {
     id: root
     objectName: "weekSection"
 
     required property AnalysisWeekSectionModel figures
 
+    // Two columns of cards on a wide window; a phone's one column otherwise.
+    columns: WindowLayout.cardColumns
     spacing: Theme.spacing.lg
 
     Card {
-        width: root.width
-
         Column {
             width: parent.width
 
@@ -67,7 +67,6 @@ Column {
 
     Card {
         objectName: "weekHighlightCard"
-        width: root.width
         visible: root.figures.recordedDays > 0
 
         Column {
@@ -98,7 +97,6 @@ Column {
 
     Card {
         objectName: "weekTagsCard"
-        width: root.width
         visible: root.figures.tags.length > 0
 
         Column {

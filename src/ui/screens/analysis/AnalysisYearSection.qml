@@ -3,17 +3,17 @@ import QtQuick
 import Aurelo
 
 // The current calendar year: a pixel a day, the monthly means, and its highest and lowest days.
-Column {
+CardColumns {
     id: root
     objectName: "yearSection"
 
     required property AnalysisYearSectionModel figures
 
+    // Two columns of cards on a wide window; a phone's one column otherwise.
+    columns: WindowLayout.cardColumns
     spacing: Theme.spacing.lg
 
     Card {
-        width: root.width
-
         Column {
             width: parent.width
 
@@ -32,8 +32,6 @@ Column {
     }
 
     Card {
-        width: root.width
-
         Column {
             width: parent.width
 
@@ -50,7 +48,6 @@ Column {
 
     AnalysisExtremesCard {
         objectName: "yearHighlights"
-        width: root.width
         icon: "sparkles"
         iconColor: Theme.colors.brand
         title: root.figures.highlightsTitle
@@ -60,7 +57,6 @@ Column {
 
     AnalysisExtremesCard {
         objectName: "yearLows"
-        width: root.width
         icon: "rainy"
         iconColor: Theme.moodColors[0].main
         title: root.figures.lowsTitle

@@ -78,7 +78,8 @@ Card {
             Item { width: 1; height: Theme.spacing.lg }
             InsightCardButton {
                 objectName: "insightSignIn"
-                width: parent.width
+                // A phone's full-width pill; on a wide window no wider than its words need.
+                width: WindowLayout.wide ? Math.min(parent.width, 360) : parent.width
                 title: card.signInLabel
                 onClicked: card.openSignIn()
             }
@@ -199,7 +200,8 @@ Card {
             Item { width: 1; height: Theme.spacing.lg }
             InsightCardButton {
                 objectName: "insightGenerate"
-                width: parent.width
+                // A phone's full-width pill; on a wide window no wider than its words need.
+                width: WindowLayout.wide ? Math.min(parent.width, 360) : parent.width
                 glyph: "sparkles"
                 title: card.generateLabel
                 onClicked: card.generate()

@@ -14,6 +14,8 @@ Rectangle {
     property bool canGoBack: true
 
     color: Theme.colors.bg
+    // How tall the screen would be with nothing cut: a dialog on a wide window takes no more.
+    implicitHeight: scroll.contentHeight
     // The typing starts in the address.
     Component.onCompleted: emailField.forceActiveFocus()
 

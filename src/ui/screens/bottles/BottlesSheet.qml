@@ -36,11 +36,13 @@ Popup {
     onAboutToHide: sheet.closeRequested()
 
     parent: T.Overlay.overlay
-    x: 0
+    // Along the bottom on a phone; a centred dialog of its natural width on a wide window.
+    x: parent ? (parent.width - sheet.width) / 2 : 0
     // By the implicit height: bound to the height, the window edge would clip the sheet to what
     // fitted when it first opened.
-    y: parent ? parent.height - sheet.implicitHeight : 0
-    width: parent ? parent.width : 0
+    y: !parent ? 0 : WindowLayout.wide ? (parent.height - sheet.implicitHeight) / 2
+                                       : parent.height - sheet.implicitHeight
+    width: parent ? (WindowLayout.wide ? WindowLayout.sheetWidth : parent.width) : 0
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -77,6 +79,7 @@ Popup {
         }
         // Squares the bottom corners: only the top ones are rounded.
         Rectangle {
+            visible: !WindowLayout.wide
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

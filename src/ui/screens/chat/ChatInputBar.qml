@@ -12,6 +12,9 @@ Rectangle {
     required property ChatViewModel chat
 
     readonly property int fieldLimit: 120
+    // The field and the button keep to a column this wide, centred in the bar.
+    property real contentWidth: bar.width
+    readonly property real inset: (bar.width - bar.contentWidth) / 2
 
     height: fieldArea.height + 2 * Theme.spacing.md + topLine.height
     color: Theme.colors.surface
@@ -29,7 +32,7 @@ Rectangle {
         objectName: "chatFieldArea"
         anchors.left: parent.left
         anchors.right: send.left
-        anchors.leftMargin: Theme.spacing.md
+        anchors.leftMargin: Theme.spacing.md + bar.inset
         anchors.rightMargin: Theme.spacing.sm
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.spacing.md
@@ -76,7 +79,7 @@ Rectangle {
         id: send
         objectName: "chatSend"
         anchors.right: parent.right
-        anchors.rightMargin: Theme.spacing.md
+        anchors.rightMargin: Theme.spacing.md + bar.inset
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.spacing.md
         width: 40

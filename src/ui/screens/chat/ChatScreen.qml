@@ -30,10 +30,14 @@ Rectangle {
         anchors.fill: parent
         visible: model.signedIn
 
+        // A readable column on a wide window, the input bar's strip still across the whole tab.
+        readonly property real columnWidth: WindowLayout.wide
+                                            ? Math.min(width, WindowLayout.readableWidth) : width
+
         Item {
             id: header
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.columnWidth
             height: title.implicitHeight + 2 * Theme.spacing.md
 
             AppText {
@@ -71,8 +75,8 @@ Rectangle {
         ChatMessageList {
             anchors.top: header.bottom
             anchors.bottom: inputBar.top
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.columnWidth
             chat: model
         }
 
@@ -81,6 +85,7 @@ Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
+            contentWidth: parent.columnWidth
             chat: model
         }
     }

@@ -14,9 +14,11 @@ Popup {
     required property PinSheetModel model
 
     parent: T.Overlay.overlay
-    x: 0
-    y: parent ? parent.height - sheet.height : 0
-    width: parent ? parent.width : 0
+    // Along the bottom on a phone; a centred dialog of its natural width on a wide window.
+    x: parent ? (parent.width - sheet.width) / 2 : 0
+    y: !parent ? 0 : WindowLayout.wide ? (parent.height - sheet.height) / 2
+                                       : parent.height - sheet.height
+    width: parent ? (WindowLayout.wide ? WindowLayout.sheetWidth : parent.width) : 0
     // The forgotten-PIN link comes and goes with the purpose; the sheet grows with it.
     height: sheet.implicitHeight
     modal: true
@@ -63,6 +65,7 @@ Popup {
         }
         // Squares the bottom corners: only the top ones are rounded.
         Rectangle {
+            visible: !WindowLayout.wide
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

@@ -22,9 +22,11 @@ Popup {
     }
 
     parent: T.Overlay.overlay
-    x: 0
-    y: parent ? parent.height - sheet.height : 0
-    width: parent ? parent.width : 0
+    // Along the bottom on a phone; a centred dialog of its natural width on a wide window.
+    x: parent ? (parent.width - sheet.width) / 2 : 0
+    y: !parent ? 0 : WindowLayout.wide ? (parent.height - sheet.height) / 2
+                                       : parent.height - sheet.height
+    width: parent ? (WindowLayout.wide ? WindowLayout.sheetWidth : parent.width) : 0
     // Follows its content while open too, as the time's picker opens in it.
     height: sheet.implicitHeight
     modal: true
@@ -68,6 +70,7 @@ Popup {
         }
         // Squares the bottom corners: only the top ones are rounded.
         Rectangle {
+            visible: !WindowLayout.wide
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

@@ -35,11 +35,22 @@ Rectangle {
 
     // In a wide window the form keeps a phone's measure, centred.
     readonly property real columnWidth: Math.min(screen.width - 2 * Theme.spacing.lg, 560)
+    // A wide window sets a preview of the day beside the form, with "保存" under it.
+    readonly property bool wide: WindowLayout.wide
+    readonly property real previewWidth: 360
+    readonly property real groupWidth: screen.wide ? screen.columnWidth + Theme.spacing.xxl
+                                                     + screen.previewWidth
+                                                   : screen.columnWidth
+    readonly property real groupLeft: Math.round((screen.width - screen.groupWidth) / 2)
 
     Item {
         id: topBar
         anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
+        // Over the form, which a wide window moves left of the centre.
+        anchors.horizontalCenterOffset: screen.wide ? screen.groupLeft + screen.columnWidth / 2
+                                                      - screen.width / 2
+                                                    : 0
         anchors.topMargin: Theme.spacing.sm
         width: screen.columnWidth
         height: 48
@@ -126,7 +137,7 @@ Rectangle {
         id: content
         objectName: "recordScroll"
         anchors.top: topBar.bottom
-        anchors.bottom: footer.top
+        anchors.bottom: screen.wide ? parent.bottom : footer.top
         anchors.left: parent.left
         anchors.right: parent.right
         contentHeight: body.height + 2 * Theme.spacing.md
@@ -161,7 +172,7 @@ Rectangle {
 
         Column {
             id: body
-            x: (content.width - body.width) / 2
+            x: screen.wide ? screen.groupLeft : (content.width - body.width) / 2
             y: Theme.spacing.md
             width: screen.columnWidth
             spacing: Theme.spacing.lg
@@ -269,11 +280,127 @@ Rectangle {
         }
     }
 
+    Card {
+        id: preview
+        objectName: "recordPreview"
+        x: screen.groupLeft + screen.columnWidth + Theme.spacing.xxl
+        y: topBar.y + topBar.height + Theme.spacing.md
+        width: screen.previewWidth
+        visible: screen.wide
+
+        ScoreSliderModel {
+            id: previewScore
+            score: model.score
+        }
+
+        Column {
+            width: parent.width
+            spacing: Theme.spacing.md
+
+            AppText {
+                text: model.previewTitle
+                color: Theme.colors.textMuted
+                font.pixelSize: Theme.fontSize.caption
+            }
+            Row {
+                width: parent.width
+                spacing: Theme.spacing.md
+
+                SunMascot {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 64
+                    height: 64
+                    size: 64
+                    mood: previewScore.mood
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+
+                    AppText {
+                        objectName: "recordPreviewDate"
+                        text: model.previewDate
+                        color: Theme.colors.text
+                        font.pixelSize: Theme.fontSize.body
+                        font.weight: 700
+                        wrapMode: Text.NoWrap
+                    }
+                    Row {
+                        spacing: Theme.spacing.sm
+
+                        AppText {
+                            objectName: "recordPreviewScore"
+                            anchors.baseline: previewLabel.baseline
+                            text: previewScore.numberText
+                            color: model.hasScore ? Theme.moodColor(model.score).main
+                                                  : Theme.colors.textMuted
+                            font.pixelSize: Theme.fontSize.title
+                            font.weight: 800
+                            wrapMode: Text.NoWrap
+                        }
+                        AppText {
+                            id: previewLabel
+                            text: previewScore.label
+                            color: Theme.colors.text
+                            font.pixelSize: Theme.fontSize.body
+                            wrapMode: Text.NoWrap
+                        }
+                    }
+                }
+            }
+            Flow {
+                id: previewTags
+                readonly property list<string> names: model.previewTagNames
+                objectName: "recordPreviewTags"
+                width: parent.width
+                visible: previewTags.names.length > 0
+                spacing: Theme.spacing.sm
+
+                Repeater {
+                    model: previewTags.names
+
+                    delegate: Rectangle {
+                        id: pill
+
+                        required property string modelData
+
+                        width: pillText.implicitWidth + 2 * Theme.spacing.md
+                        height: pillText.implicitHeight + Theme.spacing.sm
+                        radius: Theme.radius.pill
+                        color: Theme.colors.brandSoft
+
+                        AppText {
+                            id: pillText
+                            anchors.centerIn: parent
+                            text: pill.modelData
+                            color: Theme.colors.text
+                            font.pixelSize: Theme.fontSize.caption
+                            wrapMode: Text.NoWrap
+                        }
+                    }
+                }
+            }
+            AppText {
+                objectName: "recordPreviewNote"
+                width: parent.width
+                visible: model.note !== ""
+                text: model.note
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.body
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                maximumLineCount: 10
+                elide: Text.ElideRight
+            }
+        }
+    }
+
     Item {
         id: footer
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        // Along the bottom on a phone; under the preview on a wide window.
+        x: screen.wide ? preview.x : 0
+        y: screen.wide ? preview.y + preview.height + Theme.spacing.md
+                       : screen.height - footer.height
+        width: screen.wide ? screen.previewWidth : screen.width
         height: saveButton.height + 2 * Theme.spacing.lg
 
         // The form's last lines scroll out from under the button, not against a hard edge.
@@ -282,7 +409,7 @@ Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             height: Theme.spacing.md
-            visible: content.contentY < content.contentHeight - content.height - 1
+            visible: !screen.wide && content.contentY < content.contentHeight - content.height - 1
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
                 GradientStop { position: 1; color: screen.color }
@@ -294,7 +421,7 @@ Rectangle {
             objectName: "recordSave"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.verticalCenter: parent.verticalCenter
-            width: screen.columnWidth
+            width: screen.wide ? footer.width : screen.columnWidth
             title: model.saveLabel
             disabled: !model.canSave
             onClicked: model.save()

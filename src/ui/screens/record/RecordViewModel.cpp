@@ -31,7 +31,10 @@ QDateTime localMidnight(QDate day)
 
 RecordViewModel::RecordViewModel(QObject *parent)
     : QObject(parent)
-{ }
+{
+    connect(this, &RecordViewModel::selectionChanged, this, &RecordViewModel::previewTagsChanged);
+    connect(this, &RecordViewModel::tagsChanged, this, &RecordViewModel::previewTagsChanged);
+}
 
 RecordViewModel::RecordViewModel(Stores stores, Router *router, const QString &path,
                                  QObject *parent)
@@ -39,6 +42,8 @@ RecordViewModel::RecordViewModel(Stores stores, Router *router, const QString &p
     , m_router(router)
     , m_path(path)
 {
+    connect(this, &RecordViewModel::selectionChanged, this, &RecordViewModel::previewTagsChanged);
+    connect(this, &RecordViewModel::tagsChanged, this, &RecordViewModel::previewTagsChanged);
     attach(stores);
     componentComplete();
 }
@@ -339,6 +344,26 @@ QString RecordViewModel::closeLabel()
 QString RecordViewModel::pickDateLabel()
 {
     return QStringLiteral("选择日期");
+}
+
+QString RecordViewModel::previewTitle()
+{
+    return QStringLiteral("预览");
+}
+
+QString RecordViewModel::previewDate() const
+{
+    return DateKeys::formatDate(m_date);
+}
+
+QStringList RecordViewModel::previewTagNames() const
+{
+    QStringList names;
+    for (const TagRow &tag : m_tags) {
+        if (m_tagIds.contains(tag.id))
+            names.append(tag.name);
+    }
+    return names;
 }
 
 QString RecordViewModel::tagsLabel()

@@ -56,6 +56,10 @@ class RecordViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QStringList selectedTagIds READ selectedTagIds NOTIFY selectionChanged)
     // Every tag, presets first.
     Q_PROPERTY(QList<TagRow> tags READ tags NOTIFY tagsChanged)
+    // The day as it will be kept, for the preview a wide window shows beside the form.
+    Q_PROPERTY(QString previewTitle READ previewTitle CONSTANT)
+    Q_PROPERTY(QString previewDate READ previewDate NOTIFY dateChanged)
+    Q_PROPERTY(QStringList previewTagNames READ previewTagNames NOTIFY previewTagsChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
 
     Q_PROPERTY(QString milestoneTitle READ milestoneTitle NOTIFY milestoneReached)
@@ -118,6 +122,10 @@ public:
     [[nodiscard]] QStringList selectedTagIds() const { return m_tagIds; }
     [[nodiscard]] QList<TagRow> tags() const { return m_tags; }
     [[nodiscard]] bool canSave() const;
+    [[nodiscard]] static QString previewTitle();
+    [[nodiscard]] QString previewDate() const;
+    // The names of the chosen tags, in the order the picker shows them.
+    [[nodiscard]] QStringList previewTagNames() const;
 
     [[nodiscard]] QString milestoneTitle() const { return m_milestoneTitle; }
     [[nodiscard]] QString milestoneMessage() const { return m_milestoneMessage; }
@@ -155,6 +163,7 @@ Q_SIGNALS:
     void noteChanged();
     void selectionChanged();
     void tagsChanged();
+    void previewTagsChanged();
     void canSaveChanged();
     // The save completed a streak milestone; the screen shows it and waits for finishMilestone.
     void milestoneReached();

@@ -15,6 +15,8 @@ Rectangle {
     property bool canGoBack: true
 
     color: Theme.colors.bg
+    // How tall the screen would be with nothing cut: a dialog on a wide window takes no more.
+    implicitHeight: topBar.height + tagsScroll.contentHeight
 
     TagsViewModel {
         id: viewModel
@@ -58,6 +60,7 @@ Rectangle {
     }
 
     Flickable {
+        id: tagsScroll
         anchors.top: topBar.bottom
         anchors.bottom: parent.bottom
         width: parent.width

@@ -128,193 +128,217 @@ Rectangle {
                 height: Theme.spacing.xl
             }
 
-            Card {
-                objectName: model.recorded ? "todayRecordedCard" : "todayEmptyCard"
+            // Today's card, then the week and the bottles: one column on a phone, two side by
+            // side on a wide window.
+            Grid {
+                id: cards
+                readonly property real cellWidth: (cards.width - (cards.columns - 1)
+                                                   * cards.columnSpacing) / cards.columns
                 width: parent.width
+                columns: WindowLayout.cardColumns
+                columnSpacing: Theme.spacing.xl
 
-                // One child, so the card takes its size; only one of the two forms shows.
                 Column {
-                    width: parent.width
+                    width: cards.cellWidth
 
-                    // Only the form shown is made, and so only the font engines it draws. By address:
-                    // Qt 6.4 will not let a loader make a bound inline component.
-                    Loader {
+                    Card {
+                        objectName: model.recorded ? "todayRecordedCard" : "todayEmptyCard"
                         width: parent.width
-                        visible: model.recorded
-                        active: model.recorded
-                        Component.onCompleted: setSource("TodayRecordedForm.qml",
-                                                         { model: model, router: screen.router })
-                    }
 
-                    Loader {
-                        width: parent.width
-                        visible: !model.recorded
-                        active: !model.recorded
-                        Component.onCompleted: setSource("TodayEmptyForm.qml",
-                                                         { model: model, router: screen.router })
+                        // One child, so the card takes its size; only one of the two forms shows.
+                        Column {
+                            width: parent.width
+
+                            // Only the form shown is made, and so only the font engines it
+                            // draws. By address: Qt 6.4 will not let a loader make a bound
+                            // inline component.
+                            Loader {
+                                width: parent.width
+                                visible: model.recorded
+                                active: model.recorded
+                                Component.onCompleted: setSource("TodayRecordedForm.qml", {
+                                    model: model,
+                                    router: screen.router
+                                })
+                            }
+
+                            Loader {
+                                width: parent.width
+                                visible: !model.recorded
+                                active: !model.recorded
+                                Component.onCompleted: setSource("TodayEmptyForm.qml", {
+                                    model: model,
+                                    router: screen.router
+                                })
+                            }
+                        }
                     }
                 }
-            }
-
-            Item {
-                width: 1
-                height: Theme.spacing.xl
-            }
-            AppText {
-                text: model.weekLabel
-                color: Theme.colors.text
-                font.pixelSize: Theme.fontSize.subtitle
-                font.weight: 700
-            }
-            Item {
-                width: 1
-                height: Theme.spacing.md
-            }
-
-            Card {
-                objectName: "todayWeekCard"
-                width: parent.width
-
                 Column {
-                    width: parent.width
-                    spacing: Theme.spacing.lg
+                    width: cards.cellWidth
 
-                    Row {
+                    // Under today's card on a phone, beside it on a wide window.
+                    Item {
+                        width: 1
+                        height: WindowLayout.cardColumns === 1 ? Theme.spacing.xl : 0
+                    }
+                    AppText {
+                        text: model.weekLabel
+                        color: Theme.colors.text
+                        font.pixelSize: Theme.fontSize.subtitle
+                        font.weight: 700
+                    }
+                    Item {
+                        width: 1
+                        height: Theme.spacing.md
+                    }
+
+                    Card {
+                        objectName: "todayWeekCard"
                         width: parent.width
 
                         Column {
-                            width: parent.width / 2
-                            spacing: 2
+                            width: parent.width
+                            spacing: Theme.spacing.lg
 
                             Row {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                spacing: Theme.spacing.xs
+                                width: parent.width
+
+                                Column {
+                                    width: parent.width / 2
+                                    spacing: 2
+
+                                    Row {
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        spacing: Theme.spacing.xs
+
+                                        Icon {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "flame"
+                                            color: Theme.colors.brand
+                                            size: 20
+                                        }
+                                        AppText {
+                                            objectName: "todayStreak"
+                                            text: model.streak
+                                            color: Theme.colors.text
+                                            font.pixelSize: Theme.fontSize.title
+                                            font.weight: 800
+                                            wrapMode: Text.NoWrap
+                                        }
+                                    }
+                                    Caption {
+                                        text: model.streakLabel
+                                    }
+                                }
+                                Column {
+                                    width: parent.width / 2
+                                    spacing: 2
+
+                                    AppText {
+                                        objectName: "todayAverage"
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        text: model.averageText
+                                        color: Theme.colors.text
+                                        font.pixelSize: Theme.fontSize.title
+                                        font.weight: 800
+                                        wrapMode: Text.NoWrap
+                                    }
+                                    Caption {
+                                        text: model.weekMeanLabel
+                                    }
+                                }
+                            }
+                            AppText {
+                                objectName: "todayMilestone"
+                                width: parent.width
+                                visible: model.milestoneLine !== ""
+                                text: model.milestoneLine
+                                horizontalAlignment: Text.AlignHCenter
+                                color: Theme.colors.brand
+                                font.pixelSize: Theme.fontSize.caption
+                                font.weight: model.milestoneLine !== "" ? 700 : Font.Normal
+                            }
+                        }
+                    }
+
+                    Item {
+                        width: 1
+                        height: Theme.spacing.lg
+                    }
+
+                    Card {
+                        id: bottlesCard
+                        objectName: "todayBottles"
+                        width: parent.width
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: model.bottlesLabel
+                        Accessible.description: model.bottlesHint
+                        Accessible.focusable: true
+                        Accessible.onPressAction: bottlesCard.open()
+                        Keys.onSpacePressed: bottlesCard.open()
+                        Keys.onReturnPressed: bottlesCard.open()
+                        Keys.onEnterPressed: bottlesCard.open()
+
+                        function open() {
+                            screen.router.push(model.bottlesPath);
+                        }
+
+                        Item {
+                            width: parent.width
+                            implicitHeight: bottleRow.implicitHeight
+
+                            Row {
+                                id: bottleRow
+                                width: parent.width
+                                spacing: Theme.spacing.md
 
                                 Icon {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    name: "flame"
+                                    name: "mail-outline"
                                     color: Theme.colors.brand
-                                    size: 20
+                                    size: 26
                                 }
-                                AppText {
-                                    objectName: "todayStreak"
-                                    text: model.streak
-                                    color: Theme.colors.text
-                                    font.pixelSize: Theme.fontSize.title
-                                    font.weight: 800
-                                    wrapMode: Text.NoWrap
+                                Column {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 26 - 18 - 2 * parent.spacing
+                                    spacing: 2
+
+                                    AppText {
+                                        width: parent.width
+                                        text: model.bottlesLabel
+                                        color: Theme.colors.text
+                                        font.pixelSize: Theme.fontSize.body
+                                        font.weight: 700
+                                    }
+                                    AppText {
+                                        width: parent.width
+                                        text: model.bottlesHint
+                                        color: Theme.colors.textMuted
+                                        font.pixelSize: Theme.fontSize.caption
+                                    }
+                                }
+                                Icon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "chevron-forward"
+                                    color: Theme.colors.textMuted
+                                    size: 18
                                 }
                             }
-                            Caption {
-                                text: model.streakLabel
+                            // Round the card, not its padded content.
+                            FocusRing {
+                                shown: bottlesCard.activeFocus
+                                radius: Theme.radius.xl + 3
+                                anchors.margins: -Theme.spacing.xl - 3
+                            }
+                            // The whole card, its padding included, is pressable.
+                            MouseArea {
+                                anchors.fill: parent
+                                anchors.margins: -Theme.spacing.xl
+                                onClicked: bottlesCard.open()
                             }
                         }
-                        Column {
-                            width: parent.width / 2
-                            spacing: 2
-
-                            AppText {
-                                objectName: "todayAverage"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: model.averageText
-                                color: Theme.colors.text
-                                font.pixelSize: Theme.fontSize.title
-                                font.weight: 800
-                                wrapMode: Text.NoWrap
-                            }
-                            Caption {
-                                text: model.weekMeanLabel
-                            }
-                        }
-                    }
-                    AppText {
-                        objectName: "todayMilestone"
-                        width: parent.width
-                        visible: model.milestoneLine !== ""
-                        text: model.milestoneLine
-                        horizontalAlignment: Text.AlignHCenter
-                        color: Theme.colors.brand
-                        font.pixelSize: Theme.fontSize.caption
-                        font.weight: model.milestoneLine !== "" ? 700 : Font.Normal
-                    }
-                }
-            }
-
-            Item {
-                width: 1
-                height: Theme.spacing.lg
-            }
-
-            Card {
-                id: bottlesCard
-                objectName: "todayBottles"
-                width: parent.width
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: model.bottlesLabel
-                Accessible.description: model.bottlesHint
-                Accessible.focusable: true
-                Accessible.onPressAction: bottlesCard.open()
-                Keys.onSpacePressed: bottlesCard.open()
-                Keys.onReturnPressed: bottlesCard.open()
-                Keys.onEnterPressed: bottlesCard.open()
-
-                function open() {
-                    screen.router.push(model.bottlesPath);
-                }
-
-                Item {
-                    width: parent.width
-                    implicitHeight: bottleRow.implicitHeight
-
-                    Row {
-                        id: bottleRow
-                        width: parent.width
-                        spacing: Theme.spacing.md
-
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "mail-outline"
-                            color: Theme.colors.brand
-                            size: 26
-                        }
-                        Column {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 26 - 18 - 2 * parent.spacing
-                            spacing: 2
-
-                            AppText {
-                                width: parent.width
-                                text: model.bottlesLabel
-                                color: Theme.colors.text
-                                font.pixelSize: Theme.fontSize.body
-                                font.weight: 700
-                            }
-                            AppText {
-                                width: parent.width
-                                text: model.bottlesHint
-                                color: Theme.colors.textMuted
-                                font.pixelSize: Theme.fontSize.caption
-                            }
-                        }
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "chevron-forward"
-                            color: Theme.colors.textMuted
-                            size: 18
-                        }
-                    }
-                    // Round the card, not its padded content.
-                    FocusRing {
-                        shown: bottlesCard.activeFocus
-                        radius: Theme.radius.xl + 3
-                        anchors.margins: -Theme.spacing.xl - 3
-                    }
-                    // The whole card, its padding included, is pressable.
-                    MouseArea {
-                        anchors.fill: parent
-                        anchors.margins: -Theme.spacing.xl
-                        onClicked: bottlesCard.open()
                     }
                 }
             }
