@@ -67,6 +67,7 @@ void ChatStore::add(const ChatMessage &message)
 {
     OrderedJson records = storedMessages();
     records.push_back(toRecord(message));
+    ++m_additions;
     set({{"messages", std::move(records)}});
 }
 

@@ -25,7 +25,12 @@ public:
     void setMessages(OrderedJson messages);
     void add(const ChatMessage &message);
     void clear();
+    // How many messages add() has added since the store was made: a history asked for before
+    // the last of them is older than the conversation here.
+    [[nodiscard]] quint64 additions() const { return m_additions; }
 
 private:
     [[nodiscard]] OrderedJson storedMessages() const;
+
+    quint64 m_additions = 0;
 };

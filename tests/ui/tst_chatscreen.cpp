@@ -156,11 +156,14 @@ private Q_SLOTS:
     {
         ChatTestContext chat;
         chat.signIn();
+        QSignalSpy loaded(&chat.context().chat(), &ChatStore::changed);
         Screen screen(chat);
         QVERIFY(screen.root);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(screen.visible("chatWelcome"));
+        // The service's history in first: arriving later, it would replace the sent message.
+        QTRY_COMPARE(loaded.size(), 1);
         QVERIFY(screen.type(QStringLiteral("今天")));
         QTest::keyClick(&screen.harness.window(), Qt::Key_Return, Qt::ShiftModifier);
         QVERIFY(screen.type(QStringLiteral("升职了")));

@@ -267,6 +267,28 @@ private Q_SLOTS:
         QCOMPARE(model.hasMessages(), !shown.isEmpty());
     }
 
+    // A message sent while the history is on its way stays: the history was read before it.
+    void aMessageSentWhileTheHistoryLoadsStays()
+    {
+        ChatTestContext chat;
+        chat.signIn();
+        // The service read the conversation before the message came: none yet.
+        chat.fake.script("GET", QStringLiteral("/chat/history"),
+                         FakeAnswer::ok({{"messages", history({})}}));
+        chat.fake.hold("GET", QStringLiteral("/chat/history"));
+        ChatViewModel model({chat.context().chat(), chat.context().api(), chat.context().auth()});
+        QTRY_COMPARE(chat.fake.count("GET", QStringLiteral("/chat/history")), 1);
+        model.setText(QStringLiteral("先说一句"));
+        model.send();
+        QTRY_COMPARE(model.messages()->messages().size(), 2); // the message and the reply
+        QSignalSpy answered(&chat.network, &QNetworkAccessManager::finished);
+        chat.fake.release("GET", QStringLiteral("/chat/history"));
+        QTRY_COMPARE(answered.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.messages()->messages().value(0), user("先说一句"));
+        QCOMPARE(chat.context().chat().messages().size(), 2);
+    }
+
     void signedOutSendsNothing()
     {
         ChatTestContext chat;

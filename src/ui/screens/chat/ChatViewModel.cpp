@@ -206,9 +206,11 @@ QCoro::Task<> ChatViewModel::loadHistory()
     QPointer<ChatViewModel> self(this);
     QPointer<ChatStore> chat(&m_stores->chat);
     const Session session(m_stores->auth);
+    const quint64 additions = m_stores->chat.additions();
     ChatCalls::History history = co_await ChatCalls::fetchHistory(m_stores->api, m_stores->auth);
-    // A failure leaves the local copy as it is, and shows nothing.
-    if (history.failure || !chat || !session.stillCurrent())
+    // A failure leaves the local copy as it is, and shows nothing. So does a history read
+    // before a message was sent meanwhile: it would take that message off the screen.
+    if (history.failure || !chat || !session.stillCurrent() || chat->additions() != additions)
         co_return;
     chat->setMessages(std::move(history.messages));
     if (self)
