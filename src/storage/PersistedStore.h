@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-
 // The shared persistence of every store: the whole data state is written as one envelope,
 // {"state":{...},"version":0}, under the store's key after every change, and the stored envelope
 // is applied once, in an event-loop step of its own right after the store is created or, for a

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -73,6 +72,15 @@ public:
     int reads = 0;
 
 private:
-    // A store may read its key from a thread of its own.
-    std::mutex m_lock;
+    // A store may read its key from a thread of its own. A copy of the storage has a lock of its
+    // own.
+    struct Lock : std::mutex
+    {
+        Lock() = default;
+        Lock(const Lock &)
+            : std::mutex()
+        { }
+        Lock &operator=(const Lock &) { return *this; }
+    };
+    Lock m_lock;
 };
