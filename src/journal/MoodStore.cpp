@@ -61,16 +61,19 @@ MoodStore::MoodStore(KeyValueStorage &storage, const Clock &clock, RandomSource 
     , m_clock(clock)
     , m_random(random)
 {
-    startHydration(ApplyStep::WhenAsked);
-    const std::optional<QByteArray> &text = storedText();
-    if (!text || text->size() < kParseAsideFrom) {
+    const std::optional<qint64> size = storage.storedSize(StorageKeys::mood);
+    if (!size || *size < kParseAsideFrom) {
+        startHydration(ApplyStep::WhenAsked);
         QMetaObject::invokeMethod(this, &MoodStore::runApplyStep, Qt::QueuedConnection);
         return;
     }
     // Until the parsed journal is applied, the store holds its defaults, as it does before any
-    // hydration; a write meanwhile keeps the stored text aside, as it does then.
-    m_parser = std::thread([this, text = *text] {
-        m_parsed = std::make_unique<MoodStateCodec::Envelope>(MoodStateCodec::read(text));
+    // hydration; a write meanwhile keeps the stored text aside, as it does then. The read is the
+    // worker's too: faulting in the pages of a fresh text of megabytes costs milliseconds.
+    startHydrationAside();
+    m_parser = std::thread([this] {
+        if (const std::optional<QByteArray> text = readAside())
+            m_parsed = std::make_unique<MoodStateCodec::Envelope>(MoodStateCodec::read(*text));
         QMetaObject::invokeMethod(this, &MoodStore::runApplyStep, Qt::QueuedConnection);
     });
 }

@@ -136,8 +136,8 @@ public:
 
     ~MoodStore() override;
 
-    // From this size on, a stored journal is parsed on a worker thread while the program goes on
-    // starting; the parsed journal is applied in the event-loop step after that. A journal of ten
+    // From this size on, a stored journal is read and parsed on a worker thread while the program
+    // goes on starting; the parsed journal is applied in the event-loop step after that. A journal of ten
     // years (about 1 MB) parses in well under a millisecond, less than the hand-over would cost.
     static constexpr qsizetype kParseAsideFrom = 4 * 1024 * 1024;
 

@@ -201,6 +201,16 @@ StoredRead FileStorage::read(const QString &key)
     return std::optional<QByteArray>(std::move(text));
 }
 
+std::optional<qint64> FileStorage::storedSize(const QString &key)
+{
+    struct stat info
+    {
+    };
+    if (::stat(native(pathOf(key)).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return qint64(info.st_size);
+}
+
 WriteOutcome FileStorage::makeFolder()
 {
     if (QFileInfo(m_folder).isDir())

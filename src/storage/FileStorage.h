@@ -18,6 +18,7 @@ public:
     FileStorage(QString folder, const Clock &clock);
 
     [[nodiscard]] StoredRead read(const QString &key) override;
+    [[nodiscard]] std::optional<qint64> storedSize(const QString &key) override;
     WriteOutcome write(const QString &key, const QByteArray &text) override;
     WriteOutcome keepAside(const QString &key, const QByteArray &text) override;
 

@@ -53,7 +53,15 @@ class KeyValueStorage
 public:
     virtual ~KeyValueStorage() = default;
 
+    // A store may read its key on a thread of its own while the others use theirs: read() of one
+    // key must allow other keys' calls beside it.
     [[nodiscard]] virtual StoredRead read(const QString &key) = 0;
+    // How long the key's stored text is, found without reading it; nothing when that is unknown
+    // or nothing is stored.
+    [[nodiscard]] virtual std::optional<qint64> storedSize(const QString & /*key*/)
+    {
+        return std::nullopt;
+    }
     // Replaces the whole value.
     virtual WriteOutcome write(const QString &key, const QByteArray &text) = 0;
     // Saves a stored text that could not be applied under a name of its own, so the write that

@@ -1,9 +1,13 @@
 #include "PersistedStore.h"
 
+#include "FileProblem.h"
 #include "KeyValueStorage.h"
 #include "StorageLog.h"
 
 #include <QPointer>
+
+#include <cerrno>
+#include <new>
 
 Q_LOGGING_CATEGORY(lcStorage, "aurelo.storage")
 
@@ -17,7 +21,42 @@ PersistedStore::~PersistedStore() = default;
 
 void PersistedStore::startHydration(ApplyStep step)
 {
-    StoredRead read = m_storage.read(m_key);
+    takeRead(m_storage.read(m_key));
+    if (step == ApplyStep::Next)
+        QMetaObject::invokeMethod(this, &PersistedStore::hydrate, Qt::QueuedConnection);
+}
+
+void PersistedStore::startHydrationAside()
+{
+    m_readingAside = m_readAsideDone.get_future();
+}
+
+std::optional<QByteArray> PersistedStore::readAside()
+{
+    StoredRead read(std::nullopt);
+    try {
+        read = m_storage.read(m_key);
+    } catch (const std::bad_alloc &) {
+        read = StoredRead::unreadable(FileProblem::fromError(ENOMEM));
+    }
+    // A copy shares the text; the store's thread may take the original as soon as it is told.
+    std::optional<QByteArray> text = read.text;
+    m_readAside.emplace(std::move(read));
+    m_readAsideDone.set_value();
+    return text;
+}
+
+void PersistedStore::awaitReadAside()
+{
+    if (!m_readingAside.valid())
+        return;
+    // Only as long as the read of one file: what a read on this thread would have taken.
+    m_readingAside.get();
+    takeRead(std::move(*std::exchange(m_readAside, std::nullopt)));
+}
+
+void PersistedStore::takeRead(StoredRead read)
+{
     m_storedText = std::move(read.text);
     if (read.failure) {
         qCWarning(lcStorage).noquote()
@@ -27,8 +66,6 @@ void PersistedStore::startHydration(ApplyStep step)
         m_unreadable = QStringLiteral("已保存的数据无法读取（%1），为免覆盖它，这次没有保存。")
                            .arg(*read.failure);
     }
-    if (step == ApplyStep::Next)
-        QMetaObject::invokeMethod(this, &PersistedStore::hydrate, Qt::QueuedConnection);
 }
 
 std::function<void()> PersistedStore::onFinishHydration(std::function<void()> listener)
@@ -65,6 +102,7 @@ void PersistedStore::applyStoredNow()
 
 void PersistedStore::hydrate()
 {
+    awaitReadAside();
     switch (std::exchange(m_load, Load::Done)) {
     case Load::Waiting: break;
     case Load::Done: return;
@@ -141,6 +179,7 @@ void PersistedStore::abandonLoad()
 
 void PersistedStore::write(const QByteArray *prepared)
 {
+    awaitReadAside();
     if (m_load == Load::Waiting)
         abandonLoad();
     if (m_unreadable) {

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "KeyValueStorage.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
-
-class KeyValueStorage;
 
 // The shared persistence of every store: the whole data state is written as one envelope,
 // {"state":{...},"version":0}, under the store's key after every change, and the stored envelope
@@ -75,11 +76,15 @@ protected:
     // Reads the stored text now and schedules applying it; the derived constructor calls this
     // last, once its defaults are in place.
     void startHydration(ApplyStep step = ApplyStep::Next);
+    // The same for a store that reads its text on a thread of its own, by readAside(), and then
+    // calls runApplyStep(). Until the read is done, a write, a keep-aside or the apply step waits
+    // for it, so a stored text is never replaced unseen.
+    void startHydrationAside();
+    // The store's own thread reads the stored text here, once; the text read, for it to prepare.
+    [[nodiscard]] std::optional<QByteArray> readAside();
     // The step that startHydration(ApplyStep::WhenAsked) leaves to the store: applies the text,
     // or, when a write came first, only reports hydration. Runs once; later calls do nothing.
     void runApplyStep() { hydrate(); }
-    // The text read by startHydration(), until its step runs; nothing when none was stored.
-    [[nodiscard]] const std::optional<QByteArray> &storedText() const { return m_storedText; }
 
     // Appends the data state as a compact JSON object, fields in declaration order.
     virtual void appendStateJson(QByteArray &out) const = 0;
@@ -117,6 +122,8 @@ private:
     };
 
     void hydrate();
+    void takeRead(StoredRead read);
+    void awaitReadAside();
     void markHydrated();
     void write(const QByteArray *prepared = nullptr);
     void abandonLoad();
@@ -126,6 +133,10 @@ private:
     KeyValueStorage &m_storage;
     Load m_load = Load::Waiting;
     std::optional<QByteArray> m_storedText;
+    // A read on the store's thread: it fills m_readAside, then keeps its promise.
+    std::promise<void> m_readAsideDone;
+    std::future<void> m_readingAside;
+    std::optional<StoredRead> m_readAside;
     // Why the stored value cannot be read; while set, nothing is written over it.
     std::optional<QString> m_unreadable;
     std::optional<QString> m_writeFailure;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 
 // Storage in memory for the tests, the benchmarks and the screenshots: it can start with a stored
@@ -20,14 +21,22 @@ public:
 
     StoredRead read(const QString &key) override
     {
+        const std::lock_guard hold(m_lock);
         ++reads;
         if (const auto reason = unreadable.constFind(key); reason != unreadable.cend())
             return StoredRead::unreadable(*reason);
         const auto it = values.constFind(key);
         return it == values.cend() ? std::nullopt : std::optional<QByteArray>(*it);
     }
+    std::optional<qint64> storedSize(const QString &key) override
+    {
+        const std::lock_guard hold(m_lock);
+        const auto it = values.constFind(key);
+        return it == values.cend() ? std::nullopt : std::optional<qint64>(it->size());
+    }
     WriteOutcome write(const QString &key, const QByteArray &text) override
     {
+        const std::lock_guard hold(m_lock);
         if (failWrites)
             return WriteOutcome::failed(failReason);
         values.insert(key, text);
@@ -37,6 +46,7 @@ public:
     }
     WriteOutcome keepAside(const QString &key, const QByteArray &text) override
     {
+        const std::lock_guard hold(m_lock);
         if (failWrites)
             return WriteOutcome::failed(failReason);
         if (recordWrites)
@@ -60,4 +70,17 @@ public:
     // Off where writes repeat without end (a benchmark's loop), so their texts are not all kept.
     bool recordWrites = true;
     int reads = 0;
+
+private:
+    // A store may read its key from a thread of its own. A copy of the storage has a lock of its
+    // own.
+    struct Lock : std::mutex
+    {
+        Lock() = default;
+        Lock(const Lock &)
+            : std::mutex()
+        { }
+        Lock &operator=(const Lock &) { return *this; }
+    };
+    Lock m_lock;
 };

@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <semaphore>
+#include <thread>
 
 namespace {
 
@@ -49,6 +52,37 @@ QByteArray storedJournal(int days, int noteLength)
     }
     return "{\"state\":{\"entries\":{" + entries + "},\"deletedDates\":[]},\"version\":0}";
 }
+
+// Memory storage whose read of the journal, large by its size, waits until the test lets it end.
+class HeldReadStorage final : public KeyValueStorage
+{
+public:
+    StoredRead read(const QString &key) override
+    {
+        if (key == StorageKeys::mood) {
+            started.release();
+            finish.acquire();
+        }
+        return inner.read(key);
+    }
+    std::optional<qint64> storedSize(const QString &key) override
+    {
+        return key == StorageKeys::mood ? std::optional<qint64>(MoodStore::kParseAsideFrom)
+                                        : inner.storedSize(key);
+    }
+    WriteOutcome write(const QString &key, const QByteArray &text) override
+    {
+        return inner.write(key, text);
+    }
+    WriteOutcome keepAside(const QString &key, const QByteArray &text) override
+    {
+        return inner.keepAside(key, text);
+    }
+
+    MemoryStorage inner;
+    std::binary_semaphore started{0};
+    std::binary_semaphore finish{0};
+};
 
 } // namespace
 
@@ -321,6 +355,104 @@ private Q_SLOTS:
         QCoreApplication::processEvents(); // the worker's step, had it outlived the store
         QCOMPARE(storage.values.value(StorageKeys::mood), stored);
         QVERIFY(storage.keptAside.isEmpty());
+    }
+
+    // A change made while the large journal is still being read waits for the read: the text
+    // there is kept aside before the change replaces it, and a value that cannot be read is not
+    // written over at all.
+    void aChangeDuringTheReadWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("journal") << true;
+        QTest::newRow("cannot be read") << false;
+    }
+    void aChangeDuringTheReadWaitsForIt()
+    {
+        QFETCH(bool, readable);
+        const QByteArray stored = storedJournal(40, 10);
+        HeldReadStorage storage;
+        storage.inner.values.insert(StorageKeys::mood, stored);
+        if (!readable) {
+            storage.inner.unreadable.insert(StorageKeys::mood, QStringLiteral("Permission denied"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be read"_qs));
+        }
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        ScriptedRandom random({0.5});
+        MoodStore store(storage, clock, random);
+        storage.started.acquire();
+        // Let go only once the change below is surely under way.
+        std::thread letGo([&storage] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            storage.finish.release();
+        });
+        store.upsert(draft("2025-01-01", 6));
+        letGo.join();
+
+        if (readable) {
+            QCOMPARE(storage.inner.keptAside.size(), 1);
+            QCOMPARE(storage.inner.keptAside.front().second, stored);
+            QCOMPARE(storage.inner.values.value(StorageKeys::mood), store.envelope());
+            QVERIFY(!store.writeFailure());
+            QTRY_VERIFY(store.hasHydrated());
+            QCOMPARE(keysOf(store.entries()), QStringList{QStringLiteral("2025-01-01")});
+        } else {
+            QVERIFY(storage.inner.keptAside.isEmpty());
+            QVERIFY(storage.inner.writes.isEmpty());
+            QCOMPARE(storage.inner.values.value(StorageKeys::mood), stored);
+            QVERIFY(store.writeFailure());
+            QVERIFY(store.writeFailure()->contains(u"Permission denied"_qs));
+        }
+    }
+
+    // In a real data folder: a large journal is read and applied aside, and a large text that is
+    // not a journal is kept aside byte for byte before the first change replaces it, whether the
+    // change comes while it is read or after.
+    void aLargeFileInTheFolder_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<bool>("changeAtOnce");
+        QTest::newRow("journal") << true << false;
+        QTest::newRow("not JSON, changed at once") << false << true;
+        QTest::newRow("not JSON, changed later") << false << false;
+    }
+    void aLargeFileInTheFolder()
+    {
+        QFETCH(bool, journal);
+        QFETCH(bool, changeAtOnce);
+        QByteArray stored = storedJournal(12000, 120);
+        QVERIFY(stored.size() >= MoodStore::kParseAsideFrom);
+        if (!journal)
+            stored.chop(3);
+        QTemporaryDir folder;
+        FixedClock clock = clockAt("2025-01-01T08:00:00");
+        FileStorage storage(folder.path(), clock);
+        {
+            QFile file(storage.pathOf(StorageKeys::mood));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(stored), stored.size());
+        }
+        ScriptedRandom random({0.5});
+        MoodStore store(storage, clock, random);
+        if (journal) {
+            QTRY_VERIFY(store.hasHydrated());
+            QCOMPARE(store.entries().size(), 12000);
+            QCOMPARE(store.envelope(), stored);
+            return;
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"kept a copy"_qs));
+        if (!changeAtOnce)
+            QTest::qWait(300); // the worker's read and parse, then its apply step
+        store.upsert(draft("2025-01-01", 6));
+        QVERIFY(!store.writeFailure());
+        const QStringList copies =
+            QDir(folder.path()).entryList({QStringLiteral("velto-mood.unreadable-*.json")});
+        QCOMPARE(copies.size(), 1);
+        QFile copy(folder.filePath(copies.front()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), stored);
+        QFile replaced(storage.pathOf(StorageKeys::mood));
+        QVERIFY(replaced.open(QIODevice::ReadOnly));
+        QCOMPARE(replaced.readAll(), store.envelope());
     }
 
     void allListsNewestFirst()
