@@ -86,7 +86,7 @@ Card {
             Item { width: 1; height: Theme.spacing.sm }
             InsightCardButton {
                 objectName: "insightLocalSummary"
-                width: parent.width
+                width: WindowLayout.wide ? Math.min(parent.width, 360) : parent.width
                 quiet: true
                 title: card.localSummaryLabel
                 onClicked: card.summariseLocally()
