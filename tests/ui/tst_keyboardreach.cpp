@@ -143,6 +143,25 @@ private Q_SLOTS:
         QCOMPARE(m_router->depth(), 2);
     }
 
+    // The report's close control and the analysis' demo-data link are reached by Tab, show the
+    // ring, and answer Enter and a screen reader's Press.
+    void theReportsCloseAndTheDemoLinkTakeTheKeyboard()
+    {
+        m_router->push(u"/report"_qs);
+        QTRY_VERIFY(visible(u"reportScreen"_qs));
+        QVERIFY(tabTo(u"reportClose"_qs));
+        QVERIFY(ringShown(focused()));
+        QTest::keyClick(&m_harness->window(), Qt::Key_Return);
+        QTRY_VERIFY(!visible(u"reportScreen"_qs));
+
+        QVERIFY(m_harness->click(visible(u"tabButton-analysis"_qs)));
+        QTRY_VERIFY(visible(u"analysisDemoLink"_qs)); // one day recorded: a thin journal
+        QVERIFY(tabTo(u"analysisDemoLink"_qs));
+        QVERIFY(ringShown(focused()));
+        QVERIFY(pressAsAScreenReaderDoes(focused()));
+        QTRY_VERIFY(m_journal->context.mood().entries().size() > 1);
+    }
+
     void escapeClosesModalScreens_data()
     {
         QTest::addColumn<QString>("path");

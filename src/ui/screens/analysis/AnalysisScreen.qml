@@ -112,7 +112,14 @@ Rectangle {
                     font.weight: 600
                     Accessible.role: Accessible.Link
                     Accessible.name: text
+                    Accessible.focusable: true
+                    Accessible.onPressAction: model.seedDemo()
+                    activeFocusOnTab: visible
+                    Keys.onSpacePressed: model.seedDemo()
+                    Keys.onReturnPressed: model.seedDemo()
+                    Keys.onEnterPressed: model.seedDemo()
 
+                    FocusRing { shown: parent.activeFocus }
                     MouseArea {
                         anchors.fill: parent
                         onClicked: model.seedDemo()

@@ -33,7 +33,14 @@ Rectangle {
             size: 26
             Accessible.role: Accessible.Button
             Accessible.name: model.closeLabel
+            Accessible.focusable: true
+            Accessible.onPressAction: screen.router.back()
+            activeFocusOnTab: true
+            Keys.onSpacePressed: screen.router.back()
+            Keys.onReturnPressed: screen.router.back()
+            Keys.onEnterPressed: screen.router.back()
 
+            FocusRing { shown: close.activeFocus }
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -10
