@@ -17,7 +17,8 @@ AbstractButton {
 
     implicitWidth: 36
     implicitHeight: 36
-    focusPolicy: Qt.StrongFocus
+    // A press by mouse leaves the focus where it was.
+    focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Keys.onReturnPressed: if (root.enabled) root.clicked()
