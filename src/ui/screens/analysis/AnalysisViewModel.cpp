@@ -147,7 +147,8 @@ void AnalysisViewModel::horizontalScroll(int angleDeltaX, int phase)
     }
     if (m_scrollPaged)
         return;
-    // The same direction as the sign of the delta: content drawn towards the right is earlier.
+    // A positive delta scrolls towards the left, where the earlier spans lie; turning round
+    // starts the count again.
     if ((angleDeltaX > 0) != (m_scrolled > 0))
         m_scrolled = 0;
     m_scrolled += angleDeltaX;
