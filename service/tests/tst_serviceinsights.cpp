@@ -225,8 +225,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("first");
         QTest::addColumn<int>("days");
         QTest::newRow("week across November's end")
-            << QByteArray("week") << QByteArray("2025-12-02") << QStringLiteral("11月26日 – 12月2日")
-            << QStringLiteral("2025-11-26") << 2;
+            << QByteArray("week") << QByteArray("2025-12-02")
+            << QStringLiteral("11月26日 – 12月2日") << QStringLiteral("2025-11-26") << 2;
         QTest::newRow("leap February")
             << QByteArray("month") << QByteArray("2024-02-10") << QStringLiteral("2024年2月")
             << QStringLiteral("2024-02-01") << 2;
@@ -234,8 +234,8 @@ private Q_SLOTS:
             << QByteArray("year") << QByteArray("2024-06-01") << QStringLiteral("2024年")
             << QStringLiteral("2024-01-01") << 3;
         QTest::newRow("today is the current week")
-            << QByteArray("week") << QByteArray("2025-12-20") << QStringLiteral("12月14日 – 12月20日")
-            << QStringLiteral("2025-12-14") << 1;
+            << QByteArray("week") << QByteArray("2025-12-20")
+            << QStringLiteral("12月14日 – 12月20日") << QStringLiteral("2025-12-14") << 1;
     }
     void theShownDayPicksTheSpan()
     {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDate>
 #include "ServiceResult.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QString>
 
 class ApiClient;

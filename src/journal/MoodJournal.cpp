@@ -14,8 +14,9 @@ qsizetype MoodJournal::positionOf(qint32 dateNumber) const
 
 bool MoodJournal::hasDateIn(qint32 first, qint32 last) const
 {
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), first,
-                                     [](const auto &slot, qint32 date) { return slot.first < date; });
+    const auto it =
+        std::lower_bound(m_index.begin(), m_index.end(), first,
+                         [](const auto &slot, qint32 date) { return slot.first < date; });
     return it != m_index.end() && it->first <= last;
 }
 

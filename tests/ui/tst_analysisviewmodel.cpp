@@ -487,8 +487,8 @@ private Q_SLOTS:
             << u"10月20日 – 10月26日"_qs << 2;
         QTest::newRow("the current period")
             << QByteArray("2025-06-15T09:30:00") << shanghai << u"year"_qs << 0
-            << QStringList{u"2024-12-31"_qs, u"2025-01-01"_qs, u"2025-06-15"_qs}
-            << u"2025年"_qs << 2;
+            << QStringList{u"2024-12-31"_qs, u"2025-01-01"_qs, u"2025-06-15"_qs} << u"2025年"_qs
+            << 2;
     }
     void pagingAtPeriodEdges()
     {
@@ -557,14 +557,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("phase");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("afterReverse");
-        QTest::newRow("a short swipe") << QList<int>{100, 100} << int(Qt::ScrollUpdate)
-                                       << u"2025年6月"_qs << u"2025年6月"_qs;
-        QTest::newRow("a long swipe, one page") << QList<int>{200, 200, 200, 200}
-                                                << int(Qt::ScrollUpdate) << u"2025年5月"_qs
-                                                << u"2025年6月"_qs;
-        QTest::newRow("back and forth cancels") << QList<int>{200, -200, 200}
-                                                << int(Qt::ScrollUpdate) << u"2025年6月"_qs
-                                                << u"2025年6月"_qs;
+        QTest::newRow("a short swipe")
+            << QList<int>{100, 100} << int(Qt::ScrollUpdate) << u"2025年6月"_qs << u"2025年6月"_qs;
+        QTest::newRow("a long swipe, one page")
+            << QList<int>{200, 200, 200, 200} << int(Qt::ScrollUpdate) << u"2025年5月"_qs
+            << u"2025年6月"_qs;
+        QTest::newRow("back and forth cancels")
+            << QList<int>{200, -200, 200} << int(Qt::ScrollUpdate) << u"2025年6月"_qs
+            << u"2025年6月"_qs;
         QTest::newRow("a wheel, twice") << QList<int>{120, 120, 120, 120} << int(Qt::NoScrollPhase)
                                         << u"2025年4月"_qs << u"2025年5月"_qs;
     }

@@ -108,8 +108,7 @@ private Q_SLOTS:
         QCOMPARE(card.metaLine(), u"6月15日 09:30 · 今年 · 0 天记录");
         QVERIFY(card.errorMessage().isEmpty());
         // Kept whole, under its period only.
-        const std::optional<OrderedJson> kept =
-            storedFor(run, QStringLiteral("year"));
+        const std::optional<OrderedJson> kept = storedFor(run, QStringLiteral("year"));
         QVERIFY(kept);
         QCOMPARE(fromJson(kept->value("periodLabel", OrderedJson())), u"今年");
         QCOMPARE(fromJson(kept->value("insight", OrderedJson())), card.insightText());
@@ -241,8 +240,7 @@ private Q_SLOTS:
         QCOMPARE(run.fake.count("POST", kGenerate), 1);
         QCOMPARE(run.fake.requests().front().query, u"period=month");
         QCOMPARE(card.insightText(), u"旧的一周。");
-        const std::optional<OrderedJson> month =
-            storedFor(run, QStringLiteral("month"));
+        const std::optional<OrderedJson> month = storedFor(run, QStringLiteral("month"));
         QVERIFY(month);
         QCOMPARE(fromJson(month->value("periodLabel", OrderedJson())), u"本月");
         card.setPeriod(QStringLiteral("month"));

@@ -73,8 +73,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QList<int>, backwards);
         Journal journal("2026-01-04T10:00:00");
-        for (const char *date : {"2026-01-02", "2026-01-03", "2024-02-29", "2021-07-01",
-                                 "2024-12-31", "2027-01-01"})
+        for (const char *date :
+             {"2026-01-02", "2026-01-03", "2024-02-29", "2021-07-01", "2024-12-31", "2027-01-01"})
             journal.add(QString::fromLatin1(date), 7);
         ReportViewModel model(
             {journal.context.mood(), journal.context.tags(), journal.context.clock()});

@@ -66,7 +66,9 @@ private Q_SLOTS:
         JournalContext journal;
         for (int i = 0; i < 13; ++i)
             journal.context.mood().upsert(
-                {QDate(2025, 5, 10 + i).toString(Qt::ISODate), i % 2 ? 8 : 4, {},
+                {QDate(2025, 5, 10 + i).toString(Qt::ISODate),
+                 i % 2 ? 8 : 4,
+                 {},
                  {i % 2 ? QStringLiteral("p_sport") : QStringLiteral("p_work")}});
         QmlHarness harness(journal.context);
         QQuickItem *root = harness.loadFrame();

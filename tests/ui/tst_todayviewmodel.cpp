@@ -209,20 +209,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
         const QString ending = QStringLiteral("这一年快结束了，回头看看你的心情");
         const QString ended = QStringLiteral("新的一年开始了，回头看看走过的这一年");
-        QTest::newRow("19 December") << QByteArray("2025-12-19T23:59:00") << u"2025-03-01"_qs
-                                     << 0 << QString();
-        QTest::newRow("20 December") << QByteArray("2025-12-20T00:00:00") << u"2025-03-01"_qs
-                                     << 2025 << ending;
-        QTest::newRow("31 December") << QByteArray("2025-12-31T23:00:00") << u"2025-03-01"_qs
-                                     << 2025 << ending;
-        QTest::newRow("1 January") << QByteArray("2026-01-01T00:10:00") << u"2025-03-01"_qs
-                                   << 2025 << ended;
-        QTest::newRow("31 January") << QByteArray("2026-01-31T23:59:00") << u"2025-12-31"_qs
-                                    << 2025 << ended;
-        QTest::newRow("1 February") << QByteArray("2026-02-01T00:00:00") << u"2025-03-01"_qs
-                                    << 0 << QString();
-        QTest::newRow("a year without entries") << QByteArray("2026-01-10T09:00:00")
-                                                << u"2026-01-02"_qs << 0 << QString();
+        QTest::newRow("19 December")
+            << QByteArray("2025-12-19T23:59:00") << u"2025-03-01"_qs << 0 << QString();
+        QTest::newRow("20 December")
+            << QByteArray("2025-12-20T00:00:00") << u"2025-03-01"_qs << 2025 << ending;
+        QTest::newRow("31 December")
+            << QByteArray("2025-12-31T23:00:00") << u"2025-03-01"_qs << 2025 << ending;
+        QTest::newRow("1 January")
+            << QByteArray("2026-01-01T00:10:00") << u"2025-03-01"_qs << 2025 << ended;
+        QTest::newRow("31 January")
+            << QByteArray("2026-01-31T23:59:00") << u"2025-12-31"_qs << 2025 << ended;
+        QTest::newRow("1 February")
+            << QByteArray("2026-02-01T00:00:00") << u"2025-03-01"_qs << 0 << QString();
+        QTest::newRow("a year without entries")
+            << QByteArray("2026-01-10T09:00:00") << u"2026-01-02"_qs << 0 << QString();
     }
     void theYearsReportCard()
     {

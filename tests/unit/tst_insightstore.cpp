@@ -88,8 +88,9 @@ private Q_SLOTS:
     void spansAndTheOlderBarePeriod()
     {
         MemoryStorage storage;
-        storage.values.insert(StorageKeys::insight, QByteArray(R"({"state":{"byPeriod":{"month":)") +
-                                                        kMonth + R"(}},"version":0})");
+        storage.values.insert(StorageKeys::insight,
+                              QByteArray(R"({"state":{"byPeriod":{"month":)") + kMonth +
+                                  R"(}},"version":0})");
         InsightStore store(storage);
         QTRY_VERIFY(store.hasHydrated());
         const QString month = QStringLiteral("month");

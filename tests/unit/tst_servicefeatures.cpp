@@ -127,8 +127,8 @@ private Q_SLOTS:
         card.generate();
         QTRY_VERIFY_WITH_TIMEOUT(!card.busy(), 10000);
         QVERIFY2(card.errorMessage().isEmpty(), qPrintable(card.errorMessage()));
-        const std::optional<OrderedJson> stored = a.context().insights().insight(
-            u"week"_qs, losAngeles.today().addDays(-6), true);
+        const std::optional<OrderedJson> stored =
+            a.context().insights().insight(u"week"_qs, losAngeles.today().addDays(-6), true);
         QVERIFY(stored);
         QCOMPARE(fromJson((*stored)["periodLabel"]), u"6月8日 – 6月14日"_qs);
         QCOMPARE((*stored)["recordedDays"].get<int>(), 6);
@@ -236,9 +236,12 @@ private Q_SLOTS:
         const QString token = *a.auth().token();
         // Today's spans, and spans gone by: a week across a month's end, the month and year before.
         const QDate today = a.context().clock().today();
-        const std::pair<const char *, QDate> asked[] = {
-            {"week", {}},   {"month", {}}, {"year", {}},
-            {"week", QDate(2025, 5, 3)}, {"month", QDate(2025, 4, 30)}, {"year", QDate(2024, 12, 31)}};
+        const std::pair<const char *, QDate> asked[] = {{"week", {}},
+                                                        {"month", {}},
+                                                        {"year", {}},
+                                                        {"week", QDate(2025, 5, 3)},
+                                                        {"month", QDate(2025, 4, 30)},
+                                                        {"year", QDate(2024, 12, 31)}};
         for (const auto &[period, shown] : asked) {
             const QByteArray body =
                 shown.isValid() ? "{\"date\":\"" + shown.toString(Qt::ISODate).toLatin1() + "\"}"
@@ -248,10 +251,9 @@ private Q_SLOTS:
             QVERIFY2(direct.status == 200, direct.body.constData());
             const QJsonObject service = direct.data();
             QCOMPARE(service[u"source"_qs].toString(), u"summary"_qs);
-            const std::optional<OrderedJson> local =
-                localInsight(a.context().mood().entries(), a.context().tags(),
-                             QString::fromLatin1(period), shown.isValid() ? shown : today,
-                             a.context().clock());
+            const std::optional<OrderedJson> local = localInsight(
+                a.context().mood().entries(), a.context().tags(), QString::fromLatin1(period),
+                shown.isValid() ? shown : today, a.context().clock());
             QVERIFY(local);
             QCOMPARE(fromJson((*local)["insight"]), service[u"insight"_qs].toString());
             QCOMPARE(fromJson((*local)["periodLabel"]), service[u"periodLabel"_qs].toString());

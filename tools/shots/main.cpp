@@ -413,9 +413,8 @@ std::vector<Shot> shots()
         frameShot("focus-profile-switch",
                   steps({pressTab("profile"), focusOn("profileReminderSwitch")})),
         frameShot("focus-profile-row", steps({pressTab("profile"), focusOn("profileRow-tags")})),
-        frameShot("record-discard",
-                  steps({push("/record"), clickTimes("scoreTrackArea", 1),
-                         clickTimes("recordClose", 1)})),
+        frameShot("record-discard", steps({push("/record"), clickTimes("scoreTrackArea", 1),
+                                           clickTimes("recordClose", 1)})),
         frameShot("record-empty", push("/record")),
         frameShot("record-score", steps({push("/record"), clickTimes("scoreTrackArea", 1)})),
         withData(frameShot("record-extreme", push("/record")),
@@ -527,8 +526,8 @@ std::vector<Shot> shots()
         // analysis and report
         // insight card
         withData(frameShot("insight-signed-out", pressTab("analysis")), analysisData),
-        withData(frameShot("insight-local", steps({pressTab("analysis"),
-                                                   clickTimes("insightLocalSummary", 1)})),
+        withData(frameShot("insight-local",
+                           steps({pressTab("analysis"), clickTimes("insightLocalSummary", 1)})),
                  analysisData),
         withData(signedIn(frameShot("insight-prompt", pressTab("analysis"))), analysisData),
         withData(signedIn(frameShot("insight-busy", steps({pressTab("analysis"),
@@ -562,8 +561,7 @@ std::vector<Shot> shots()
                 insight["source"] = "local";
                 c.insights().setInsight(QStringLiteral("month"), std::move(insight));
             }),
-        withData(frameShot("tag-differences", push("/tag-differences?period=month")),
-                 analysisData),
+        withData(frameShot("tag-differences", push("/tag-differences?period=month")), analysisData),
         withData(frameShot("tag-differences-year", push("/tag-differences?period=year")),
                  analysisData),
         frameShot("tag-differences-empty", push("/tag-differences?period=week")),
@@ -902,7 +900,8 @@ int main(int argc, char **argv)
     int failed = 0;
     for (const Shot &shot : shots()) {
         const FixedClock shotClock =
-            shot.now.isEmpty() ? clock : FixedClock::at(shot.now, QByteArrayLiteral("Asia/Shanghai"));
+            shot.now.isEmpty() ? clock
+                               : FixedClock::at(shot.now, QByteArrayLiteral("Asia/Shanghai"));
         // A fresh journal, settings, session and service for every shot.
         ShotWorld world(shotClock);
         if (!world.hydrated() || (shot.signedIn && !world.signIn())) {

@@ -75,7 +75,7 @@ std::vector<JournalDay> journalBetween(ServiceContext &context, const std::strin
 // What the body asks beside the period; older clients send no body at all.
 struct Asked
 {
-    std::string zone;                // empty without one
+    std::string zone; // empty without one
     std::optional<std::string> date; // the shown day; none for today
 };
 
@@ -113,8 +113,8 @@ std::string generate(ServiceContext &context, const Request &request, const std:
     }
     const PeriodSpan previous = previousSpan(*period, shown);
     const PeriodSpan current = currentSpan(*period, shown);
-    const PeriodFacts facts = factsOf(*period, shown, today,
-                                      journalBetween(context, accountId, previous.first, current.last));
+    const PeriodFacts facts = factsOf(
+        *period, shown, today, journalBetween(context, accountId, previous.first, current.last));
 
     std::string text;
     const char *source = "summary";

@@ -69,7 +69,8 @@ QStringList AnalysisMonthSectionModel::weekdays()
     return {DateKeys::WEEKDAY_LETTERS.begin(), DateKeys::WEEKDAY_LETTERS.end()};
 }
 
-void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStore &tagStore, QDate shown)
+void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStore &tagStore,
+                                       QDate shown)
 {
     using namespace MoodStatistics;
     const int year = shown.year();

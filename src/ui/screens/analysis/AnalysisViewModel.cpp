@@ -1,7 +1,6 @@
 #include "AnalysisViewModel.h"
 
 #include "AnalysisSpan.h"
-
 #include "base/AssignIfChanged.h"
 #include "base/Clock.h"
 #include "journal/MoodStore.h"

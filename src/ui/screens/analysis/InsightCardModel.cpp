@@ -1,7 +1,6 @@
 #include "InsightCardModel.h"
 
 #include "AnalysisSpan.h"
-
 #include "base/AssignIfChanged.h"
 #include "base/Clock.h"
 #include "cloud/ApiClient.h"
@@ -100,7 +99,7 @@ QDate InsightCardModel::spanFirst() const
 QString InsightCardModel::title() const
 {
     if (m_stores && !isCurrent())
-        return m_period == kWeek ? QStringLiteral("当周洞察")
+        return m_period == kWeek   ? QStringLiteral("当周洞察")
                : m_period == kYear ? QStringLiteral("年度洞察")
                                    : QStringLiteral("当月洞察");
     if (m_period == kWeek)
@@ -222,8 +221,8 @@ QCoro::Task<> InsightCardModel::request(QString period, QDate shown, bool curren
     const QByteArray zone = m_stores->clock.timeZone().id();
     const QDate first = AnalysisSpan::firstDay(period, shown);
     // The current span is asked for as today, so the service cuts it on its own day.
-    const ServiceResult result = co_await generateInsight(
-        m_stores->api, m_stores->auth, period, zone, current ? QDate() : shown);
+    const ServiceResult result = co_await generateInsight(m_stores->api, m_stores->auth, period,
+                                                          zone, current ? QDate() : shown);
     // The insight was asked for; it is kept even when the card has gone meanwhile.
     if (result.ok() && store && auth && auth->isAuthed() && auth->email() == email)
         store->setInsight(period, first, *result.value());

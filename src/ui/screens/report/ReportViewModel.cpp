@@ -1,14 +1,14 @@
 #include "ReportViewModel.h"
 
-#include "ui/components/JournalFigures.h"
 #include "base/Clock.h"
-#include "journal/MoodStatistics.h"
-#include "journal/MoodTexts.h"
 #include "base/OneDecimal.h"
+#include "journal/MoodStatistics.h"
 #include "journal/MoodStore.h"
+#include "journal/MoodTexts.h"
 #include "journal/TagStore.h"
 #include "ui/app/Routes.h"
 #include "ui/app/StoreAccess.h"
+#include "ui/components/JournalFigures.h"
 
 #include <vector>
 
