@@ -215,6 +215,70 @@ private Q_SLOTS:
         QTEST(answer.data()[QLatin1String("recordedDays")].toInt(), "days");
     }
 
+    // A shown day asks for the span holding it, counted as of today: a week across a month's
+    // end, a leap February, the year before; the current span when the day is today.
+    void theShownDayPicksTheSpan_data()
+    {
+        QTest::addColumn<QByteArray>("period");
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("days");
+        QTest::newRow("week across November's end")
+            << QByteArray("week") << QByteArray("2025-12-02")
+            << QStringLiteral("11月26日 – 12月2日") << QStringLiteral("2025-11-26") << 2;
+        QTest::newRow("leap February")
+            << QByteArray("month") << QByteArray("2024-02-10") << QStringLiteral("2024年2月")
+            << QStringLiteral("2024-02-01") << 2;
+        QTest::newRow("the year before")
+            << QByteArray("year") << QByteArray("2024-06-01") << QStringLiteral("2024年")
+            << QStringLiteral("2024-01-01") << 3;
+        QTest::newRow("today is the current week")
+            << QByteArray("week") << QByteArray("2025-12-20")
+            << QStringLiteral("12月14日 – 12月20日") << QStringLiteral("2025-12-14") << 1;
+    }
+    void theShownDayPicksTheSpan()
+    {
+        QFETCH(QByteArray, period);
+        QFETCH(QByteArray, date);
+        QVERIFY2(startAt(fixtureNow), qPrintable(m_service->output()));
+        QCOMPARE(m_service
+                     ->call("POST", "/sync/push",
+                            R"({"entries":[{"entryDate":"2024-02-01","score":3,"tagNames":[]},)"
+                            R"({"entryDate":"2024-02-29","score":8,"tagNames":[]},)"
+                            R"({"entryDate":"2024-03-01","score":6,"tagNames":[]},)"
+                            R"({"entryDate":"2025-11-26","score":5,"tagNames":[]},)"
+                            R"({"entryDate":"2025-12-02","score":7,"tagNames":[]},)"
+                            R"({"entryDate":"2025-12-03","score":9,"tagNames":[]},)"
+                            R"({"entryDate":"2025-12-20","score":4,"tagNames":[]}]})",
+                            m_alice)
+                     .status,
+                 200);
+        const HttpAnswer answer =
+            m_service->call("POST", "/insights/generate?period=" + period,
+                            R"({"timeZone":"Asia/Shanghai","date":")" + date + R"("})", m_alice);
+        QVERIFY2(answer.status == 200, answer.body.constData());
+        QTEST(answer.data()[QLatin1String("periodLabel")].toString(), "label");
+        QTEST(answer.data()[QLatin1String("startDate")].toString(), "first");
+        QTEST(answer.data()[QLatin1String("recordedDays")].toInt(), "days");
+    }
+
+    void aShownDayThatIsNoDayOrLaterIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("tomorrow") << QByteArray(R"({"date":"2025-12-21"})");
+        QTest::newRow("no such day") << QByteArray(R"({"date":"2025-02-29"})");
+        QTest::newRow("another form") << QByteArray(R"({"date":"2025/12/01"})");
+        QTest::newRow("not a text") << QByteArray(R"({"date":20251201})");
+    }
+    void aShownDayThatIsNoDayOrLaterIsRefused()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY2(startAt(fixtureNow), qPrintable(m_service->output()));
+        QCOMPARE(m_service->call("POST", "/insights/generate?period=month", body, m_alice).status,
+                 400);
+    }
+
     void anUnknownPeriodOrNoTokenIsRefused()
     {
         QVERIFY2(startAt(fixtureNow), qPrintable(m_service->output()));

@@ -4,13 +4,15 @@
 #include "AuthStore.h"
 
 QCoro::Task<ServiceResult> generateInsight(ApiClient &api, const AuthStore &auth, QString period,
-                                           QByteArray zoneId)
+                                           QByteArray zoneId, QDate shown)
 {
     RequestOptions options;
     options.method = "POST";
     options.body = OrderedJson::object();
     if (!zoneId.isEmpty())
         (*options.body)["timeZone"] = zoneId.toStdString();
+    if (shown.isValid())
+        (*options.body)["date"] = shown.toString(Qt::ISODate).toStdString();
     options.token = auth.token().value_or(QString());
     options.waitsForAi = true;
     ServiceResult result = co_await api.apiFetch(

@@ -26,8 +26,46 @@ Insight Insight::fromJson(const OrderedJson &record)
 }
 
 InsightStore::InsightStore(KeyValueStorage &storage, QObject *parent)
-    : JsonStore(StorageKeys::insight, storage, {{"byPeriod", OrderedJson::object()}}, parent)
+    : JsonStore(StorageKeys::insight, storage,
+                {{"byPeriod", OrderedJson::object()}, {"bySpan", OrderedJson::object()}}, parent)
 { }
+
+namespace {
+
+// "month 2025-03-01"
+std::string spanKey(const QString &period, QDate first)
+{
+    return QString(period + u' ' + first.toString(Qt::ISODate)).toStdString();
+}
+
+std::optional<OrderedJson> recordIn(const OrderedJson &records, const std::string &key)
+{
+    if (!records.is_object())
+        return std::nullopt;
+    const auto it = records.find(key);
+    if (it == records.end() || it->is_null())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace
+
+void InsightStore::setInsight(const QString &period, QDate first, OrderedJson insight)
+{
+    OrderedJson bySpan = field("bySpan");
+    if (!bySpan.is_object())
+        bySpan = OrderedJson::object();
+    bySpan[spanKey(period, first)] = std::move(insight);
+    set({{"bySpan", std::move(bySpan)}});
+}
+
+std::optional<OrderedJson> InsightStore::insight(const QString &period, QDate first,
+                                                 bool current) const
+{
+    if (auto record = recordIn(field("bySpan"), spanKey(period, first)))
+        return record;
+    return current ? insight(period) : std::nullopt;
+}
 
 void InsightStore::setInsight(const QString &period, OrderedJson insight)
 {
@@ -40,16 +78,10 @@ void InsightStore::setInsight(const QString &period, OrderedJson insight)
 
 std::optional<OrderedJson> InsightStore::insight(const QString &period) const
 {
-    const OrderedJson &byPeriod = field("byPeriod");
-    if (!byPeriod.is_object())
-        return std::nullopt;
-    const auto it = byPeriod.find(toJson(period));
-    if (it == byPeriod.end() || it->is_null())
-        return std::nullopt;
-    return *it;
+    return recordIn(field("byPeriod"), toJson(period));
 }
 
 void InsightStore::clear()
 {
-    set({{"byPeriod", OrderedJson::object()}});
+    set({{"byPeriod", OrderedJson::object()}, {"bySpan", OrderedJson::object()}});
 }

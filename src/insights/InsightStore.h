@@ -2,6 +2,7 @@
 
 #include "storage/JsonStore.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -22,7 +23,10 @@ struct Insight
     static Insight fromJson(const OrderedJson &record);
 };
 
-// The last insight of each period ("week", "month", "year"), persisted under "velto-insight".
+// The last insight of each span of a period ("week", "month", "year"), keyed by the period and
+// the span's first day, persisted under "velto-insight". Older versions kept one record per
+// period under its bare name, always of the span then current: that record still reads as the
+// current span's until one is stored for it.
 class InsightStore final : public JsonStore
 {
     Q_OBJECT
@@ -30,7 +34,12 @@ class InsightStore final : public JsonStore
 public:
     explicit InsightStore(KeyValueStorage &storage, QObject *parent = nullptr);
 
-    // Replaces the period's record; other periods keep theirs.
+    // Replaces the span's record; other spans and periods keep theirs.
+    void setInsight(const QString &period, QDate first, OrderedJson insight);
+    // `current` when the span holds today: then an older version's record may stand for it.
+    [[nodiscard]] std::optional<OrderedJson> insight(const QString &period, QDate first,
+                                                     bool current) const;
+    // The record an older version kept under the bare period name.
     void setInsight(const QString &period, OrderedJson insight);
     [[nodiscard]] std::optional<OrderedJson> insight(const QString &period) const;
     void clear();

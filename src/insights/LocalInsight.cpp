@@ -49,16 +49,17 @@ std::vector<insights::JournalDay> journalDays(const MoodJournal &journal, const 
 }
 
 std::optional<OrderedJson> localInsight(const MoodJournal &journal, const TagStore &tags,
-                                        const QString &period, const Clock &clock)
+                                        const QString &period, QDate shown, const Clock &clock)
 {
     const auto named = insights::periodNamed(period.toStdString());
     if (!named)
         return std::nullopt;
     const calendar::Day today = dayOf(clock.today());
-    const insights::PeriodSpan previous = insights::previousSpan(*named, today);
-    const insights::PeriodSpan current = insights::currentSpan(*named, today);
-    const insights::PeriodFacts facts =
-        insights::factsOf(*named, today, journalDays(journal, tags, previous.first, current.last));
+    const calendar::Day day = dayOf(shown);
+    const insights::PeriodSpan previous = insights::previousSpan(*named, day);
+    const insights::PeriodSpan current = insights::currentSpan(*named, day);
+    const insights::PeriodFacts facts = insights::factsOf(
+        *named, day, today, journalDays(journal, tags, previous.first, current.last));
 
     OrderedJson record = OrderedJson::object();
     record["insight"] = insights::summaryText(facts);

@@ -20,8 +20,9 @@ calendar::Day dayOf(QDate date);
 std::vector<insights::JournalDay> journalDays(const MoodJournal &journal, const TagStore &tags,
                                               calendar::Day first, calendar::Day last);
 
-// The built-in summary of `period` ("week", "month" or "year") as it stands on the clock's
-// today, written on this machine with nothing sent: a record of the same members as the
-// service's answer, its source "local". Nothing for another period name.
+// The built-in summary of the span of `period` ("week", "month" or "year") holding `shown` (a
+// week: the seven days ending with it) as it stands on the clock's today, written on this machine
+// with nothing sent: a record of the same members as the service's answer, its source "local".
+// Nothing for another period name.
 std::optional<OrderedJson> localInsight(const MoodJournal &journal, const TagStore &tags,
-                                        const QString &period, const Clock &clock);
+                                        const QString &period, QDate shown, const Clock &clock);

@@ -12,6 +12,14 @@ qsizetype MoodJournal::positionOf(qint32 dateNumber) const
     return it != m_index.end() && it->first == dateNumber ? it->second : -1;
 }
 
+bool MoodJournal::hasDateIn(qint32 first, qint32 last) const
+{
+    const auto it =
+        std::lower_bound(m_index.begin(), m_index.end(), first,
+                         [](const auto &slot, qint32 date) { return slot.first < date; });
+    return it != m_index.end() && it->first <= last;
+}
+
 void MoodJournal::insertIndex(qint32 dateNumber, qsizetype position)
 {
     // Dates usually arrive in order, so most inserts go at the end.

@@ -38,6 +38,13 @@ public:
         }
     }
     [[nodiscard]] QString keyAt(qsizetype i) const;
+    // The yyyymmdd number of the earliest dated key; 0 without one.
+    [[nodiscard]] qint32 firstDateNumber() const
+    {
+        return m_index.empty() ? 0 : m_index.front().first;
+    }
+    // Whether a dated key lies between the two yyyymmdd numbers, both included.
+    [[nodiscard]] bool hasDateIn(qint32 first, qint32 last) const;
     // The yyyymmdd number of entry `i`'s key; 0 for a key of another shape.
     [[nodiscard]] qint32 keyNumberAt(qsizetype i) const { return m_keyNumbers[size_t(i)]; }
 

@@ -141,6 +141,35 @@ private Q_SLOTS:
         QVERIFY(!QmlHarness::findVisible(root, QStringLiteral("analysisDemoLink")));
         QVERIFY(visibleText(root, "monthMean") != u"均分 –");
     }
+
+    // A sideways swipe on a touch pad pages once; an upright scroll only scrolls.
+    void aSidewaysSwipePages()
+    {
+        Context run;
+        run.context.mood().seedDemo();
+        QmlHarness harness(run.context);
+        QQuickItem *root = harness.loadFrame();
+        QVERIFY(root);
+        QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
+        QTRY_VERIFY(QmlHarness::findVisible(root, QStringLiteral("analysisSpanTitle")));
+        harness.settle();
+        QQuickItem *scroll = QmlHarness::findVisible(root, QStringLiteral("analysisScroll"));
+        const QPointF at = scroll->mapToScene(QPointF(scroll->width() / 2, scroll->height() / 2));
+        const auto wheel = [&](QPoint angle, Qt::ScrollPhase phase) {
+            QWheelEvent event(at, harness.window().mapToGlobal(at), angle, angle, Qt::NoButton,
+                              Qt::NoModifier, phase, false);
+            QGuiApplication::sendEvent(&harness.window(), &event);
+        };
+        wheel({}, Qt::ScrollBegin);
+        for (int i = 0; i < 4; ++i)
+            wheel({150, 0}, Qt::ScrollUpdate);
+        wheel({}, Qt::ScrollEnd);
+        QCOMPARE(visibleText(root, "analysisSpanTitle"), u"2025年5月");
+
+        wheel({0, -120}, Qt::NoScrollPhase);
+        QCOMPARE(visibleText(root, "analysisSpanTitle"), u"2025年5月");
+        QTRY_VERIFY(scroll->property("contentY").toReal() > 0);
+    }
 };
 
 QTEST_MAIN(TestAnalysisScreen)

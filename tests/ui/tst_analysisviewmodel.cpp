@@ -20,8 +20,8 @@ namespace {
 // the order of add() calls is the store order.
 struct Journal
 {
-    explicit Journal(const char *now = "2025-06-15T09:30:00")
-        : clock(clockAt(now))
+    explicit Journal(const char *now = "2025-06-15T09:30:00", const char *zone = "Asia/Shanghai")
+        : clock(clockAt(now, zone))
     { }
 
     void add(const QString &date, int score, const QStringList &tags = {}, const QString &note = {})
@@ -46,6 +46,22 @@ struct Journal
 QColor moodMain(int score)
 {
     return MoodTexts::scoreColor(score).main;
+}
+
+// The days with an entry in the shown span, as the period's own section counts them.
+int recordedInSpan(AnalysisViewModel &model)
+{
+    if (model.period() == u"week")
+        return model.week()->recordedDays();
+    int days = 0;
+    if (model.period() == u"month") {
+        for (const MonthCell &cell : model.month()->cells())
+            days += cell.score > 0 ? 1 : 0;
+        return days;
+    }
+    for (const int pixel : model.year()->pixels())
+        days += pixel > 0 ? 1 : 0;
+    return days;
 }
 
 } // namespace
@@ -525,6 +541,149 @@ private Q_SLOTS:
     }
 
     // A save, a deletion and a new day all show at the next redraw.
+    // Paging back from today: the span's title, the days it takes, and both ends. Each journal
+    // has an entry on the first and last day of the span reached and one on each side of it.
+    void pagingAtPeriodEdges_data()
+    {
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<int>("back");
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("recorded");
+        const QByteArray shanghai("Asia/Shanghai");
+        QTest::newRow("month into the year before")
+            << QByteArray("2025-01-15T09:30:00") << shanghai << u"month"_qs << 1
+            << QStringList{u"2024-11-30"_qs, u"2024-12-01"_qs, u"2024-12-31"_qs, u"2025-01-01"_qs}
+            << u"2024年12月"_qs << 2;
+        QTest::newRow("week across the new year")
+            << QByteArray("2025-01-10T09:30:00") << shanghai << u"week"_qs << 1
+            << QStringList{u"2024-12-27"_qs, u"2024-12-28"_qs, u"2025-01-03"_qs, u"2025-01-04"_qs}
+            << u"2024年12月28日 – 1月3日"_qs << 2;
+        QTest::newRow("leap February")
+            << QByteArray("2024-03-31T09:30:00") << shanghai << u"month"_qs << 1
+            << QStringList{u"2024-01-31"_qs, u"2024-02-01"_qs, u"2024-02-29"_qs, u"2024-03-01"_qs}
+            << u"2024年2月"_qs << 2;
+        QTest::newRow("a leap year's pixels")
+            << QByteArray("2025-03-01T09:30:00") << shanghai << u"year"_qs << 1
+            << QStringList{u"2023-12-31"_qs, u"2024-01-01"_qs, u"2024-02-29"_qs, u"2024-12-31"_qs,
+                           u"2025-01-01"_qs}
+            << u"2024年"_qs << 3;
+        QTest::newRow("week across a month's end")
+            << QByteArray("2025-06-11T09:30:00") << shanghai << u"week"_qs << 1
+            << QStringList{u"2025-05-28"_qs, u"2025-05-29"_qs, u"2025-06-04"_qs, u"2025-06-05"_qs}
+            << u"5月29日 – 6月4日"_qs << 2;
+        QTest::newRow("week over the spring change, just after it")
+            << QByteArray("2025-04-06T02:30:00") << QByteArray("Europe/Berlin") << u"week"_qs << 1
+            << QStringList{u"2025-03-23"_qs, u"2025-03-24"_qs, u"2025-03-30"_qs, u"2025-03-31"_qs}
+            << u"3月24日 – 3月30日"_qs << 2;
+        QTest::newRow("week over the autumn change, in the hour told twice")
+            << QByteArray("2025-10-26T02:30:00") << QByteArray("Europe/Berlin") << u"week"_qs << 0
+            << QStringList{u"2025-10-19"_qs, u"2025-10-20"_qs, u"2025-10-26"_qs, u"2025-10-27"_qs}
+            << u"10月20日 – 10月26日"_qs << 2;
+        QTest::newRow("the current period")
+            << QByteArray("2025-06-15T09:30:00") << shanghai << u"year"_qs << 0
+            << QStringList{u"2024-12-31"_qs, u"2025-01-01"_qs, u"2025-06-15"_qs} << u"2025年"_qs
+            << 2;
+    }
+    void pagingAtPeriodEdges()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, period);
+        QFETCH(int, back);
+        QFETCH(QStringList, dates);
+        Journal journal(now.constData(), zone.constData());
+        for (const QString &date : dates)
+            journal.add(date, 6);
+        AnalysisViewModel &model = journal.model();
+        model.setPeriod(period);
+        QVERIFY(!model.canGoForward());
+        model.goForward(); // nothing after the current period
+        QVERIFY(!model.canGoForward());
+        QSignalSpy span(&model, &AnalysisViewModel::spanChanged);
+        for (int i = 0; i < back; ++i)
+            model.goBack();
+        QCOMPARE(span.count(), back);
+        QTEST(model.spanTitle(), "title");
+        QTEST(recordedInSpan(model), "recorded");
+        QCOMPARE(model.canGoForward(), back > 0);
+        // One period further back holds the earliest day: a last page and no more.
+        QVERIFY(model.canGoBack());
+        model.goBack();
+        QVERIFY(!model.canGoBack());
+        model.goBack();
+        QCOMPARE(span.count(), back + 1);
+        for (int i = 0; i <= back; ++i)
+            model.goForward();
+        QVERIFY(!model.canGoForward());
+        QCOMPARE(model.shownDate(), journal.clock.today().toString(Qt::ISODate));
+    }
+
+    // Switching the period shows the one holding the day shown so far, never one after today.
+    void aNewPeriodHoldsTheShownDay()
+    {
+        Journal journal;
+        journal.add(QStringLiteral("2023-05-01"), 5);
+        AnalysisViewModel &model = journal.model();
+        for (int i = 0; i < 3; ++i)
+            model.goBack();
+        QCOMPARE(model.spanTitle(), u"2025年3月");
+        QCOMPARE(model.shownDate(), u"2025-03-31");
+        model.setPeriod(QStringLiteral("week"));
+        // The week on today's weekly steps that holds 31 March.
+        QCOMPARE(model.spanTitle(), u"3月31日 – 4月6日");
+        QVERIFY(model.canGoForward());
+        model.setPeriod(QStringLiteral("year"));
+        QCOMPARE(model.spanTitle(), u"2025年");
+        QVERIFY(!model.canGoForward());
+        model.goBack();
+        model.setPeriod(QStringLiteral("month"));
+        QCOMPARE(model.spanTitle(), u"2024年12月");
+        QCOMPARE(model.month()->caption(), u"2024年12月 · 情绪日历");
+        QCOMPARE(model.tagDifferences()->screenPath(),
+                 u"/tag-differences?period=month&date=2024-12-31");
+        QCOMPARE(model.tagDifferences()->periodLabel(), u"2024年12月");
+    }
+
+    // A touch pad's swipe pages once a gesture; a tilted wheel on each full push.
+    void horizontalScrollPages_data()
+    {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("afterReverse");
+        QTest::newRow("a short swipe")
+            << QList<int>{100, 100} << int(Qt::ScrollUpdate) << u"2025年6月"_qs << u"2025年6月"_qs;
+        QTest::newRow("a long swipe, one page")
+            << QList<int>{200, 200, 200, 200} << int(Qt::ScrollUpdate) << u"2025年5月"_qs
+            << u"2025年6月"_qs;
+        QTest::newRow("back and forth cancels")
+            << QList<int>{200, -200, 200} << int(Qt::ScrollUpdate) << u"2025年6月"_qs
+            << u"2025年6月"_qs;
+        QTest::newRow("a wheel, twice") << QList<int>{120, 120, 120, 120} << int(Qt::NoScrollPhase)
+                                        << u"2025年4月"_qs << u"2025年5月"_qs;
+    }
+    void horizontalScrollPages()
+    {
+        QFETCH(QList<int>, deltas);
+        QFETCH(int, phase);
+        Journal journal;
+        journal.add(QStringLiteral("2024-01-01"), 5);
+        AnalysisViewModel &model = journal.model();
+        model.horizontalScroll(0, Qt::ScrollBegin);
+        for (const int delta : deltas)
+            model.horizontalScroll(delta, phase);
+        model.horizontalScroll(0, Qt::ScrollEnd);
+        QTEST(model.spanTitle(), "title");
+        // The next gesture pages again, the other way too, but not past the current month.
+        model.horizontalScroll(0, Qt::ScrollBegin);
+        model.horizontalScroll(-300, Qt::ScrollUpdate);
+        model.horizontalScroll(0, Qt::ScrollEnd);
+        QTEST(model.spanTitle(), "afterReverse");
+    }
+
     void followsTheStoresAndTheClock()
     {
         Journal journal;

@@ -4,6 +4,7 @@
 #include "support/CallsUnderWay.h"
 #include "support/InsightTestContext.h"
 #include "ui/app/Router.h"
+#include "ui/screens/analysis/AnalysisSpan.h"
 #include "ui/screens/analysis/InsightCardModel.h"
 
 #include <QSignalSpy>
@@ -27,6 +28,13 @@ OrderedJson record(const char *text, OrderedJson source = "ai",
             {"periodLabel", periodLabel},
             {"recordedDays", recordedDays},
             {"mood", {{"average", 6.4}}}}; // a member the program does not read
+}
+
+// What the store holds for the current span of `period`.
+std::optional<OrderedJson> storedFor(InsightTestContext &run, const QString &period)
+{
+    const QDate today = run.context.clock().today();
+    return run.context.insights().insight(period, AnalysisSpan::firstDay(period, today), true);
 }
 
 } // namespace
@@ -88,7 +96,7 @@ private Q_SLOTS:
         // The machine's zone, for the service to cut the year on the same calendar.
         QCOMPARE(sent.body, QByteArray(R"({"timeZone":"Asia/Shanghai"})"));
         QCOMPARE(sent.bearer(), run.fake.latestAccessToken());
-        QVERIFY(!run.context.insights().insight(QStringLiteral("year")));
+        QVERIFY(!storedFor(run, QStringLiteral("year")));
 
         run.fake.release("POST", kGenerate);
         QTRY_VERIFY(!card.busy());
@@ -100,13 +108,12 @@ private Q_SLOTS:
         QCOMPARE(card.metaLine(), u"6月15日 09:30 · 今年 · 0 天记录");
         QVERIFY(card.errorMessage().isEmpty());
         // Kept whole, under its period only.
-        const std::optional<OrderedJson> kept =
-            run.context.insights().insight(QStringLiteral("year"));
+        const std::optional<OrderedJson> kept = storedFor(run, QStringLiteral("year"));
         QVERIFY(kept);
         QCOMPARE(fromJson(kept->value("periodLabel", OrderedJson())), u"今年");
         QCOMPARE(fromJson(kept->value("insight", OrderedJson())), card.insightText());
-        QVERIFY(!run.context.insights().insight(QStringLiteral("month")));
-        QVERIFY(!run.context.insights().insight(QStringLiteral("week")));
+        QVERIFY(!storedFor(run, QStringLiteral("month")));
+        QVERIFY(!storedFor(run, QStringLiteral("week")));
     }
 
     void badgeFollowsTheSource_data()
@@ -195,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(card.errorMessage(), message);
         QCOMPARE(card.state(), InsightCardModel::Stored);
         QCOMPARE(card.insightText(), u"上周睡得好的日子更开心。");
-        QVERIFY(run.context.insights().insight(QStringLiteral("week")) == old);
+        QVERIFY(storedFor(run, QStringLiteral("week")) == old);
 
         // The error belongs to the card: it stays across a period switch...
         card.setPeriod(QStringLiteral("month"));
@@ -233,8 +240,7 @@ private Q_SLOTS:
         QCOMPARE(run.fake.count("POST", kGenerate), 1);
         QCOMPARE(run.fake.requests().front().query, u"period=month");
         QCOMPARE(card.insightText(), u"旧的一周。");
-        const std::optional<OrderedJson> month =
-            run.context.insights().insight(QStringLiteral("month"));
+        const std::optional<OrderedJson> month = storedFor(run, QStringLiteral("month"));
         QVERIFY(month);
         QCOMPARE(fromJson(month->value("periodLabel", OrderedJson())), u"本月");
         card.setPeriod(QStringLiteral("month"));
@@ -262,12 +268,12 @@ private Q_SLOTS:
         QVERIFY2(card.insightText().startsWith(u"这一周你记录了 2 天心情，平均 6.0 分。"_qs),
                  qPrintable(card.insightText()));
         QVERIFY(!card.insightText().contains(u"散步"_qs)); // a note is never quoted
-        const std::optional<OrderedJson> kept = run.context.insights().insight(u"week"_qs);
+        const std::optional<OrderedJson> kept = storedFor(run, u"week"_qs);
         QVERIFY(kept);
         QVERIFY(kept->value("source", OrderedJson()) == "local");
         QVERIFY(kept->value("recordedDays", OrderedJson()) == 2);
         QVERIFY(kept->value("averageScore", OrderedJson()) == 6.0);
-        QVERIFY(!run.context.insights().insight(u"month"_qs));
+        QVERIFY(!storedFor(run, u"month"_qs));
 
         mood.upsert({today.addDays(-2).toString(Qt::ISODate), 9, {}, {}});
         card.regenerate();
@@ -280,7 +286,51 @@ private Q_SLOTS:
         card.setPeriod(u"month"_qs);
         card.summariseLocally();
         QCOMPARE(card.state(), InsightCardModel::Prompt);
-        QVERIFY(!run.context.insights().insight(u"month"_qs));
+        QVERIFY(!storedFor(run, u"month"_qs));
+    }
+
+    // A span gone by has its own record: written here or asked of the service for that span, and
+    // never standing for the current one. An older version's record stands for the current span.
+    void aSpanGoneByHasItsOwnInsight()
+    {
+        InsightTestContext run;
+        MoodStore &mood = run.context.mood();
+        mood.upsert({u"2025-05-30"_qs, 8, {}, {}});
+        mood.upsert({u"2025-05-31"_qs, 6, {}, {}});
+        mood.upsert({u"2025-06-01"_qs, 2, {}, {}});
+        run.context.insights().setInsight(u"month"_qs, record("旧版本写下的本月。", "local"));
+        InsightCardModel card({run.context.insights(), run.context.api(), run.context.auth(),
+                               run.context.clock(), run.context.mood(), run.context.tags()});
+        QCOMPARE(card.insightText(), u"旧版本写下的本月。");
+
+        card.setShownDate(u"2025-05-31"_qs);
+        QCOMPARE(card.title(), u"当月洞察");
+        QVERIFY(!card.hasInsight());
+        card.summariseLocally();
+        QCOMPARE(card.badge(), u"本地总结");
+        const std::optional<OrderedJson> may =
+            run.context.insights().insight(u"month"_qs, QDate(2025, 5, 1), false);
+        QVERIFY(may);
+        QCOMPARE(fromJson(may->value("periodLabel", OrderedJson())), u"2025年5月");
+        QVERIFY(may->value("recordedDays", OrderedJson()) == 2);
+        QVERIFY(may->value("averageScore", OrderedJson()) == 7.0);
+
+        card.setShownDate(QString());
+        QCOMPARE(card.title(), u"本月洞察");
+        QCOMPARE(card.insightText(), u"旧版本写下的本月。");
+
+        run.signIn();
+        card.setPeriod(u"week"_qs);
+        card.setShownDate(u"2025-06-08"_qs);
+        QCOMPARE(card.title(), u"当周洞察");
+        card.generate();
+        QTRY_VERIFY(!card.busy());
+        const RecordedRequest sent = run.fake.requests("POST", kGenerate).front();
+        QCOMPARE(sent.body, QByteArray(R"({"timeZone":"Asia/Shanghai","date":"2025-06-08"})"));
+        QVERIFY(run.context.insights().insight(u"week"_qs, QDate(2025, 6, 2), false));
+        QCOMPARE(card.state(), InsightCardModel::Stored);
+        card.setShownDate(QString());
+        QCOMPARE(card.state(), InsightCardModel::Prompt);
     }
 
     void signingOutEmptiesEveryPeriod()
@@ -297,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(card.state(), InsightCardModel::SignedOut);
         QVERIFY(!card.hasInsight());
         for (const char *period : {"week", "month", "year"})
-            QVERIFY(!run.context.insights().insight(QString::fromLatin1(period)));
+            QVERIFY(!storedFor(run, QString::fromLatin1(period)));
     }
 
     // An answer for an account that has signed out meanwhile stays out of the emptied store.
@@ -315,7 +365,7 @@ private Q_SLOTS:
 
         run.fake.release("POST", kGenerate);
         QTRY_VERIFY(!card.busy());
-        QVERIFY(!run.context.insights().insight(QStringLiteral("month")));
+        QVERIFY(!storedFor(run, QStringLiteral("month")));
         QCOMPARE(card.state(), InsightCardModel::SignedOut);
     }
 
@@ -357,7 +407,7 @@ private Q_SLOTS:
         QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
         card.reset();
 
-        QTRY_VERIFY(run.context.insights().insight(QStringLiteral("month")));
+        QTRY_VERIFY(storedFor(run, QStringLiteral("month")));
         InsightCardModel next({run.context.insights(), run.context.api(), run.context.auth(),
                                run.context.clock(), run.context.mood(), run.context.tags()});
         QCOMPARE(next.insightText(), u"走了以后才到的洞察。");

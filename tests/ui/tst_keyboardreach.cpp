@@ -47,6 +47,22 @@ class TestKeyboardReach : public QObject
         return true;
     }
 
+    static void addPressWays()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Space") << u"space"_qs;
+        QTest::newRow("Enter") << u"enter"_qs;
+        QTest::newRow("a screen reader's Press") << u"press"_qs;
+    }
+    // Presses what holds the focus the way the row names.
+    bool pressFocused(const QString &how)
+    {
+        if (how == u"press")
+            return pressAsAScreenReaderDoes(focused());
+        QTest::keyClick(&m_harness->window(), how == u"space" ? Qt::Key_Space : Qt::Key_Return);
+        return true;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -102,6 +118,66 @@ private Q_SLOTS:
             QVERIFY(pressAsAScreenReaderDoes(focused()));
         QTRY_COMPARE(m_router->topPath(), u"/bottles"_qs);
         QCOMPARE(m_router->depth(), 2); // opened once
+    }
+
+    // The analysis pages by its arrows, and by ← / → wherever the focus is on the screen.
+    void theAnalysisPagesByItsArrows_data() { addPressWays(); }
+    void theAnalysisPagesByItsArrows()
+    {
+        QFETCH(QString, how);
+        m_journal->record(70, 5); // in April
+        QVERIFY(m_harness->click(visible(u"tabButton-analysis"_qs)));
+        QTRY_VERIFY(visible(u"analysisSpanTitle"_qs));
+        QQuickItem *title = visible(u"analysisSpanTitle"_qs);
+        QCOMPARE(title->property("text").toString(), u"2025年6月"_qs);
+        QVERIFY(tabTo(u"analysisBack"_qs));
+        QVERIFY(ringShown(focused()));
+        QVERIFY(pressFocused(how));
+        QTRY_COMPARE(title->property("text").toString(), u"2025年5月"_qs);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Left);
+        QCOMPARE(title->property("text").toString(), u"2025年4月"_qs);
+        QVERIFY(!visible(u"analysisBack"_qs)->isEnabled()); // nothing before the first entry
+        // The focus goes to the other arrow rather than out of the screen.
+        QCOMPARE(focused()->objectName(), u"analysisForward"_qs);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Right);
+        QCOMPARE(title->property("text").toString(), u"2025年5月"_qs);
+        QVERIFY(ringShown(focused()));
+        QVERIFY(pressFocused(how));
+        QTRY_COMPARE(title->property("text").toString(), u"2025年6月"_qs);
+        QVERIFY(!visible(u"analysisForward"_qs)->isEnabled());
+    }
+
+    // In January the today screen leads to last year's report, whose switch pages by year.
+    void theYearsReportCardAndItsSwitch_data() { addPressWays(); }
+    void theYearsReportCardAndItsSwitch()
+    {
+        QFETCH(QString, how);
+        m_harness.reset();
+        m_journal = std::make_unique<JournalContext>("2026-01-04T10:00:00");
+        m_journal->record(0, 7);
+        m_journal->record(10, 6);
+        m_journal->record(400, 4);
+        m_harness = std::make_unique<QmlHarness>(m_journal->context);
+        QVERIFY(m_harness->loadFrame());
+        m_router = m_harness->router();
+        QTRY_VERIFY(visible(u"todayReview"_qs));
+        m_harness->window().requestActivate();
+        QVERIFY(tabTo(u"todayReview"_qs));
+        QVERIFY(ringShown(focused()));
+        QVERIFY(pressFocused(how));
+        QTRY_COMPARE(m_router->topPath(), u"/report?year=2025"_qs);
+        QTRY_VERIFY(visible(u"reportYearTitle"_qs));
+        QQuickItem *year = visible(u"reportYearTitle"_qs);
+        QCOMPARE(year->property("text").toString(), u"2025 年"_qs);
+        QVERIFY(tabTo(u"reportBack"_qs));
+        QVERIFY(ringShown(focused()));
+        QVERIFY(pressFocused(how));
+        QTRY_COMPARE(year->property("text").toString(), u"2024 年"_qs);
+        QCOMPARE(focused()->objectName(), u"reportForward"_qs);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Right);
+        QCOMPARE(year->property("text").toString(), u"2025 年"_qs);
+        QVERIFY(pressFocused(how));
+        QTRY_COMPARE(year->property("text").toString(), u"2026 年"_qs);
     }
 
     void thePeriodSwitchTakesTheKeyboard()

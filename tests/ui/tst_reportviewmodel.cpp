@@ -55,6 +55,55 @@ private Q_SLOTS:
         QCOMPARE(model.days(), 1);
     }
 
+    // The switch goes only to years with entries, never past the current year; the path may
+    // open on another year.
+    void theYearSwitch_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QList<int>>("backwards"); // the years going back from there
+        QTest::newRow("the current year") << u"/report"_qs << 2026 << QList<int>{2024, 2021};
+        QTest::newRow("a year by its path") << u"/report?year=2024"_qs << 2024 << QList<int>{2021};
+        QTest::newRow("a later year reads as this one")
+            << u"/report?year=2031"_qs << 2026 << QList<int>{2024, 2021};
+        QTest::newRow("not a year") << u"/report?year=abc"_qs << 2026 << QList<int>{2024, 2021};
+    }
+    void theYearSwitch()
+    {
+        QFETCH(QString, path);
+        QFETCH(QList<int>, backwards);
+        Journal journal("2026-01-04T10:00:00");
+        for (const char *date :
+             {"2026-01-02", "2026-01-03", "2024-02-29", "2021-07-01", "2024-12-31", "2027-01-01"})
+            journal.add(QString::fromLatin1(date), 7);
+        ReportViewModel model(
+            {journal.context.mood(), journal.context.tags(), journal.context.clock()});
+        model.setPath(path);
+        QTEST(model.year(), "year");
+        QCOMPARE(model.canGoForward(), model.year() != 2026);
+        if (!model.canGoForward()) {
+            model.goForward(); // nothing after the current year
+            QCOMPARE(model.year(), 2026);
+        }
+        for (const int year : backwards) {
+            QVERIFY(model.canGoBack());
+            model.goBack();
+            QCOMPARE(model.year(), year);
+            QCOMPARE(model.yearTitle(), QString::number(year) + u" 年");
+            QVERIFY(model.canGoForward());
+        }
+        QVERIFY(!model.canGoBack());
+        model.goBack();
+        QCOMPARE(model.year(), backwards.last());
+        QCOMPARE(model.days(), 1); // 2021 holds one day
+        model.goForward();
+        QCOMPARE(model.year(), 2024);
+        QCOMPARE(model.days(), 2); // 29 February and 31 December
+        model.goForward();
+        QCOMPARE(model.year(), 2026);
+        QCOMPARE(model.days(), 2); // the day after this year is not counted
+    }
+
     void oneEntryOfFour()
     {
         Journal journal;

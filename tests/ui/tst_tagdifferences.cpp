@@ -60,6 +60,37 @@ private Q_SLOTS:
         QVERIFY(QmlHarness::findVisible(root, QStringLiteral("tagDifferencesCard")));
     }
 
+    // Paged back to May, the card and its screen compare May's days, not this month's.
+    void aMonthGoneByHasItsOwnDifferences()
+    {
+        JournalContext journal;
+        for (int i = 0; i < 13; ++i)
+            journal.context.mood().upsert(
+                {QDate(2025, 5, 10 + i).toString(Qt::ISODate),
+                 i % 2 ? 8 : 4,
+                 {},
+                 {i % 2 ? QStringLiteral("p_sport") : QStringLiteral("p_work")}});
+        QmlHarness harness(journal.context);
+        QQuickItem *root = harness.loadFrame();
+        QVERIFY(root);
+        QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("tabButton-analysis"))));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = QmlHarness::findVisible(root, QStringLiteral("tagDifferencesCard"))));
+        QCOMPARE(textOf(card, QStringLiteral("tagDifferencesSummary")),
+                 u"标签再多用几天，就能看出哪些事和心情有关。");
+        QVERIFY(harness.click(QmlHarness::findVisible(root, QStringLiteral("analysisBack"))));
+        QCOMPARE(textOf(card, QStringLiteral("tagDifferencesSummary")),
+                 u"「运动」的日子心情明显更好，「工作」的日子明显更差。");
+        card->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY(
+            (screen = QmlHarness::findVisible(root, QStringLiteral("tagDifferencesScreen"))));
+        QCOMPARE(harness.router()->topPath(), u"/tag-differences?period=month&date=2025-05-31");
+        QCOMPARE(textOf(screen, QStringLiteral("tagDifferencesPeriod")), u"2025年5月");
+        QCOMPARE(textOf(screen, QStringLiteral("tagDifferenceLean-0")), u"明显更好");
+    }
+
     void tooFewDaysSaySo()
     {
         JournalContext journal;

@@ -199,6 +199,47 @@ private Q_SLOTS:
         QCOMPARE(model.boundaryInterval(), 15 * 60 * 1000);
     }
 
+    // The card leading to the report of the year just ending or ended, from 20 December to the
+    // end of January, for a year with entries.
+    void theYearsReportCard_data()
+    {
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("year"); // 0: no card
+        QTest::addColumn<QString>("hint");
+        const QString ending = QStringLiteral("这一年快结束了，回头看看你的心情");
+        const QString ended = QStringLiteral("新的一年开始了，回头看看走过的这一年");
+        QTest::newRow("19 December")
+            << QByteArray("2025-12-19T23:59:00") << u"2025-03-01"_qs << 0 << QString();
+        QTest::newRow("20 December")
+            << QByteArray("2025-12-20T00:00:00") << u"2025-03-01"_qs << 2025 << ending;
+        QTest::newRow("31 December")
+            << QByteArray("2025-12-31T23:00:00") << u"2025-03-01"_qs << 2025 << ending;
+        QTest::newRow("1 January")
+            << QByteArray("2026-01-01T00:10:00") << u"2025-03-01"_qs << 2025 << ended;
+        QTest::newRow("31 January")
+            << QByteArray("2026-01-31T23:59:00") << u"2025-12-31"_qs << 2025 << ended;
+        QTest::newRow("1 February")
+            << QByteArray("2026-02-01T00:00:00") << u"2025-03-01"_qs << 0 << QString();
+        QTest::newRow("a year without entries")
+            << QByteArray("2026-01-10T09:00:00") << u"2026-01-02"_qs << 0 << QString();
+    }
+    void theYearsReportCard()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(QString, entry);
+        QFETCH(int, year);
+        JournalContext journal(now.constData());
+        journal.context.mood().upsert({entry, 6, QString(), {}});
+        TodayViewModel model({journal.context.mood(), journal.context.clock()});
+        QCOMPARE(model.reviewYear(), year);
+        if (!year)
+            return;
+        QCOMPARE(model.reviewTitle(), QString::number(year) + u" 年的心情报告");
+        QTEST(model.reviewHint(), "hint");
+        QCOMPARE(model.reviewPath(), u"/report?year=" + QString::number(year));
+    }
+
     void theDayMovesOnWithTheClock()
     {
         JournalContext journal("2025-06-15T23:59:00");

@@ -35,9 +35,9 @@ private Q_SLOTS:
         MemoryStorage storage;
         InsightStore store(storage);
         QTRY_VERIFY(store.hasHydrated());
-        store.setInsight(QStringLiteral("week"), parsed(kWeek));
-        store.setInsight(QStringLiteral("month"), parsed(kMonth));
-        store.setInsight(QStringLiteral("week"),
+        store.setInsight(QStringLiteral("week"), QDate(2024, 12, 26), parsed(kWeek));
+        store.setInsight(QStringLiteral("month"), QDate(2024, 12, 1), parsed(kMonth));
+        store.setInsight(QStringLiteral("week"), QDate(2024, 12, 26),
                          parsed(R"({"insight":"这周你多次提到朋友，和他们在一起时更开心。",)"
                                 R"("source":"ai","generatedAt":"2025-01-01T00:05:00.000Z",)"
                                 R"("periodLabel":"本周","recordedDays":6})"));
@@ -62,7 +62,7 @@ private Q_SLOTS:
         for (const char *period : {"week", "month", "year"})
             QVERIFY(!store.insight(QString::fromLatin1(period)));
         QCOMPARE(storage.values.value(StorageKeys::insight),
-                 QByteArray(R"({"state":{"byPeriod":{}},"version":0})"));
+                 QByteArray(R"({"state":{"byPeriod":{},"bySpan":{}},"version":0})"));
         QCOMPARE(storage.writes.size(), 4);
     }
 
@@ -80,7 +80,41 @@ private Q_SLOTS:
         store.setInsight(QStringLiteral("week"), parsed(kYear));
         QCOMPARE(storage.values.value(StorageKeys::insight),
                  QByteArray(QByteArray(R"({"state":{"byPeriod":{"month":)") + kMonth +
-                            R"(,"week":)" + kYear + R"(},"seen":true},"version":0})"));
+                            R"(,"week":)" + kYear + R"(},"bySpan":{},"seen":true},"version":0})"));
+    }
+
+    // Records by span; an older version's record under the bare period name stands for the
+    // current span only, and only until that span has one of its own.
+    void spansAndTheOlderBarePeriod()
+    {
+        MemoryStorage storage;
+        storage.values.insert(StorageKeys::insight,
+                              QByteArray(R"({"state":{"byPeriod":{"month":)") + kMonth +
+                                  R"(}},"version":0})");
+        InsightStore store(storage);
+        QTRY_VERIFY(store.hasHydrated());
+        const QString month = QStringLiteral("month");
+        const QDate june(2025, 6, 1);
+        const QDate may(2025, 5, 1);
+        QCOMPARE(store.insight(month, june, true), parsed(kMonth));
+        QVERIFY(!store.insight(month, may, false));
+        QVERIFY(!store.insight(QStringLiteral("week"), june, true));
+
+        store.setInsight(month, may, parsed(kWeek));
+        QCOMPARE(store.insight(month, may, false), parsed(kWeek));
+        QCOMPARE(store.insight(month, june, true), parsed(kMonth));
+        store.setInsight(month, june, parsed(kYear));
+        QCOMPARE(store.insight(month, june, true), parsed(kYear));
+        QCOMPARE(store.insight(month, may, false), parsed(kWeek));
+        // A span of the year keyed by the same day is the year's own.
+        QVERIFY(!store.insight(QStringLiteral("year"), june, false));
+        QCOMPARE(storage.values.value(StorageKeys::insight),
+                 QByteArray(QByteArray(R"({"state":{"byPeriod":{"month":)") + kMonth +
+                            R"(},"bySpan":{"month 2025-05-01":)" + kWeek +
+                            R"(,"month 2025-06-01":)" + kYear + R"(}},"version":0})"));
+        store.clear();
+        QVERIFY(!store.insight(month, june, true));
+        QVERIFY(!store.insight(month, may, false));
     }
 
     void missingByPeriodReadsEmpty()

@@ -149,7 +149,8 @@ private Q_SLOTS:
         card.generate();
         QTRY_VERIFY_WITH_TIMEOUT(!card.busy(), 10000);
         QVERIFY2(card.errorMessage().isEmpty(), qPrintable(card.errorMessage()));
-        const std::optional<OrderedJson> stored = a.context().insights().insight(u"week"_qs);
+        const std::optional<OrderedJson> stored =
+            a.context().insights().insight(u"week"_qs, losAngeles.today().addDays(-6), true);
         QVERIFY(stored);
         QCOMPARE(fromJson((*stored)["periodLabel"]), u"6月8日 – 6月14日"_qs);
         QCOMPARE((*stored)["recordedDays"].get<int>(), 6);
@@ -212,12 +213,14 @@ private Q_SLOTS:
         QCOMPARE(card.badge(), u"本地总结"_qs);
         QCOMPARE(card.metaLine(), u"6月15日 09:30 · 6月9日 – 6月15日 · 7 天记录"_qs);
 
-        const std::optional<OrderedJson> kept = a.context().insights().insight(u"week"_qs);
+        const std::optional<OrderedJson> kept = a.context().insights().insight(
+            u"week"_qs, a.context().clock().today().addDays(-6), false);
         QVERIFY(kept);
         QCOMPARE(fromJson(kept->value("insight", OrderedJson())), card.insightText());
         QCOMPARE(fromJson(kept->value("source", OrderedJson())), u"summary"_qs);
         QCOMPARE(kept->value("recordedDays", OrderedJson()), OrderedJson(7));
-        QVERIFY(!a.context().insights().insight(u"month"_qs));
+        QVERIFY(!a.context().insights().insight(u"month"_qs,
+                                                a.context().clock().today().addDays(-14), true));
 
         // Kept across a restart, shown without asking again.
         a.start();
@@ -253,21 +256,35 @@ private Q_SLOTS:
         }
         QCOMPARE(outcome(QCoro::waitFor(a.context().sync().syncNow())), u"ok"_qs);
         const QString token = *a.auth().token();
-        for (const char *period : {"week", "month", "year"}) {
+        // Today's spans, and spans gone by: a week across a month's end, the month and year before.
+        const QDate today = a.context().clock().today();
+        const std::pair<const char *, QDate> asked[] = {{"week", {}},
+                                                        {"month", {}},
+                                                        {"year", {}},
+                                                        {"week", QDate(2025, 5, 3)},
+                                                        {"month", QDate(2025, 4, 30)},
+                                                        {"year", QDate(2024, 12, 31)}};
+        for (const auto &[period, shown] : asked) {
+            const QByteArray body =
+                shown.isValid() ? "{\"date\":\"" + shown.toString(Qt::ISODate).toLatin1() + "\"}"
+                                : QByteArray("{}");
             const HttpAnswer direct = m_service->call(
-                "POST", QByteArray("/insights/generate?period=") + period, "{}", token);
+                "POST", QByteArray("/insights/generate?period=") + period, body, token);
             QVERIFY2(direct.status == 200, direct.body.constData());
             const QJsonObject service = direct.data();
             QCOMPARE(service[u"source"_qs].toString(), u"summary"_qs);
-            const std::optional<OrderedJson> local =
-                localInsight(a.context().mood().entries(), a.context().tags(),
-                             QString::fromLatin1(period), a.context().clock());
+            const std::optional<OrderedJson> local = localInsight(
+                a.context().mood().entries(), a.context().tags(), QString::fromLatin1(period),
+                shown.isValid() ? shown : today, a.context().clock());
             QVERIFY(local);
             QCOMPARE(fromJson((*local)["insight"]), service[u"insight"_qs].toString());
             QCOMPARE(fromJson((*local)["periodLabel"]), service[u"periodLabel"_qs].toString());
             QCOMPARE((*local)["recordedDays"].get<int>(), service[u"recordedDays"_qs].toInt());
-            QCOMPARE((*local)["averageScore"].get<double>(),
-                     service[u"averageScore"_qs].toDouble());
+            if ((*local)["averageScore"].is_null())
+                QVERIFY(service[u"averageScore"_qs].isNull());
+            else
+                QCOMPARE((*local)["averageScore"].get<double>(),
+                         service[u"averageScore"_qs].toDouble());
             QCOMPARE(fromJson((*local)["startDate"]), service[u"startDate"_qs].toString());
         }
         const HttpAnswer month =

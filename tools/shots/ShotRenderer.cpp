@@ -132,6 +132,12 @@ Shot withData(Shot shot, Shot::Data data)
     return shot;
 }
 
+Shot onDay(Shot shot, const char *now)
+{
+    shot.now = QString::fromLatin1(now);
+    return shot;
+}
+
 Shot signedIn(Shot shot, Shot::Script script)
 {
     shot.signedIn = true;

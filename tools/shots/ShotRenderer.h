@@ -55,6 +55,8 @@ struct Shot
     // Non-empty: once the data is in, every write fails with this system reason.
     QString writeFailure;
     QSize windowSize{430, 920};
+    // The local time of the shot's clock in Asia/Shanghai; empty: the shots' own day.
+    QString now;
 };
 
 // A shot of the main window, after `setup`.
@@ -64,6 +66,8 @@ Shot sceneShot(const char *name, const QByteArray &body, Shot::Setup setup = {})
 
 // The same shot on the journal that `data` writes.
 Shot withData(Shot shot, Shot::Data data);
+// The same shot on another day, e.g. "2026-01-04T10:00:00".
+Shot onDay(Shot shot, const char *now);
 
 // The same shot signed in. Every shot has a fake Aurelo service of its own (the tests'
 // FakeService, answering like a small real service); before the window opens, the shots' account

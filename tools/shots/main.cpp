@@ -346,6 +346,16 @@ void analysisData(AppContext &context)
                            {QStringLiteral("p_overtime")}});
 }
 
+// The demo days, and a few days of the year before for paging back to it.
+void twoYearsData(AppContext &context)
+{
+    analysisData(context);
+    for (int i = 0; i < 40; ++i) {
+        const QDate day = QDate(2024, 2, 20).addDays(i * 7);
+        context.mood().upsert({day.toString(Qt::ISODate), 3 + (i * 5) % 8, {}, {}});
+    }
+}
+
 // Scrolls a Flickable to the end of its content.
 Shot::Setup scrollFlickableToEnd(const char *objectName)
 {
@@ -481,9 +491,8 @@ std::vector<Shot> shots()
         frameShot("focus-profile-switch",
                   steps({pressTab("profile"), focusOn("profileReminderSwitch")})),
         frameShot("focus-profile-row", steps({pressTab("profile"), focusOn("profileRow-tags")})),
-        frameShot("record-discard",
-                  steps({push("/record"), clickTimes("scoreTrackArea", 1),
-                         clickTimes("recordClose", 1)})),
+        frameShot("record-discard", steps({push("/record"), clickTimes("scoreTrackArea", 1),
+                                           clickTimes("recordClose", 1)})),
         frameShot("record-empty", push("/record")),
         frameShot("record-score", steps({push("/record"), clickTimes("scoreTrackArea", 1)})),
         withData(frameShot("record-extreme", push("/record")),
@@ -595,8 +604,8 @@ std::vector<Shot> shots()
         // analysis and report
         // insight card
         withData(frameShot("insight-signed-out", pressTab("analysis")), analysisData),
-        withData(frameShot("insight-local", steps({pressTab("analysis"),
-                                                   clickTimes("insightLocalSummary", 1)})),
+        withData(frameShot("insight-local",
+                           steps({pressTab("analysis"), clickTimes("insightLocalSummary", 1)})),
                  analysisData),
         withData(signedIn(frameShot("insight-prompt", pressTab("analysis"))), analysisData),
         withData(signedIn(frameShot("insight-busy", steps({pressTab("analysis"),
@@ -630,8 +639,7 @@ std::vector<Shot> shots()
                 insight["source"] = "local";
                 c.insights().setInsight(QStringLiteral("month"), std::move(insight));
             }),
-        withData(frameShot("tag-differences", push("/tag-differences?period=month")),
-                 analysisData),
+        withData(frameShot("tag-differences", push("/tag-differences?period=month")), analysisData),
         withData(frameShot("tag-differences-year", push("/tag-differences?period=year")),
                  analysisData),
         frameShot("tag-differences-empty", push("/tag-differences?period=week")),
@@ -663,6 +671,26 @@ std::vector<Shot> shots()
                            steps({pressTab("analysis"), clickTimes("periodSegment-year", 1),
                                   scrollFlickableToEnd("analysisScroll")})),
                  analysisData),
+        // moving through time
+        withData(frameShot("analysis-month-back",
+                           steps({pressTab("analysis"), clickTimes("analysisBack", 1)})),
+                 analysisData),
+        withData(frameShot("analysis-week-back",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-week", 1),
+                                  clickTimes("analysisBack", 2)})),
+                 analysisData),
+        withData(frameShot("analysis-year-back",
+                           steps({pressTab("analysis"), clickTimes("periodSegment-year", 1),
+                                  clickTimes("analysisBack", 1)})),
+                 twoYearsData),
+        withData(frameShot("focus-analysis-back",
+                           steps({pressTab("analysis"), clickTimes("analysisBack", 1),
+                                  focusOn("analysisBack")})),
+                 analysisData),
+        withData(frameShot("report-year-switch", push("/report?year=2024")), twoYearsData),
+        onDay(withData(frameShot("today-year-review"), twoYearsData), "2026-01-04T10:00:00"),
+        onDay(withData(frameShot("report-year-ended", push("/report?year=2025")), twoYearsData),
+              "2026-01-04T10:00:00"),
         frameShot("report-empty", push("/report")),
         withData(frameShot("report-full", push("/report")), analysisData),
         withData(frameShot("report-full-end",
@@ -969,8 +997,11 @@ int main(int argc, char **argv)
     for (const Shot &shot : all) {
         if (!only.isEmpty() && !shot.name.startsWith(only))
             continue;
+        const FixedClock shotClock =
+            shot.now.isEmpty() ? clock
+                               : FixedClock::at(shot.now, QByteArrayLiteral("Asia/Shanghai"));
         // A fresh journal, settings, session and service for every shot.
-        ShotWorld world(clock);
+        ShotWorld world(shotClock);
         if (!world.hydrated() || (shot.signedIn && !world.signIn())) {
             std::fprintf(stderr, "%s: its stores could not be prepared\n", qPrintable(shot.name));
             ++failed;

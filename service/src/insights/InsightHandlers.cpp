@@ -72,13 +72,22 @@ std::vector<JournalDay> journalBetween(ServiceContext &context, const std::strin
     return days;
 }
 
-// The body's "timeZone"; empty when there is no body (older clients send none) or no zone.
-std::string zoneOf(const Request &request, int maxDepth)
+// What the body asks beside the period; older clients send no body at all.
+struct Asked
+{
+    std::string zone; // empty without one
+    std::optional<std::string> date; // the shown day; none for today
+};
+
+Asked askedOf(const Request &request, int maxDepth)
 {
     if (request.body.empty())
         return {};
     const RequestBody body(request.body, maxDepth);
-    return std::string(body.optionalText("timeZone").value_or(std::string_view()));
+    Asked asked{std::string(body.optionalText("timeZone").value_or(std::string_view())), {}};
+    if (const auto date = body.optionalText("date"))
+        asked.date = std::string(*date);
+    return asked;
 }
 
 } // namespace
@@ -91,14 +100,22 @@ boost::asio::awaitable<std::string> generate(ServiceContext &context, Request re
         throw ApiError(400, std::string(texts::badRequest) + "：period 应为 week、month 或 year");
 
     const std::int64_t now = context.now();
+    const Asked asked = askedOf(request, context.config.maxJsonDepth);
     // The client's own zone when it names one this service knows; the service's otherwise.
     const calendar::Day today =
-        calendar::localDayIn(now, zoneOf(request, context.config.maxJsonDepth))
-            .value_or(calendar::localDay(now));
-    const PeriodSpan previous = previousSpan(*period, today);
-    const PeriodSpan current = currentSpan(*period, today);
-    const PeriodFacts facts =
-        factsOf(*period, today, journalBetween(context, accountId, previous.first, current.last));
+        calendar::localDayIn(now, asked.zone).value_or(calendar::localDay(now));
+    calendar::Day shown = today;
+    if (asked.date) {
+        const auto day = calendar::parseDateKey(*asked.date);
+        if (!day || *day > today)
+            throw ApiError(400, std::string(texts::badRequest) +
+                                    "：date 应为不晚于今天的日期，如 2025-03-10");
+        shown = *day;
+    }
+    const PeriodSpan previous = previousSpan(*period, shown);
+    const PeriodSpan current = currentSpan(*period, shown);
+    const PeriodFacts facts = factsOf(
+        *period, shown, today, journalBetween(context, accountId, previous.first, current.last));
 
     std::string text;
     const char *source = "summary";

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Aurelo
 
-// The current calendar month: its calendar, the tags of its good and bad days, and how often
+// The shown calendar month: its calendar, the tags of its good and bad days, and how often
 // each score was given.
 CardColumns {
     id: root
@@ -44,6 +44,11 @@ CardColumns {
                 width: parent.width
                 weekdays: root.figures.weekdays
                 cells: root.figures.cells
+            }
+            Item { width: 1; height: Theme.spacing.md }
+            ScoreLegend {
+                objectName: "monthLegend"
+                anchors.horizontalCenter: parent.horizontalCenter
             }
         }
     }

@@ -80,11 +80,12 @@ QStringList AnalysisMonthSectionModel::weekdays()
     return {DateKeys::WEEKDAY_LETTERS.begin(), DateKeys::WEEKDAY_LETTERS.end()};
 }
 
-void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStore &tagStore, QDate today)
+void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStore &tagStore,
+                                       QDate shown)
 {
     using namespace MoodStatistics;
-    const int year = today.year();
-    const int month = today.month();
+    const int year = shown.year();
+    const int month = shown.month();
 
     QList<MonthCell> cells;
     for (const CalendarCell &cell : monthCalendar(journal, year, month))

@@ -11,7 +11,7 @@
 class MoodJournal;
 class TagStore;
 
-// The analysis screen's month section: the current calendar month.
+// The analysis screen's month section: the calendar month holding the shown day.
 class AnalysisMonthSectionModel : public QObject
 {
     Q_OBJECT
@@ -52,7 +52,7 @@ public:
     [[nodiscard]] QStringList lowTags() const { return m_lowTags; }
     [[nodiscard]] QList<ChartBar> distribution() const { return m_distribution; }
 
-    void update(const MoodJournal &journal, const TagStore &tagStore, QDate today);
+    void update(const MoodJournal &journal, const TagStore &tagStore, QDate shown);
 
 Q_SIGNALS:
     void captionChanged();

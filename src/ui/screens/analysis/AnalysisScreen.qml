@@ -14,6 +14,9 @@ Rectangle {
     required property string route
 
     color: Theme.colors.bg
+    focus: true
+    Keys.onLeftPressed: model.goBack()
+    Keys.onRightPressed: model.goForward()
 
     AnalysisViewModel {
         id: model
@@ -24,6 +27,13 @@ Rectangle {
         anchors.fill: parent
         contentHeight: column.height + Theme.spacing.lg + Theme.spacing.xxl
         boundsBehavior: Flickable.StopAtBounds
+
+        // A sideways swipe on a touch pad pages; the vertical scroll stays the Flickable's.
+        WheelHandler {
+            orientation: Qt.Horizontal
+            target: null
+            onWheel: event => model.horizontalScroll(event.angleDelta.x, event.phase)
+        }
 
         Column {
             id: column
@@ -45,6 +55,12 @@ Rectangle {
                 current: model.period
                 onSelected: key => model.period = key
             }
+            Item { width: 1; height: Theme.spacing.md; visible: model.hasEntries }
+            AnalysisSpanPager {
+                width: parent.width
+                visible: model.hasEntries
+                paging: model
+            }
             Item { width: 1; height: Theme.spacing.lg }
 
             AnalysisEmptyCard {
@@ -64,6 +80,7 @@ Rectangle {
                 InsightCard {
                     width: parent.width
                     period: model.period
+                    shownDate: model.shownDate
                     router: screen.router
                 }
                 Item { width: 1; height: Theme.spacing.lg }

@@ -1,5 +1,6 @@
 #include "AnalysisTagDifferences.h"
 
+#include "AnalysisSpan.h"
 #include "insights/LocalInsight.h"
 
 #include <QStringList>
@@ -113,17 +114,18 @@ QString AnalysisTagDifferences::openLabel()
 }
 
 void AnalysisTagDifferences::update(const MoodJournal &journal, const TagStore &tags,
-                                    const QString &period, QDate today)
+                                    const QString &period, QDate shown, QDate today)
 {
-    QDate first = today.addDays(-6);
-    QDate last = today;
+    QDate first = shown.addDays(-6);
+    QDate last = shown;
     if (period == u"month") {
-        first = QDate(today.year(), today.month(), 1);
+        first = QDate(shown.year(), shown.month(), 1);
         last = first.addMonths(1).addDays(-1);
     } else if (period == u"year") {
-        first = QDate(today.year(), 1, 1);
-        last = QDate(today.year(), 12, 31);
+        first = QDate(shown.year(), 1, 1);
+        last = QDate(shown.year(), 12, 31);
     }
+    const bool current = AnalysisSpan::isCurrent(period, shown, today);
     // Days after today count on neither side, whatever the journal holds.
     last = std::min(last, today);
     const calendar::Day from = dayOf(first);
@@ -132,8 +134,10 @@ void AnalysisTagDifferences::update(const MoodJournal &journal, const TagStore &
         insights::tagDifferences(journalDays(journal, tags, from, to), from, to);
 
     View view;
-    view.periodLabel = periodLabelOf(period);
+    view.periodLabel = current ? periodLabelOf(period) : AnalysisSpan::title(period, shown, today);
     view.screenPath = QStringLiteral("/tag-differences?period=") + period;
+    if (!current)
+        view.screenPath += QStringLiteral("&date=") + shown.toString(Qt::ISODate);
     QStringList better;
     QStringList worse;
     for (const insights::TagDifference &difference : found) {

@@ -56,11 +56,11 @@ class AnalysisTagDifferences : public QObject
     Q_PROPERTY(QString caveat READ caveat CONSTANT)
     Q_PROPERTY(QString method READ method CONSTANT)
     Q_PROPERTY(QString openLabel READ openLabel CONSTANT)
-    // "本月" or the like, for the screen's subtitle.
+    // "本月" or the like, or the span's title when it is gone by, for the screen's subtitle.
     Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(QList<TagDifferenceRow> rows READ rows NOTIFY changed)
-    // "/tag-differences?period=month"
+    // "/tag-differences?period=month", with "&date=2025-03-31" for a span gone by
     Q_PROPERTY(QString screenPath READ screenPath NOTIFY changed)
 
 public:
@@ -75,10 +75,10 @@ public:
     [[nodiscard]] QList<TagDifferenceRow> rows() const { return m_view.rows; }
     [[nodiscard]] QString screenPath() const { return m_view.screenPath; }
 
-    // "week" (the seven days ending today), "month" or "year" as on `today`; notifies only when
-    // a figure changed.
+    // "week" (the seven days ending with `shown`), "month" or "year" holding `shown`, as it
+    // stands on `today`; notifies only when a figure changed.
     void update(const MoodJournal &journal, const TagStore &tags, const QString &period,
-                QDate today);
+                QDate shown, QDate today);
 
 Q_SIGNALS:
     void changed();

@@ -1,5 +1,6 @@
 #include "AnalysisViewModel.h"
 
+#include "AnalysisSpan.h"
 #include "base/AssignIfChanged.h"
 #include "base/Clock.h"
 #include "cloud/AuthStore.h"
@@ -7,11 +8,22 @@
 #include "journal/TagStore.h"
 #include "ui/app/StoreAccess.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const QString kWeek = QStringLiteral("week");
 const QString kMonth = QStringLiteral("month");
 const QString kYear = QStringLiteral("year");
+
+// A touch pad's swipe pages once it has gone this far (a wheel's notch is 120).
+constexpr int kScrollToPage = 240;
+
+QDate dateOfNumber(qint32 number)
+{
+    return QDate(number / 10000, number / 100 % 100, number % 100);
+}
 
 } // namespace
 
@@ -48,6 +60,9 @@ void AnalysisViewModel::setPeriod(const QString &period)
     if (period != kWeek && period != kMonth && period != kYear)
         return;
     const bool changed = period != m_period;
+    // The new period shows the one holding the day shown so far.
+    if (changed && m_stores)
+        m_stepsBack = AnalysisSpan::stepsBackTo(period, m_stores->clock.today(), m_shown);
     m_period = period;
     // Today is read afresh, so a screen left open past midnight shows the new day.
     recompute();
@@ -85,6 +100,68 @@ QString AnalysisViewModel::seedDemoLabel()
 QString AnalysisViewModel::demoLinkLabel()
 {
     return QStringLiteral("数据太少？点这里生成示例数据看完整效果");
+}
+
+QString AnalysisViewModel::backLabel() const
+{
+    if (m_period == kWeek)
+        return QStringLiteral("上一周");
+    if (m_period == kYear)
+        return QStringLiteral("上一年");
+    return QStringLiteral("上个月");
+}
+
+QString AnalysisViewModel::forwardLabel() const
+{
+    if (m_period == kWeek)
+        return QStringLiteral("下一周");
+    if (m_period == kYear)
+        return QStringLiteral("下一年");
+    return QStringLiteral("下个月");
+}
+
+void AnalysisViewModel::goBack()
+{
+    page(m_stepsBack + 1);
+}
+
+void AnalysisViewModel::goForward()
+{
+    page(m_stepsBack - 1);
+}
+
+void AnalysisViewModel::page(int stepsBack)
+{
+    if (stepsBack < 0 || stepsBack > m_maxStepsBack || stepsBack == m_stepsBack)
+        return;
+    m_stepsBack = stepsBack;
+    recompute();
+}
+
+void AnalysisViewModel::horizontalScroll(int angleDeltaX, int phase)
+{
+    if (phase == Qt::ScrollBegin || phase == Qt::ScrollEnd) {
+        m_scrolled = 0;
+        m_scrollPaged = false;
+        return;
+    }
+    if (m_scrollPaged)
+        return;
+    // A positive delta scrolls towards the left, where the earlier spans lie; turning round
+    // starts the count again.
+    if ((angleDeltaX > 0) != (m_scrolled > 0))
+        m_scrolled = 0;
+    m_scrolled += angleDeltaX;
+    if (std::abs(m_scrolled) < kScrollToPage)
+        return;
+    const bool back = m_scrolled > 0;
+    m_scrolled = 0;
+    // A wheel without phases pages on every full push; a touch pad once a gesture.
+    m_scrollPaged = phase != Qt::NoScrollPhase;
+    if (back)
+        goBack();
+    else
+        goForward();
 }
 
 void AnalysisViewModel::seedDemo()
@@ -141,9 +218,23 @@ void AnalysisViewModel::recompute()
     const MoodJournal &journal = m_stores->mood.entries();
     const TagStore &tags = m_stores->tags;
     const QDate today = m_stores->clock.today();
-    m_week.update(journal, tags, today);
-    m_month.update(journal, tags, today);
-    m_year.update(journal, today);
-    m_tagDifferences.update(journal, tags, m_period, today);
+    const qint32 first = journal.firstDateNumber();
+    const int maxStepsBack =
+        first ? AnalysisSpan::stepsBackTo(m_period, today, dateOfNumber(first)) : 0;
+    // Deleting the earliest days can leave the shown span before the first one left.
+    m_stepsBack = std::clamp(m_stepsBack, 0, maxStepsBack);
+    const QDate shown = AnalysisSpan::shownDay(m_period, today, m_stepsBack);
+    const bool current = m_stepsBack == 0;
+    m_week.update(journal, tags, shown, current);
+    m_month.update(journal, tags, shown);
+    m_year.update(journal, shown);
+    m_tagDifferences.update(journal, tags, m_period, shown, today);
+    QString title = AnalysisSpan::title(m_period, shown, today);
+    if (shown != m_shown || maxStepsBack != m_maxStepsBack || title != m_spanTitle) {
+        m_shown = shown;
+        m_maxStepsBack = maxStepsBack;
+        m_spanTitle = std::move(title);
+        Q_EMIT spanChanged();
+    }
     assignIfChanged(this, m_entryCount, journal.size(), &AnalysisViewModel::entryCountChanged);
 }

@@ -19,9 +19,11 @@ class MoodStore;
 class TagStore;
 class Clock;
 
-// The analysis tab: the selected period and the figures of the week, month and year sections.
-// Every figure is recomputed from the mood and tag stores and today's date on each store change
-// and each period change; a section's properties notify only when their figures changed.
+// The analysis tab: the selected period, how far back it is shown, and the figures of the week,
+// month and year sections for that span. Every figure is recomputed from the mood and tag stores
+// and today's date on each store change, period change and page; a section's properties notify
+// only when their figures changed. The span is kept as steps back from today's period, so a screen
+// left open past midnight still shows the current one.
 class AnalysisViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -50,6 +52,15 @@ class AnalysisViewModel : public QObject, public QQmlParserStatus
     // After demo data was made: what was done, with "撤销" beside it; empty otherwise.
     Q_PROPERTY(QString demoNotice READ demoNotice NOTIFY demoNoticeChanged)
     Q_PROPERTY(QString undoLabel READ undoLabel CONSTANT)
+    // Paging: back as far as the period of the first entry, forward up to the current period.
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY spanChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY spanChanged)
+    // "2025年3月" and the like: the shown span.
+    Q_PROPERTY(QString spanTitle READ spanTitle NOTIFY spanChanged)
+    // The day the shown span stands for, "2025-03-31"; today in the current period.
+    Q_PROPERTY(QString shownDate READ shownDate NOTIFY spanChanged)
+    Q_PROPERTY(QString backLabel READ backLabel NOTIFY periodChanged)
+    Q_PROPERTY(QString forwardLabel READ forwardLabel NOTIFY periodChanged)
 
 public:
     // Below this many entries in all, the demo-data link shows.
@@ -91,6 +102,20 @@ public:
     [[nodiscard]] QString demoNotice() const;
     [[nodiscard]] static QString undoLabel();
 
+    [[nodiscard]] bool canGoBack() const { return m_stepsBack < m_maxStepsBack; }
+    [[nodiscard]] bool canGoForward() const { return m_stepsBack > 0; }
+    [[nodiscard]] QString spanTitle() const { return m_spanTitle; }
+    [[nodiscard]] QString shownDate() const { return m_shown.toString(Qt::ISODate); }
+    [[nodiscard]] QString backLabel() const;
+    [[nodiscard]] QString forwardLabel() const;
+
+    // One week, month or year back or forward; nothing past either end.
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void goForward();
+    // A horizontal scroll of a touch pad or a tilted wheel, in eighths of a degree as Qt gives
+    // it, with its Qt::ScrollPhase: one page per gesture, once it has gone far enough.
+    Q_INVOKABLE void horizontalScroll(int angleDeltaX, int phase);
+
     // Fills the last 90 days with demo entries: at once when signed out, after a question when
     // signed in, since they are synced.
     Q_INVOKABLE void seedDemo();
@@ -105,14 +130,22 @@ Q_SIGNALS:
     void periodChanged();
     void entryCountChanged();
     void demoNoticeChanged();
+    void spanChanged();
 
 private:
     void attach(Stores stores);
     void fillWithDemo();
+    void page(int stepsBack);
 
     std::optional<Stores> m_stores;
     QString m_period = QStringLiteral("month");
     qsizetype m_entryCount = 0;
+    int m_stepsBack = 0;
+    int m_maxStepsBack = 0;
+    QDate m_shown;
+    QString m_spanTitle;
+    int m_scrolled = 0;
+    bool m_scrollPaged = false;
     AnalysisWeekSectionModel m_week;
     AnalysisMonthSectionModel m_month;
     AnalysisYearSectionModel m_year;

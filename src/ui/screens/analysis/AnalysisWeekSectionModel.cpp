@@ -22,9 +22,9 @@ AnalysisWeekSectionModel::AnalysisWeekSectionModel(QObject *parent)
     , m_mean(oneDecimalOrDash(std::nullopt))
 { }
 
-QString AnalysisWeekSectionModel::caption()
+QString AnalysisWeekSectionModel::caption() const
 {
-    return QStringLiteral("近 7 天");
+    return m_current ? QStringLiteral("近 7 天") : QStringLiteral("这 7 天");
 }
 
 QString AnalysisWeekSectionModel::meanLabel()
@@ -37,9 +37,9 @@ QString AnalysisWeekSectionModel::daysLabel()
     return QStringLiteral("记录天数");
 }
 
-QString AnalysisWeekSectionModel::highlightCaption()
+QString AnalysisWeekSectionModel::highlightCaption() const
 {
-    return QStringLiteral("本周亮点");
+    return m_current ? QStringLiteral("本周亮点") : QStringLiteral("当周亮点");
 }
 
 QString AnalysisWeekSectionModel::happiestLabel()
@@ -52,18 +52,20 @@ QString AnalysisWeekSectionModel::lowestLabel()
     return QStringLiteral("最低落的一天");
 }
 
-QString AnalysisWeekSectionModel::tagsCaption()
+QString AnalysisWeekSectionModel::tagsCaption() const
 {
-    return QStringLiteral("本周高频标签");
+    return m_current ? QStringLiteral("本周高频标签") : QStringLiteral("当周高频标签");
 }
 
-void AnalysisWeekSectionModel::update(const MoodJournal &journal, const TagStore &tagStore, QDate today)
+void AnalysisWeekSectionModel::update(const MoodJournal &journal, const TagStore &tagStore,
+                                      QDate last, bool current)
 {
+    assignIfChanged(this, m_current, current, &AnalysisWeekSectionModel::captionsChanged);
     using namespace MoodStatistics;
 
     QList<ChartBar> days;
     int recorded = 0;
-    for (const RecentDay &day : recentDays(journal, 7, today)) {
+    for (const RecentDay &day : recentDays(journal, 7, last)) {
         recorded += day.score ? 1 : 0;
         days.append({day.weekday, day.score.has_value(), day.score ? *day.score / 10.0 : 0.0,
                      day.score ? JournalFigures::moodColor(*day.score) : QColor()});
@@ -71,11 +73,11 @@ void AnalysisWeekSectionModel::update(const MoodJournal &journal, const TagStore
 
     // The seven dates as numbers form one range, so the week's entries are one pass in store
     // order.
-    const qint32 first = numberOf(today.addDays(-6));
-    const qint32 last = numberOf(today);
+    const qint32 firstNumber = numberOf(last.addDays(-6));
+    const qint32 lastNumber = numberOf(last);
     std::vector<MoodEntry> entries;
     for (const MoodEntry &entry : journal.entries()) {
-        if (entry.dateNumber() >= first && entry.dateNumber() <= last)
+        if (entry.dateNumber() >= firstNumber && entry.dateNumber() <= lastNumber)
             entries.push_back(entry);
     }
 

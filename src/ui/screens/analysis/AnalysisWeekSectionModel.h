@@ -11,19 +11,21 @@
 class MoodJournal;
 class TagStore;
 
-// The analysis screen's week section: the seven days ending today, a rolling window.
+// The analysis screen's week section: the seven days ending with the shown day, a rolling window
+// that ends today in the current week.
 class AnalysisWeekSectionModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by AnalysisViewModel")
-    Q_PROPERTY(QString caption READ caption CONSTANT)
+    // "近 7 天" for the current week, else words for a week gone by; the same for the captions.
+    Q_PROPERTY(QString caption READ caption NOTIFY captionsChanged)
     Q_PROPERTY(QString meanLabel READ meanLabel CONSTANT)
     Q_PROPERTY(QString daysLabel READ daysLabel CONSTANT)
-    Q_PROPERTY(QString highlightCaption READ highlightCaption CONSTANT)
+    Q_PROPERTY(QString highlightCaption READ highlightCaption NOTIFY captionsChanged)
     Q_PROPERTY(QString happiestLabel READ happiestLabel CONSTANT)
     Q_PROPERTY(QString lowestLabel READ lowestLabel CONSTANT)
-    Q_PROPERTY(QString tagsCaption READ tagsCaption CONSTANT)
+    Q_PROPERTY(QString tagsCaption READ tagsCaption NOTIFY captionsChanged)
     // The mean of the recorded days with one decimal, or "–".
     Q_PROPERTY(QString mean READ mean NOTIFY meanChanged)
     Q_PROPERTY(int recordedDays READ recordedDays NOTIFY recordedDaysChanged)
@@ -38,13 +40,13 @@ class AnalysisWeekSectionModel : public QObject
 public:
     explicit AnalysisWeekSectionModel(QObject *parent = nullptr);
 
-    [[nodiscard]] static QString caption();
+    [[nodiscard]] QString caption() const;
     [[nodiscard]] static QString meanLabel();
     [[nodiscard]] static QString daysLabel();
-    [[nodiscard]] static QString highlightCaption();
+    [[nodiscard]] QString highlightCaption() const;
     [[nodiscard]] static QString happiestLabel();
     [[nodiscard]] static QString lowestLabel();
-    [[nodiscard]] static QString tagsCaption();
+    [[nodiscard]] QString tagsCaption() const;
     [[nodiscard]] QString mean() const { return m_mean; }
     [[nodiscard]] int recordedDays() const { return m_recordedDays; }
     [[nodiscard]] QList<ChartBar> days() const { return m_days; }
@@ -52,9 +54,11 @@ public:
     [[nodiscard]] DayRow lowest() const { return m_lowest; }
     [[nodiscard]] QStringList tags() const { return m_tags; }
 
-    void update(const MoodJournal &journal, const TagStore &tagStore, QDate today);
+    // The week ending with `last`; `current` when that is today.
+    void update(const MoodJournal &journal, const TagStore &tagStore, QDate last, bool current);
 
 Q_SIGNALS:
+    void captionsChanged();
     void meanChanged();
     void recordedDaysChanged();
     void daysChanged();
@@ -63,6 +67,7 @@ Q_SIGNALS:
     void tagsChanged();
 
 private:
+    bool m_current = true;
     QString m_mean;
     int m_recordedDays = 0;
     QList<ChartBar> m_days;

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Aurelo
 
-// The current calendar year: a pixel a day, the monthly means, and its highest and lowest days.
+// The shown calendar year: a pixel a day, the monthly means, and its highest and lowest days.
 CardColumns {
     id: root
     objectName: "yearSection"
@@ -27,6 +27,11 @@ CardColumns {
                 width: parent.width
                 height: implicitHeight
                 pixels: root.figures.pixels
+            }
+            Item { width: 1; height: Theme.spacing.md }
+            ScoreLegend {
+                objectName: "yearLegend"
+                anchors.horizontalCenter: parent.horizontalCenter
             }
         }
     }

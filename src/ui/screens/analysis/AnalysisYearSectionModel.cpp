@@ -38,10 +38,10 @@ QString AnalysisYearSectionModel::noLowsLabel()
     return QStringLiteral("没有 ≤2 分的日子，真好");
 }
 
-void AnalysisYearSectionModel::update(const MoodJournal &journal, QDate today)
+void AnalysisYearSectionModel::update(const MoodJournal &journal, QDate shown)
 {
     using namespace MoodStatistics;
-    const int year = today.year();
+    const int year = shown.year();
 
     QList<ChartBar> months;
     const auto trend = monthlyTrend(journal, year);

@@ -10,7 +10,7 @@
 
 class MoodJournal;
 
-// The analysis screen's year section: the current calendar year.
+// The analysis screen's year section: the calendar year holding the shown day.
 class AnalysisYearSectionModel : public QObject
 {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
     [[nodiscard]] QString lowsTitle() const { return m_lowsTitle; }
     [[nodiscard]] QList<DayRow> lows() const { return m_lows; }
 
-    void update(const MoodJournal &journal, QDate today);
+    void update(const MoodJournal &journal, QDate shown);
 
 Q_SIGNALS:
     void pixelsCaptionChanged();

@@ -3,13 +3,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Aurelo
 
-// The insight of the selected period on the warm card: the invitation to sign in, the request
+// The insight of the shown span on the warm card: the invitation to sign in, the request
 // under way, the stored insight or the offer to make one; the last failure under any of them.
 Card {
     id: root
     objectName: "insightCard"
 
     property alias period: card.period
+    property alias shownDate: card.shownDate
     property alias router: card.router
 
     color: Theme.colors.surfaceWarm

@@ -1,5 +1,6 @@
 #include "InsightCardModel.h"
 
+#include "AnalysisSpan.h"
 #include "base/AssignIfChanged.h"
 #include "base/Clock.h"
 #include "cloud/ApiClient.h"
@@ -70,8 +71,37 @@ void InsightCardModel::setPeriod(const QString &period)
     refresh(true);
 }
 
+void InsightCardModel::setShownDate(const QString &date)
+{
+    if (date == m_shownDate)
+        return;
+    m_shownDate = date;
+    refresh(true);
+}
+
+QDate InsightCardModel::shownDay() const
+{
+    const QDate today = m_stores->clock.today();
+    const QDate shown = QDate::fromString(m_shownDate, Qt::ISODate);
+    return shown.isValid() && shown < today ? shown : today;
+}
+
+bool InsightCardModel::isCurrent() const
+{
+    return AnalysisSpan::isCurrent(m_period, shownDay(), m_stores->clock.today());
+}
+
+QDate InsightCardModel::spanFirst() const
+{
+    return AnalysisSpan::firstDay(m_period, shownDay());
+}
+
 QString InsightCardModel::title() const
 {
+    if (m_stores && !isCurrent())
+        return m_period == kWeek   ? QStringLiteral("当周洞察")
+               : m_period == kYear ? QStringLiteral("年度洞察")
+                                   : QStringLiteral("当月洞察");
     if (m_period == kWeek)
         return QStringLiteral("本周洞察");
     if (m_period == kYear)
@@ -149,7 +179,8 @@ void InsightCardModel::followSession()
 void InsightCardModel::refresh(bool changedAnyway)
 {
     View view;
-    std::optional<OrderedJson> stored = m_stores->insights.insight(m_period);
+    std::optional<OrderedJson> stored =
+        m_stores->insights.insight(m_period, spanFirst(), isCurrent());
     if (stored && !stored->is_object())
         stored.reset(); // not a record: nothing to show
     if (stored) {
@@ -177,10 +208,10 @@ void InsightCardModel::generate()
     m_busy = true;
     m_error.clear();
     refresh(true);
-    request(m_period);
+    request(m_period, shownDay(), isCurrent());
 }
 
-QCoro::Task<> InsightCardModel::request(QString period)
+QCoro::Task<> InsightCardModel::request(QString period, QDate shown, bool current)
 {
     QPointer<InsightCardModel> self(this);
     QPointer<InsightStore> store(&m_stores->insights);
@@ -188,11 +219,13 @@ QCoro::Task<> InsightCardModel::request(QString period)
     const QString email = m_stores->auth.email();
     // Weeks and months as the analysis screen cuts them, on the clock's calendar.
     const QByteArray zone = m_stores->clock.timeZone().id();
-    const ServiceResult result =
-        co_await generateInsight(m_stores->api, m_stores->auth, period, zone);
+    const QDate first = AnalysisSpan::firstDay(period, shown);
+    // The current span is asked for as today, so the service cuts it on its own day.
+    const ServiceResult result = co_await generateInsight(m_stores->api, m_stores->auth, period,
+                                                          zone, current ? QDate() : shown);
     // The insight was asked for; it is kept even when the card has gone meanwhile.
     if (result.ok() && store && auth && auth->isAuthed() && auth->email() == email)
-        store->setInsight(period, *result.value());
+        store->setInsight(period, first, *result.value());
     if (!self)
         co_return;
     m_busy = false;
@@ -213,10 +246,10 @@ void InsightCardModel::summariseLocally()
 {
     if (m_signedIn || m_busy)
         return;
-    std::optional<OrderedJson> record =
-        localInsight(m_stores->mood.entries(), m_stores->tags, m_period, m_stores->clock);
+    std::optional<OrderedJson> record = localInsight(m_stores->mood.entries(), m_stores->tags,
+                                                     m_period, shownDay(), m_stores->clock);
     if (record)
-        m_stores->insights.setInsight(m_period, std::move(*record));
+        m_stores->insights.setInsight(m_period, spanFirst(), std::move(*record));
 }
 
 void InsightCardModel::openSignIn()

@@ -19,9 +19,9 @@ class MoodStore;
 class TagStore;
 struct Insight;
 
-// The insight card on top of the analysis tab, for the period selected there. It asks the
+// The insight card on top of the analysis tab, for the period and span shown there. It asks the
 // service only when the user presses its button and keeps the answer in InsightStore under the
-// period the request was made for, even if the period has been switched meanwhile.
+// span the request was made for, even if the span has been switched meanwhile.
 //
 // The busy flag and the error text belong to the card, not to a period: the tab keeps one card
 // and changes its period, so both stay on view across a switch until the request ends or the
@@ -40,12 +40,15 @@ class InsightCardModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
     // "week", "month" or "year"; anything else is ignored.
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY changed)
+    // The day the shown span stands for ("2025-03-31"; for a week its last day); empty or a day
+    // from today on is the current span.
+    Q_PROPERTY(QString shownDate READ shownDate WRITE setShownDate NOTIFY changed)
 
     Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // The text of the last request's failure; empty when it succeeded or none has run.
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
-    // "本周洞察", "本月洞察" or "年度洞察".
+    // "本周洞察", "本月洞察" or "年度洞察"; "当周洞察" or "当月洞察" for a span gone by.
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool hasInsight READ hasInsight NOTIFY changed)
     // "AI 生成" or "本地总结"; empty when nothing is stored for the period.
@@ -86,6 +89,8 @@ public:
     void setRouter(Router *router);
     [[nodiscard]] QString period() const { return m_period; }
     void setPeriod(const QString &period);
+    [[nodiscard]] QString shownDate() const { return m_shownDate; }
+    void setShownDate(const QString &date);
 
     [[nodiscard]] State state() const { return m_view.state; }
     [[nodiscard]] bool busy() const { return m_busy; }
@@ -136,13 +141,18 @@ private:
     // Works out the view anew; notifies when it changed, or always with `changedAnyway`.
     void refresh(bool changedAnyway = false);
     void followSession();
-    QCoro::Task<> request(QString period);
+    QCoro::Task<> request(QString period, QDate shown, bool current);
+    // The shown day, never after today, and whether its span is the current one.
+    [[nodiscard]] QDate shownDay() const;
+    [[nodiscard]] bool isCurrent() const;
+    [[nodiscard]] QDate spanFirst() const;
 
     void attach(Stores stores);
 
     std::optional<Stores> m_stores;
     QPointer<Router> m_router;
     QString m_period = QStringLiteral("month");
+    QString m_shownDate;
     bool m_busy = false;
     QString m_error;
     bool m_signedIn = false;

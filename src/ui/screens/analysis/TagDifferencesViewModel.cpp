@@ -6,6 +6,8 @@
 #include "ui/app/Routes.h"
 #include "ui/app/StoreAccess.h"
 
+#include <algorithm>
+
 TagDifferencesViewModel::TagDifferencesViewModel(QObject *parent)
     : QObject(parent)
     , m_figures(this)
@@ -39,6 +41,7 @@ void TagDifferencesViewModel::setPath(const QString &path)
     const QString period = Routes::parameter(path, u"period").value_or(QString());
     if (period == u"week" || period == u"month" || period == u"year")
         m_period = period;
+    m_shown = QDate::fromString(Routes::parameter(path, u"date").value_or(QString()), Qt::ISODate);
     recompute();
     Q_EMIT pathChanged();
 }
@@ -56,7 +59,9 @@ QString TagDifferencesViewModel::emptyHint()
 
 void TagDifferencesViewModel::recompute()
 {
-    if (m_stores)
-        m_figures.update(m_stores->mood.entries(), m_stores->tags, m_period,
-                         m_stores->clock.today());
+    if (!m_stores)
+        return;
+    const QDate today = m_stores->clock.today();
+    const QDate shown = m_shown.isValid() ? std::min(m_shown, today) : today;
+    m_figures.update(m_stores->mood.entries(), m_stores->tags, m_period, shown, today);
 }

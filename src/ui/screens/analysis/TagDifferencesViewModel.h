@@ -13,7 +13,8 @@ class TagStore;
 class Clock;
 
 // The screen behind the analysis card "和心情有关的事": every compared tag of the period its path
-// names ("/tag-differences?period=week"), following the stores while it is open.
+// names ("/tag-differences?period=week", with "&date=2025-03-31" for a span gone by; a date after
+// today reads as today), following the stores while it is open.
 class TagDifferencesViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -53,5 +54,6 @@ private:
     std::optional<Stores> m_stores;
     QString m_path;
     QString m_period = QStringLiteral("month");
+    QDate m_shown; // invalid: today
     AnalysisTagDifferences m_figures;
 };

@@ -2,8 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Aurelo
 
-// The yearly report: the current calendar year in large figures between two mascots, or a word
-// of encouragement while the year has no entry. Its close control leads back.
+// The yearly report: one calendar year in large figures between two mascots, or a word of
+// encouragement while the year has no entry. Its close control leads back; the switch in its
+// header (and ← / →) goes to the other years that have entries.
 Rectangle {
     id: screen
     objectName: "reportScreen"
@@ -13,10 +14,15 @@ Rectangle {
     property bool canGoBack: false
 
     color: Theme.colors.bg
+    focus: true
+    Keys.onLeftPressed: model.goBack()
+    Keys.onRightPressed: model.goForward()
 
     ReportViewModel {
         id: model
     }
+    // The path it was opened with; a screen pushed later does not change what this one shows.
+    Component.onCompleted: model.path = screen.router.topPath
 
     Item {
         id: topRow
@@ -45,6 +51,43 @@ Rectangle {
                 anchors.fill: parent
                 anchors.margins: -10
                 onClicked: screen.router.back()
+            }
+        }
+
+        Row {
+            objectName: "reportYearSwitch"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.verticalCenter: close.verticalCenter
+            spacing: Theme.spacing.sm
+            visible: model.canGoBack || model.canGoForward
+
+            PagerArrow {
+                id: yearBack
+                objectName: "reportBack"
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "chevron-back"
+                text: model.backLabel
+                enabled: model.canGoBack
+                fallbackFocus: yearForward
+                onClicked: model.goBack()
+            }
+            AppText {
+                objectName: "reportYearTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: model.yearTitle
+                color: Theme.colors.text
+                font.pixelSize: Theme.fontSize.body
+                font.weight: 700
+            }
+            PagerArrow {
+                id: yearForward
+                objectName: "reportForward"
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "chevron-forward"
+                text: model.forwardLabel
+                enabled: model.canGoForward
+                fallbackFocus: yearBack
+                onClicked: model.goForward()
             }
         }
     }

@@ -1,13 +1,14 @@
 #include "ReportViewModel.h"
 
-#include "ui/components/JournalFigures.h"
 #include "base/Clock.h"
-#include "journal/MoodStatistics.h"
-#include "journal/MoodTexts.h"
 #include "base/OneDecimal.h"
+#include "journal/MoodStatistics.h"
 #include "journal/MoodStore.h"
+#include "journal/MoodTexts.h"
 #include "journal/TagStore.h"
+#include "ui/app/Routes.h"
 #include "ui/app/StoreAccess.h"
+#include "ui/components/JournalFigures.h"
 
 #include <vector>
 
@@ -130,6 +131,50 @@ QString ReportViewModel::bestMonthLine() const
     return QStringLiteral("那个月平均 ") + m_figures.bestMonthMean + QStringLiteral(" 分");
 }
 
+void ReportViewModel::setPath(const QString &path)
+{
+    if (path == m_path)
+        return;
+    m_path = path;
+    bool ok = false;
+    const int year = Routes::parameter(path, u"year").value_or(QString()).toInt(&ok);
+    // A year after the current one has nothing to show; it reads as the current year.
+    m_year = ok && m_stores && year > 0 && year < m_stores->clock.today().year() ? year : 0;
+    Q_EMIT pathChanged();
+    recompute();
+}
+
+QString ReportViewModel::yearTitle() const
+{
+    return QString::number(m_figures.year) + QStringLiteral(" 年");
+}
+
+QString ReportViewModel::backLabel()
+{
+    return QStringLiteral("上一年");
+}
+
+QString ReportViewModel::forwardLabel()
+{
+    return QStringLiteral("下一年");
+}
+
+void ReportViewModel::goBack()
+{
+    if (!m_figures.earlierYear)
+        return;
+    m_year = m_figures.earlierYear;
+    recompute();
+}
+
+void ReportViewModel::goForward()
+{
+    if (!m_figures.laterYear)
+        return;
+    m_year = m_figures.laterYear == m_stores->clock.today().year() ? 0 : m_figures.laterYear;
+    recompute();
+}
+
 void ReportViewModel::recompute()
 {
     Figures figures = compute();
@@ -144,12 +189,20 @@ ReportViewModel::Figures ReportViewModel::compute() const
     using namespace MoodStatistics;
     const MoodJournal &journal = m_stores->mood.entries();
     Figures figures;
-    figures.year = m_stores->clock.today().year();
+    const int currentYear = m_stores->clock.today().year();
+    figures.year = m_year ? m_year : currentYear;
 
     std::vector<MoodEntry> entries;
     for (const MoodEntry &entry : journal.entries()) {
-        if (entry.dateNumber() / 10000 == figures.year)
+        const int year = entry.dateNumber() / 10000;
+        if (year == figures.year)
             entries.push_back(entry);
+        else if (year > 0 && year < figures.year && year > figures.earlierYear)
+            figures.earlierYear = year;
+        // Days after the current year are not a report's yet.
+        else if (year > figures.year && year <= currentYear &&
+                 (!figures.laterYear || year < figures.laterYear))
+            figures.laterYear = year;
     }
     if (entries.empty())
         return figures;

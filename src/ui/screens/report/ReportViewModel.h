@@ -14,9 +14,10 @@ class MoodStore;
 class TagStore;
 class Clock;
 
-// The yearly report: the current calendar year of the journal in a few large figures. It keeps
-// no state of its own; the figures follow the mood and tag stores while the screen is open, and
-// the year is read from the clock at each redraw.
+// The yearly report: one calendar year of the journal in a few large figures, the current one
+// unless its path names another ("/report?year=2025"). The switch in its header pages through the
+// years that have entries. The figures follow the mood and tag stores while the screen is open,
+// and the current year is read from the clock at each redraw.
 class ReportViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -35,6 +36,14 @@ class ReportViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString thanksLabel READ thanksLabel CONSTANT)
     Q_PROPERTY(QString signOffLabel READ signOffLabel CONSTANT)
     Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
+    // The path the screen was opened with; its `year` parameter picks the year.
+    Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY figuresChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY figuresChanged)
+    // "2025 年"
+    Q_PROPERTY(QString yearTitle READ yearTitle NOTIFY figuresChanged)
+    Q_PROPERTY(QString backLabel READ backLabel CONSTANT)
+    Q_PROPERTY(QString forwardLabel READ forwardLabel CONSTANT)
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY figuresChanged)
     Q_PROPERTY(int year READ year NOTIFY figuresChanged)
     // e.g. "2026 年还没有记录"
@@ -67,6 +76,9 @@ public:
         DayRow warmestDay;
         int bestMonth = 0;
         QString bestMonthMean;
+        // The nearest years with entries before and after this one; 0 for none.
+        int earlierYear = 0;
+        int laterYear = 0;
 
         bool operator==(const Figures &) const = default;
     };
@@ -97,6 +109,16 @@ public:
     [[nodiscard]] static QString thanksLabel();
     [[nodiscard]] static QString signOffLabel();
     [[nodiscard]] static QString closeLabel();
+    [[nodiscard]] QString path() const { return m_path; }
+    void setPath(const QString &path);
+    [[nodiscard]] bool canGoBack() const { return m_figures.earlierYear != 0; }
+    [[nodiscard]] bool canGoForward() const { return m_figures.laterYear != 0; }
+    [[nodiscard]] QString yearTitle() const;
+    [[nodiscard]] static QString backLabel();
+    [[nodiscard]] static QString forwardLabel();
+    // To the nearest year with entries before or after the one shown.
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void goForward();
     [[nodiscard]] bool hasEntries() const { return m_figures.days > 0; }
     [[nodiscard]] int year() const { return m_figures.year; }
     [[nodiscard]] QString emptyTitle() const;
@@ -116,6 +138,7 @@ public:
 
 Q_SIGNALS:
     void figuresChanged();
+    void pathChanged();
 
 private:
     [[nodiscard]] Figures compute() const;
@@ -123,5 +146,7 @@ private:
     void attach(Stores stores);
 
     std::optional<Stores> m_stores;
+    QString m_path;
+    int m_year = 0; // 0: the current year
     Figures m_figures;
 };

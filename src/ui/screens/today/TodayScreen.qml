@@ -267,6 +267,19 @@ Rectangle {
                         height: Theme.spacing.lg
                     }
 
+                    TodayReviewCard {
+                        width: parent.width
+                        visible: model.reviewYear !== 0
+                        title: model.reviewTitle
+                        hint: model.reviewHint
+                        onOpen: screen.router.push(model.reviewPath)
+                    }
+                    Item {
+                        width: 1
+                        height: Theme.spacing.lg
+                        visible: model.reviewYear !== 0
+                    }
+
                     Card {
                         id: bottlesCard
                         objectName: "todayBottles"

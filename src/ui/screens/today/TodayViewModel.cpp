@@ -124,8 +124,37 @@ void TodayViewModel::refresh()
     m_streak = MoodStatistics::computeStreak(mood.entries(), today);
     m_averageText =
         oneDecimalOrDash(MoodStatistics::weekAverage(mood.entries().entries(), today));
+    const int year = reviewYearOn(today);
+    m_reviewYear =
+        year && mood.entries().hasDateIn(year * 10000 + 101, year * 10000 + 1231) ? year : 0;
+    m_reviewAfter = year && year < today.year();
     armBoundary();
     Q_EMIT changed();
+}
+
+int TodayViewModel::reviewYearOn(QDate today)
+{
+    if (today.month() == 12 && today.day() >= 20)
+        return today.year();
+    if (today.month() == 1)
+        return today.year() - 1;
+    return 0;
+}
+
+QString TodayViewModel::reviewTitle() const
+{
+    return QString::number(m_reviewYear) + QStringLiteral(" 年的心情报告");
+}
+
+QString TodayViewModel::reviewHint() const
+{
+    return m_reviewAfter ? QStringLiteral("新的一年开始了，回头看看走过的这一年")
+                         : QStringLiteral("这一年快结束了，回头看看你的心情");
+}
+
+QString TodayViewModel::reviewPath() const
+{
+    return QStringLiteral("/report?year=") + QString::number(m_reviewYear);
 }
 
 void TodayViewModel::armBoundary()

@@ -56,6 +56,14 @@ class TodayViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString weekMeanLabel READ weekMeanLabel CONSTANT FINAL)
     Q_PROPERTY(QString bottlesLabel READ bottlesLabel CONSTANT FINAL)
     Q_PROPERTY(QString bottlesHint READ bottlesHint CONSTANT FINAL)
+    // From 20 December to the end of January, the year just ending or ended when it has entries;
+    // 0 otherwise, and the card is hidden.
+    Q_PROPERTY(int reviewYear READ reviewYear NOTIFY changed FINAL)
+    // "2026 年的心情报告" and a line under it.
+    Q_PROPERTY(QString reviewTitle READ reviewTitle NOTIFY changed FINAL)
+    Q_PROPERTY(QString reviewHint READ reviewHint NOTIFY changed FINAL)
+    // "/report?year=2026"
+    Q_PROPERTY(QString reviewPath READ reviewPath NOTIFY changed FINAL)
 
 public:
     // For QML, on the stores its engine carries.
@@ -101,6 +109,13 @@ public:
     [[nodiscard]] QString averageText() const { return m_averageText; }
     [[nodiscard]] QString milestoneLine() const;
 
+    [[nodiscard]] int reviewYear() const { return m_reviewYear; }
+    [[nodiscard]] QString reviewTitle() const;
+    [[nodiscard]] QString reviewHint() const;
+    [[nodiscard]] QString reviewPath() const;
+    // The year whose report the today screen offers on `today`, entries or not; 0 for none.
+    [[nodiscard]] static int reviewYearOn(QDate today);
+
     [[nodiscard]] static QString recordPath();
     [[nodiscard]] static QString bottlesPath();
 
@@ -125,5 +140,7 @@ private:
     QString m_note;
     int m_streak = 0;
     QString m_averageText;
+    int m_reviewYear = 0;
+    bool m_reviewAfter = false; // the year has ended
     QTimer m_boundary;
 };
