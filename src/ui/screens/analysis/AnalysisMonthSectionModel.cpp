@@ -81,7 +81,7 @@ QStringList AnalysisMonthSectionModel::weekdays()
 }
 
 void AnalysisMonthSectionModel::update(const MoodJournal &journal, const TagStore &tagStore,
-                                       QDate shown)
+                                       QDate shown, QDate today)
 {
     using namespace MoodStatistics;
     const int year = shown.year();

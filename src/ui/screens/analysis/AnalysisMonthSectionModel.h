@@ -52,7 +52,8 @@ public:
     [[nodiscard]] QStringList lowTags() const { return m_lowTags; }
     [[nodiscard]] QList<ChartBar> distribution() const { return m_distribution; }
 
-    void update(const MoodJournal &journal, const TagStore &tagStore, QDate shown);
+    // The calendar month holding `shown`, its days marked against `today` (missed, today, to come).
+    void update(const MoodJournal &journal, const TagStore &tagStore, QDate shown, QDate today);
 
 Q_SIGNALS:
     void captionChanged();

@@ -226,7 +226,7 @@ void AnalysisViewModel::recompute()
     const QDate shown = AnalysisSpan::shownDay(m_period, today, m_stepsBack);
     const bool current = m_stepsBack == 0;
     m_week.update(journal, tags, shown, current);
-    m_month.update(journal, tags, shown);
+    m_month.update(journal, tags, shown, today);
     m_year.update(journal, shown);
     m_tagDifferences.update(journal, tags, m_period, shown, today);
     QString title = AnalysisSpan::title(m_period, shown, today);
