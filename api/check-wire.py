@@ -7,11 +7,14 @@ The document must be valid OpenAPI 3.1 (the official meta-schema, vendored besid
 schema valid JSON Schema 2020-12. Each line of each *.jsonl file in the folder is one exchange
 (tests/support/WireRecord.h writes them): its answer is checked when `checkAnswer` is set, its
 request when `checkRequest` is. Fails on the first document fault, or after listing every
-exchange that does not match, or when fewer than N exchanges were recorded.
+exchange that does not match, or when fewer than N exchanges were recorded (1 unless told),
+or, with AURELO_REQUIRE_POSTGRES=1 as scripts/test sets it, when none came from a suite's run on
+PostgreSQL.
 """
 
 import base64
 import json
+import os
 import re
 import sys
 from collections import Counter
@@ -181,7 +184,10 @@ def main(argv):
     contract = Contract(argv[1], argv[2])
     folder = Path(argv[3])
     failures = []
+    failing = 0
     checked = Counter()
+    covered = Counter()
+    on_postgres = 0
     for file in sorted(folder.glob("*.jsonl")):
         for number, line in enumerate(file.read_text(encoding="utf-8").splitlines(), 1):
             record = json.loads(line)
@@ -197,14 +203,24 @@ def main(argv):
             if record.get("checkAnswer") and record["status"] != 0:
                 problems += answer_problems(contract, record, template, operation, pointer)
                 checked[f"answers from {record['source']}"] += 1
+                if operation is not None:
+                    covered[f"{record['method']} {template}"] += 1
             if record.get("checkRequest"):
                 problems += request_problems(contract, record, template, operation, pointer)
                 checked[f"requests to {record['source']}"] += 1
+            on_postgres += file.name.endswith("_postgres.jsonl")
             failures += [f"{where}: {problem}" for problem in problems]
+            failing += bool(problems)
     for what, count in sorted(checked.items()):
         print(f"{count:6d} {what}")
+    unanswered = [f"{method.upper()} {template}"
+                  for template, item in contract.document["paths"].items()
+                  for method in item if method in ("get", "head", "post", "delete")
+                  and not covered[f"{method.upper()} {template}"]]
+    if unanswered and sum(checked.values()):
+        print("routes no recorded answer came from: " + ", ".join(unanswered))
     if failures:
-        print(f"{len(failures)} exchanges do not match api/aurelo.yaml:", file=sys.stderr)
+        print(f"{failing} exchanges do not match api/aurelo.yaml:", file=sys.stderr)
         for failure in failures:
             print("  " + failure, file=sys.stderr)
         return 1
@@ -212,7 +228,10 @@ def main(argv):
         print(f"only {sum(checked.values())} exchanges were recorded in {folder}, "
               f"fewer than {least}: run the suites that record them first", file=sys.stderr)
         return 1
-    print(f"{sum(checked.values())} exchanges match api/aurelo.yaml")
+    if least and os.environ.get("AURELO_REQUIRE_POSTGRES") == "1" and not on_postgres:
+        print("no exchange was recorded on PostgreSQL, which this run requires", file=sys.stderr)
+        return 1
+    print(f"{sum(checked.values())} requests and answers match api/aurelo.yaml")
     return 0
 
 
