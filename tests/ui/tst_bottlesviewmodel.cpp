@@ -362,8 +362,7 @@ private Q_SLOTS:
                                       << QStringLiteral("内容不合适") << true;
         QTest::newRow("reload fails")
             << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}, {"crisis", false}})
-            << FakeAnswer::text(500, "")
-                                      << QStringLiteral("请求失败 (500)") << false;
+            << FakeAnswer::text(500, "") << QStringLiteral("请求失败 (500)") << false;
     }
     void postCommentFailure()
     {
