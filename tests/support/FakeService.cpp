@@ -1,6 +1,7 @@
 #include "FakeService.h"
 
 #include "Golden.h"
+#include "WireRecord.h"
 
 #include <QHttpServerRequest>
 #include <QSslCertificate>
@@ -82,12 +83,16 @@ OrderedJson RecordedRequest::json() const
 
 FakeAnswer FakeAnswer::ok(OrderedJson data)
 {
-    return json(200, {{"success", true}, {"data", std::move(data)}});
+    FakeAnswer answer = json(200, {{"success", true}, {"data", std::move(data)}});
+    answer.inContract = true;
+    return answer;
 }
 
 FakeAnswer FakeAnswer::failure(int status, const QString &error)
 {
-    return json(status, {{"success", false}, {"error", toJson(error)}});
+    FakeAnswer answer = json(status, {{"success", false}, {"error", toJson(error)}});
+    answer.inContract = true;
+    return answer;
 }
 
 FakeAnswer FakeAnswer::json(int status, const OrderedJson &body)
@@ -118,6 +123,7 @@ FakeAnswer FakeAnswer::cutOff()
 {
     FakeAnswer answer = ok({{"reply", "这条回答不会完整到达"}});
     answer.cut = Cut::MidAnswer;
+    answer.inContract = false;
     return answer;
 }
 
@@ -134,6 +140,13 @@ FakeAnswer FakeAnswer::after(std::chrono::milliseconds wait) const
 {
     FakeAnswer answer = *this;
     answer.delay = wait;
+    return answer;
+}
+
+FakeAnswer FakeAnswer::outsideContract() const
+{
+    FakeAnswer answer = *this;
+    answer.inContract = false;
     return answer;
 }
 
@@ -231,7 +244,26 @@ void FakeService::drop(const QByteArray &method, const QString &path)
 {
     Route &route = m_routes[routeKey(method, path)];
     route.held = false;
-    route.waiting.clear();
+    for (const auto &[socket, request] : std::exchange(route.waiting, {}))
+        record(request, nullptr);
+}
+
+// Every request the program sends is held to the API document, and so is every answer of
+// this fake that claims to be one the service gives.
+void FakeService::record(const RecordedRequest &request, const FakeAnswer *reply) const
+{
+    wire::Exchange exchange{.source = "fake"};
+    exchange.method = request.method;
+    exchange.path = (m_base.path() + request.path).toLatin1();
+    exchange.query = request.query.toLatin1();
+    exchange.request = request.body;
+    exchange.checkRequest = true;
+    if (reply) {
+        exchange.status = reply->status;
+        exchange.answer = reply->body;
+        exchange.checkAnswer = reply->inContract;
+    }
+    wire::record(exchange);
 }
 
 void FakeService::answer(QTcpSocket *socket, const RecordedRequest &request)
@@ -246,6 +278,7 @@ void FakeService::answer(QTcpSocket *socket, const RecordedRequest &request)
     } else {
         reply = defaultAnswer(request);
     }
+    record(request, &reply);
 
     if (reply.delay.count() > 0) {
         // The client may give up meanwhile; its socket is then gone.

@@ -58,6 +58,9 @@ struct FakeAnswer
     // closes the connection, or `endlessUpTo` bytes have gone out.
     bool endless = false;
     qint64 endlessUpTo = 0;
+    // Held to api/aurelo.yaml by the contract check: every answer made by ok() or failure(),
+    // as every default one; the rest (json(), text(), …) are wrong on purpose, or may be.
+    bool inContract = false;
 
     // {"success":true,"data":<data>}
     static FakeAnswer ok(OrderedJson data = nullptr);
@@ -74,6 +77,9 @@ struct FakeAnswer
 
     // The same answer, sent only after `wait`.
     [[nodiscard]] FakeAnswer after(std::chrono::milliseconds wait) const;
+    // The same answer, left out of the contract check: for a test of what the program does
+    // with an answer the service never gives.
+    [[nodiscard]] FakeAnswer outsideContract() const;
 };
 Q_DECLARE_METATYPE(FakeAnswer)
 
@@ -84,15 +90,18 @@ char *toString(const ServiceError &error);
 // request and answers each from the test's script, or by default like a small real service:
 //
 //   accounts   /auth/register/send-code, /auth/register (code "246810"), /auth/login (a known
-//              e-mail and its password, else 401), /auth/forgot-password, /auth/reset-password;
+//              e-mail and its password, else 400), /auth/forgot-password, /auth/reset-password;
 //              each sign-in issues a pair "fake-access-<n>-q7Zx" / "fake-refresh-<n>-k2Wv"
 //   renewal    /auth/refresh takes only the newest refresh token (they rotate) and issues a new
-//              pair; any other answers 401; /auth/logout with the newest one ends the session
+//              pair; any other answers 400; /auth/logout with the newest one ends the session
 //              (its refresh token and every access token)
 //   token      the routes marked "token yes" answer 401 with the error "登录已过期，请重新登录"
 //              unless the request carries an access token issued and not yet expired
 //   sync       /sync/push keeps the entries by date (a `deleted` one removes its date);
-//              /sync/pull returns them in the order first pushed
+//              /sync/pull returns them in the order first pushed, as a service before cursors
+//              did (the one default answer outside the contract)
+//   contract   every answer made by FakeAnswer::ok() or failure(), as every default one, is
+//              held to api/aurelo.yaml by the contract check, and so is every request
 //   chat       /chat answers with a reply and keeps both turns; GET and DELETE /chat/history
 //   the rest   insights, bottles (one bottle "b-1" in the sea), notifications and reports give
 //              small fixed answers; an unknown route answers 404
@@ -182,6 +191,7 @@ private:
     [[nodiscard]] bool holdsValidToken(const RecordedRequest &request) const;
     OrderedJson issueTokens(const QString &email);
     void send(QTcpSocket *socket, const FakeAnswer &answer);
+    void record(const RecordedRequest &request, const FakeAnswer *reply) const;
     void sendEndless(QTcpSocket *socket, const FakeAnswer &answer);
 
     QUrl m_base;

@@ -104,7 +104,7 @@ FakeAnswer FakeService::accountAnswer(const RecordedRequest &request)
     if (path == u"/auth/login") {
         const auto account = m_accounts.constFind(email);
         if (account == m_accounts.cend() || account->password != bodyText(body, "password"))
-            return FakeAnswer::failure(401, QStringLiteral("邮箱或密码错误"));
+            return FakeAnswer::failure(400, QStringLiteral("邮箱或密码错误"));
         return FakeAnswer::ok(
             {{"user", userRecord(email, account->displayName)}, {"tokens", issueTokens(email)}});
     }
@@ -119,7 +119,7 @@ FakeAnswer FakeService::accountAnswer(const RecordedRequest &request)
     if (path == u"/auth/refresh") {
         const QString refresh = bodyText(body, "refreshToken");
         if (refresh.isEmpty() || refresh != m_latestRefreshToken)
-            return FakeAnswer::failure(401, QString::fromUtf8(kExpired));
+            return FakeAnswer::failure(400, QString::fromUtf8(kExpired));
         return FakeAnswer::ok({{"tokens", issueTokens(m_refreshEmail)}});
     }
     if (path == u"/auth/reset-password") {
@@ -172,10 +172,13 @@ FakeAnswer FakeService::signedInAnswer(const RecordedRequest &request)
             else
                 m_entries.push_back(std::move(kept));
         }
-        return FakeAnswer::ok();
+        return FakeAnswer::ok({{"refused", OrderedJson::array()}});
     }
+    // The whole journal, as a service before cursors and times answered it; the program still
+    // takes that, and its sync since a cursor is tested against the real service. Outside the
+    // contract, which has both.
     if (method == "POST" && path == u"/sync/pull")
-        return FakeAnswer::ok({{"entries", m_entries}});
+        return FakeAnswer::ok({{"entries", m_entries}}).outsideContract();
     if (method == "POST" && path == u"/insights/generate") {
         const QString period = QUrlQuery(request.query).queryItemValue(QStringLiteral("period"));
         const char *label = period == u"year" ? "今年" : period == u"month" ? "本月" : "本周";
@@ -183,13 +186,17 @@ FakeAnswer FakeService::signedInAnswer(const RecordedRequest &request)
                                {"source", "ai"},
                                {"generatedAt", "2025-06-15T01:30:00.000Z"},
                                {"periodLabel", label},
-                               {"recordedDays", m_entries.size()}});
+                               {"recordedDays", m_entries.size()},
+                               {"period", toJson(period)},
+                               {"startDate", "2025-06-09"},
+                               {"endDate", "2025-06-15"},
+                               {"averageScore", nullptr}});
     }
     if (method == "POST" && path == u"/chat") {
         const OrderedJson reply = "我在这里，慢慢说。";
         m_chat.push_back({{"role", "user"}, {"content", body.value("message", OrderedJson())}});
         m_chat.push_back({{"role", "assistant"}, {"content", reply}});
-        return FakeAnswer::ok({{"reply", reply}});
+        return FakeAnswer::ok({{"reply", reply}, {"crisis", false}});
     }
     if (path == u"/chat/history") {
         if (method == "DELETE") {
@@ -211,11 +218,12 @@ FakeAnswer FakeService::signedInAnswer(const RecordedRequest &request)
     QString rest;
     if (bottlePath(path, &id, &rest)) {
         if (method == "POST" && rest == u"like")
-            return FakeAnswer::ok();
+            return FakeAnswer::ok({{"likeCount", 4}});
         if (method == "GET" && rest == u"comments")
             return FakeAnswer::ok({{"comments", OrderedJson::array()}});
         if (method == "POST" && rest == u"comments")
-            return FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}});
+            return FakeAnswer::ok(
+                {{"message", "评论已发送。"}, {"held", false}, {"crisis", false}});
     }
     if (method == "GET" && path == u"/notifications")
         return FakeAnswer::ok({{"notifications", OrderedJson::array()}});

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #ifdef AURELO_SERVICE_BINARY
+#include "RecordingRelay.h"
 #include "ServiceProcess.h"
 #include "cloud/AccountCalls.h"
 #include "support/ProgramMachine.h"
@@ -27,6 +28,7 @@ public:
     {
         m_process = std::make_unique<ServiceProcess>(QString(), std::move(flags));
         QVERIFY2(m_process->start(), qPrintable(m_process->output()));
+        m_relay = std::make_unique<RecordingRelay>(m_process->port());
         if (programClock)
             m_process->advanceClock(std::chrono::milliseconds(
                 programClock->now().toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()));
@@ -35,15 +37,17 @@ public:
     {
         if (!m_process)
             return;
+        m_relay.reset();
         const int exitCode = m_process->terminate();
         m_process.reset();
         QCOMPARE(exitCode, 0);
     }
 
     ServiceProcess *operator->() const { return m_process.get(); }
+    // The program reaches the service through the relay, which records what it sends.
     [[nodiscard]] QUrl base() const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(m_process->port()));
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(m_relay->port()));
     }
 
     // Registers `email`, typed as `typed`, through the program, the code read from the outbox.
@@ -65,6 +69,7 @@ public:
 
 private:
     std::unique_ptr<ServiceProcess> m_process;
+    std::unique_ptr<RecordingRelay> m_relay;
 };
 #else
 // Built without the service: every test against it is skipped.

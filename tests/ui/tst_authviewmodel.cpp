@@ -1,8 +1,8 @@
-#include "ui/components/EmailAddress.h"
-#include "ui/app/Router.h"
-#include "ui/screens/auth/AuthViewModel.h"
 #include "support/AccountTestContext.h"
 #include "support/CallsUnderWay.h"
+#include "ui/app/Router.h"
+#include "ui/components/EmailAddress.h"
+#include "ui/screens/auth/AuthViewModel.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,9 +25,8 @@ struct Screen
     Screen()
     {
         router.push(QStringLiteral("/auth"));
-        model = std::make_unique<AuthViewModel>(
-            AuthViewModel::Stores{world.context.api(), world.context.auth(),
-                                  world.context.syncSchedule()});
+        model = std::make_unique<AuthViewModel>(AuthViewModel::Stores{
+            world.context.api(), world.context.auth(), world.context.syncSchedule()});
         model->setRouter(&router);
     }
 
@@ -104,31 +103,42 @@ private Q_SLOTS:
         const QString malformed = QStringLiteral("请输入正确的邮箱地址，如 name@example.com");
         const QString shortPassword = QStringLiteral("密码至少 8 位");
         const QString noCode = QStringLiteral("请填写邮箱验证码");
-        QTest::newRow("empty password, malformed address")
-            << false << "not-an-address" << "" << "" << missing;
-        QTest::newRow("blank address") << false << " \u3000 " << "long-enough" << "" << missing;
-        QTest::newRow("malformed address, short password")
-            << false << "mei@localhost" << "short" << "" << malformed;
-        QTest::newRow("7 characters") << false << "mei@example.com" << "1234567" << ""
-                                      << shortPassword;
-        QTest::newRow("7 characters, spaces counted")
-            << false << "mei@example.com" << "  abcde" << "" << shortPassword;
-        QTest::newRow("7 visible characters with an emoji")
-            << false << "mei@example.com" << "abcdef\U0001F600" << "" << shortPassword;
-        QTest::newRow("register: short password before the code")
-            << true << "mei@example.com" << "1234567" << "" << shortPassword;
-        QTest::newRow("register: eight spaces")
-            << true << "mei@example.com" << "        " << "123456"
-            << QStringLiteral("密码不能全是空格");
-        QTest::newRow("register: a tab") << true << "mei@example.com" << "long\tenough"
-                                         << "123456"
-                                         << QStringLiteral("密码不能包含换行、制表符等控制字符");
-        QTest::newRow("register: the address")
-            << true << " mei@example.com" << "MEI@example.com" << "123456"
-            << QStringLiteral("密码不能与邮箱相同");
-        QTest::newRow("register: empty code") << true << "mei@example.com" << "12345678" << ""
-                                              << noCode;
-        QTest::newRow("register: blank code") << true << "mei@example.com" << "12345678"
+        QTest::newRow("empty password, malformed address") << false << "not-an-address"
+                                                           << ""
+                                                           << "" << missing;
+        QTest::newRow("blank address") << false << " \u3000 "
+                                       << "long-enough"
+                                       << "" << missing;
+        QTest::newRow("malformed address, short password") << false << "mei@localhost"
+                                                           << "short"
+                                                           << "" << malformed;
+        QTest::newRow("7 characters") << false << "mei@example.com"
+                                      << "1234567"
+                                      << "" << shortPassword;
+        QTest::newRow("7 characters, spaces counted") << false << "mei@example.com"
+                                                      << "  abcde"
+                                                      << "" << shortPassword;
+        QTest::newRow("7 visible characters with an emoji") << false << "mei@example.com"
+                                                            << "abcdef\U0001F600"
+                                                            << "" << shortPassword;
+        QTest::newRow("register: short password before the code") << true << "mei@example.com"
+                                                                  << "1234567"
+                                                                  << "" << shortPassword;
+        QTest::newRow("register: eight spaces") << true << "mei@example.com"
+                                                << "        "
+                                                << "123456" << QStringLiteral("密码不能全是空格");
+        QTest::newRow("register: a tab")
+            << true << "mei@example.com"
+            << "long\tenough"
+            << "123456" << QStringLiteral("密码不能包含换行、制表符等控制字符");
+        QTest::newRow("register: the address") << true << " mei@example.com"
+                                               << "MEI@example.com"
+                                               << "123456" << QStringLiteral("密码不能与邮箱相同");
+        QTest::newRow("register: empty code") << true << "mei@example.com"
+                                              << "12345678"
+                                              << "" << noCode;
+        QTest::newRow("register: blank code") << true << "mei@example.com"
+                                              << "12345678"
                                               << " \u3000 " << noCode;
     }
     void checksRunInOrder()
@@ -244,7 +254,8 @@ private Q_SLOTS:
         Screen s;
         s.model->switchMode();
         s.model->setEmail(QStringLiteral("new@example.com"));
-        s.world.fake.script("POST", kSendCode, FakeAnswer::failure(429, QStringLiteral("发送太频繁，请稍后再试")));
+        s.world.fake.script("POST", kSendCode,
+                            FakeAnswer::failure(429, QStringLiteral("发送太频繁，请稍后再试")));
         s.model->requestCode();
         QTRY_VERIFY(!s.model->sendingCode());
         QCOMPARE(s.model->error(), QStringLiteral("发送太频繁，请稍后再试"));
@@ -356,7 +367,8 @@ private Q_SLOTS:
     void registerSendsTrimmedFieldsSyncsAndCloses()
     {
         Screen s;
-        s.world.context.mood().upsert({QStringLiteral("2025-06-14"), 6, QStringLiteral("本机"), {}});
+        s.world.context.mood().upsert(
+            {QStringLiteral("2025-06-14"), 6, QStringLiteral("本机"), {}});
         s.model->switchMode();
         s.fill(QStringLiteral("New@Example.com"), QStringLiteral("new-password"));
         s.model->setNickname(QStringLiteral("  \u3000"));
@@ -399,16 +411,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("registering");
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << false
-                                        << FakeAnswer::failure(401, QStringLiteral("邮箱或密码错误"))
-                                        << QStringLiteral("邮箱或密码错误");
+        QTest::newRow("wrong password")
+            << false << FakeAnswer::failure(400, QStringLiteral("邮箱或密码错误"))
+            << QStringLiteral("邮箱或密码错误");
         QTest::newRow("no connection") << false << FakeAnswer::cutOff()
                                        << QStringLiteral("无法连接服务器，请检查后端是否启动");
-        QTest::newRow("no error text") << false << FakeAnswer::text(500, "oops")
-                                       << QStringLiteral("请求失败 (500)");
-        QTest::newRow("wrong code") << true
-                                    << FakeAnswer::failure(400, QStringLiteral("验证码错误"))
-                                    << QStringLiteral("验证码错误");
+        QTest::newRow("no error text")
+            << false << FakeAnswer::text(500, "oops") << QStringLiteral("请求失败 (500)");
+        QTest::newRow("wrong code")
+            << true << FakeAnswer::failure(400, QStringLiteral("验证码错误"))
+            << QStringLiteral("验证码错误");
     }
     void failuresShowTheServiceMessage()
     {

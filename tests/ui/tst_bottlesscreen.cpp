@@ -228,7 +228,9 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/bottles/b-1/comments");
         const QString words =
             QStringLiteral("你的评论需要先经过审核，通过后才会显示。") + crisisResources();
-        sea.fake.script("POST", path, FakeAnswer::ok({{"message", toJson(words)}, {"held", true}}));
+        sea.fake.script(
+            "POST", path,
+            FakeAnswer::ok({{"message", toJson(words)}, {"held", true}, {"crisis", true}}));
         Screen screen(sea);
         QVERIFY(screen.root);
         QTRY_VERIFY(screen.visible("bottleContent"));

@@ -105,7 +105,8 @@ private Q_SLOTS:
             << FakeAnswer::ok({{"bottle", nullptr}, {"message", "海面很平静，晚点再来"}})
             << QStringLiteral("海面很平静，晚点再来");
         QTest::newRow("no bottle, no message")
-            << FakeAnswer::ok(OrderedJson::object()) << QStringLiteral("暂时没有漂流瓶了～");
+            << FakeAnswer::ok(OrderedJson::object()).outsideContract()
+            << QStringLiteral("暂时没有漂流瓶了～");
         QTest::newRow("a blank message") << FakeAnswer::ok({{"bottle", nullptr}, {"message", " "}})
                                          << QStringLiteral("暂时没有漂流瓶了～");
         QTest::newRow("no body") << FakeAnswer::noContent() << QStringLiteral("暂时没有漂流瓶了～");
@@ -163,7 +164,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<bool>("stays");
-        QTest::newRow("accepted") << FakeAnswer::ok() << true;
+        QTest::newRow("accepted") << FakeAnswer::ok({{"likeCount", 1}}) << true;
         QTest::newRow("refused") << FakeAnswer::failure(500, QStringLiteral("点赞失败")) << false;
         QTest::newRow("no connection") << FakeAnswer::cutOff() << false;
     }
@@ -291,7 +292,8 @@ private Q_SLOTS:
         sea.fake.script("GET", path,
                         FakeAnswer::ok({{"comments",
                                          {{{"id", "c1"}, {"content", "抱抱你"}},
-                                          {{"id", 2}, {"content", "加油"}}}}}));
+                                          {{"id", 2}, {"content", "加油"}}}}})
+                            .outsideContract());
         model.openComments();
         QVERIFY(panel.shown()); // at once
         QTRY_COMPARE(commentTexts(*panel.list()), (QStringList{u"抱抱你"_qs, u"加油"_qs}));
@@ -356,9 +358,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("textKept");
         QTest::newRow("post refused") << FakeAnswer::failure(400, QStringLiteral("内容不合适"))
-                                      << FakeAnswer::ok() << QStringLiteral("内容不合适") << true;
-        QTest::newRow("reload fails") << FakeAnswer::ok() << FakeAnswer::text(500, "")
-                                      << QStringLiteral("请求失败 (500)") << false;
+                                      << FakeAnswer::ok({{"comments", OrderedJson::array()}})
+                                      << QStringLiteral("内容不合适") << true;
+        QTest::newRow("reload fails")
+            << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}, {"crisis", false}})
+            << FakeAnswer::text(500, "") << QStringLiteral("请求失败 (500)") << false;
     }
     void postCommentFailure()
     {
@@ -395,21 +399,27 @@ private Q_SLOTS:
         const QString review = QStringLiteral("你的评论需要先经过审核，通过后才会显示。");
         const QString crisis = u"我也不想活了"_qs;
         QTest::newRow("held by the filter")
-            << u"加Ｖ聊"_qs << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}})
+            << u"加Ｖ聊"_qs
+            << FakeAnswer::ok({{"message", toJson(review)}, {"held", true}, {"crisis", false}})
             << review;
         QTest::newRow("held as a crisis")
             << crisis
-            << FakeAnswer::ok({{"message", toJson(review + crisisResources())}, {"held", true}})
+            << FakeAnswer::ok({{"message", toJson(review + crisisResources())},
+                               {"held", true},
+                               {"crisis", true}})
             << review + u"\n\n" + crisisResources();
         QTest::newRow("held without words")
-            << u"傻Ｂ"_qs << FakeAnswer::ok({{"held", true}}) << review;
+            << u"傻Ｂ"_qs << FakeAnswer::ok({{"held", true}}).outsideContract() << review;
         QTest::newRow("not held") << u"抱抱你"_qs
-                                  << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}})
+                                  << FakeAnswer::ok({{"message", "评论已发送。"},
+                                                     {"held", false},
+                                                     {"crisis", false}})
                                   << QString();
         QTest::newRow("an answer without a body")
             << u"抱抱你"_qs << FakeAnswer::noContent() << QString();
         QTest::newRow("self-harm the service let through")
-            << crisis << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}})
+            << crisis
+            << FakeAnswer::ok({{"message", "评论已发送。"}, {"held", false}, {"crisis", false}})
             << crisisResources();
     }
     void heldCommentShowsTheServiceNotice()
@@ -632,9 +642,10 @@ private Q_SLOTS:
         QTest::newRow("a crisis not marked held")
             << crisis
             << FakeAnswer::ok({{"message", toJson(care + crisisResources())}, {"crisis", true}})
+                   .outsideContract()
             << care + u"\n\n" + crisisResources();
         QTest::newRow("held without words")
-            << u"傻Ｂ"_qs << FakeAnswer::ok({{"held", true}}) << review;
+            << u"傻Ｂ"_qs << FakeAnswer::ok({{"held", true}}).outsideContract() << review;
         const QString thrown = QStringLiteral("漂流瓶已经扔进大海，愿它遇见温柔的人。");
         QTest::newRow("self-harm the service let through")
             << crisis
@@ -688,7 +699,7 @@ private Q_SLOTS:
         BottlesViewModel model({sea.context.api(), sea.context.auth()});
         BottlesThrowSheetModel &sheet = *model.throwSheet();
         sea.fake.script("POST", QStringLiteral("/bottles"),
-                        FakeAnswer::ok({{"message", "等审核"}, {"held", true}}));
+                        FakeAnswer::ok({{"message", "等审核"}, {"held", true}, {"crisis", false}}));
         sea.fake.hold("POST", QStringLiteral("/bottles"));
         model.openThrowSheet();
         sheet.setText(QStringLiteral("傻Ｂ"));
@@ -702,7 +713,7 @@ private Q_SLOTS:
         // Signed out meanwhile, it stays shut.
         sheet.close();
         sea.fake.script("POST", QStringLiteral("/bottles"),
-                        FakeAnswer::ok({{"message", "等审核"}, {"held", true}}));
+                        FakeAnswer::ok({{"message", "等审核"}, {"held", true}, {"crisis", false}}));
         sea.fake.hold("POST", QStringLiteral("/bottles"));
         model.openThrowSheet();
         sheet.setText(QStringLiteral("傻Ｂ"));
@@ -723,7 +734,7 @@ private Q_SLOTS:
         BottlesViewModel model({sea.context.api(), sea.context.auth()});
         BottlesThrowSheetModel &sheet = *model.throwSheet();
         sea.fake.script("POST", QStringLiteral("/bottles"),
-                        FakeAnswer::failure(422, QStringLiteral("内容包含敏感词")));
+                        FakeAnswer::failure(400, QStringLiteral("内容包含敏感词")));
         model.openThrowSheet();
         sheet.setText(QStringLiteral("一段话"));
         sheet.submit();
@@ -754,7 +765,8 @@ private Q_SLOTS:
             FakeAnswer::ok({{"notifications",
                              {{{"id", "n1"}, {"type", "like"}, {"preview", ""}},
                               {{"id", "n2"}, {"type", "comment"}, {"preview", "好温暖"}},
-                              {{"id", "n3"}, {"type", "reply"}, {"preview", "谢谢"}}}}}));
+                              {{"id", "n3"}, {"type", "reply"}, {"preview", "谢谢"}}}}})
+                .outsideContract());
 
         model.openThrowSheet();
         model.openNotifications();
@@ -863,7 +875,7 @@ private Q_SLOTS:
         sea.signIn();
         sea.fake.expireAccessTokens();
         sea.fake.script("POST", QStringLiteral("/auth/refresh"),
-                        FakeAnswer::failure(401, QStringLiteral("登录已过期")));
+                        FakeAnswer::failure(400, QStringLiteral("登录已过期")));
         BottlesViewModel model({sea.context.api(), sea.context.auth()});
         QTRY_VERIFY(!model.signedIn());
         QVERIFY(!model.hasBottle());

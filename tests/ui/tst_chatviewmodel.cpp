@@ -129,7 +129,8 @@ private Q_SLOTS:
         QTest::newRow("a failure without words")
             << FakeAnswer::text(500, "Internal Server Error") << QStringLiteral("请求失败 (500)");
         QTest::newRow("success without a reply")
-            << FakeAnswer::ok({{"answer", "?"}}) << QStringLiteral("出错了，请稍后再试");
+            << FakeAnswer::ok({{"answer", "?"}}).outsideContract()
+            << QStringLiteral("出错了，请稍后再试");
     }
     void failedSendKeepsBothMessages()
     {
@@ -182,7 +183,8 @@ private Q_SLOTS:
             {"500", FakeAnswer::text(500, "Internal Server Error"), u"请求失败 (500)"_qs},
             {"502 with words", FakeAnswer::failure(502, u"AI 暂时无法回复，请稍后再试"_qs),
              u"AI 暂时无法回复，请稍后再试"_qs},
-            {"time-out", FakeAnswer::ok({{"reply", "晚了"}}).after(3s), noConnection},
+            {"time-out", FakeAnswer::ok({{"reply", "晚了"}, {"crisis", true}}).after(3s),
+             noConnection},
         };
         for (const auto &[name, answer, failure] : failures) {
             QTest::addRow("crisis, %s", name) << u"我真的不想活了"_qs << answer << failure << true;
@@ -226,12 +228,14 @@ private Q_SLOTS:
         const QList<ChatMessage> held = {user("昨天睡得不好"),
                                          assistant("是想着什么事吗？"),
                                          {QStringLiteral("system"), QStringLiteral("提示")}};
+        // The service writes only the user's and the companion's turns; the program shows a
+        // role it does not know as it is.
         QTest::newRow("the service's conversation")
-            << FakeAnswer::ok({{"messages", history(held)}}) << held;
+            << FakeAnswer::ok({{"messages", history(held)}}).outsideContract() << held;
         QTest::newRow("an answer without messages empties it")
-            << FakeAnswer::ok(OrderedJson::object()) << QList<ChatMessage>();
+            << FakeAnswer::ok(OrderedJson::object()).outsideContract() << QList<ChatMessage>();
         QTest::newRow("messages that are no list empty it")
-            << FakeAnswer::ok({{"messages", "none"}}) << QList<ChatMessage>();
+            << FakeAnswer::ok({{"messages", "none"}}).outsideContract() << QList<ChatMessage>();
         QTest::newRow("a failure keeps it")
             << FakeAnswer::failure(500, QStringLiteral("服务繁忙")) << local;
         QTest::newRow("no connection keeps it") << FakeAnswer::cutOff() << local;
@@ -399,7 +403,7 @@ private Q_SLOTS:
         chat.fake.script("DELETE", QStringLiteral("/chat/history"),
                          FakeAnswer::failure(500, QStringLiteral("服务繁忙")));
         chat.fake.script("POST", QStringLiteral("/chat"),
-                         FakeAnswer::ok({{"reply", "清空之后才到"}}));
+                         FakeAnswer::ok({{"reply", "清空之后才到"}, {"crisis", false}}));
         chat.fake.hold("POST", QStringLiteral("/chat"));
         model.setText(QStringLiteral("三"));
         model.send();

@@ -1,7 +1,7 @@
-#include "ui/screens/forgot-password/ForgotPasswordViewModel.h"
-#include "ui/app/Router.h"
 #include "support/AccountTestContext.h"
 #include "support/CallsUnderWay.h"
+#include "ui/app/Router.h"
+#include "ui/screens/forgot-password/ForgotPasswordViewModel.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -83,11 +83,12 @@ private Q_SLOTS:
     void failedCodeRequestStaysOnTheEmailStep()
     {
         Screen s;
-        s.world.fake.script("POST", kForgot, FakeAnswer::failure(404, QStringLiteral("该邮箱未注册")));
+        s.world.fake.script("POST", kForgot,
+                            FakeAnswer::failure(429, QStringLiteral("操作太频繁，请稍后再试")));
         s.model->setEmail(QStringLiteral("nobody@example.com"));
         s.model->sendCode();
         QTRY_VERIFY(!s.model->busy());
-        QCOMPARE(s.model->error(), QStringLiteral("该邮箱未注册"));
+        QCOMPARE(s.model->error(), QStringLiteral("操作太频繁，请稍后再试"));
         QCOMPARE(s.model->step(), QStringLiteral("email"));
         QCOMPARE(s.model->email(), QStringLiteral("nobody@example.com"));
     }
@@ -99,17 +100,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString noCode = QStringLiteral("请输入收到的验证码");
         const QString shortPassword = QStringLiteral("新密码至少 8 位");
-        QTest::newRow("3 characters") << "123" << "long-enough" << noCode;
-        QTest::newRow("3 characters and spaces") << " 123  " << "long-enough" << noCode;
-        QTest::newRow("code before password") << "12" << "short" << noCode;
-        QTest::newRow("4 characters, short password") << "1234" << "1234567" << shortPassword;
-        QTest::newRow("empty password") << "246810" << "" << shortPassword;
+        QTest::newRow("3 characters") << "123"
+                                      << "long-enough" << noCode;
+        QTest::newRow("3 characters and spaces") << " 123  "
+                                                 << "long-enough" << noCode;
+        QTest::newRow("code before password") << "12"
+                                              << "short" << noCode;
+        QTest::newRow("4 characters, short password") << "1234"
+                                                      << "1234567" << shortPassword;
+        QTest::newRow("empty password") << "246810"
+                                        << "" << shortPassword;
         QTest::newRow("eight ideographic spaces")
             << "246810" << QString(8, QChar(0x3000)) << QStringLiteral("密码不能全是空格");
-        QTest::newRow("a line break") << "246810" << "long enough\n"
+        QTest::newRow("a line break") << "246810"
+                                      << "long enough\n"
                                       << QStringLiteral("密码不能包含换行、制表符等控制字符");
-        QTest::newRow("the address typed") << "246810" << "mei@example.COM"
-                                           << QStringLiteral("密码不能与邮箱相同");
+        QTest::newRow("the address typed")
+            << "246810"
+            << "mei@example.COM" << QStringLiteral("密码不能与邮箱相同");
     }
     void resetChecks()
     {

@@ -18,6 +18,7 @@ namespace {
 
 const QString kGenerate = QStringLiteral("/insights/generate");
 
+// As a fake answer it is outside the contract, which has further members the program leaves.
 OrderedJson record(const char *text, OrderedJson source = "ai",
                    const char *generatedAt = "2025-06-10T12:05:00.000Z",
                    const char *periodLabel = "6月9日 - 6月15日", int recordedDays = 5)
@@ -172,16 +173,17 @@ private Q_SLOTS:
         QTest::newRow("service error") << FakeAnswer::failure(503, QStringLiteral("AI 服务繁忙"))
                                        << QStringLiteral("AI 服务繁忙");
         QTest::newRow("success false")
-            << FakeAnswer::failure(200, QStringLiteral("今天的次数用完了"))
+            << FakeAnswer::failure(200, QStringLiteral("今天的次数用完了")).outsideContract()
             << QStringLiteral("今天的次数用完了");
         QTest::newRow("not json") << FakeAnswer::text(502, "bad gateway")
                                   << QStringLiteral("请求失败 (502)");
         QTest::newRow("connection lost")
             << FakeAnswer::cutOff() << QStringLiteral("无法连接服务器，请检查后端是否启动");
         // A success without an insight to show must not replace the stored one.
-        QTest::newRow("no insight")
-            << FakeAnswer::ok({{"source", "ai"}}) << QStringLiteral("出错了，请稍后再试");
-        QTest::newRow("no data") << FakeAnswer::ok() << QStringLiteral("出错了，请稍后再试");
+        QTest::newRow("no insight") << FakeAnswer::ok({{"source", "ai"}}).outsideContract()
+                                    << QStringLiteral("出错了，请稍后再试");
+        QTest::newRow("no data") << FakeAnswer::ok().outsideContract()
+                                 << QStringLiteral("出错了，请稍后再试");
     }
 
     void failedRegenerationKeepsTheInsight()
@@ -379,7 +381,7 @@ private Q_SLOTS:
                                run.context.clock(), run.context.mood(), run.context.tags()});
         run.fake.script("POST", kGenerate, FakeAnswer::failure(401, QStringLiteral("会话已失效")));
         run.fake.script("POST", QStringLiteral("/auth/refresh"),
-                        FakeAnswer::failure(401, QStringLiteral("请重新登录")));
+                        FakeAnswer::failure(400, QStringLiteral("请重新登录")));
 
         card.generate();
         QTRY_VERIFY(!card.busy());
@@ -398,11 +400,12 @@ private Q_SLOTS:
     {
         InsightTestContext run;
         run.signIn();
-        auto card = std::make_unique<InsightCardModel>(InsightCardModel::Stores{
-            run.context.insights(), run.context.api(), run.context.auth(), run.context.clock(),
-            run.context.mood(), run.context.tags()});
-        run.fake.script("POST", kGenerate,
-                        FakeAnswer::ok(record("走了以后才到的洞察。")).after(100ms));
+        auto card = std::make_unique<InsightCardModel>(
+            InsightCardModel::Stores{run.context.insights(), run.context.api(), run.context.auth(),
+                                     run.context.clock(), run.context.mood(), run.context.tags()});
+        run.fake.script(
+            "POST", kGenerate,
+            FakeAnswer::ok(record("走了以后才到的洞察。")).outsideContract().after(100ms));
         card->generate();
         QTRY_COMPARE(run.fake.count("POST", kGenerate), 1);
         card.reset();

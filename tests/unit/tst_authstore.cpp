@@ -1,6 +1,6 @@
 #include "base/RandomSource.h"
-#include "storage/StorageKeys.h"
 #include "program/AppContext.h"
+#include "storage/StorageKeys.h"
 #include "support/FakeService.h"
 #include "support/Golden.h"
 #include "support/KeepAnswer.h"
@@ -80,11 +80,12 @@ bool storesEmptied(AppContext &context)
            context.chat().messages().isEmpty();
 }
 
-// A sign-in or renewal answer handing out this pair.
+// A sign-in or renewal answer handing out this pair; the pairs are odd ones the service never
+// gives, so the answer is outside the contract.
 FakeAnswer handingOut(OrderedJson tokens)
 {
-    return FakeAnswer::ok(
-        {{"user", {{"email", "mei@example.com"}}}, {"tokens", std::move(tokens)}});
+    return FakeAnswer::ok({{"user", {{"email", "mei@example.com"}}}, {"tokens", std::move(tokens)}})
+        .outsideContract();
 }
 
 // An answer whose body is the text of a fixture.
@@ -207,15 +208,15 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<ServiceError>>("error");
         QTest::addColumn<bool>("authed");
 
-        QTest::newRow("refused") << FakeAnswer::failure(401, QStringLiteral("邮箱或密码错误"))
+        QTest::newRow("refused") << FakeAnswer::failure(400, QStringLiteral("邮箱或密码错误"))
                                  << std::optional<ServiceError>(
-                                        {QStringLiteral("邮箱或密码错误"), 401})
+                                        {QStringLiteral("邮箱或密码错误"), 400})
                                  << false;
         QTest::newRow("no connection")
             << FakeAnswer::cutOff() << std::optional<ServiceError>(ServiceError::noConnection())
             << false;
         QTest::newRow("success without tokens signs nobody in")
-            << FakeAnswer::ok({{"user", {{"email", "mei@example.com"}}}})
+            << FakeAnswer::ok({{"user", {{"email", "mei@example.com"}}}}).outsideContract()
             << std::optional<ServiceError>({QStringLiteral("出错了，请稍后再试"), 200}) << false;
         const std::optional<ServiceError> unusable({QStringLiteral("出错了，请稍后再试"), 200});
         QTest::newRow("access token missing")
@@ -246,6 +247,7 @@ private Q_SLOTS:
             << std::optional<ServiceError>(ServiceError::malformedAnswer(401)) << false;
         QTest::newRow("success without user still signs in")
             << FakeAnswer::ok({{"tokens", {{"accessToken", "a-1"}, {"refreshToken", "r-1"}}}})
+                   .outsideContract()
             << std::optional<ServiceError>() << true;
     }
     void signInOutcomes()
@@ -363,9 +365,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeAnswer>("answer");
         QTest::newRow("refresh token refused")
-            << FakeAnswer::failure(401, QStringLiteral("登录已过期，请重新登录"));
+            << FakeAnswer::failure(400, QStringLiteral("登录已过期，请重新登录"));
         QTest::newRow("server error") << FakeAnswer::text(500, "<html>");
-        QTest::newRow("success without tokens") << FakeAnswer::ok(OrderedJson::object());
+        QTest::newRow("success without tokens")
+            << FakeAnswer::ok(OrderedJson::object()).outsideContract();
         QTest::newRow("access token empty")
             << handingOut({{"accessToken", ""}, {"refreshToken", "r-2"}});
         QTest::newRow("access token missing") << handingOut({{"refreshToken", "r-2"}});

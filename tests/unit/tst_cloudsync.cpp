@@ -1,7 +1,7 @@
 // The journal's exchange with the service, against the fake service on loopback.
 #include "base/RandomSource.h"
-#include "storage/StorageKeys.h"
 #include "program/AppContext.h"
+#include "storage/StorageKeys.h"
 #include "support/FakeService.h"
 #include "support/MemoryCredentialStore.h"
 #include "support/MemoryStorage.h"
@@ -282,8 +282,9 @@ private Q_SLOTS:
         world.fake.setSyncedEntries(entries);
         world.signIn();
         const auto tagWrites = [&world] {
-            return std::count_if(world.storage.writes.cbegin(), world.storage.writes.cend(),
-                                 [](const auto &write) { return write.first == StorageKeys::tags; });
+            return std::count_if(
+                world.storage.writes.cbegin(), world.storage.writes.cend(),
+                [](const auto &write) { return write.first == StorageKeys::tags; });
         };
         const qsizetype before = tagWrites();
 
@@ -405,7 +406,8 @@ private Q_SLOTS:
         world.fake.setAnswer("POST", kPull,
                              FakeAnswer::ok({{"entries",
                                               {pulled("2025-06-01", 9, "生日"), record,
-                                               pulled("2025-06-02", 7.0, "", {"工作"})}}}));
+                                               pulled("2025-06-02", 7.0, "", {"工作"})}}})
+                                 .outsideContract());
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(u"1 of the 3 pulled records are not valid"_qs));
 
@@ -432,9 +434,11 @@ private Q_SLOTS:
     void aPullWithoutAnEntryListKeepsTheJournal_data()
     {
         QTest::addColumn<FakeAnswer>("answer");
-        QTest::newRow("no entries") << FakeAnswer::ok({{"journal", OrderedJson::array()}});
-        QTest::newRow("entries not a list") << FakeAnswer::ok({{"entries", "2025-06-14"}});
-        QTest::newRow("data null") << FakeAnswer::ok(nullptr);
+        QTest::newRow("no entries")
+            << FakeAnswer::ok({{"journal", OrderedJson::array()}}).outsideContract();
+        QTest::newRow("entries not a list")
+            << FakeAnswer::ok({{"entries", "2025-06-14"}}).outsideContract();
+        QTest::newRow("data null") << FakeAnswer::ok(nullptr).outsideContract();
         QTest::newRow("a bare list") << FakeAnswer::json(200, {pulled("2025-06-01", 3, "")});
         QTest::newRow("no body") << FakeAnswer::noContent();
         QTest::newRow("no record is an entry")
@@ -444,7 +448,8 @@ private Q_SLOTS:
                                  nullptr,
                                  OrderedJson::array(),
                                  {{"score", 5}},
-                                 pulled("2025-06-03", 11, "", {"新名字"})}}});
+                                 pulled("2025-06-03", 11, "", {"新名字"})}}})
+                   .outsideContract();
     }
     void aPullWithoutAnEntryListKeepsTheJournal()
     {
@@ -525,8 +530,8 @@ private Q_SLOTS:
         QTRY_COMPARE(world.fake.count("POST", kPull), 2);
         world.save("2025-06-03", 8, "新的");
         world.remove("2025-06-01");
-        world.fake.script("POST", kPush, FakeAnswer::failure(502, QStringLiteral("网关错误")));
-        QCOMPARE(outcome(world.sync()), u"502 网关错误"_qs);
+        world.fake.script("POST", kPush, FakeAnswer::failure(503, QStringLiteral("网关错误")));
+        QCOMPARE(outcome(world.sync()), u"503 网关错误"_qs);
         world.fake.release("POST", kPull);
         QCOMPARE(outcome(QCoro::waitFor(std::move(older))), u"ok"_qs);
 

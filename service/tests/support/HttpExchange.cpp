@@ -1,5 +1,7 @@
 #include "HttpExchange.h"
 
+#include "support/WireRecord.h"
+
 #include <QJsonDocument>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -9,6 +11,23 @@
 namespace {
 
 constexpr int waitMs = 20000;
+
+// Every answer of the real service is held to the API document; the tests' requests are not,
+// as many are wrong on purpose.
+HttpAnswer recorded(const QByteArray &request, HttpAnswer answer)
+{
+    wire::Exchange exchange{.source = "service"};
+    const qsizetype lineEnd = request.indexOf("\r\n");
+    const QList<QByteArray> line = request.left(lineEnd < 0 ? 0 : lineEnd).split(' ');
+    exchange.method = line.value(0);
+    wire::setTarget(exchange, line.value(1));
+    const qsizetype headEnd = request.indexOf("\r\n\r\n");
+    exchange.request = headEnd < 0 ? QByteArray() : request.mid(headEnd + 4);
+    exchange.status = answer.status;
+    exchange.answer = answer.body;
+    wire::record(exchange);
+    return answer;
+}
 
 } // namespace
 
@@ -63,7 +82,7 @@ HttpAnswer exchangeFrom(const QHostAddress &local, quint16 port, const QByteArra
         if (!socket.waitForBytesWritten(waitMs))
             break;
     }
-    return readAnswer(socket, waitMs);
+    return recorded(request, readAnswer(socket, waitMs));
 }
 
 QByteArray HttpAnswer::header(QByteArrayView name) const
@@ -116,7 +135,7 @@ HttpAnswer exchange(quint16 port, const QByteArray &request, bool tls)
         if (!socket->waitForBytesWritten(waitMs))
             break;
     }
-    return readAnswer(*socket, waitMs);
+    return recorded(request, readAnswer(*socket, waitMs));
 }
 
 QByteArray httpRequest(const QByteArray &method, const QByteArray &path, const QByteArray &body,
