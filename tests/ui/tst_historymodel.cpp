@@ -228,7 +228,7 @@ private Q_SLOTS:
         Journal journal;
         journal.save("2025-06-03", 6);
         journal.save("2025-06-14", 8);
-        HistoryViewModel viewModel({journal.context->mood()});
+        HistoryViewModel viewModel({journal.context->mood(), journal.context->tags()});
         QVERIFY(!viewModel.isEmpty());
         const qsizetype writes = journal.storage.writes.size();
 
@@ -256,7 +256,7 @@ private Q_SLOTS:
     void emptyFollowsTheJournal()
     {
         Journal journal;
-        HistoryViewModel viewModel({journal.context->mood()});
+        HistoryViewModel viewModel({journal.context->mood(), journal.context->tags()});
         QSignalSpy emptyChanged(&viewModel, &HistoryViewModel::emptyChanged);
         QVERIFY(viewModel.isEmpty());
         journal.save("2025-06-15", 7);

@@ -83,7 +83,7 @@ class TestSyncAfterChange : public QObject
             QCOMPARE(router.depth(), 1);
             QCOMPARE(world.context.mood().getByDate(kToday)->score(), 7);
         } else {
-            HistoryViewModel screen({world.context.mood()});
+            HistoryViewModel screen({world.context.mood(), world.context.tags()});
             screen.requestDelete(kYesterday);
             screen.dialogs()->choose(1);
             QVERIFY(!world.context.mood().getByDate(kYesterday));
