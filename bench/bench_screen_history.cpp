@@ -2,7 +2,8 @@
 // announces the change and the list model re-reads the journal. Beside it, a plain copy of the
 // same newest-first list, the least any refresh that holds the rows can cost. Then the search
 // over a century of days, one keystroke at a time: typing words on and off, and the first
-// keystroke after a change, which folds every note and tag name again.
+// keystroke after the list was reset or the tags changed, which folds every note and tag name
+// again (a saved or deleted day refolds its own row only).
 #include "FigureRegistry.h"
 #include "ScreenBenchRuns.h"
 #include "ScreenJournal.h"
@@ -17,8 +18,8 @@ namespace {
 const FigureRegistration history{
     {"history_model_3650", "BM_HistoryRefresh/3650", "BM_HistoryCopyFloor/3650"}};
 const FigureRegistration search{{"history_search_36500", "BM_HistorySearch/36500", ""}};
-const FigureRegistration searchAfterChange{
-    {"history_search_after_change_36500", "BM_HistorySearchAfterChange/36500", ""}};
+const FigureRegistration searchRefold{
+    {"history_search_refold_36500", "BM_HistorySearchRefold/36500", ""}};
 
 // What the field holds after each keystroke: two words typed and erased, Chinese and Latin.
 const QString kKeystrokes[] = {
@@ -87,7 +88,7 @@ void BM_HistorySearch(benchmark::State &state)
     }
 }
 
-void BM_HistorySearchAfterChange(benchmark::State &state)
+void BM_HistorySearchRefold(benchmark::State &state)
 {
     ScreenJournal journal(int(state.range(0)));
     HistoryViewModel screen({journal.context.mood(), journal.context.tags()});
@@ -95,7 +96,7 @@ void BM_HistorySearchAfterChange(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         search.clear();
-        // What any change of the journal or the tags does to the folded text.
+        // What a change of the tags, or a reset of the list, does to the folded text.
         Q_EMIT journal.context.tags().changed();
         state.ResumeTiming();
         search.setQuery(QStringLiteral("雨"));
@@ -106,7 +107,7 @@ void BM_HistorySearchAfterChange(benchmark::State &state)
 BENCHMARK(BM_HistorySearch)->Apply([](benchmark::internal::Benchmark *benchmark) {
     runScreenBench(benchmark, 36500, 0.2);
 });
-BENCHMARK(BM_HistorySearchAfterChange)->Apply([](benchmark::internal::Benchmark *benchmark) {
+BENCHMARK(BM_HistorySearchRefold)->Apply([](benchmark::internal::Benchmark *benchmark) {
     runScreenBench(benchmark, 36500, 0.2);
 });
 

@@ -294,6 +294,19 @@ private Q_SLOTS:
 
         s.search().clear();
         QCOMPARE(s.shown().size(), 9);
+
+        // Changed while no query stands, the days are found as they are now: one saved at the
+        // end, the first one deleted and another written over.
+        s.journal.record(11, 4, QStringLiteral("读书笔记"));
+        s.journal.context.mood().remove(s.journal.day(0));
+        s.journal.record(3, 4, QStringLiteral("读书"));
+        s.search().setQuery(QStringLiteral("读书"));
+        QCOMPARE(s.shown(), (QList<int>{3, 11}));
+        QCOMPARE(s.at(11, HistorySearchListModel::MatchStartRole).toInt(), 0);
+        s.search().setQuery(QStringLiteral("河"));
+        QCOMPARE(s.shown(), QList<int>{});
+        s.search().setQuery(QStringLiteral("river"));
+        QCOMPARE(s.shown(), QList<int>{1});
     }
 };
 

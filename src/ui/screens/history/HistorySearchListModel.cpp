@@ -44,19 +44,8 @@ HistorySearchListModel::HistorySearchListModel(HistoryListModel &source, TagStor
     // Unfiltered, each change of the history list is passed on as it is; filtered, any change
     // may show other days, and the rows are made again.
     const auto aboutToChange = [this] {
-        if (isFiltering()) {
-            m_resetting = true;
-            beginResetModel();
-        }
-    };
-    const auto changed = [this] {
-        forgetIndex();
-        if (!m_resetting)
-            return;
-        m_matches = findMatches();
-        m_resetting = false;
-        endResetModel();
-        Q_EMIT matchesChanged();
+        m_resetting = true;
+        beginResetModel();
     };
     connect(&source, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this, aboutToChange](const QModelIndex &, int first, int last) {
@@ -65,14 +54,14 @@ HistorySearchListModel::HistorySearchListModel(HistoryListModel &source, TagStor
                 else
                     beginInsertRows({}, first, last);
             });
-    connect(&source, &QAbstractItemModel::rowsInserted, this, [this, changed] {
-        if (m_resetting)
-            changed();
-        else {
-            forgetIndex();
-            endInsertRows();
-        }
-    });
+    connect(&source, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                splice(first, 0, last - first + 1);
+                if (m_resetting)
+                    finishReset();
+                else
+                    endInsertRows();
+            });
     connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this, aboutToChange](const QModelIndex &, int first, int last) {
                 if (isFiltering())
@@ -80,23 +69,24 @@ HistorySearchListModel::HistorySearchListModel(HistoryListModel &source, TagStor
                 else
                     beginRemoveRows({}, first, last);
             });
-    connect(&source, &QAbstractItemModel::rowsRemoved, this, [this, changed] {
-        if (m_resetting)
-            changed();
-        else {
-            forgetIndex();
-            endRemoveRows();
-        }
+    connect(&source, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                splice(first, last - first + 1, 0);
+                if (m_resetting)
+                    finishReset();
+                else
+                    endRemoveRows();
+            });
+    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, aboutToChange);
+    connect(&source, &QAbstractItemModel::modelReset, this, [this] {
+        forgetIndex();
+        finishReset();
     });
-    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        m_resetting = true;
-        beginResetModel();
-    });
-    connect(&source, &QAbstractItemModel::modelReset, this, changed);
     connect(&source, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
                    const QList<int> &roles) {
-                forgetIndex();
+                const int count = bottomRight.row() - topLeft.row() + 1;
+                splice(topLeft.row(), count, count);
                 if (isFiltering())
                     refilter();
                 else
@@ -209,36 +199,73 @@ void HistorySearchListModel::forgetIndex()
     m_index = {};
 }
 
-void HistorySearchListModel::buildIndex()
+void HistorySearchListModel::finishReset()
 {
-    struct Name
-    {
-        QByteArray id;
-        QString folded;
-    };
-    std::vector<Name> names;
-    for (const Tag &tag : m_tags.allTags())
-        names.push_back({tag.id.toUtf8(), SearchFolding::fold(tag.name)});
+    m_matches = findMatches();
+    m_resetting = false;
+    endResetModel();
+    Q_EMIT matchesChanged();
+}
 
-    const int rows = m_source.rowCount();
-    Index index;
-    index.noteAt.reserve(size_t(rows));
-    index.tagsAt.reserve(size_t(rows));
-    for (int row = 0; row < rows; ++row) {
+void HistorySearchListModel::appendRows(QString &out, qsizetype base, int first, int count,
+                                        std::vector<qsizetype> &noteAt,
+                                        std::vector<qsizetype> &tagsAt) const
+{
+    const std::vector<Index::Name> &names = m_index.names;
+    for (int row = first; row < first + count; ++row) {
         const MoodEntry &entry = m_source.entryAt(row);
-        index.noteAt.push_back(index.text.size());
-        SearchFolding::appendFolded(index.text, entry.note());
-        index.tagsAt.push_back(index.text.size());
+        noteAt.push_back(base + out.size());
+        SearchFolding::appendFolded(out, entry.note());
+        tagsAt.push_back(base + out.size());
         entry.forEachTagId([&](QByteArrayView id) {
             const auto name = std::find_if(names.cbegin(), names.cend(),
-                                           [id](const Name &name) { return name.id == id; });
+                                           [id](const Index::Name &name) { return name.id == id; });
             if (name != names.cend())
-                index.text += kBreak + name->folded;
+                out += kBreak + name->folded;
         });
-        index.text += kBreak;
+        out += kBreak;
     }
-    index.built = true;
+}
+
+void HistorySearchListModel::buildIndex()
+{
+    Index index;
+    for (const Tag &tag : m_tags.allTags())
+        index.names.push_back({tag.id.toUtf8(), SearchFolding::fold(tag.name)});
     m_index = std::move(index);
+    const int rows = m_source.rowCount();
+    m_index.noteAt.reserve(size_t(rows));
+    m_index.tagsAt.reserve(size_t(rows));
+    appendRows(m_index.text, 0, 0, rows, m_index.noteAt, m_index.tagsAt);
+    m_index.built = true;
+}
+
+void HistorySearchListModel::splice(int first, int removed, int inserted)
+{
+    if (!m_index.built)
+        return;
+    std::vector<qsizetype> &noteAt = m_index.noteAt;
+    std::vector<qsizetype> &tagsAt = m_index.tagsAt;
+    const auto startOf = [&](size_t row) {
+        return row < noteAt.size() ? noteAt[row] : m_index.text.size();
+    };
+    const qsizetype from = startOf(size_t(first));
+    const qsizetype to = startOf(size_t(first + removed));
+    QString piece;
+    std::vector<qsizetype> notes;
+    std::vector<qsizetype> tags;
+    appendRows(piece, from, first, inserted, notes, tags);
+    m_index.text.replace(from, to - from, piece);
+
+    noteAt.erase(noteAt.begin() + first, noteAt.begin() + first + removed);
+    tagsAt.erase(tagsAt.begin() + first, tagsAt.begin() + first + removed);
+    noteAt.insert(noteAt.begin() + first, notes.cbegin(), notes.cend());
+    tagsAt.insert(tagsAt.begin() + first, tags.cbegin(), tags.cend());
+    const qsizetype shift = piece.size() - (to - from);
+    for (size_t row = size_t(first + inserted); row < noteAt.size(); ++row) {
+        noteAt[row] += shift;
+        tagsAt[row] += shift;
+    }
 }
 
 std::vector<int> HistorySearchListModel::findMatches()

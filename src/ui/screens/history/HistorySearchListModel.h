@@ -13,8 +13,9 @@ class TagStore;
 // through change by change; with a query only the days whose note or tag names hold it, compared
 // in SearchFolding's form. Each shown row also says where its match is, for the highlight.
 //
-// The folded notes and tag names of every day are kept in one text, made at the first search
-// after the journal or the tags change, so a keystroke is one scan of that text.
+// The folded notes and tag names of every day are kept in one text, so a keystroke is one scan
+// of it. It is made at the first search, follows the history list row by row, and is made again
+// after the list resets or the tags change.
 class HistorySearchListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -53,6 +54,12 @@ Q_SIGNALS:
 private:
     struct Index
     {
+        struct Name
+        {
+            QByteArray id;
+            QString folded;
+        };
+        std::vector<Name> names;
         QString text;
         // Per source row: where its note begins and where its tag names begin in `text`.
         std::vector<qsizetype> noteAt;
@@ -62,6 +69,12 @@ private:
 
     [[nodiscard]] int sourceRow(int row) const;
     void buildIndex();
+    // Folds `count` rows from `first` on into `out`, noting where each begins.
+    void appendRows(QString &out, qsizetype base, int first, int count,
+                    std::vector<qsizetype> &noteAt, std::vector<qsizetype> &tagsAt) const;
+    // The rows from `first` on: `removed` of them went, `inserted` of the source's came.
+    void splice(int first, int removed, int inserted);
+    void finishReset();
     [[nodiscard]] std::vector<int> findMatches();
     // After the source or the tags changed under a filter.
     void refilter();

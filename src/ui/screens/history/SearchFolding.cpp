@@ -6,6 +6,9 @@ char16_t foldUnit(char16_t unit)
 {
     if (unit < 0x80)
         return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
+    // CJK, kana, Yi and Hangul have no case: most of a Chinese journal skips the table.
+    if ((unit >= 0x2E80 && unit < 0xA640) || (unit >= 0xAC00 && unit < 0xD800))
+        return unit;
     if (unit >= 0xFF01 && unit <= 0xFF5E)
         unit = char16_t(unit - 0xFEE0);
     else if (unit == 0x3000)
