@@ -44,6 +44,17 @@ Rectangle {
         search: viewModel.search
     }
 
+    // Stays in place above the found days as they scroll.
+    HistorySearchSummary {
+        id: searchSummary
+        visible: viewModel.search.active
+        anchors.top: searchField.bottom
+        anchors.topMargin: Theme.spacing.md
+        x: Theme.spacing.lg
+        width: parent.width - 2 * Theme.spacing.lg
+        search: viewModel.search
+    }
+
     Column {
         objectName: "historyEmpty"
         visible: viewModel.empty
@@ -68,7 +79,7 @@ Rectangle {
         id: list
         objectName: "historyList"
         visible: !viewModel.empty
-        anchors.top: searchField.bottom
+        anchors.top: searchSummary.visible ? searchSummary.bottom : searchField.bottom
         anchors.topMargin: Theme.spacing.md
         anchors.bottom: parent.bottom
         x: Theme.spacing.lg
@@ -113,8 +124,7 @@ Rectangle {
 
         header: Item {
             width: list.width
-            height: (viewModel.search.active ? summary.height : hintText.height)
-                    + Theme.spacing.sm
+            height: hintText.visible ? hintText.height + Theme.spacing.sm : 0
 
             AppText {
                 id: hintText
@@ -123,12 +133,6 @@ Rectangle {
                 text: viewModel.hint
                 color: Theme.colors.textMuted
                 font.pixelSize: Theme.fontSize.caption
-            }
-            HistorySearchSummary {
-                id: summary
-                visible: viewModel.search.active
-                width: parent.width
-                search: viewModel.search
             }
         }
 

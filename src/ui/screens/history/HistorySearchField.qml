@@ -88,7 +88,7 @@ Item {
         contentItem: Icon {
             name: "close"
             color: Theme.colors.textMuted
-            size: 18
+            size: 16
             Accessible.ignored: true
         }
         FocusRing {

@@ -33,8 +33,15 @@ Column {
         Row {
             id: bars
             width: parent.width
-            height: 36
+            height: 44
             Accessible.ignored: true
+
+            Rectangle {
+                y: bars.height
+                width: bars.width
+                height: 1
+                color: Theme.colors.line
+            }
 
             Repeater {
                 model: root.search.bars
