@@ -141,7 +141,7 @@ private Q_SLOTS:
             << QString() << 40;
         QTest::newRow("in a tag name")
             << QStringLiteral("运动") << 2 << QStringLiteral("跑步之后很开心 run")
-            << mark(QStringLiteral("运动")) << -1;
+            << u"标签：" + mark(QStringLiteral("运动")) << -1;
     }
 
     void marksTheMatchInEachRow()

@@ -342,5 +342,5 @@ QString HistorySearchListModel::tagsMarked(const MoodEntry &entry) const
     QStringList marked;
     for (const QString &name : names)
         marked.append(markAll(name, 0));
-    return marked.join(u" · ");
+    return u"标签：" + marked.join(u" · ");
 }

@@ -27,7 +27,8 @@ public:
         // The note as styled text, escaped, its matches marked; it starts a little before the
         // first match when that lies beyond what one line shows.
         NoteMarkedRole = Qt::UserRole + 100,
-        // The day's tag names, escaped, the matches marked; empty unless a tag name matched.
+        // "标签：" and the day's tag names, escaped, the matches marked; empty unless a tag name
+        // matched.
         TagsMarkedRole,
         // Where the first match in the note begins, or -1; its length in UTF-16 units.
         MatchStartRole,

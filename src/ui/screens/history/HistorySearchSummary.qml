@@ -30,42 +30,45 @@ Column {
             color: Theme.colors.textMuted
             font.pixelSize: Theme.fontSize.caption
         }
-        Row {
-            id: bars
+        Item {
             width: parent.width
             height: 44
             Accessible.ignored: true
 
-            Rectangle {
-                y: bars.height
-                width: bars.width
-                height: 1
-                color: Theme.colors.line
-            }
+            Row {
+                id: bars
+                anchors.fill: parent
 
-            Repeater {
-                model: root.search.bars
+                Repeater {
+                    model: root.search.bars
 
-                delegate: Item {
-                    id: column
+                    delegate: Item {
+                        id: column
 
-                    required property int index
-                    required property var modelData
+                        required property int index
+                        required property var modelData
 
-                    width: bars.width / Math.max(1, root.search.bars.length)
-                    height: bars.height
+                        width: bars.width / Math.max(1, root.search.bars.length)
+                        height: bars.height
 
-                    Rectangle {
-                        objectName: "historySearchBar-" + column.index
-                        visible: column.modelData.hasValue
-                        anchors.bottom: parent.bottom
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: Math.max(1, Math.min(14, parent.width - 2))
-                        height: Math.max(3, column.modelData.fill * bars.height)
-                        radius: Math.min(3, width / 2)
-                        color: column.modelData.color
+                        Rectangle {
+                            objectName: "historySearchBar-" + column.index
+                            visible: column.modelData.hasValue
+                            anchors.bottom: parent.bottom
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: Math.max(1, Math.min(14, parent.width - 2))
+                            height: Math.max(3, column.modelData.fill * bars.height)
+                            radius: Math.min(3, width / 2)
+                            color: column.modelData.color
+                        }
                     }
                 }
+            }
+            Rectangle {
+                anchors.top: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.colors.line
             }
         }
         Item {
