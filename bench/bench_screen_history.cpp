@@ -23,9 +23,11 @@ const FigureRegistration searchRefold{
 
 // What the field holds after each keystroke: two words typed and erased, Chinese and Latin.
 const QString kKeystrokes[] = {
-    QStringLiteral("雨"), QStringLiteral("雨声"), QStringLiteral("雨"), QString(),
-    QStringLiteral("r"),  QStringLiteral("ru"),   QStringLiteral("run"), QStringLiteral("ru"),
-    QStringLiteral("r"),  QString(),
+    QStringLiteral("雨"),  QStringLiteral("雨声"),
+    QStringLiteral("雨"),  QString(),
+    QStringLiteral("r"),   QStringLiteral("ru"),
+    QStringLiteral("run"), QStringLiteral("ru"),
+    QStringLiteral("r"),   QString(),
 };
 
 struct Journal : ScreenJournal

@@ -1,7 +1,7 @@
-#include "ui/screens/history/HistoryViewModel.h"
 #include "journal/TagStore.h"
 #include "support/JournalContext.h"
 #include "ui/app/Theme.h"
+#include "ui/screens/history/HistoryViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -121,9 +121,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("tags");
         QTest::addColumn<int>("start");
-        QTest::newRow("Latin")
-            << QStringLiteral("run") << 1 << u"Morning " + mark(QStringLiteral("RUN")) + u" by the river"
-            << QString() << 8;
+        QTest::newRow("Latin") << QStringLiteral("run") << 1
+                               << u"Morning " + mark(QStringLiteral("RUN")) + u" by the river"
+                               << QString() << 8;
         QTest::newRow("full-width")
             << QStringLiteral("run") << 3
             << u"全角的" + mark(QStringLiteral("Ｒｕｎ")) + u"和２０２５年" << QString() << 3;
@@ -137,8 +137,8 @@ private Q_SLOTS:
                    mark(QStringLiteral("很")) + u"久的电话。"
             << QString() << 6;
         QTest::newRow("far into the note")
-            << QStringLiteral("电话") << 8 << u"…友打了很久的" + mark(QStringLiteral("电话")) + u"。"
-            << QString() << 40;
+            << QStringLiteral("电话") << 8
+            << u"…友打了很久的" + mark(QStringLiteral("电话")) + u"。" << QString() << 40;
         QTest::newRow("in a tag name")
             << QStringLiteral("运动") << 2 << QStringLiteral("跑步之后很开心 run")
             << u"标签：" + mark(QStringLiteral("运动")) << -1;
@@ -181,21 +181,20 @@ private Q_SLOTS:
             << QList<int>{0, 40, 100} << QList<int>{8, 4, 3} << QList<double>{0.3, -1, 0.4, 0.8}
             << QStringLiteral("每月的平均分") << QStringLiteral("2025年3月")
             << QStringLiteral("2025年6月") << QStringLiteral("找到 3 天 · 平均 5.0 分");
-        QTest::newRow("years")
-            << QList<int>{0, 1, 1200} << QList<int>{7, 8, 2} << QList<double>{0.2, -1, -1, 0.75}
-            << QStringLiteral("每年的平均分") << QStringLiteral("2022年")
-            << QStringLiteral("2025年") << QStringLiteral("找到 3 天 · 平均 5.7 分");
+        QTest::newRow("years") << QList<int>{0, 1, 1200} << QList<int>{7, 8, 2}
+                               << QList<double>{0.2, -1, -1, 0.75} << QStringLiteral("每年的平均分")
+                               << QStringLiteral("2022年") << QStringLiteral("2025年")
+                               << QStringLiteral("找到 3 天 · 平均 5.7 分");
         // 1925 to 2025: 101 years, three to a column.
-        QTest::newRow("a century")
-            << QList<int>{0, 36500} << QList<int>{6, 3}
-            << [] {
-                   QList<double> bars(34, -1);
-                   bars.first() = 0.3;
-                   bars.last() = 0.6;
-                   return bars;
-               }()
-            << QStringLiteral("每 3 年的平均分") << QStringLiteral("1925年")
-            << QStringLiteral("2025年") << QStringLiteral("找到 2 天 · 平均 4.5 分");
+        QTest::newRow("a century") << QList<int>{0, 36500} << QList<int>{6, 3} <<
+            [] {
+                QList<double> bars(34, -1);
+                bars.first() = 0.3;
+                bars.last() = 0.6;
+                return bars;
+            }() << QStringLiteral("每 3 年的平均分")
+                                   << QStringLiteral("1925年") << QStringLiteral("2025年")
+                                   << QStringLiteral("找到 2 天 · 平均 4.5 分");
     }
 
     void figuresOfTheFoundDays()

@@ -84,8 +84,8 @@ void HistorySearch::updateResult()
     for (int row = 0; row < m_count; ++row) {
         const MoodEntry &entry = m_rows.entryAt(row);
         const int month = monthOf(entry.dateNumber());
-        Stretch &into = stretch[size_t(byMonth ? month - firstMonth
-                                               : (month / 12 - firstYear) / yearsPerBar)];
+        Stretch &into =
+            stretch[size_t(byMonth ? month - firstMonth : (month / 12 - firstYear) / yearsPerBar)];
         ++into.count;
         into.sum += entry.score();
         sum += entry.score();

@@ -125,9 +125,9 @@ QVariant HistorySearchListModel::data(const QModelIndex &index, int role) const
     case TagsMarkedRole: return tagsMarked(entryAt(index.row()));
     case MatchStartRole:
     case MatchLengthRole: {
-        const qsizetype at = m_needle.isEmpty()
-                                 ? -1
-                                 : SearchFolding::fold(entryAt(index.row()).note()).indexOf(m_needle);
+        const qsizetype at =
+            m_needle.isEmpty() ? -1
+                               : SearchFolding::fold(entryAt(index.row()).note()).indexOf(m_needle);
         if (role == MatchStartRole)
             return int(at);
         return at < 0 ? 0 : int(m_needle.size());
@@ -311,8 +311,7 @@ QString HistorySearchListModel::markAll(QStringView text, qsizetype from) const
 QString HistorySearchListModel::noteMarked(const MoodEntry &entry) const
 {
     const QString note = LongRun::shown(entry.note());
-    const qsizetype first =
-        m_needle.isEmpty() ? -1 : SearchFolding::fold(note).indexOf(m_needle);
+    const qsizetype first = m_needle.isEmpty() ? -1 : SearchFolding::fold(note).indexOf(m_needle);
     qsizetype from = first > kLeadKept ? first - kBeforeMatch : 0;
     if (from > 0 && note.at(from).isLowSurrogate())
         --from;
