@@ -201,14 +201,16 @@ private Q_SLOTS:
         HistoryListModel model(journal.mood(), journal.clock);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(rowDates(model), QStringList({u"2026-02-01"_qs, u"2025-01-15"_qs, u"2024-12-31"_qs}));
+        QCOMPARE(rowDates(model),
+                 QStringList({u"2026-02-01"_qs, u"2025-01-15"_qs, u"2024-12-31"_qs}));
         const QStringList lines = {u"2026年2月1日 · 周日"_qs, u"1月15日 · 周三"_qs,
                                    u"2024年12月31日 · 周二"_qs};
         const QStringList months = {u"2026年2月"_qs, u"2025年1月"_qs, u"2024年12月"_qs};
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(roleAt(model, row, HistoryListModel::DateLineRole).toString(), lines[row]);
             QCOMPARE(roleAt(model, row, HistoryListModel::MonthRole).toString(), months[row]);
-            QVERIFY(roleAt(model, row, HistoryListModel::SpokenRole).toString().startsWith(lines[row]));
+            QVERIFY(
+                roleAt(model, row, HistoryListModel::SpokenRole).toString().startsWith(lines[row]));
         }
         QCOMPARE(model.roleNames().value(HistoryListModel::MonthRole), QByteArray("month"));
 
@@ -259,7 +261,8 @@ private Q_SLOTS:
         Journal journal;
         journal.save("2025-06-03", 6);
         journal.save("2025-06-14", 8);
-        HistoryViewModel viewModel({journal.context->mood(), journal.clock});
+        HistoryViewModel viewModel(
+            {journal.context->mood(), journal.context->tags(), journal.clock});
         QVERIFY(!viewModel.isEmpty());
         const qsizetype writes = journal.storage.writes.size();
 
@@ -287,7 +290,8 @@ private Q_SLOTS:
     void emptyFollowsTheJournal()
     {
         Journal journal;
-        HistoryViewModel viewModel({journal.context->mood(), journal.clock});
+        HistoryViewModel viewModel(
+            {journal.context->mood(), journal.context->tags(), journal.clock});
         QSignalSpy emptyChanged(&viewModel, &HistoryViewModel::emptyChanged);
         QVERIFY(viewModel.isEmpty());
         journal.save("2025-06-15", 7);

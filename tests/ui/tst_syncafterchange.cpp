@@ -74,16 +74,17 @@ class TestSyncAfterChange : public QObject
         Router router;
         router.push(QStringLiteral("/record"));
         if (kind == u"save") {
-            RecordViewModel screen({world.context.mood(), world.context.tags(),
-                                    world.context.clock()},
-                                   &router, QStringLiteral("/record"));
+            RecordViewModel screen(
+                {world.context.mood(), world.context.tags(), world.context.clock()}, &router,
+                QStringLiteral("/record"));
             screen.setScore(7);
             screen.save();
             // Closed at once: the screen does not wait for the sync.
             QCOMPARE(router.depth(), 1);
             QCOMPARE(world.context.mood().getByDate(kToday)->score(), 7);
         } else {
-            HistoryViewModel screen({world.context.mood(), world.context.clock()});
+            HistoryViewModel screen(
+                {world.context.mood(), world.context.tags(), world.context.clock()});
             screen.requestDelete(kYesterday);
             screen.dialogs()->choose(1);
             QVERIFY(!world.context.mood().getByDate(kYesterday));

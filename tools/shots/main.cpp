@@ -4,6 +4,7 @@
 #include "ShotWorld.h"
 #include "base/Clock.h"
 #include "desktop/PinLock.h"
+#include "journal/DateKeys.h"
 #include "program/AppContext.h"
 #include "textsafety/TextSafety.h"
 #include "ui/app/AppFonts.h"
@@ -356,6 +357,30 @@ void twoYearsData(AppContext &context)
     }
 }
 
+// Four months of days to search: running in Chinese and in Latin letters (full-width too), a
+// tag, and notes long enough that a match sits beyond the first line.
+void historySearchData(AppContext &context)
+{
+    const char *const notes[] = {
+        "早上跑步五公里，出了一身汗，整个人都醒了。",
+        "和朋友一起吃了火锅，聊到很晚。",
+        "Morning run by the river, cold but clear.",
+        "开了一整天的会，回家路上听了一会儿雨声，心情慢慢平静下来，晚饭后又去跑步了。",
+        "有点累，想早点睡。",
+        "周末的ＲＵＮ活动，认识了几个新朋友。",
+        "下午下起了大雨，窝在家里看了一部老电影。",
+    };
+    const int scores[] = {8, 7, 6, 7, 4, 9, 5};
+    const QDate last(2025, 6, 15);
+    for (int i = 0; i < 40; ++i) {
+        QStringList tags;
+        if (i % 5 == 1)
+            tags.append(QStringLiteral("p_sport"));
+        context.mood().upsert({DateKeys::toKey(last.addDays(-3 * i)), scores[(i * 3) % 7] - i % 2,
+                               QString::fromUtf8(notes[i % 7]), tags});
+    }
+}
+
 // Scrolls a Flickable to the end of its content.
 Shot::Setup scrollFlickableToEnd(const char *objectName)
 {
@@ -595,6 +620,18 @@ std::vector<Shot> shots()
                      c.mood().upsert({QStringLiteral("2025-06-15"), 7, QStringLiteral("散步"), {}});
                      c.mood().upsert({QStringLiteral("2025-06-14"), 5, {}, {}});
                  }),
+        withData(frameShot("history-search", steps({pressTab("history"),
+                                                    typeText("historySearchField", "跑步")})),
+                 historySearchData),
+        withData(frameShot("history-search-latin", steps({pressTab("history"),
+                                                          typeText("historySearchField", "run")})),
+                 historySearchData),
+        withData(frameShot("history-search-tag", steps({pressTab("history"),
+                                                        typeText("historySearchField", "运动")})),
+                 historySearchData),
+        withData(frameShot("history-search-empty", steps({pressTab("history"),
+                                                          typeText("historySearchField", "潜水")})),
+                 historySearchData),
         frameShot("tags", push("/tags")),
         withData(frameShot("tags-custom", push("/tags")),
                  [](AppContext &c) {

@@ -39,6 +39,9 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+    // The entry a row shows.
+    [[nodiscard]] const MoodEntry &entryAt(int row) const { return m_rows[size_t(row)]; }
+
     // Re-reads the store. One saved or deleted day changes one row; anything larger resets.
     void reload();
 

@@ -2,8 +2,8 @@
 import QtQuick
 import Aurelo
 
-// Every recorded day, latest first. Pressing a row (or Enter on it) opens its day on the record
-// screen; holding it offers to delete the day.
+// Every recorded day, latest first, or those the search above finds (Ctrl+F). Pressing a row (or
+// Enter on it) opens its day on the record screen; holding it offers to delete the day.
 Rectangle {
     id: screen
     objectName: "historyScreen"
@@ -17,6 +17,12 @@ Rectangle {
         id: viewModel
     }
 
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: screen.visible && !viewModel.empty
+        onActivated: searchField.focusField()
+    }
+
     AppText {
         id: title
         x: Theme.spacing.lg
@@ -25,6 +31,28 @@ Rectangle {
         color: Theme.colors.text
         font.pixelSize: Theme.fontSize.title
         font.weight: 800
+    }
+
+    HistorySearchField {
+        id: searchField
+        objectName: "historySearch"
+        visible: !viewModel.empty
+        anchors.top: title.bottom
+        anchors.topMargin: Theme.spacing.md
+        x: Theme.spacing.lg
+        width: parent.width - 2 * Theme.spacing.lg
+        search: viewModel.search
+    }
+
+    // Stays in place above the found days as they scroll.
+    HistorySearchSummary {
+        id: searchSummary
+        visible: viewModel.search.active
+        anchors.top: searchField.bottom
+        anchors.topMargin: Theme.spacing.md
+        x: Theme.spacing.lg
+        width: parent.width - 2 * Theme.spacing.lg
+        search: viewModel.search
     }
 
     Column {
@@ -51,15 +79,15 @@ Rectangle {
         id: list
         objectName: "historyList"
         visible: !viewModel.empty
-        anchors.top: title.bottom
-        anchors.topMargin: Theme.spacing.lg
+        anchors.top: searchSummary.visible ? searchSummary.bottom : searchField.bottom
+        anchors.topMargin: Theme.spacing.md
         anchors.bottom: parent.bottom
         x: Theme.spacing.lg
         width: parent.width - 2 * Theme.spacing.lg
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         bottomMargin: Theme.spacing.xxl
-        model: viewModel.rows
+        model: viewModel.search.rows
         // Tab reaches the list, the arrows move between its rows, Delete asks about the row.
         activeFocusOnTab: true
         keyNavigationEnabled: true
@@ -96,11 +124,12 @@ Rectangle {
 
         header: Item {
             width: list.width
-            height: hintText.height + Theme.spacing.sm
+            height: hintText.visible ? hintText.height + Theme.spacing.sm : 0
 
             AppText {
                 id: hintText
                 objectName: "historyHint"
+                visible: !viewModel.search.active
                 text: viewModel.hint
                 color: Theme.colors.textMuted
                 font.pixelSize: Theme.fontSize.caption
@@ -119,6 +148,8 @@ Rectangle {
             required property string dateLine
             required property string label
             required property string note
+            required property string noteMarked
+            required property string tagsMarked
             required property int score
             required property color scoreColor
             required property string spoken
@@ -220,7 +251,22 @@ Rectangle {
                         objectName: "historyNote-" + row.entryDate
                         visible: row.note.length > 0
                         width: parent.width
-                        text: row.note
+                        // Marked up only while searching, from text escaped in C++.
+                        text: viewModel.search.active ? row.noteMarked : row.note
+                        textFormat: viewModel.search.active ? Text.StyledText : Text.PlainText
+                        Accessible.name: row.note
+                        lines: 1
+                        color: Theme.colors.textMuted
+                        font.pixelSize: Theme.fontSize.caption
+                    }
+                    AppText {
+                        objectName: "historyTags-" + row.entryDate
+                        visible: row.tagsMarked.length > 0
+                        width: parent.width
+                        text: row.tagsMarked
+                        textFormat: Text.StyledText
+                        // The row's own name speaks for it.
+                        Accessible.ignored: true
                         lines: 1
                         color: Theme.colors.textMuted
                         font.pixelSize: Theme.fontSize.caption

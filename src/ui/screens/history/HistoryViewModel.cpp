@@ -17,13 +17,14 @@ HistoryViewModel::HistoryViewModel(Stores stores, QObject *parent)
 void HistoryViewModel::classBegin()
 {
     const StoreAccess &access = StoreAccess::of(this);
-    attach({access.mood(), access.clock()});
+    attach({access.mood(), access.tags(), access.clock()});
 }
 
 void HistoryViewModel::attach(Stores stores)
 {
     m_stores.emplace(stores);
     m_rows.emplace(stores.mood, stores.clock);
+    m_search.emplace(*m_rows, stores.tags);
     m_empty = m_rows->rowCount() == 0;
     connect(&*m_rows, &QAbstractItemModel::modelReset, this, &HistoryViewModel::updateEmpty);
     connect(&*m_rows, &QAbstractItemModel::rowsInserted, this, &HistoryViewModel::updateEmpty);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HistoryListModel.h"
+#include "HistorySearch.h"
 #include "ui/components/DialogQueue.h"
 
 #include <QObject>
@@ -11,15 +12,18 @@
 
 class Clock;
 class MoodStore;
+class TagStore;
 
-// The history tab: every recorded day, latest first, and deleting a day after a confirmation.
-// It reads and deletes only; days are recorded elsewhere.
+// The history tab: every recorded day, latest first, found by what was written, and deleting a
+// day after a confirmation. It reads and deletes only; days are recorded elsewhere.
 class HistoryViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(HistoryListModel *rows READ rows CONSTANT)
+    // The rows the list shows: all of them, or those the search finds.
+    Q_PROPERTY(HistorySearch *search READ search CONSTANT)
     Q_PROPERTY(bool empty READ isEmpty NOTIFY emptyChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString hint READ hint CONSTANT)
@@ -36,6 +40,7 @@ public:
     struct Stores
     {
         MoodStore &mood;
+        TagStore &tags;
         const Clock &clock;
     };
     explicit HistoryViewModel(Stores stores, QObject *parent = nullptr);
@@ -44,6 +49,7 @@ public:
     void componentComplete() override { }
 
     [[nodiscard]] HistoryListModel *rows() { return &*m_rows; }
+    [[nodiscard]] HistorySearch *search() { return &*m_search; }
     [[nodiscard]] bool isEmpty() const { return m_empty; }
     [[nodiscard]] static QString title();
     [[nodiscard]] static QString hint();
@@ -72,6 +78,7 @@ private:
 
     std::optional<Stores> m_stores;
     std::optional<HistoryListModel> m_rows;
+    std::optional<HistorySearch> m_search;
     bool m_empty = true;
     DialogQueue m_dialogs;
 };
