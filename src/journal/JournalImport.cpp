@@ -1,6 +1,7 @@
 #include "JournalImport.h"
 
 #include "ImportCsv.h"
+#include "ImportExportScan.h"
 #include "ImportJson.h"
 #include "MoodStore.h"
 #include "TagStore.h"
@@ -168,6 +169,9 @@ ImportFile readBytes(const QByteArray &bytes, const ImportOptions &options)
         return refused(QStringLiteral("文件是空的"));
 
     if (text[first] == '{' || text[first] == '[') {
+        if (std::optional<ImportFile> exported =
+                ImportExportScan::read(bytes, text.data() - bytes.constData() + first))
+            return std::move(*exported);
         const OrderedJson root = parseJson(text);
         if (root.is_discarded())
             return refused(ImportJson::syntaxError(text));

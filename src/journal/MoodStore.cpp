@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/Ids.h"
 #include "base/RandomSource.h"
+#include "base/SideBySide.h"
 #include "journal/codec/MoodStateCodec.h"
 #include "storage/StorageKeys.h"
 
@@ -186,6 +187,21 @@ struct Placed
     MoodEntry::Layout layout;
 };
 
+// The entries of one run of days, written on a thread of its own into a text of its own, then
+// copied into the shared text.
+struct WrittenRun
+{
+    qsizetype firstDay = 0;
+    qsizetype endDay = 0;
+    qsizetype daysBefore = 0; // real days before the run
+    qsizetype newBefore = 0; // new dates before the run: the batch place of its first new id
+    QByteArray text;
+    std::vector<Placed> placed; // begins counted from the run's own text, then the shared one
+    qsizetype at = 0; // where the run's text goes in the shared one
+};
+
+constexpr qsizetype kMostRuns = 8;
+
 bool isDayNumber(qint32 date)
 {
     return date && QDate::isValid(date / 10000, date / 100 % 100, date % 100);
@@ -193,16 +209,27 @@ bool isDayNumber(qint32 date)
 
 } // namespace
 
-void MoodStore::putDays(std::span<const DayDraft> days)
+void MoodStore::putDays(std::span<const DayDraft> days, qsizetype daysPerRun)
 {
+    const auto runCount = std::clamp<qsizetype>(
+        qsizetype(days.size()) / std::max<qsizetype>(1, daysPerRun), 1, kMostRuns);
+    std::vector<WrittenRun> runs(static_cast<size_t>(runCount));
     qsizetype count = 0;
     qsizetype newCount = 0;
-    for (const DayDraft &day : days) {
-        if (!isDayNumber(day.date))
-            continue;
-        ++count;
-        if (m_state.entries.isEmpty() || !m_state.entries.findDate(day.date))
-            ++newCount;
+    for (qsizetype r = 0; r < runCount; ++r) {
+        WrittenRun &run = runs[size_t(r)];
+        run.firstDay = qsizetype(days.size()) * r / runCount;
+        run.endDay = qsizetype(days.size()) * (r + 1) / runCount;
+        run.daysBefore = count;
+        run.newBefore = newCount;
+        for (qsizetype i = run.firstDay; i < run.endDay; ++i) {
+            const qint32 date = days[size_t(i)].date;
+            if (!isDayNumber(date))
+                continue;
+            ++count;
+            if (m_state.entries.isEmpty() || !m_state.entries.findDate(date))
+                ++newCount;
+        }
     }
     const bool onlyNew = newCount == count;
     if (count == 0)
@@ -247,75 +274,103 @@ void MoodStore::putDays(std::span<const DayDraft> days)
     const bool journalWasEmpty = m_state.entries.isEmpty();
     // Each entry is written through a pointer into room made beforehand: appending its pieces
     // one by one cost more than writing them.
-    constexpr qsizetype kEntryText = 192; // an entry's text beyond its note and tags, and more
-    qsizetype estimate = 0;
-    for (const DayDraft &day : days)
-        estimate += kEntryText + day.note.size() + 24 * qsizetype(day.tagIds.size());
-    qsizetype used = text.size();
-    text.resize(used + estimate);
-    std::vector<Placed> placed;
-    placed.reserve(size_t(count));
-    bool first = journalWasEmpty;
-    qsizetype newPlace = 0;
-    QByteArray date;
-    char newId[Ids::EntryIdBatch::kMaxSize];
-    for (const DayDraft &day : days) {
-        if (!isDayNumber(day.date))
-            continue;
-        const MoodEntry *existing = onlyNew ? nullptr : m_state.entries.findDate(day.date);
-        QByteArray existingId;
-        QByteArray existingCreated;
-        QByteArrayView id;
-        QByteArrayView created = now;
-        if (existing) {
-            existingId = existing->id().toUtf8();
-            existingCreated = existing->createdAt().toUtf8();
-            id = existingId;
-            created = existingCreated;
-        } else if (day.id.isEmpty()) {
-            id = QByteArrayView(newId, newIds.write(newPlace++, newId) - newId);
-        } else {
-            ++newPlace; // the place stays the entry's, as the batch counts them
+    // Appends the run's entries to `out`, their begins counted from its start.
+    const auto writeRun = [&](WrittenRun &run, QByteArray &out) {
+        constexpr qsizetype kEntryText = 192; // an entry's text beyond its note and tags, and more
+        qsizetype estimate = 0;
+        for (qsizetype i = run.firstDay; i < run.endDay; ++i)
+            estimate += kEntryText + days[size_t(i)].note.size() +
+                        24 * qsizetype(days[size_t(i)].tagIds.size());
+        qsizetype used = out.size();
+        out.resize(used + estimate);
+        run.placed.reserve(size_t(run.endDay - run.firstDay));
+        bool first = journalWasEmpty && run.daysBefore == 0;
+        qsizetype newPlace = run.newBefore;
+        QByteArray date;
+        char newId[Ids::EntryIdBatch::kMaxSize];
+        for (qsizetype i = run.firstDay; i < run.endDay; ++i) {
+            const DayDraft &day = days[size_t(i)];
+            if (!isDayNumber(day.date))
+                continue;
+            const MoodEntry *existing = onlyNew ? nullptr : m_state.entries.findDate(day.date);
+            // Views, not copies: a copy of `now` on every thread would fight over its count.
+            QByteArray existingId;
+            QByteArray existingCreated;
+            QByteArrayView id;
+            QByteArrayView created = now;
+            if (existing) {
+                existingId = existing->id().toUtf8();
+                existingCreated = existing->createdAt().toUtf8();
+                id = existingId;
+                created = existingCreated;
+            } else if (day.id.isEmpty()) {
+                id = QByteArrayView(newId, newIds.write(newPlace++, newId) - newId);
+            } else {
+                ++newPlace; // the place stays the entry's, as the batch counts them
+            }
+            if (!day.id.isEmpty())
+                id = day.id;
+            if (!day.createdAt.isEmpty())
+                created = day.createdAt;
+            const QByteArrayView updated = day.updatedAt.isEmpty() ? QByteArrayView(now)
+                                                                   : day.updatedAt;
+            date.truncate(0);
+            appendDateKeyOf(date, day.date);
+            const bool noteIsJson = day.noteJson.has_value();
+            const MoodEntry::Parts parts{id,
+                                         date,
+                                         day.score,
+                                         noteIsJson ? *day.noteJson : day.note,
+                                         day.tagIds,
+                                         created,
+                                         updated,
+                                         noteIsJson,
+                                         existing == nullptr};
+            const qsizetype room = 4 + date.size() + MoodEntry::maxTextSize(parts);
+            if (used + room > out.size())
+                out.resize(std::max({used + room, out.capacity(), 2 * out.size()}));
+            char *at = out.data() + used;
+            if (onlyNew) {
+                if (!first)
+                    *at++ = ',';
+                first = false;
+                *at++ = '"';
+                std::memcpy(at, date.constData(), size_t(date.size()));
+                at += date.size();
+                *at++ = '"';
+                *at++ = ':';
+            }
+            const qsizetype begin = at - out.constData();
+            MoodEntry::Layout layout;
+            at = MoodEntry::writeText(at, parts, layout);
+            used = at - out.constData();
+            run.placed.push_back({day.date, begin, used - begin, layout});
         }
-        if (!day.id.isEmpty())
-            id = day.id;
-        if (!day.createdAt.isEmpty())
-            created = day.createdAt;
-        const QByteArrayView updated =
-            day.updatedAt.isEmpty() ? QByteArrayView(now) : day.updatedAt;
-        date.truncate(0);
-        appendDateKeyOf(date, day.date);
-        const bool noteIsJson = day.noteJson.has_value();
-        const MoodEntry::Parts parts{id,
-                                     date,
-                                     day.score,
-                                     noteIsJson ? *day.noteJson : day.note,
-                                     day.tagIds,
-                                     created,
-                                     updated,
-                                     noteIsJson,
-                                     existing == nullptr};
-        const qsizetype room = 4 + date.size() + MoodEntry::maxTextSize(parts);
-        if (used + room > text.size())
-            text.resize(std::max({used + room, text.capacity(), 2 * text.size()}));
-        char *at = text.data() + used;
-        if (onlyNew) {
-            if (!first)
-                *at++ = ',';
-            first = false;
-            *at++ = '"';
-            std::memcpy(at, date.constData(), size_t(date.size()));
-            at += date.size();
-            *at++ = '"';
-            *at++ = ':';
+        out.resize(used);
+    };
+    if (runCount == 1) {
+        writeRun(runs.front(), text); // straight into the shared text
+    } else {
+        runSideBySide(runCount, [&](qsizetype r) {
+            WrittenRun &run = runs[size_t(r)];
+            writeRun(run, run.text);
+        });
+        qsizetype size = text.size();
+        for (WrittenRun &run : runs) {
+            run.at = size;
+            size += run.text.size();
         }
-        const qsizetype begin = at - text.constData();
-        MoodEntry::Layout layout;
-        at = MoodEntry::writeText(at, parts, layout);
-        used = at - text.constData();
-        placed.push_back({day.date, begin, used - begin, layout});
+        text.reserve(size + 4096);
+        text.resize(size);
+        // The copies go side by side too: the shared text's pages are first touched there.
+        runSideBySide(runCount, [&](qsizetype r) {
+            WrittenRun &run = runs[size_t(r)];
+            std::memcpy(text.data() + run.at, run.text.constData(), size_t(run.text.size()));
+            run.text = QByteArray();
+            for (Placed &entry : run.placed)
+                entry.begin += run.at;
+        });
     }
-    text.resize(used);
     if (onlyNew) {
         text.append('}');
         MoodStateCodec::appendAfterEntries(text, m_state);
@@ -324,10 +379,12 @@ void MoodStore::putDays(std::span<const DayDraft> days)
 
     m_state.entries.reserve(m_state.entries.size() + count);
     m_changedAt.reserve(m_changedAt.size() + count);
-    for (const Placed &entry : placed) {
-        m_state.entries.putDate(entry.date,
-                                MoodEntry::shareText(text, entry.begin, entry.size, entry.layout));
-        noteChange(entry.date);
+    for (const WrittenRun &run : runs) {
+        for (const Placed &entry : run.placed) {
+            m_state.entries.putDate(
+                entry.date, MoodEntry::shareText(text, entry.begin, entry.size, entry.layout));
+            noteChange(entry.date);
+        }
     }
     if (onlyNew)
         commit(text);

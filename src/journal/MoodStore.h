@@ -77,8 +77,10 @@ public:
     // of days. New dates go to the end in the drafts' order.
     void putAll(const QList<Draft> &drafts);
     // The same for days that give each date at most once: the new entries share one text, as
-    // the entries of a journal read from storage do.
-    void putDays(std::span<const DayDraft> days);
+    // the entries of a journal read from storage do. Runs of `daysPerRun` days or more are
+    // written side by side.
+    static constexpr qsizetype kDaysPerRun = 4096;
+    void putDays(std::span<const DayDraft> days, qsizetype daysPerRun = kDaysPerRun);
     // Deletes the date's entry, if any, and remembers the date as deleted, and when. A key that
     // is not a real day's only loses its entry, and is not remembered.
     void remove(const QString &date);

@@ -91,6 +91,44 @@ private Q_SLOTS:
         QCOMPARE(reread->envelope(), written);
     }
 
+    // A large import is written in runs side by side: whatever the runs, the stored bytes and
+    // the journal are those of one run, ids included.
+    void runsSideBySideStoreWhatOneRunStores_data() { storesTheEnvelopeOfTheNewState_data(); }
+
+    void runsSideBySideStoreWhatOneRunStores()
+    {
+        QFETCH(QByteArray, stored);
+        const FixedClock clock = clockAt("2025-06-10T08:00:00");
+        Days days;
+        // The first run holds no real day, and one day is here already.
+        for (const qint32 date : {20250229, 20250230, 20250231, 20250431, 20250631})
+            days.add(date, 5, "不是真的一天", 0);
+        for (int day = 1; day <= 28; ++day)
+            days.add(20250700 + day, day % 10 + 1, day % 3 ? "晴" : "雨\n\"伞\"", day % 3);
+        days.add(20250601, 8, "导入的", 1);
+        days.add(20250603, 2, "", 0);
+
+        const auto put = [&](qsizetype daysPerRun, MemoryStorage &storage) {
+            if (!stored.isEmpty())
+                storage.values.insert(StorageKeys::mood, stored);
+            SeededRandom random(3);
+            auto store = hydratedStore<MoodStore>(storage, clock, random);
+            store->putDays(days.drafts, daysPerRun);
+            return store;
+        };
+        MemoryStorage whole;
+        const auto oneRun = put(1000, whole);
+        QVERIFY(oneRun->entries().size() >= 30);
+        for (const qsizetype daysPerRun : {1, 3, 7}) {
+            MemoryStorage storage;
+            const auto runs = put(daysPerRun, storage);
+            QCOMPARE(storage.values.value(StorageKeys::mood),
+                     whole.values.value(StorageKeys::mood));
+            QCOMPARE(runs->entries(), oneRun->entries());
+            QCOMPARE(runs->envelope(), oneRun->envelope());
+        }
+    }
+
     void aDayThatIsHereKeepsItsIdentity()
     {
         MemoryStorage storage;
