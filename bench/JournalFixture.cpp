@@ -2,8 +2,8 @@
 
 #include "base/RandomSource.h"
 #include "journal/DateKeys.h"
-#include "journal/codec/MoodStateCodec.h"
 #include "journal/PresetTags.h"
+#include "support/StoredEnvelope.h"
 
 namespace {
 
@@ -50,6 +50,5 @@ MoodState makeJournal(int days, QDate lastDay)
 
 QByteArray makeEnvelope(int days, QDate lastDay)
 {
-    return "{\"state\":" + MoodStateCodec::writeState(makeJournal(days, lastDay)) +
-           ",\"version\":0}";
+    return storedEnvelopeOf(makeJournal(days, lastDay));
 }

@@ -10,6 +10,7 @@
 #include "RateLimits.h"
 #include "RequestBody.h"
 #include "Sessions.h"
+#include "moderation/UserText.h"
 
 #include <algorithm>
 #include <mutex>
@@ -30,43 +31,6 @@ const char *const purposeReset = "reset";
 std::int64_t ms(std::chrono::seconds s)
 {
     return std::int64_t(s.count()) * 1000;
-}
-
-bool isSpaceAt(std::string_view text, std::size_t at, std::size_t *length)
-{
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
-        *length = 1;
-        return true;
-    }
-    // The no-break space and the ideographic space are trimmed like any other.
-    for (std::string_view space :
-         {std::string_view("\xC2\xA0"), std::string_view("\xE3\x80\x80")}) {
-        if (text.substr(at, space.size()) == space) {
-            *length = space.size();
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    std::size_t length = 0;
-    while (!text.empty() && isSpaceAt(text, 0, &length))
-        text.remove_prefix(length);
-    for (bool more = true; more && !text.empty();) {
-        more = false;
-        for (std::size_t width : {1u, 2u, 3u}) {
-            if (text.size() >= width && isSpaceAt(text, text.size() - width, &length) &&
-                length == width) {
-                text.remove_suffix(width);
-                more = true;
-                break;
-            }
-        }
-    }
-    return text;
 }
 
 void requirePassword(std::string_view password, const std::string &email)
@@ -236,7 +200,7 @@ boost::asio::awaitable<std::string> dummyHash(ServiceContext &context)
 
 std::string normalizedEmail(std::string_view text)
 {
-    std::string email(trimmed(text));
+    std::string email(usertext::trimmed(text));
     for (char &c : email) {
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
@@ -312,7 +276,7 @@ boost::asio::awaitable<std::string> registerAccount(ServiceContext &context, Req
     const std::string email = emailFrom(body);
     const std::string_view password = body.text("password");
     const std::string_view code = body.text("code");
-    const std::string displayName(trimmed(body.optionalText("displayName").value_or("")));
+    const std::string displayName(usertext::trimmed(body.optionalText("displayName").value_or("")));
     requirePassword(password, email);
     if (characterCount(displayName) > maxDisplayNameCharacters)
         throw ApiError(400, "昵称最多 32 个字");

@@ -497,6 +497,29 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 hashed in %2 ms").arg(hashed).arg(elapsedMs)));
     }
 
+    // A display name is kept trimmed as the program trims what the user typed.
+    void keepsTheDisplayNameTrimmedAsTheProgramDoes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("ideographic and no-break spaces") << QStringLiteral("\u3000小爱\u00a0 ");
+        QTest::newRow("a line separator after") << QStringLiteral("小爱\u2028");
+        QTest::newRow("a paragraph separator and a next line before")
+            << QStringLiteral("\u2029\u0085小 爱");
+    }
+    void keepsTheDisplayNameTrimmedAsTheProgramDoes()
+    {
+        QFETCH(QString, typed);
+        m_service->post("/auth/register/send-code", object({{"email", alice}}));
+        const HttpAnswer made =
+            m_service->post("/auth/register", object({{"email", alice},
+                                                      {"password", password},
+                                                      {"code", m_service->latestCode(alice)},
+                                                      {"displayName", typed}}));
+        QCOMPARE(made.status, 200);
+        const QJsonObject user = made.data()[QLatin1String("user")].toObject();
+        QCOMPARE(user[QLatin1String("displayName")].toString(), typed.trimmed());
+    }
+
     // A new password, at sign-up and at a reset alike: long enough, not blank, no control
     // characters, not the address, not one everyone tries first.
     void refusesWeakPasswords_data()

@@ -16,8 +16,6 @@ DailyReminder::RecordedOn DesktopNotificationAdapter::recordedIn(const MoodStore
     return [&mood](QDate day) { return mood.getByDate(DateKeys::toKey(day)).has_value(); };
 }
 
-void DesktopNotificationAdapter::configureNotifications() { }
-
 QCoro::Task<bool> DesktopNotificationAdapter::ensureNotificationPermission()
 {
     // The freedesktop service has no permission of its own to ask for: a service that answers

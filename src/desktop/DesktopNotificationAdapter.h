@@ -20,7 +20,6 @@ public:
     // Whether the journal has an entry on a day.
     static DailyReminder::RecordedOn recordedIn(const MoodStore &mood);
 
-    void configureNotifications() override;
     QCoro::Task<bool> ensureNotificationPermission() override;
     QCoro::Task<bool> scheduleDailyReminder(int hour, int minute) override;
     QCoro::Task<> cancelDailyReminder() override;

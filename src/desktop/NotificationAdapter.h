@@ -9,8 +9,6 @@ class NotificationAdapter
 public:
     virtual ~NotificationAdapter() = default;
 
-    // Once, when the frame starts.
-    virtual void configureNotifications() = 0;
     // Whether reminders may be shown; asks the user when the system allows that. A failure while
     // asking answers false.
     virtual QCoro::Task<bool> ensureNotificationPermission() = 0;

@@ -22,17 +22,6 @@
 
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 class Scanner
 {
 public:
@@ -173,7 +162,7 @@ private:
             if (kind == 'u') {
                 int unit = 0;
                 for (qsizetype k = i + 2; k < i + 6; ++k) {
-                    const int digit = k < m_end ? hexDigit(m_data[k]) : -1;
+                    const int digit = k < m_end ? JsonText::hexDigitValue(m_data[k]) : -1;
                     if (digit < 0)
                         return false;
                     unit = unit * 16 + digit;

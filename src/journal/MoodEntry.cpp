@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -22,17 +23,6 @@ struct MoodEntry::OtherShape
 namespace {
 
 constexpr quint32 kIdAt = 6; // {"id":
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
 
 // Reads the JSON string that starts at `at` (its opening quote) in text this program wrote;
 // `end` receives the position after the closing quote.
@@ -72,7 +62,7 @@ QByteArray decodeString(QByteArrayView json, qsizetype at, qsizetype *end = null
             // The writer escapes only control characters this way.
             int code = 0;
             for (int k = 1; k <= 4 && j + k < i; ++k)
-                code = code * 16 + hexValue(data[j + k]);
+                code = code * 16 + std::max(0, JsonText::hexDigitValue(data[j + k]));
             out.append(QString(QChar(code)).toUtf8());
             j += 4;
             break;
@@ -389,15 +379,7 @@ void MoodEntry::Builder::score(int score)
 {
     m_out.append(",\"score\":");
     char digits[12];
-    char *at = std::end(digits);
-    auto value = score < 0 ? -qint64(score) : qint64(score);
-    do {
-        *--at = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    if (score < 0)
-        *--at = '-';
-    m_out.append(at, std::end(digits) - at);
+    m_out.append(digits, writeScore(digits, score) - digits);
     m_entry.m_layout.score = score;
 }
 

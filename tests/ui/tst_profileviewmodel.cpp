@@ -26,7 +26,6 @@ namespace {
 class FakeNotifications final : public NotificationAdapter
 {
 public:
-    void configureNotifications() override { log.append(QStringLiteral("configure")); }
     QCoro::Task<bool> ensureNotificationPermission() override
     {
         log.append(QStringLiteral("ensure"));

@@ -418,7 +418,7 @@ private Q_SLOTS:
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
                                journal.context.clock()},
                               &router, QStringLiteral("/record"));
-        QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
+        QSignalSpy reached(model.dialogs(), &DialogQueue::requested);
         model.selectDate(journal.day(savedDaysAgo));
         model.setScore(score);
         model.setNote(QStringLiteral("写下原因"));
@@ -427,11 +427,13 @@ private Q_SLOTS:
         QCOMPARE(journal.context.mood().getByDate(journal.day(savedDaysAgo))->score(), score);
         QTEST(routes(router), "stack");
         QCOMPARE(reached.count(), milestone.isEmpty() ? 0 : 1);
+        QCOMPARE(model.dialogs()->showing(), !milestone.isEmpty());
         if (milestone.isEmpty())
             return;
-        QCOMPARE(model.milestoneTitle(), milestone);
-        QTEST(model.milestoneMessage(), "message");
-        QCOMPARE(model.milestoneButton(), QStringLiteral("继续加油"));
+        QCOMPARE(model.dialogs()->title(), milestone);
+        QTEST(model.dialogs()->message(), "message");
+        QCOMPARE(model.dialogs()->buttons(),
+                 QList<DialogButton>({DialogQueue::button(QStringLiteral("继续加油"))}));
         model.finishMilestone();
         QCOMPARE(routes(router), QStringList({QStringLiteral("(tabs)")}));
     }
@@ -473,7 +475,7 @@ private Q_SLOTS:
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
                                journal.context.clock()},
                               &router, QStringLiteral("/record"));
-        QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
+        QSignalSpy reached(model.dialogs(), &DialogQueue::requested);
         model.setScore(score);
         model.setNote(note);
         QVERIFY(model.canSave());
@@ -515,12 +517,12 @@ private Q_SLOTS:
         RecordViewModel model({journal.context.mood(), journal.context.tags(),
                                journal.context.clock()},
                               &router, QStringLiteral("/record"));
-        QSignalSpy reached(&model, &RecordViewModel::milestoneReached);
+        QSignalSpy reached(model.dialogs(), &DialogQueue::requested);
         model.setScore(9);
         model.setNote(QStringLiteral("又去看海"));
         model.save();
         QCOMPARE(reached.count(), 1);
-        QCOMPARE(model.milestoneTitle(), QStringLiteral("🎉 连续记录 7 天"));
+        QCOMPARE(model.dialogs()->title(), QStringLiteral("🎉 连续记录 7 天"));
     }
 
     void aSecondPressSavesAndLeavesOnce()

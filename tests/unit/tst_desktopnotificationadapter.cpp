@@ -41,7 +41,6 @@ private Q_SLOTS:
     {
         FixedClock clock = clockAt("2025-06-15T09:30:00");
         DesktopNotificationAdapter adapter(clock, {}, m_bus->connect(u"client"_qs), timer());
-        adapter.configureNotifications();
         QCOMPARE(answerOf(adapter.ensureNotificationPermission()), std::optional(false));
 
         FakeNotificationService service;

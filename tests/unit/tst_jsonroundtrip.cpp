@@ -5,18 +5,10 @@
 #include "storage/json/JsonParse.h"
 #include "storage/json/JsonText.h"
 #include "support/Draws.h"
+#include "support/StoredEnvelope.h"
 #include "support/TestSetup.h"
 
 #include <QTest>
-
-namespace {
-
-QByteArray envelopeOf(const MoodState &state)
-{
-    return "{\"state\":" + MoodStateCodec::writeState(state) + ",\"version\":0}";
-}
-
-} // namespace
 
 class TestJsonRoundTrip : public QObject
 {
@@ -95,7 +87,7 @@ private Q_SLOTS:
         Draws draws(1729);
         for (int i = 0; i < 400; ++i) {
             const MoodState state = draws.journal();
-            const QByteArray written = envelopeOf(state);
+            const QByteArray written = storedEnvelopeOf(state);
             QVERIFY2(JsonCursor::isJson(written), written.constData());
             const MoodStateCodec::Envelope read = MoodStateCodec::read(written);
             QCOMPARE(int(read.outcome), int(MoodStateCodec::Outcome::Parsed));
@@ -119,7 +111,7 @@ private Q_SLOTS:
             again.entries = *read.state.entries;
             again.deletedDates = read.state.deletedDates.value_or(QStringList());
             again.deletedAt = read.state.deletedAt.value_or(QHash<QString, QString>());
-            QCOMPARE(envelopeOf(again), written);
+            QCOMPARE(storedEnvelopeOf(again), written);
         }
     }
 };

@@ -1,6 +1,7 @@
 #include "storage/json/JsonCursor.h"
 #include "storage/JsonStore.h"
 #include "journal/codec/MoodStateCodec.h"
+#include "support/StoredEnvelope.h"
 #include "support/TestSetup.h"
 
 #include <QHash>
@@ -29,7 +30,7 @@ QByteArray written(const MoodStateCodec::Envelope &envelope)
     state.deletedDates = envelope.state.deletedDates.value_or(QStringList());
     state.deletedDatesVerbatim = envelope.state.deletedDatesVerbatim;
     state.extras = envelope.state.extras;
-    return "{\"state\":" + MoodStateCodec::writeState(state) + ",\"version\":0}";
+    return storedEnvelopeOf(state);
 }
 
 // kCompact with the first entry's `member` (and what follows up to the next member) replaced.

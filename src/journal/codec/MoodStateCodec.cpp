@@ -534,11 +534,4 @@ void appendAfterEntries(QByteArray &out, const MoodState &state)
     out.append('}');
 }
 
-QByteArray writeState(const MoodState &state)
-{
-    QByteArray out;
-    appendState(out, state);
-    return out;
-}
-
 } // namespace MoodStateCodec

@@ -27,7 +27,6 @@ Envelope read(const QByteArray &text);
 
 // The compact state object, appended to `out`.
 void appendState(QByteArray &out, const MoodState &state);
-QByteArray writeState(const MoodState &state);
 // appendState in pieces, for a writer that adds entries of its own: the opening up to the first
 // entry, the held entries as members ("key":{...}, comma-separated), and all after the entries.
 void appendEntriesOpening(QByteArray &out);

@@ -1,5 +1,7 @@
 #include "JsonCursor.h"
 
+#include "JsonText.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -27,17 +29,6 @@ bool isNumberByte(char c)
     return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The code unit of the four hex digits at `at`, or -1.
 int hexUnit(const char *data, qsizetype size, qsizetype at)
 {
@@ -45,7 +36,7 @@ int hexUnit(const char *data, qsizetype size, qsizetype at)
         return -1;
     int unit = 0;
     for (qsizetype i = at; i < at + 4; ++i) {
-        const int digit = hexValue(data[i]);
+        const int digit = JsonText::hexDigitValue(data[i]);
         if (digit < 0)
             return -1;
         unit = unit * 16 + digit;

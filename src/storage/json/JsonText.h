@@ -20,6 +20,18 @@ void appendStringList(QByteArray &out, const QStringList &texts);
 }
 char *writeString(char *out, QByteArrayView utf8);
 
+// The value of a hexadecimal digit, either case; -1 for any other character.
+[[nodiscard]] constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Whether `escaped`, the inside of a JSON text, is written exactly as appendString would write
 // what it stands for, so that it can be copied as it is.
 [[nodiscard]] bool isWrittenForm(QByteArrayView escaped);

@@ -165,11 +165,6 @@ bool RecordViewModel::canSave() const
     return m_canSave;
 }
 
-QString RecordViewModel::milestoneButton()
-{
-    return QStringLiteral("继续加油");
-}
-
 void RecordViewModel::selectDate(const QString &key)
 {
     if (!DateKeys::fromKey(key).isValid())
@@ -232,9 +227,7 @@ void RecordViewModel::save()
     if (const std::optional<QString> &failure = m_stores->mood.writeFailure()) {
         // The entry stands in memory and the next save writes it again; the user may retry.
         m_saved = false;
-        m_saveFailure = *failure;
-        Q_EMIT saveFailed();
-        m_dialogs.notify(saveFailureTitle(), saveFailureMessage());
+        m_dialogs.notify(QStringLiteral("保存失败"), *failure);
         return;
     }
 
@@ -248,12 +241,10 @@ void RecordViewModel::save()
     const int streak =
         MoodStatistics::computeStreak(m_stores->mood.entries(), m_stores->clock.today());
     if (Milestones::isMilestone(streak)) {
-        m_milestoneTitle = QStringLiteral("🎉 连续记录 %1 天").arg(streak);
-        m_milestoneMessage = Milestones::milestoneText(streak);
-        Q_EMIT milestoneReached();
-        m_dialogs.show(m_milestoneTitle, m_milestoneMessage,
-                       {DialogQueue::button(milestoneButton())},
-                       [this](int) { finishMilestone(); });
+        // The screen shows it and waits for finishMilestone.
+        m_dialogs.show(
+            QStringLiteral("🎉 连续记录 %1 天").arg(streak), Milestones::milestoneText(streak),
+            {DialogQueue::button(QStringLiteral("继续加油"))}, [this](int) { finishMilestone(); });
         return;
     }
     if (m_router)

@@ -62,13 +62,8 @@ class RecordViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QStringList previewTagNames READ previewTagNames NOTIFY previewTagsChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
 
-    Q_PROPERTY(QString milestoneTitle READ milestoneTitle NOTIFY milestoneReached)
-    Q_PROPERTY(QString milestoneMessage READ milestoneMessage NOTIFY milestoneReached)
-    Q_PROPERTY(QString milestoneButton READ milestoneButton CONSTANT)
-    // A save the storage did not take: the screen stays, and its notice says why.
-    Q_PROPERTY(QString saveFailureTitle READ saveFailureTitle CONSTANT)
-    Q_PROPERTY(QString saveFailureMessage READ saveFailureMessage NOTIFY saveFailed)
-    // The milestone and the failed save, as the screen's one dialog shows them.
+    // The milestone and the failed save, as the screen's one dialog shows them: a save the
+    // storage did not take keeps the screen, and its notice says why.
     Q_PROPERTY(DialogQueue *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
     Q_PROPERTY(QString pickDateLabel READ pickDateLabel CONSTANT)
@@ -127,12 +122,7 @@ public:
     // The names of the chosen tags, in the order the picker shows them.
     [[nodiscard]] QStringList previewTagNames() const;
 
-    [[nodiscard]] QString milestoneTitle() const { return m_milestoneTitle; }
-    [[nodiscard]] QString milestoneMessage() const { return m_milestoneMessage; }
-    [[nodiscard]] static QString milestoneButton();
     [[nodiscard]] DialogQueue *dialogs() { return &m_dialogs; }
-    [[nodiscard]] static QString saveFailureTitle() { return QStringLiteral("保存失败"); }
-    [[nodiscard]] QString saveFailureMessage() const { return m_saveFailure; }
 
     // Makes `key` the selected day and loads its entry, dropping edits not saved; the day
     // already selected is left as it is being edited.
@@ -165,10 +155,6 @@ Q_SIGNALS:
     void tagsChanged();
     void previewTagsChanged();
     void canSaveChanged();
-    // The save completed a streak milestone; the screen shows it and waits for finishMilestone.
-    void milestoneReached();
-    // The entry could not be written; the screen shows saveFailureMessage and stays open.
-    void saveFailed();
 
 private:
     [[nodiscard]] QString todayKey() const;
@@ -196,8 +182,5 @@ private:
     int m_loadedScore = 0;
     QString m_loadedNote;
     QStringList m_loadedTagIds;
-    QString m_milestoneTitle;
-    QString m_milestoneMessage;
-    QString m_saveFailure;
     DialogQueue m_dialogs;
 };
