@@ -89,7 +89,9 @@ FakeAnswer FakeService::accountAnswer(const RecordedRequest &request)
     if (request.method != "POST")
         return FakeAnswer::failure(404, QStringLiteral("未找到"));
 
-    if (path == u"/auth/register/send-code" || path == u"/auth/forgot-password")
+    if (path == u"/auth/register/send-code")
+        return FakeAnswer::ok({{"keptInOutbox", false}});
+    if (path == u"/auth/forgot-password")
         return FakeAnswer::ok();
     if (path == u"/auth/register") {
         if (bodyText(body, "code") != QLatin1String(registrationCode))

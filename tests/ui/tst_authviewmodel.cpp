@@ -272,8 +272,9 @@ private Q_SLOTS:
         QTest::newRow("kept in the outbox")
             << FakeAnswer::ok({{"keptInOutbox", true}}) << true;
         QTest::newRow("sent by the relay") << FakeAnswer::ok({{"keptInOutbox", false}}) << false;
-        QTest::newRow("an older service") << FakeAnswer::ok() << false;
-        QTest::newRow("not a yes") << FakeAnswer::ok({{"keptInOutbox", "yes"}}) << false;
+        QTest::newRow("an older service") << FakeAnswer::ok().outsideContract() << false;
+        QTest::newRow("not a yes")
+            << FakeAnswer::ok({{"keptInOutbox", "yes"}}).outsideContract() << false;
         QTest::newRow("failed") << FakeAnswer::failure(500, QStringLiteral("服务器出错"))
                                 << false;
     }
