@@ -13,7 +13,6 @@
 #include "LaunchOptions.h"
 #include "MainWindow.h"
 #include "SingleInstance.h"
-#include "StartupThread.h"
 #include "StartupWarmUp.h"
 #include "ui/app/AppFonts.h"
 #include "ui/app/IconImageProvider.h"
@@ -77,12 +76,8 @@ int runApplication(int argc, char **argv, const StartupOptions &options)
     warmUp.applicationReady();
 
     AppConfiguration config;
-    switch (StartupThread::run([&config] { return AppConfiguration::build(config); })) {
-    case StartupThread::Result::NoThread: return fail("unable to create thread with 8MiB stack");
-    case StartupThread::Result::Failed:
+    if (!AppConfiguration::build(config))
         return fail("error: the generated application context failed during its creation");
-    case StartupThread::Result::Done: break;
-    }
     QGuiApplication::setApplicationName(config.productName);
     QGuiApplication::setApplicationVersion(config.version);
     QGuiApplication::setDesktopFileName(config.identifier);

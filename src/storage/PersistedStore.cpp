@@ -127,8 +127,10 @@ void PersistedStore::hydrate()
         case Stored::NotApplied: m_unapplied = text; break;
         case Stored::OtherVersion:
             m_unapplied = text;
-            qCWarning(lcStorage, "State loaded from storage couldn't be migrated since no migrate "
-                                 "function was provided");
+            qCWarning(lcStorage).noquote()
+                << "Stored" << m_key
+                << "is of another version than this program writes; it starts from the defaults, "
+                   "and a copy is kept before it is replaced";
             break;
         case Stored::Unreadable:
             // The store keeps its defaults and never reports hydrated for this run.

@@ -3,7 +3,6 @@
 #include "program/AppContext.h"
 #include "program/FirstFrameFonts.h"
 #include "program/MainWindow.h"
-#include "program/StartupThread.h"
 #include "storage/StorageKeys.h"
 #include "support/MemoryStorage.h"
 #include "support/TestSetup.h"
@@ -14,7 +13,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <pthread.h>
 
 namespace {
 
@@ -120,27 +118,6 @@ private Q_SLOTS:
                                     .arg(face.pixelSize)
                                     .arg(face.weight)));
         }
-    }
-
-    void startupWorkRunsOnALargeStack()
-    {
-        std::size_t stack = 0;
-        bool otherThread = false;
-        const pthread_t caller = pthread_self();
-        const auto result = StartupThread::run([&] {
-            pthread_attr_t attributes;
-            pthread_getattr_np(pthread_self(), &attributes);
-            pthread_attr_getstacksize(&attributes, &stack);
-            pthread_attr_destroy(&attributes);
-            otherThread = !pthread_equal(caller, pthread_self());
-            return true;
-        });
-        QCOMPARE(result, StartupThread::Result::Done);
-        QVERIFY(otherThread);
-        QCOMPARE(stack, StartupThread::kStackBytes);
-
-        QCOMPARE(StartupThread::run([] { return false; }), StartupThread::Result::Failed);
-        QCOMPARE(StartupThread::run([]() -> bool { throw 1; }), StartupThread::Result::Failed);
     }
 };
 

@@ -104,8 +104,9 @@ private Q_SLOTS:
         storage.values.insert(StorageKeys::mood, text);
         if (text.contains("\"version\":1"))
             QTest::ignoreMessage(QtWarningMsg,
-                                 "State loaded from storage couldn't be migrated since no migrate "
-                                 "function was provided");
+                                 "Stored velto-mood is of another version than this program "
+                                 "writes; it starts from the defaults, and a copy is kept before "
+                                 "it is replaced");
         MoodStore store(storage, m_clock, m_random);
         int finished = 0;
         auto unregister = store.onFinishHydration([&] { ++finished; });
