@@ -71,7 +71,8 @@ void BM_AnalysisRedrawYear(benchmark::State &state)
 {
     BenchContext run(int(state.range(0)));
     hydrateNow(run.context);
-    AnalysisViewModel model({run.context.mood(), run.context.tags(), run.context.clock()});
+    AnalysisViewModel model(
+        {run.context.mood(), run.context.tags(), run.context.auth(), run.context.clock()});
     model.setPeriod(QStringLiteral("year"));
     for (auto _ : state) {
         model.recompute();
