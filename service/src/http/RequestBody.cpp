@@ -2,23 +2,46 @@
 
 #include "http/ApiError.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::size_t ownParserBytes = 1024 * 1024;
 
-simdjson::dom::parser &threadParser(int maxDepth)
+// Parsers kept by a worker thread for its next bodies, so a read reuses their buffers. A body
+// may end on another thread than it began (a handler resumes where it is resumed): its parser
+// then joins that thread's spares.
+constexpr std::size_t keptSpares = 4;
+thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> spares;
+
+std::unique_ptr<simdjson::dom::parser> takeParser(std::size_t capacity, int maxDepth)
 {
-    // One per worker thread: a parse reuses its buffers, and the object lives until the thread's
-    // next request, which is after the handler that read it has finished.
-    thread_local simdjson::dom::parser parser;
-    thread_local int depth = 0;
-    if (depth != maxDepth) {
-        if (parser.allocate(64 * 1024, std::size_t(maxDepth)) != simdjson::SUCCESS)
+    std::unique_ptr<simdjson::dom::parser> parser;
+    if (!spares.empty()) {
+        parser = std::move(spares.back());
+        spares.pop_back();
+    } else {
+        parser = std::make_unique<simdjson::dom::parser>();
+    }
+    if (parser->max_depth() != std::size_t(maxDepth) || parser->capacity() < capacity) {
+        if (parser->allocate(std::max(capacity, parser->capacity()), std::size_t(maxDepth)) !=
+            simdjson::SUCCESS)
             throw std::bad_alloc();
-        depth = maxDepth;
     }
     return parser;
 }
+
+} // namespace
+
+void RequestBody::ParserReturn::operator()(simdjson::dom::parser *parser) const
+{
+    std::unique_ptr<simdjson::dom::parser> owned(parser);
+    if (spare && spares.size() < keptSpares)
+        spares.push_back(std::move(owned));
+}
+
+namespace {
 
 bool holdsNul(simdjson::dom::element value)
 {
@@ -44,18 +67,18 @@ bool holdsNul(simdjson::dom::element value)
 } // namespace
 
 RequestBody::RequestBody(std::string_view text, int maxDepth)
+    : m_parser(nullptr, ParserReturn{false})
 {
-    // A worker's parser keeps the buffers of its largest body: one over a megabyte gets a parser
-    // of its own instead, gone with this object.
-    simdjson::dom::parser *parser = nullptr;
+    // A spare keeps the buffers of its largest body: one over a megabyte gets a parser of its
+    // own instead, gone with this object.
     if (text.size() > ownParserBytes) {
-        m_ownParser = std::make_unique<simdjson::dom::parser>();
-        if (m_ownParser->allocate(text.size(), std::size_t(maxDepth)) != simdjson::SUCCESS)
+        m_parser = {new simdjson::dom::parser(), ParserReturn{false}};
+        if (m_parser->allocate(text.size(), std::size_t(maxDepth)) != simdjson::SUCCESS)
             throw std::bad_alloc();
-        parser = m_ownParser.get();
     } else {
-        parser = &threadParser(maxDepth);
+        m_parser = {takeParser(64 * 1024, maxDepth).release(), ParserReturn{true}};
     }
+    simdjson::dom::parser *parser = m_parser.get();
     simdjson::dom::element document;
     const auto error = parser->parse(text.data(), text.size(), true).get(document);
     if (error == simdjson::DEPTH_ERROR)

@@ -27,7 +27,15 @@ public:
     [[noreturn]] static void missing(std::string_view name);
 
 private:
-    std::unique_ptr<simdjson::dom::parser> m_ownParser; // for a large body only
+    // Back to its thread's spares when the body goes, unless it was made for one large body.
+    struct ParserReturn
+    {
+        bool spare;
+        void operator()(simdjson::dom::parser *parser) const;
+    };
+
+    // This body's alone while it lives, so no other read can overwrite what m_root points into.
+    std::unique_ptr<simdjson::dom::parser, ParserReturn> m_parser;
     simdjson::dom::object m_root;
 };
 
