@@ -1,5 +1,5 @@
 # Writes every migration file into one C++ table: {version, name, text}, in file order.
-set(body "// Generated from service/migrations; do not edit.\n#include \"Migrations.h\"\n\n")
+set(body "// Generated from service/migrations; do not edit.\n#include \"storage/Migrations.h\"\n\n")
 string(APPEND body "const std::vector<Migration> &embeddedMigrations()\n{\n")
 string(APPEND body "    static const std::vector<Migration> all = {\n")
 string(REPLACE "|" ";" inputs "${INPUTS}")

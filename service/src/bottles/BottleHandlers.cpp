@@ -1,12 +1,12 @@
-#include "BottleHandlers.h"
+#include "bottles/BottleHandlers.h"
 
-#include "ApiError.h"
-#include "Crypto.h"
-#include "Database.h"
-#include "JsonWriter.h"
-#include "RateLimits.h"
-#include "RequestBody.h"
-#include "moderation/UserText.h"
+#include "http/ApiError.h"
+#include "base/Crypto.h"
+#include "storage/Database.h"
+#include "http/JsonWriter.h"
+#include "http/RateLimits.h"
+#include "http/RequestBody.h"
+#include "http/UserText.h"
 #include "textsafety/TextSafety.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Service.h"
+#include "http/Exchange.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "AiProvider.h"
+#include "companion/AiProvider.h"
 
-#include "JsonWriter.h"
-#include "Log.h"
-#include "WorkPool.h"
+#include "http/JsonWriter.h"
+#include "base/Log.h"
+#include "base/WorkPool.h"
 
 #include <curl/curl.h>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Config.h"
+#include "base/Config.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "BuiltInCompanion.h"
+#include "companion/BuiltInCompanion.h"
 
 #include "textsafety/TextSafety.h"
 

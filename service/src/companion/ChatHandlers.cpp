@@ -1,17 +1,17 @@
-#include "ChatHandlers.h"
+#include "companion/ChatHandlers.h"
 
-#include "AiProvider.h"
-#include "ApiError.h"
-#include "BuiltInCompanion.h"
-#include "Crypto.h"
-#include "Database.h"
-#include "JsonWriter.h"
-#include "RateLimits.h"
-#include "RequestBody.h"
-#include "moderation/UserText.h"
+#include "companion/AiProvider.h"
+#include "http/ApiError.h"
+#include "companion/BuiltInCompanion.h"
+#include "base/Crypto.h"
+#include "storage/Database.h"
+#include "http/JsonWriter.h"
+#include "http/RateLimits.h"
+#include "http/RequestBody.h"
+#include "http/UserText.h"
 #include "textsafety/TextSafety.h"
 
-namespace chat {
+namespace companion {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::string clear(ServiceContext &context, const std::string &accountId)
     return "null";
 }
 
-} // namespace chat
+} // namespace companion

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Service.h"
+#include "http/Exchange.h"
 
 #include <string>
 
 // The companion conversation of one account: POST /chat, GET and DELETE /chat/history.
-namespace chat {
+namespace companion {
 
 // The provider's reply is awaited: the request's worker serves others meanwhile.
 boost::asio::awaitable<std::string> send(ServiceContext &context, Request request,
@@ -13,4 +13,4 @@ boost::asio::awaitable<std::string> send(ServiceContext &context, Request reques
 std::string history(ServiceContext &context, const std::string &accountId);
 std::string clear(ServiceContext &context, const std::string &accountId);
 
-} // namespace chat
+} // namespace companion

@@ -1,11 +1,11 @@
-#include "InsightHandlers.h"
+#include "insights/InsightHandlers.h"
 
-#include "ApiError.h"
-#include "Database.h"
-#include "JsonWriter.h"
-#include "LocalCalendar.h"
-#include "Log.h"
-#include "RequestBody.h"
+#include "http/ApiError.h"
+#include "storage/Database.h"
+#include "http/JsonWriter.h"
+#include "insights/LocalCalendar.h"
+#include "base/Log.h"
+#include "http/RequestBody.h"
 #include "companion/AiProvider.h"
 
 #include <moodinsights/InsightWriter.h>
@@ -103,7 +103,7 @@ boost::asio::awaitable<std::string> generate(ServiceContext &context, Request re
     const Asked asked = askedOf(request, context.config.maxJsonDepth);
     // The client's own zone when it names one this service knows; the service's otherwise.
     const calendar::Day today =
-        calendar::localDayIn(now, asked.zone).value_or(calendar::localDay(now));
+        localDayIn(now, asked.zone).value_or(localDay(now));
     calendar::Day shown = today;
     if (asked.date) {
         const auto day = calendar::parseDateKey(*asked.date);

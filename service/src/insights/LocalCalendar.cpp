@@ -1,4 +1,4 @@
-#include "LocalCalendar.h"
+#include "insights/LocalCalendar.h"
 
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace calendar {
+namespace insights {
 
 void useTimeZone(const std::string &name)
 {
@@ -52,4 +52,4 @@ std::optional<Day> localDayIn(std::int64_t ms, std::string_view zone)
     return Day(std::chrono::days(local >= 0 ? local / dayMs : (local - dayMs + 1) / dayMs));
 }
 
-} // namespace calendar
+} // namespace insights

@@ -1,9 +1,9 @@
-#include "ModerateCommand.h"
+#include "moderation/ModerateCommand.h"
 
-#include "Config.h"
-#include "Database.h"
-#include "Migrations.h"
-#include "ServiceClock.h"
+#include "base/Config.h"
+#include "storage/Database.h"
+#include "storage/Migrations.h"
+#include "base/ServiceClock.h"
 #include "bottles/BottleHandlers.h"
 
 #include <algorithm>
