@@ -180,7 +180,7 @@ private Q_SLOTS:
         FixedClock clock = clockAt("2025-01-01T08:00:00");
         SeededRandom random(1);
         TagStore store(storage, clock, random);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("migrate")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("another version")));
         QTRY_VERIFY(store.hasHydrated());
         QVERIFY(store.customTags().isEmpty());
         QCOMPARE(store.allTags().size(), 16);
