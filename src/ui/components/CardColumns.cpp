@@ -1,5 +1,6 @@
 #include "CardColumns.h"
 
+#include "ChildArrangement.h"
 #include "base/AssignIfChanged.h"
 
 #include <algorithm>
@@ -25,22 +26,14 @@ void CardColumns::setSpacing(qreal spacing)
 void CardColumns::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemChildAddedChange) {
-        QQuickItem *child = value.item;
-        connect(child, &QQuickItem::heightChanged, this, &QQuickItem::polish);
-        connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
-        polish();
-    } else if (change == ItemChildRemovedChange) {
-        disconnect(value.item, nullptr, this, nullptr);
-        polish();
-    }
+    // The cards' widths are this item's to set; only their heights move the columns.
+    ChildArrangement::follow(this, change, value, ChildArrangement::Watch::Heights);
 }
 
 void CardColumns::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
-        polish();
+    ChildArrangement::followWidth(this, newGeometry, oldGeometry);
 }
 
 void CardColumns::updatePolish()

@@ -1,5 +1,6 @@
 #include "CenteredFlow.h"
 
+#include "ChildArrangement.h"
 #include "base/AssignIfChanged.h"
 
 #include <algorithm>
@@ -19,23 +20,13 @@ void CenteredFlow::setSpacing(qreal spacing)
 void CenteredFlow::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemChildAddedChange) {
-        QQuickItem *child = value.item;
-        connect(child, &QQuickItem::widthChanged, this, &QQuickItem::polish);
-        connect(child, &QQuickItem::heightChanged, this, &QQuickItem::polish);
-        connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
-        polish();
-    } else if (change == ItemChildRemovedChange) {
-        disconnect(value.item, nullptr, this, nullptr);
-        polish();
-    }
+    ChildArrangement::follow(this, change, value, ChildArrangement::Watch::Sizes);
 }
 
 void CenteredFlow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
-        polish();
+    ChildArrangement::followWidth(this, newGeometry, oldGeometry);
 }
 
 void CenteredFlow::updatePolish()
